@@ -1,0 +1,79 @@
+#include "FileUtils.h"
+
+#include "Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr QDir::Filters kAllEntries =
+    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+bool isRealDir(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }
+
+bool emptyFolder(const QString& path) {
+    bool ok = true;
+    const QFileInfoList entries = QDir(path).entryInfoList(kAllEntries);
+    for (const QFileInfo& entry : entries) {
+        if (isRealDir(entry)) {
+            if (emptyFolder(entry.filePath()))
+                ok = QDir().rmdir(entry.filePath()) && ok;
+            else
+                ok = false;
+        } else {
+            ok = QFile::remove(entry.filePath()) && ok;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+QString illegalCharMessage() {
+    return QStringLiteral("该处不能输入 \\、/、:、*、?、<、>、| 等非法字符");
+}
+
+bool ContainsIllegalChar(const QByteArray& gbkText) {
+    for (const char* c = kIllegalNameChars; *c; ++c)
+        if (gbkText.contains(*c))
+            return true;
+    return false;
+}
+
+bool ContainsIllegalChar(const QString& text) { return ContainsIllegalChar(toGbk(text)); }
+
+bool DeleteFolderTree(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!isRealDir(info))
+        return false;
+    if (emptyFolder(path))
+        QDir().rmdir(path);
+    return !QFileInfo::exists(path);
+}
+
+bool CopyFolderTree(const QString& source, const QString& dest) {
+    if (source.isEmpty() || !isRealDir(QFileInfo(source)))
+        return false;
+    const QDir sourceDir(source);
+    if (!QDir().mkpath(dest))
+        return true; // nothing can be copied; the listing itself succeeded
+    const QDir destDir(dest);
+    const QFileInfoList entries = sourceDir.entryInfoList(kAllEntries);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        const QString target = destDir.filePath(entry.fileName());
+        if (entry.isDir()) {
+            CopyFolderTree(entry.filePath(), target);
+        } else {
+            if (QFileInfo(target).isFile() || QFileInfo(target).isSymLink())
+                QFile::remove(target);
+            QFile::copy(entry.filePath(), target);
+        }
+    }
+    return true;
+}

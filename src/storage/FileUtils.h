@@ -1,0 +1,24 @@
+#pragma once
+// Small routines on names and folders shared by the ledger, the library window and backups.
+#include <QByteArray>
+#include <QString>
+
+// The eight characters a file name cannot hold, in the order they are searched.
+inline constexpr char kIllegalNameChars[] = "\\/:*?<>|";
+// The message shown when a name holds one of them.
+QString illegalCharMessage();
+
+// True when any of the eight characters occurs among the GBK bytes of text (so the second
+// byte of a double-byte character counts as well).
+bool ContainsIllegalChar(const QByteArray& gbkText);
+bool ContainsIllegalChar(const QString& text);
+
+// Deletes a folder with everything in it. True when the folder no longer exists afterwards;
+// a file that cannot be deleted stays with the folders above it. Symbolic links are removed,
+// never followed.
+bool DeleteFolderTree(const QString& path);
+
+// Copies a folder's content into dest (created with its parents when missing), replacing
+// files of the same name. False only when the source cannot be listed. Symbolic links are
+// not followed, so nothing outside the source folder is copied.
+bool CopyFolderTree(const QString& source, const QString& dest);

@@ -1,0 +1,330 @@
+#include "ObjectStream.h"
+
+#include "Prompter.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+qint32 le32(const char* p) {
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap32(v);
+    return qint32(v);
+}
+
+void fatal(const char* what) { throw StreamError(what, true); }
+void recoverable(const char* what) { throw StreamError(what, false); }
+
+const QByteArrayView kNil("nil");
+
+QByteArrayView className(const tcxlist* list) {
+    return list && list->Count() > 0 ? list->at(0)->classInfo().name : QByteArrayView();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- writer
+
+void ObjectWriter::writeToken(QByteArrayView text) {
+    // A token holds at most 14 bytes of text; longer header texts are cut.
+    const qsizetype n = std::min<qsizetype>(text.size(), kTokenSize - 1);
+    char token[kTokenSize] = {};
+    token[0] = char(n);
+    std::memcpy(token + 1, text.data(), size_t(n));
+    writeBytes(token, kTokenSize);
+}
+
+void ObjectWriter::writeInt(qint32 v) {
+    quint32 u = quint32(v);
+    if constexpr (std::endian::native == std::endian::big)
+        u = __builtin_bswap32(u);
+    writeBytes(&u, 4);
+}
+
+void ObjectWriter::WriteHeader(const tcxlist& list, qint32 progressTotal) {
+    writeToken("BeginHead");
+    writeToken(list.HeadPassword);
+    writeToken(list.HeadText);
+    writeInt(progressTotal);
+    writeToken("EndHead");
+}
+
+void ObjectWriter::WriteFieldTable(const ClassInfo& cls) {
+    writeToken("BFieldName");
+    for (const PropInfo& p : cls.props) {
+        writeToken(p.name);
+        writeInt(qint32(p.kind));
+    }
+    writeToken("EFieldName");
+}
+
+void ObjectWriter::WriteBody(const tcxlist& list) {
+    writeToken("BeginObject");
+    if (list.AttOb) {
+        WriteFieldTable(list.AttOb->classInfo());
+        writeToken(list.AttOb->classInfo().name);
+        WriteRecord(*list.AttOb, className(&list));
+    }
+    writeToken("EndObject");
+    writeToken("BeginHead");
+    if (list.Count() > 0) {
+        writeToken("ychild");
+        writeInt(list.Count());
+        const ClassInfo& cls = list.at(0)->classInfo();
+        writeToken(cls.name);
+        WriteFieldTable(cls);
+        for (int i = 0; i < list.Count(); ++i)
+            WriteRecord(*list.at(i), cls.name);
+    } else {
+        writeToken("nchild");
+    }
+    writeToken("EndHead");
+}
+
+void ObjectWriter::WriteRecord(const TCxOb& ob, QByteArrayView ownerClass) {
+    if (progress_)
+        progress_->step();
+    auto& self = const_cast<TCxOb&>(ob); // fields are only read
+    // Every element of a list is written with the first element's field table.
+    for (const PropInfo& p : ob.classInfo().props) {
+        switch (p.kind) {
+        case PropKind::String: {
+            const auto& s = *static_cast<const QByteArray*>(p.field(self));
+            writeInt(qint32(s.size()));
+            writeBytes(s.constData(), s.size());
+            break;
+        }
+        case PropKind::Integer:
+            writeInt(*static_cast<const qint32*>(p.field(self)));
+            break;
+        case PropKind::Float: {
+            double d = *static_cast<const double*>(p.field(self));
+            writeBytes(&d, 8);
+            break;
+        }
+        case PropKind::Enumeration: {
+            const QByteArrayView name = p.enumeration->names[size_t(p.getOrdinal(ob))];
+            writeInt(qint32(name.size() + 1));
+            buf_.append(char(name.size()));
+            writeBytes(name.data(), name.size());
+            break;
+        }
+        case PropKind::Set:
+            writeInt(qint32(static_cast<const TBitSet*>(p.field(self))->bits));
+            break;
+        case PropKind::List: {
+            const auto& list = *static_cast<const std::unique_ptr<tcxlist>*>(p.field(self));
+            writeToken(ownerClass);
+            if (!list) {
+                writeToken(kNil);
+                writeToken("BeginObject");
+                writeToken("EndObject");
+                writeToken("BeginHead");
+                writeToken("EndHead");
+            } else {
+                writeToken(className(list.get()));
+                WriteBody(*list);
+            }
+            break;
+        }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- reader
+
+QByteArrayView ObjectReader::readToken() {
+    if (left() < kTokenSize)
+        fatal("data ends inside a token");
+    const auto n = std::min<qsizetype>(static_cast<unsigned char>(*p_), kTokenSize - 1);
+    QByteArrayView text(p_ + 1, n);
+    p_ += kTokenSize;
+    return text;
+}
+
+void ObjectReader::skipTokens(int n) {
+    for (int i = 0; i < n; ++i)
+        readToken();
+}
+
+qint32 ObjectReader::readInt() {
+    if (left() < 4)
+        fatal("data ends inside a number");
+    const qint32 v = le32(p_);
+    p_ += 4;
+    return v;
+}
+
+QByteArray ObjectReader::ReadHeaderPassword() {
+    skipTokens(1);
+    return readToken().toByteArray();
+}
+
+bool ObjectReader::nextTokenIs(QByteArrayView keyword) const {
+    if (left() < kTokenSize)
+        return false;
+    const auto n = std::min<qsizetype>(static_cast<unsigned char>(*p_), kTokenSize - 1);
+    return equalsNoCase(QByteArrayView(p_ + 1, n), keyword);
+}
+
+void ObjectReader::ReadHeaderRest(StreamHeader& header) {
+    header.text = readToken().toByteArray();
+    // The progress total is optional: "EndHead" may follow the texts directly.
+    if (!nextTokenIs("EndHead")) {
+        header.total = readInt();
+        header.hasTotal = true;
+    }
+    skipTokens(1);
+}
+
+ObjectReader::RawTable ObjectReader::ReadFieldTable() {
+    RawTable table;
+    for (;;) {
+        const QByteArrayView name = readToken();
+        if (equalsNoCase(name, "EFieldName"))
+            break;
+        const qint32 code = readInt();
+        if (code < 1 || code > 6)
+            fatal("unknown type code in a field table");
+        table.push_back({name, PropKind(code)});
+    }
+    if (table.empty())
+        fatal("empty field table");
+    return table;
+}
+
+ObjectReader::FieldTable ObjectReader::resolve(const ClassInfo& cls, const RawTable& raw) {
+    FieldTable table;
+    table.reserve(raw.size());
+    for (const RawField& r : raw) {
+        const PropInfo* prop = cls.findProp(r.name);
+        // A value whose stored kind differs from the property's is dropped like an unknown one.
+        table.push_back({r.type, prop && prop->kind == r.type ? prop : nullptr});
+    }
+    return table;
+}
+
+void ObjectReader::ReadBody(tcxlist& list) {
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) {
+            if (++depth > kMaxListDepth)
+                fatal("lists nested too deeply");
+        }
+        ~DepthGuard() { --depth; }
+    } guard(depth_);
+    skipTokens(1); // BeginObject
+    if (!equalsNoCase(readToken(), "EndObject")) {
+        // The token just read opened the attribute object's field table; its class follows.
+        const RawTable raw = ReadFieldTable();
+        const ClassInfo& cls = LookUpClass(readToken());
+        list.AttOb = ReadRecord(cls, resolve(cls, raw));
+        skipTokens(1); // EndObject
+    }
+    skipTokens(1); // BeginHead
+    const QByteArrayView t = readToken();
+    if (equalsNoCase(t, "ychild"))
+        readElements(list);
+    else if (!equalsNoCase(t, "EndHead"))
+        skipTokens(1); // EndHead after "nchild"
+}
+
+void ObjectReader::readElements(tcxlist& list) {
+    const qint32 count = readInt();
+    try {
+        const ClassInfo& cls = LookUpClass(readToken());
+        skipTokens(1); // BFieldName
+        const FieldTable table = resolve(cls, ReadFieldTable());
+        if (progress_)
+            progress_->step();
+        while (list.Count() < count && left() > 0)
+            list.AddOb(ReadRecord(cls, table));
+        if (left() == 0 || equalsNoCase(readToken(), "EndHead"))
+            return;
+        // The count was wrong: what follows up to the end of the data is taken as records.
+        if (progress_)
+            progress_->step();
+        while (left() > 0)
+            list.AddOb(ReadRecord(cls, table));
+    } catch (const StreamError& e) {
+        if (e.fatal())
+            throw;
+    } catch (const UnknownClassError&) {
+    }
+}
+
+std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const FieldTable& table) {
+    std::unique_ptr<TCxOb> ob(cls.create());
+    for (const Field& f : table) {
+        switch (f.type) {
+        case PropKind::String: {
+            const qint32 n = readInt();
+            if (n < 0 || n > left())
+                recoverable("string longer than the data");
+            if (f.prop)
+                *static_cast<QByteArray*>(f.prop->field(*ob)) = QByteArray(p_, n);
+            p_ += n;
+            break;
+        }
+        case PropKind::Integer: {
+            const qint32 v = readInt();
+            if (f.prop)
+                *static_cast<qint32*>(f.prop->field(*ob)) = v;
+            break;
+        }
+        case PropKind::Float: {
+            if (left() < 8)
+                recoverable("data ends inside a number");
+            if (f.prop)
+                std::memcpy(f.prop->field(*ob), p_, 8);
+            p_ += 8;
+            break;
+        }
+        case PropKind::Set: {
+            const qint32 v = readInt();
+            if (f.prop)
+                static_cast<TBitSet*>(f.prop->field(*ob))->bits = quint32(v);
+            break;
+        }
+        case PropKind::Enumeration: {
+            const qint32 m = readInt();
+            if (m < 1 || m > 256)
+                fatal("enumeration length out of range");
+            if (m > left())
+                recoverable("enumeration longer than the data");
+            const qsizetype k = std::min<qsizetype>(uchar(*p_), m - 1);
+            const QByteArrayView name(p_ + 1, k);
+            p_ += m;
+            if (f.prop) {
+                const int ordinal = f.prop->enumeration->ordinalOf(name);
+                if (ordinal < 0)
+                    recoverable("unknown enumeration value");
+                f.prop->setOrdinal(*ob, ordinal);
+            }
+            break;
+        }
+        case PropKind::List:
+            readListValue(*ob, f);
+            break;
+        }
+    }
+    return ob;
+}
+
+void ObjectReader::readListValue(TCxOb& ob, const Field& field) {
+    skipTokens(1); // the class name of the list that holds ob
+    if (readToken() == kNil) {
+        skipTokens(4);
+        return;
+    }
+    auto list = std::make_unique<tcxlist>();
+    if (field.prop && progress_)
+        progress_->step();
+    ReadBody(*list);
+    // A list the class does not declare is read to keep the place, then dropped.
+    if (field.prop)
+        *static_cast<std::unique_ptr<tcxlist>*>(field.prop->field(ob)) = std::move(list);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The one seam between the program and everything modal: message boxes, questions, input
+// boxes, file dialogs, the password prompt, the progress window, custom modal dialogs and
+// handing a file or URL to the desktop. The application installs a widget implementation;
+// tests install a scripted one that records every prompt and returns queued answers.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class QDialog;
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+enum MsgButton : int { MbNone = 0, MbOk = 1, MbCancel = 2, MbYes = 4, MbNo = 8 };
+
+struct Message {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::None;
+    int buttons = MbOk;           // an or-ed set of MsgButton
+    MsgButton defaultButton = MbNone; // MbNone: the platform's default
+};
+
+struct FileRequest {
+    QString caption;
+    QString directory;
+    QString filter;      // "Word (*.doc);;Excel (*.xls)"
+    QString fileName;    // proposed name (save dialogs)
+};
+
+// The small progress window shown during a save or load.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    virtual void setLabel(const QString& text) = 0;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void step() = 0;
+    virtual void show() = 0;
+    virtual void repaint() = 0;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows a message box; returns the button chosen (MbCancel or MbNo when closed).
+    virtual MsgButton message(const Message& message) = 0;
+    // The masked password prompt; nullopt when cancelled.
+    virtual std::optional<QString> password(const QString& caption, const QString& label) = 0;
+    // A one-line input box; nullopt when cancelled.
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                             const QString& initial) = 0;
+    // File dialogs; an empty result (or list) means cancelled.
+    virtual QString openFileName(const FileRequest& request) = 0;
+    virtual QStringList openFileNames(const FileRequest& request) = 0;
+    virtual QString saveFileName(const FileRequest& request) = 0;
+    virtual QString existingDirectory(const FileRequest& request) = 0;
+    // Hands a local file or a URL to the desktop's handler.
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual std::unique_ptr<ProgressWindow> createProgress() = 0;
+    // Runs a custom dialog modally and returns its result code.
+    virtual int execDialog(QDialog& dialog) = 0;
+};
+
+// The prompter in force: the installed one, or a silent one that cancels every question.
+Prompter& prompter();
+// Installs p (not owned); nullptr goes back to the silent prompter.
+void setPrompter(Prompter* p);
+
+// Convenience for the common message shapes.
+MsgButton showMessage(const QString& text, const QString& caption, MsgIcon icon = MsgIcon::None,
+                      int buttons = MbOk, MsgButton defaultButton = MbNone);

@@ -1,0 +1,60 @@
+#include "Progress.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+TFrmProgress::TFrmProgress(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("FrmProgress"));
+    setWindowTitle(QStringLiteral("进度条"));
+    setFixedSize(304, 67);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    setFont(f);
+    Label1 = new QLabel(QStringLiteral("正在存盘"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(13, 16);
+    Label1->resize(280, 16);
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setGeometry(14, 39, 278, 17);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: blue; }"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+WidgetProgress::WidgetProgress() : frm_(new TFrmProgress) {}
+
+WidgetProgress::~WidgetProgress() { delete frm_; }
+
+void WidgetProgress::setLabel(const QString& text) { frm_->Label1->setText(text); }
+
+void WidgetProgress::setMaximum(int maximum) {
+    maximum_ = std::max(1, maximum);
+    frm_->Gauge1->setRange(0, maximum_);
+}
+
+void WidgetProgress::step() {
+    if (value_ >= maximum_)
+        return;
+    ++value_;
+    const int permille = int(qint64(value_) * 1000 / maximum_);
+    if (permille != shownPermille_ && frm_->isVisible()) {
+        shownPermille_ = permille;
+        frm_->Gauge1->setValue(value_);
+        frm_->Gauge1->repaint();
+    }
+}
+
+void WidgetProgress::show() { frm_->show(); }
+
+void WidgetProgress::repaint() {
+    frm_->Gauge1->setValue(value_);
+    if (frm_->isVisible())
+        frm_->repaint();
+}

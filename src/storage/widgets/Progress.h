@@ -1,0 +1,35 @@
+#pragma once
+// The small window that shows how far a save or load has come.
+#include "Prompter.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+class TFrmProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmProgress(QWidget* parent = nullptr);
+    QLabel* Label1;
+    QProgressBar* Gauge1;
+};
+
+// The progress seam's widget side: repaints only when the bar would visibly move.
+class WidgetProgress final : public ProgressWindow {
+public:
+    WidgetProgress();
+    ~WidgetProgress() override;
+    void setLabel(const QString& text) override;
+    void setMaximum(int maximum) override;
+    void step() override;
+    void show() override;
+    void repaint() override;
+    TFrmProgress& window() { return *frm_; }
+
+private:
+    TFrmProgress* frm_;
+    int value_ = 0;
+    int maximum_ = 100;
+    int shownPermille_ = -1;
+};

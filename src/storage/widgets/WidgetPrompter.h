@@ -1,0 +1,28 @@
+#pragma once
+// The prompter of the running program: real message boxes, dialogs and the desktop.
+#include "Prompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class WidgetPrompter final : public Prompter {
+public:
+    // Parent of the boxes shown (usually the main frame); may be left empty.
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+
+    MsgButton message(const Message& message) override;
+    std::optional<QString> password(const QString& caption, const QString& label) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
+    QString openFileName(const FileRequest& request) override;
+    QStringList openFileNames(const FileRequest& request) override;
+    QString saveFileName(const FileRequest& request) override;
+    QString existingDirectory(const FileRequest& request) override;
+    bool openUrl(const QUrl& url) override;
+    std::unique_ptr<ProgressWindow> createProgress() override;
+    int execDialog(QDialog& dialog) override;
+
+private:
+    QWidget* parentWidget() const;
+    QPointer<QWidget> parent_;
+};

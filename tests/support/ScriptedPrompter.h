@@ -1,0 +1,79 @@
+#pragma once
+// A prompter for tests: records every prompt shown and answers from a queue that the test
+// fills beforehand. A prompt with no queued answer, or of another kind than the answer at
+// the head of the queue, is recorded as unexpected and answered with Cancel.
+#include "Prompter.h"
+
+#include <deque>
+#include <functional>
+#include <variant>
+
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Message, Password, Input, OpenFile, OpenFiles, SaveFile, Directory, Dialog };
+
+    struct Shown {
+        Kind kind;
+        QString text;    // message text, input prompt, or file dialog caption
+        QString caption; // message or input caption
+        MsgIcon icon = MsgIcon::None;
+        int buttons = 0;
+        MsgButton defaultButton = MbNone;
+    };
+
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+
+    // Queued answers, taken in order.
+    void answerMessage(MsgButton button);
+    void answerPassword(std::optional<QString> text);
+    void answerInput(std::optional<QString> text);
+    void answerOpenFile(const QString& path);
+    void answerOpenFiles(const QStringList& paths);
+    void answerSaveFile(const QString& path);
+    void answerDirectory(const QString& path);
+    // The callback gets the dialog instead of a modal loop and returns its result code.
+    void answerDialog(std::function<int(QDialog&)> script);
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    QStringList messages() const; // texts of the message boxes shown, in order
+    const std::vector<QUrl>& openedUrls() const { return urls_; }
+    int progressWindows() const { return progressWindows_; }
+    int progressSteps() const { return progressSteps_; }
+    int progressShown() const { return progressShown_; }
+    // Unexpected prompts and answers left unused; empty when the script ran as written.
+    QStringList problems() const;
+    void clear();
+
+    MsgButton message(const Message& message) override;
+    std::optional<QString> password(const QString& caption, const QString& label) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
+    QString openFileName(const FileRequest& request) override;
+    QStringList openFileNames(const FileRequest& request) override;
+    QString saveFileName(const FileRequest& request) override;
+    QString existingDirectory(const FileRequest& request) override;
+    bool openUrl(const QUrl& url) override;
+    std::unique_ptr<ProgressWindow> createProgress() override;
+    int execDialog(QDialog& dialog) override;
+
+    QString lastInputInitial; // the initial text of the last input box shown
+
+private:
+    using Value = std::variant<MsgButton, std::optional<QString>, QString, QStringList,
+                               std::function<int(QDialog&)>>;
+    struct Answer {
+        Kind kind;
+        Value value;
+    };
+    const Answer* take(Kind kind, const Shown& shown);
+
+    std::deque<Answer> queue_;
+    Answer current_;
+    std::vector<Shown> shown_;
+    std::vector<QUrl> urls_;
+    QStringList unexpected_;
+    int progressWindows_ = 0;
+    int progressSteps_ = 0;
+    int progressShown_ = 0;
+};
