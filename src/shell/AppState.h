@@ -7,6 +7,7 @@
 #include <memory>
 
 class TTxtFrm;
+class QMainWindow;
 
 struct AppState {
     QString AppPath;                          // the program's folder, ending in a separator
@@ -15,6 +16,7 @@ struct AppState {
     TGcOb* CurGcOb = nullptr;                 // ledger entry of the open library, in GcList
     std::unique_ptr<TCodeList> CurCodeList;   // records of the open library
     TTxtFrm* TxtFrm = nullptr;                // the one library window, or none
+    QMainWindow* MainFrm = nullptr;           // the main frame, while it exists
     std::unique_ptr<TCodeList> FsCodeList;    // the attached library
     TGcOb* FsGcOb = nullptr;
     QString FsDocPath;                        // its document folder, relative to AppPath
