@@ -158,6 +158,13 @@ qint32 ObjectReader::readInt() {
     return v;
 }
 
+// A value inside a record: data that ends there ends the list being read, not the load.
+qint32 ObjectReader::readValueInt() {
+    if (left() < 4)
+        recoverable("data ends inside a value");
+    return readInt();
+}
+
 QByteArray ObjectReader::ReadHeaderPassword() {
     skipTokens(1);
     return readToken().toByteArray();
@@ -261,7 +268,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
     for (const Field& f : table) {
         switch (f.type) {
         case PropKind::String: {
-            const qint32 n = readInt();
+            const qint32 n = readValueInt();
             if (n < 0 || n > left())
                 recoverable("string longer than the data");
             if (f.prop)
@@ -270,7 +277,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
             break;
         }
         case PropKind::Integer: {
-            const qint32 v = readInt();
+            const qint32 v = readValueInt();
             if (f.prop)
                 *static_cast<qint32*>(f.prop->field(*ob)) = v;
             break;
@@ -284,13 +291,13 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
             break;
         }
         case PropKind::Set: {
-            const qint32 v = readInt();
+            const qint32 v = readValueInt();
             if (f.prop)
                 static_cast<TBitSet*>(f.prop->field(*ob))->bits = quint32(v);
             break;
         }
         case PropKind::Enumeration: {
-            const qint32 m = readInt();
+            const qint32 m = readValueInt();
             if (m < 1 || m > 256)
                 fatal("enumeration length out of range");
             if (m > left())

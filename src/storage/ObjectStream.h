@@ -75,6 +75,7 @@ private:
     QByteArrayView readToken();
     void skipTokens(int n);
     qint32 readInt();
+    qint32 readValueInt();
     bool nextTokenIs(QByteArrayView keyword) const;
     RawTable ReadFieldTable();
     static FieldTable resolve(const ClassInfo& cls, const RawTable& raw);
