@@ -28,15 +28,16 @@ TAttOb& ensureAttOb(TCodeList& list) {
 }
 } // namespace
 
-const EnumInfo& enumInfo(TDocType*) { return kDocTypeInfo; }
+const EnumInfo& enumInfo(TDocType*) {
+    return kDocTypeInfo;
+}
 
 const ClassInfo& TCodeOb::staticClass() {
-    static const ClassInfo info("TCodeOb", &TCxOb::staticClass(), &createRecord<TCodeOb>,
-                                {prop<&TCodeOb::ID>("ID"), prop<&TCodeOb::NodeID>("NodeID"),
-                                 prop<&TCodeOb::NodeStyle>("NodeStyle"),
-                                 prop<&TCodeOb::ChildList>("ChildList"),
-                                 prop<&TCodeOb::Text>("Text"),
-                                 prop<&TCodeOb::IsExpand>("IsExpand")});
+    static const ClassInfo info(
+        "TCodeOb", &TCxOb::staticClass(), &createRecord<TCodeOb>,
+        {prop<&TCodeOb::ID>("ID"), prop<&TCodeOb::NodeID>("NodeID"),
+         prop<&TCodeOb::NodeStyle>("NodeStyle"), prop<&TCodeOb::ChildList>("ChildList"),
+         prop<&TCodeOb::Text>("Text"), prop<&TCodeOb::IsExpand>("IsExpand")});
     return info;
 }
 
@@ -53,9 +54,9 @@ const ClassInfo& TGcOb::staticClass() {
 }
 
 const ClassInfo& TGcAttOb::staticClass() {
-    static const ClassInfo info("TGcAttOb", &TCxOb::staticClass(), &createRecord<TGcAttOb>,
-                                {prop<&TGcAttOb::Count>("Count"),
-                                 prop<&TGcAttOb::PassWord>("PassWord")});
+    static const ClassInfo info(
+        "TGcAttOb", &TCxOb::staticClass(), &createRecord<TGcAttOb>,
+        {prop<&TGcAttOb::Count>("Count"), prop<&TGcAttOb::PassWord>("PassWord")});
     return info;
 }
 
@@ -67,13 +68,21 @@ TAttOb* TCodeList::GetAttOb(const tcxlist* list) {
     return list ? dynamic_cast<TAttOb*>(list->AttOb.get()) : nullptr;
 }
 
-qint32 TCodeList::GetMaxId() { return ensureAttOb(*this).ID; }
+qint32 TCodeList::GetMaxId() {
+    return ensureAttOb(*this).ID;
+}
 
-qint32 TCodeList::IncMaxId() { return ++ensureAttOb(*this).ID; }
+qint32 TCodeList::IncMaxId() {
+    return ++ensureAttOb(*this).ID;
+}
 
-TGcOb* TGcList::GetObject(const tcxlist* list, int index) { return recordAt<TGcOb>(list, index); }
+TGcOb* TGcList::GetObject(const tcxlist* list, int index) {
+    return recordAt<TGcOb>(list, index);
+}
 
-TGcAttOb* TGcList::GetAttOb() const { return dynamic_cast<TGcAttOb*>(AttOb.get()); }
+TGcAttOb* TGcList::GetAttOb() const {
+    return dynamic_cast<TGcAttOb*>(AttOb.get());
+}
 
 void RegisterDataClasses() {
     RegisterRecordClass(TGcOb::staticClass());

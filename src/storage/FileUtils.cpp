@@ -11,7 +11,9 @@ namespace {
 constexpr QDir::Filters kAllEntries =
     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
-bool isRealDir(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }
+bool isRealDir(const QFileInfo& info) {
+    return info.isDir() && !info.isSymLink();
+}
 
 bool emptyFolder(const QString& path) {
     bool ok = true;
@@ -42,7 +44,9 @@ bool ContainsIllegalChar(const QByteArray& gbkText) {
     return false;
 }
 
-bool ContainsIllegalChar(const QString& text) { return ContainsIllegalChar(toGbk(text)); }
+bool ContainsIllegalChar(const QString& text) {
+    return ContainsIllegalChar(toGbk(text));
+}
 
 bool DeleteFolderTree(const QString& path) {
     if (path.isEmpty())

@@ -5,9 +5,15 @@
 
 namespace {
 
-bool isLead(uchar c) { return c >= 0x81 && c <= 0xFE; }
-bool isTrail(uchar c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-bool isDigit(uchar c) { return c >= 0x30 && c <= 0x39; }
+bool isLead(uchar c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+bool isTrail(uchar c) {
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+bool isDigit(uchar c) {
+    return c >= 0x30 && c <= 0x39;
+}
 
 // Length of the character that starts at p, or 0 when the byte starts none.
 qsizetype charLength(const uchar* p, qsizetype left) {
@@ -87,7 +93,9 @@ QString fromGbk(QByteArrayView bytes) {
     return decode(bytes, false);
 }
 
-QString fromGbkEscaped(QByteArrayView bytes) { return decode(bytes, true); }
+QString fromGbkEscaped(QByteArrayView bytes) {
+    return decode(bytes, true);
+}
 
 QByteArray toGbk(const QString& text) {
     static thread_local QStringEncoder gbk("GBK", QStringEncoder::Flag::Stateless);

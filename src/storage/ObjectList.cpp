@@ -12,7 +12,9 @@ std::vector<const ClassInfo*>& registry() {
     return classes;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 
 } // namespace
 
@@ -32,7 +34,9 @@ int EnumInfo::ordinalOf(QByteArrayView name) const {
     return -1;
 }
 
-const EnumInfo& enumInfo(bool*) { return kBoolInfo; }
+const EnumInfo& enumInfo(bool*) {
+    return kBoolInfo;
+}
 
 ClassInfo::ClassInfo(QByteArrayView className, const ClassInfo* baseClass, TCxOb* (*factory)(),
                      std::initializer_list<PropInfo> own)
@@ -102,7 +106,9 @@ void tcxlist::InsertOb(int index, std::unique_ptr<TCxOb> ob) {
     items_.insert(items_.begin() + index, std::move(ob));
 }
 
-void tcxlist::DeleteOb(int index) { TakeOb(index); }
+void tcxlist::DeleteOb(int index) {
+    TakeOb(index);
+}
 
 std::unique_ptr<TCxOb> tcxlist::TakeOb(int index) {
     if (index < 0 || index >= Count())

@@ -15,7 +15,14 @@ class TCxOb;
 class tcxlist;
 
 // Stored type codes of the property kinds.
-enum class PropKind : qint32 { String = 1, Integer = 2, Float = 3, Enumeration = 4, List = 5, Set = 6 };
+enum class PropKind : qint32 {
+    String = 1,
+    Integer = 2,
+    Float = 3,
+    Enumeration = 4,
+    List = 5,
+    Set = 6
+};
 
 // A 32-bit bit set property (the format has them; no record class of ours uses one).
 struct TBitSet {
@@ -108,7 +115,9 @@ protected:
     template <class T> friend TCxOb* createRecord();
 };
 
-template <class T> TCxOb* createRecord() { return new T(); }
+template <class T> TCxOb* createRecord() {
+    return new T();
+}
 
 class tcxlist {
 public:

@@ -15,8 +15,12 @@ qint32 le32(const char* p) {
     return qint32(v);
 }
 
-void fatal(const char* what) { throw StreamError(what, true); }
-void recoverable(const char* what) { throw StreamError(what, false); }
+void fatal(const char* what) {
+    throw StreamError(what, true);
+}
+void recoverable(const char* what) {
+    throw StreamError(what, false);
+}
 
 const QByteArrayView kNil("nil");
 

@@ -40,9 +40,13 @@ Prompter* g_current = nullptr;
 
 } // namespace
 
-Prompter& prompter() { return g_current ? *g_current : g_silent; }
+Prompter& prompter() {
+    return g_current ? *g_current : g_silent;
+}
 
-void setPrompter(Prompter* p) { g_current = p; }
+void setPrompter(Prompter* p) {
+    g_current = p;
+}
 
 MsgButton showMessage(const QString& text, const QString& caption, MsgIcon icon, int buttons,
                       MsgButton defaultButton) {

@@ -19,15 +19,15 @@ struct Message {
     QString text;
     QString caption;
     MsgIcon icon = MsgIcon::None;
-    int buttons = MbOk;           // an or-ed set of MsgButton
+    int buttons = MbOk;               // an or-ed set of MsgButton
     MsgButton defaultButton = MbNone; // MbNone: the platform's default
 };
 
 struct FileRequest {
     QString caption;
     QString directory;
-    QString filter;      // "Word (*.doc);;Excel (*.xls)"
-    QString fileName;    // proposed name (save dialogs)
+    QString filter;   // "Word (*.doc);;Excel (*.xls)"
+    QString fileName; // proposed name (save dialogs)
 };
 
 // The small progress window shown during a save or load.

@@ -1,8 +1,8 @@
 #include "StoredFile.h"
 
+#include "Gbk.h"
 #include "ObjectStream.h"
 #include "Prompter.h"
-#include "Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +55,8 @@ bool inflateContainer(QByteArrayView file, QByteArray& stream) {
     if (file.size() < 4)
         return false;
     const auto* b = reinterpret_cast<const uchar*>(file.data());
-    const quint32 n = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+    const quint32 n =
+        quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
     if (n > quint32(kMaxStreamSize))
         return false;
     z_stream z{};
@@ -118,7 +119,8 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
 
 LoadResult loadFromBytes(tcxlist& list, QByteArrayView file, bool showProgress) {
     QByteArray inflated;
-    const QByteArrayView stream = inflateContainer(file, inflated) ? QByteArrayView(inflated) : file;
+    const QByteArrayView stream =
+        inflateContainer(file, inflated) ? QByteArrayView(inflated) : file;
     ObjectReader reader(stream);
     std::unique_ptr<ProgressWindow> progress;
     try {

@@ -38,12 +38,29 @@ struct StreamBytes {
         return tok("BeginHead").tok("").tok("").i32(total).tok("EndHead");
     }
     StreamBytes& codeObTable() {
-        return tok("BFieldName").tok("Mc").i32(1).tok("ID").i32(2).tok("NodeID").i32(2)
-            .tok("NodeStyle").i32(4).tok("ChildList").i32(5).tok("Text").i32(1)
-            .tok("IsExpand").i32(4).tok("EFieldName");
+        return tok("BFieldName")
+            .tok("Mc")
+            .i32(1)
+            .tok("ID")
+            .i32(2)
+            .tok("NodeID")
+            .i32(2)
+            .tok("NodeStyle")
+            .i32(4)
+            .tok("ChildList")
+            .i32(5)
+            .tok("Text")
+            .i32(1)
+            .tok("IsExpand")
+            .i32(4)
+            .tok("EFieldName");
     }
     StreamBytes& nilList(QByteArray owner = "TCodeOb") {
-        return tok(owner).tok("nil").tok("BeginObject").tok("EndObject").tok("BeginHead")
+        return tok(owner)
+            .tok("nil")
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
             .tok("EndHead");
     }
     StreamBytes& emptyBody() {

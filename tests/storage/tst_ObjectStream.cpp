@@ -48,13 +48,32 @@ std::unique_ptr<TCodeList> exampleLibrary() {
 QByteArray exampleBytes() {
     StreamBytes s;
     s.header();
-    s.tok("BeginObject").tok("BFieldName").tok("Mc").i32(1).tok("ID").i32(2).tok("PassWord")
-        .i32(1).tok("EFieldName").tok("TAttOb").str("").i32(3).str("").tok("EndObject");
+    s.tok("BeginObject")
+        .tok("BFieldName")
+        .tok("Mc")
+        .i32(1)
+        .tok("ID")
+        .i32(2)
+        .tok("PassWord")
+        .i32(1)
+        .tok("EFieldName")
+        .tok("TAttOb")
+        .str("")
+        .i32(3)
+        .str("")
+        .tok("EndObject");
     s.tok("BeginHead").tok("ychild").i32(1).tok("TCodeOb").codeObTable();
     s.str("F").i32(0).i32(0).en("DtFolder");
     s.tok("TCodeOb").tok("TCodeOb");
-    s.tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(1).tok("TCodeOb")
-        .codeObTable().doc("D", 2).tok("EndHead");
+    s.tok("BeginObject")
+        .tok("EndObject")
+        .tok("BeginHead")
+        .tok("ychild")
+        .i32(1)
+        .tok("TCodeOb")
+        .codeObTable()
+        .doc("D", 2)
+        .tok("EndHead");
     s.str("").en("False");
     s.tok("EndHead");
     return s.b;
@@ -122,14 +141,38 @@ private slots:
         s.tok("BEGINHEAD").tok("").tok("hint").tok("ENDHEAD");
         s.tok("BEGINOBJECT", 'x').tok("ENDOBJECT", 'y').tok("BEGINHEAD").tok("YCHILD").i32(2);
         s.tok("tcodeob").tok("BFIELDNAME");
-        s.tok("mc").i32(1).tok("Extra").i32(1).tok("Num").i32(2).tok("Day").i32(3)
-            .tok("Bits").i32(6).tok("ID").i32(2).tok("Kids").i32(5).tok("NodeStyle").i32(4)
-            .tok("ISEXPAND").i32(4).tok("EFIELDNAME");
+        s.tok("mc")
+            .i32(1)
+            .tok("Extra")
+            .i32(1)
+            .tok("Num")
+            .i32(2)
+            .tok("Day")
+            .i32(3)
+            .tok("Bits")
+            .i32(6)
+            .tok("ID")
+            .i32(2)
+            .tok("Kids")
+            .i32(5)
+            .tok("NodeStyle")
+            .i32(4)
+            .tok("ISEXPAND")
+            .i32(4)
+            .tok("EFIELDNAME");
         for (int i = 0; i < 2; ++i) {
             s.str(i ? "b" : "a").str("dropped").i32(7).f64(1.5).i32(9).i32(40 + i);
-            s.tok("TCodeOb").tok("TCodeOb").tok("BeginObject").tok("EndObject")
-                .tok("BeginHead").tok("ychild").i32(1).tok("TCodeOb").codeObTable()
-                .doc("lost", 5).tok("EndHead");
+            s.tok("TCodeOb")
+                .tok("TCodeOb")
+                .tok("BeginObject")
+                .tok("EndObject")
+                .tok("BeginHead")
+                .tok("ychild")
+                .i32(1)
+                .tok("TCodeOb")
+                .codeObTable()
+                .doc("lost", 5)
+                .tok("EndHead");
             s.en("dtxls").en("True");
         }
         s.tok("ENDHEAD");
@@ -148,8 +191,14 @@ private slots:
     void nilMarkerIsExactLowerCase() {
         // "NIL" is not the nil marker: it names the list's class, and a body follows.
         StreamBytes s;
-        s.header().tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(1)
-            .tok("TCodeOb").codeObTable();
+        s.header()
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(1)
+            .tok("TCodeOb")
+            .codeObTable();
         s.str("x").i32(0).i32(0).en("DtFolder").tok("TCodeOb").tok("NIL").emptyBody();
         s.str("").en("False").tok("EndHead");
         TCodeList list;
@@ -160,8 +209,16 @@ private slots:
 
     void shortDataKeepsWhatWasRead() {
         StreamBytes s;
-        s.header().tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(5)
-            .tok("TCodeOb").codeObTable().doc("one", 1).doc("two", 2);
+        s.header()
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(5)
+            .tok("TCodeOb")
+            .codeObTable()
+            .doc("one", 1)
+            .doc("two", 2);
         TCodeList list;
         readAll(s.b, list);
         QCOMPARE(list.Count(), 2);
@@ -170,8 +227,17 @@ private slots:
     void recoverableDamageEndsTheInnermostList() {
         // A bad enumeration name in the second top-level record: the first stays.
         StreamBytes s;
-        s.header().tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(3)
-            .tok("TCodeOb").codeObTable().doc("one", 1).doc("two", 2, "DtPdf").doc("three", 3)
+        s.header()
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(3)
+            .tok("TCodeOb")
+            .codeObTable()
+            .doc("one", 1)
+            .doc("two", 2, "DtPdf")
+            .doc("three", 3)
             .tok("EndHead");
         TCodeList list;
         readAll(s.b, list);
@@ -180,10 +246,25 @@ private slots:
         // An unknown class in a nested list: the folder keeps an empty list, and the
         // enclosing record goes on from where the error left the data.
         StreamBytes n;
-        n.header().tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(1)
-            .tok("TCodeOb").codeObTable();
-        n.str("folder").i32(0).i32(0).en("DtFolder").tok("TCodeOb").tok("TMystery")
-            .tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(1)
+        n.header()
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(1)
+            .tok("TCodeOb")
+            .codeObTable();
+        n.str("folder")
+            .i32(0)
+            .i32(0)
+            .en("DtFolder")
+            .tok("TCodeOb")
+            .tok("TMystery")
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(1)
             .tok("TMystery");
         TCodeList nested;
         readAll(n.b, nested);
@@ -195,25 +276,38 @@ private slots:
         QTest::addColumn<bool>("fatal");
         const auto top = [] {
             StreamBytes s;
-            s.header().tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild").i32(1)
+            s.header()
+                .tok("BeginObject")
+                .tok("EndObject")
+                .tok("BeginHead")
+                .tok("ychild")
+                .i32(1)
                 .tok("TCodeOb");
             return s;
         };
         QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("ends inside the header") << StreamBytes().tok("BeginHead").b.left(20) << true;
+        QTest::newRow("ends inside the header")
+            << StreamBytes().tok("BeginHead").b.left(20) << true;
         QTest::newRow("type code 7") << top().tok("BFieldName").tok("Mc").i32(7).b << true;
         QTest::newRow("field table without end")
             << top().tok("BFieldName").tok("Mc").i32(1).b << true;
-        QTest::newRow("empty field table")
-            << top().tok("BFieldName").tok("EFieldName").b << true;
+        QTest::newRow("empty field table") << top().tok("BFieldName").tok("EFieldName").b << true;
         QTest::newRow("enumeration length 0")
             << top().codeObTable().str("x").i32(0).i32(0).i32(0).b << true;
         QTest::newRow("enumeration length 257")
             << top().codeObTable().str("x").i32(0).i32(0).i32(257).b << true;
-        QTest::newRow("unknown attribute class")
-            << StreamBytes().header().tok("BeginObject").tok("BFieldName").tok("Mc").i32(1)
-                   .tok("EFieldName").tok("TNobody").str("").tok("EndObject").b
-            << false;
+        QTest::newRow("unknown attribute class") << StreamBytes()
+                                                        .header()
+                                                        .tok("BeginObject")
+                                                        .tok("BFieldName")
+                                                        .tok("Mc")
+                                                        .i32(1)
+                                                        .tok("EFieldName")
+                                                        .tok("TNobody")
+                                                        .str("")
+                                                        .tok("EndObject")
+                                                        .b
+                                                 << false;
     }
 
     void fatalDamageFailsTheLoad() {
@@ -256,8 +350,17 @@ private slots:
 
     void hugeCountsCostNothingUpFront() {
         StreamBytes s;
-        s.header().tok("BeginObject").tok("EndObject").tok("BeginHead").tok("ychild")
-            .i32(0x7fffffff).tok("TCodeOb").codeObTable().doc("one", 1).str("x").i32(0x7fffffff);
+        s.header()
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(0x7fffffff)
+            .tok("TCodeOb")
+            .codeObTable()
+            .doc("one", 1)
+            .str("x")
+            .i32(0x7fffffff);
         TCodeList list;
         readAll(s.b, list);
         QCOMPARE(list.Count(), 1);

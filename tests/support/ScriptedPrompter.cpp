@@ -4,14 +4,22 @@ namespace {
 
 const char* kindName(ScriptedPrompter::Kind k) {
     switch (k) {
-    case ScriptedPrompter::Kind::Message: return "message";
-    case ScriptedPrompter::Kind::Password: return "password";
-    case ScriptedPrompter::Kind::Input: return "input";
-    case ScriptedPrompter::Kind::OpenFile: return "open file";
-    case ScriptedPrompter::Kind::OpenFiles: return "open files";
-    case ScriptedPrompter::Kind::SaveFile: return "save file";
-    case ScriptedPrompter::Kind::Directory: return "directory";
-    case ScriptedPrompter::Kind::Dialog: return "dialog";
+    case ScriptedPrompter::Kind::Message:
+        return "message";
+    case ScriptedPrompter::Kind::Password:
+        return "password";
+    case ScriptedPrompter::Kind::Input:
+        return "input";
+    case ScriptedPrompter::Kind::OpenFile:
+        return "open file";
+    case ScriptedPrompter::Kind::OpenFiles:
+        return "open files";
+    case ScriptedPrompter::Kind::SaveFile:
+        return "save file";
+    case ScriptedPrompter::Kind::Directory:
+        return "directory";
+    case ScriptedPrompter::Kind::Dialog:
+        return "dialog";
     }
     return "?";
 }
@@ -32,25 +40,33 @@ private:
 
 } // namespace
 
-ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
+ScriptedPrompter::ScriptedPrompter() {
+    setPrompter(this);
+}
 
 ScriptedPrompter::~ScriptedPrompter() {
     if (&prompter() == this)
         setPrompter(nullptr);
 }
 
-void ScriptedPrompter::answerMessage(MsgButton b) { queue_.push_back({Kind::Message, b}); }
+void ScriptedPrompter::answerMessage(MsgButton b) {
+    queue_.push_back({Kind::Message, b});
+}
 void ScriptedPrompter::answerPassword(std::optional<QString> t) {
     queue_.push_back({Kind::Password, std::move(t)});
 }
 void ScriptedPrompter::answerInput(std::optional<QString> t) {
     queue_.push_back({Kind::Input, std::move(t)});
 }
-void ScriptedPrompter::answerOpenFile(const QString& p) { queue_.push_back({Kind::OpenFile, p}); }
+void ScriptedPrompter::answerOpenFile(const QString& p) {
+    queue_.push_back({Kind::OpenFile, p});
+}
 void ScriptedPrompter::answerOpenFiles(const QStringList& p) {
     queue_.push_back({Kind::OpenFiles, p});
 }
-void ScriptedPrompter::answerSaveFile(const QString& p) { queue_.push_back({Kind::SaveFile, p}); }
+void ScriptedPrompter::answerSaveFile(const QString& p) {
+    queue_.push_back({Kind::SaveFile, p});
+}
 void ScriptedPrompter::answerDirectory(const QString& p) {
     queue_.push_back({Kind::Directory, p});
 }

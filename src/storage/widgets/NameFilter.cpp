@@ -11,7 +11,9 @@ bool isIllegal(QChar c) {
     return c.unicode() < 0x80 && std::strchr(kIllegalNameChars, char(c.unicode())) != nullptr &&
            c.unicode() != 0;
 }
-void refuse() { showMessage(illegalCharMessage(), QStringLiteral("提示")); }
+void refuse() {
+    showMessage(illegalCharMessage(), QStringLiteral("提示"));
+}
 } // namespace
 
 bool FilterNameKey(QLineEdit* edit) {
@@ -19,7 +21,8 @@ bool FilterNameKey(QLineEdit* edit) {
     return true;
 }
 
-NameKeyFilter::NameKeyFilter(QLineEdit* edit) : QObject(edit), edit_(edit), accepted_(edit->text()) {
+NameKeyFilter::NameKeyFilter(QLineEdit* edit)
+    : QObject(edit), edit_(edit), accepted_(edit->text()) {
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, &NameKeyFilter::onTextEdited);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) {

@@ -6,8 +6,8 @@
 #include <QScreen>
 
 TFrmProgress::TFrmProgress(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FrmProgress"));
     setWindowTitle(QStringLiteral("进度条"));
     setFixedSize(304, 67);
@@ -30,9 +30,13 @@ TFrmProgress::TFrmProgress(QWidget* parent)
 
 WidgetProgress::WidgetProgress() : frm_(new TFrmProgress) {}
 
-WidgetProgress::~WidgetProgress() { delete frm_; }
+WidgetProgress::~WidgetProgress() {
+    delete frm_;
+}
 
-void WidgetProgress::setLabel(const QString& text) { frm_->Label1->setText(text); }
+void WidgetProgress::setLabel(const QString& text) {
+    frm_->Label1->setText(text);
+}
 
 void WidgetProgress::setMaximum(int maximum) {
     maximum_ = std::max(1, maximum);
@@ -51,7 +55,9 @@ void WidgetProgress::step() {
     }
 }
 
-void WidgetProgress::show() { frm_->show(); }
+void WidgetProgress::show() {
+    frm_->show();
+}
 
 void WidgetProgress::repaint() {
     frm_->Gauge1->setValue(value_);

@@ -15,11 +15,16 @@
 namespace {
 QMessageBox::Icon boxIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -50,10 +55,14 @@ MsgButton WidgetPrompter::message(const Message& m) {
         }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: return MbOk;
-    case QMessageBox::Yes: return MbYes;
-    case QMessageBox::No: return MbNo;
-    default: return (m.buttons & MbCancel) || !(m.buttons & MbNo) ? MbCancel : MbNo;
+    case QMessageBox::Ok:
+        return MbOk;
+    case QMessageBox::Yes:
+        return MbYes;
+    case QMessageBox::No:
+        return MbNo;
+    default:
+        return (m.buttons & MbCancel) || !(m.buttons & MbNo) ? MbCancel : MbNo;
     }
 }
 
@@ -69,8 +78,8 @@ std::optional<QString> WidgetPrompter::password(const QString& caption, const QS
 std::optional<QString> WidgetPrompter::inputText(const QString& caption, const QString& prompt,
                                                  const QString& initial) {
     bool ok = false;
-    QString text = QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Normal,
-                                         initial, &ok);
+    QString text =
+        QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -93,10 +102,14 @@ QString WidgetPrompter::existingDirectory(const FileRequest& r) {
     return QFileDialog::getExistingDirectory(parentWidget(), r.caption, r.directory);
 }
 
-bool WidgetPrompter::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool WidgetPrompter::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 std::unique_ptr<ProgressWindow> WidgetPrompter::createProgress() {
     return std::make_unique<WidgetProgress>();
 }
 
-int WidgetPrompter::execDialog(QDialog& dialog) { return dialog.exec(); }
+int WidgetPrompter::execDialog(QDialog& dialog) {
+    return dialog.exec();
+}

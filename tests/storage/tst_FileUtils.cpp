@@ -1,0 +1,101 @@
+// Illegal name characters and the folder walks.
+#include "FileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void touch(const QString& path, const QByteArray& content = "x") {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+QByteArray content(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class tst_FileUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void illegalCharacters_data() {
+        QTest::addColumn<QByteArray>("gbk");
+        QTest::addColumn<bool>("illegal");
+        QTest::newRow("chinese and latin") << QByteArray("\xbe\xed\xcf\xbb"
+                                                         "abc")
+                                           << false;
+        QTest::newRow("double quote") << QByteArray("a\"b") << false;
+        QTest::newRow("slash") << QByteArray("a/b") << true;
+        QTest::newRow("ends in bar") << QByteArray("ab|") << true;
+        for (char c : QByteArray(kIllegalNameChars))
+            QTest::newRow(QByteArray(1, c).constData()) << QByteArray("x") + c << true;
+        // The second byte of a double-byte character counts as well.
+        QTest::newRow("trail 0x5C") << QByteArray("\x95\x5c") << true;
+        QTest::newRow("trail 0x7C") << QByteArray("\x95\x7c") << true;
+    }
+    void illegalCharacters() {
+        QFETCH(QByteArray, gbk);
+        QFETCH(bool, illegal);
+        QCOMPARE(ContainsIllegalChar(gbk), illegal);
+    }
+
+    void deleteFolderTree() {
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"lib"_qs);
+        touch(root + u"/a.doc"_qs);
+        touch(root + u"/sub/b.xls"_qs);
+        touch(root + u"/sub/deeper/c.doc"_qs);
+        touch(tmp.filePath(u"outside/keep.doc"_qs));
+        // A link to a folder outside: removed, never followed.
+        QVERIFY(QFile::link(tmp.filePath(u"outside"_qs), root + u"/sub/link"_qs));
+        QVERIFY(DeleteFolderTree(root));
+        QVERIFY(!QFileInfo::exists(root));
+        QVERIFY(QFileInfo::exists(tmp.filePath(u"outside/keep.doc"_qs)));
+        QVERIFY(!DeleteFolderTree(root));
+        QVERIFY(!DeleteFolderTree(QString()));
+    }
+
+    void deleteStopsAtWhatCannotGo() {
+        if (QFileInfo(u"/root"_qs).isWritable() && geteuid() == 0)
+            QSKIP("running with rights that ignore folder permissions");
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"lib"_qs);
+        touch(root + u"/a.doc"_qs);
+        touch(root + u"/locked/b.doc"_qs);
+        QFile::setPermissions(root + u"/locked"_qs, QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(!DeleteFolderTree(root));
+        QVERIFY(!QFileInfo::exists(root + u"/a.doc"_qs));
+        QVERIFY(QFileInfo::exists(root + u"/locked/b.doc"_qs));
+        QFile::setPermissions(root + u"/locked"_qs,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void copyFolderTree() {
+        QTemporaryDir tmp;
+        const QString src = tmp.filePath(u"src/"_qs);
+        touch(src + u"a.doc"_qs, "one");
+        touch(src + u"sub/b.xls"_qs, "two");
+        touch(tmp.filePath(u"secret.txt"_qs), "secret");
+        QVERIFY(QFile::link(tmp.filePath(u"secret.txt"_qs), src + u"link.txt"_qs));
+        const QString dest = tmp.filePath(u"x/y/dest/"_qs);
+        touch(dest + u"old.doc"_qs, "old");
+        QVERIFY(CopyFolderTree(src, dest));
+        QCOMPARE(content(dest + u"a.doc"_qs), QByteArray("one"));
+        QCOMPARE(content(dest + u"sub/b.xls"_qs), QByteArray("two"));
+        QVERIFY(QFileInfo::exists(dest + u"old.doc"_qs));
+        QVERIFY(!QFileInfo::exists(dest + u"link.txt"_qs));
+        // A second copy replaces the first.
+        touch(src + u"a.doc"_qs, "uno");
+        QVERIFY(CopyFolderTree(src, dest));
+        QCOMPARE(content(dest + u"a.doc"_qs), QByteArray("uno"));
+        QVERIFY(!CopyFolderTree(tmp.filePath(u"missing/"_qs), tmp.filePath(u"z/"_qs)));
+        QVERIFY(!QFileInfo::exists(tmp.filePath(u"z"_qs)));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FileUtils)
+#include "tst_FileUtils.moc"

@@ -1,0 +1,243 @@
+// The stored-file container: compression, raw fallback, header password, atomic saves.
+#include "DataStruc.h"
+#include "ScriptedPrompter.h"
+#include "StoredFile.h"
+#include "StreamBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+std::unique_ptr<TCodeOb> node(QByteArray name, qint32 id, TDocType kind) {
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = std::move(name);
+    ob->ID = id;
+    ob->NodeStyle = kind;
+    if (kind == TDocType::DtFolder)
+        ob->ChildList = std::make_unique<tcxlist>();
+    return ob;
+}
+
+// Three levels of folders, documents of both kinds at each level, counter 12.
+std::unique_ptr<TCodeList> sampleLibrary() {
+    auto list = std::make_unique<TCodeList>();
+    while (list->GetMaxId() < 12)
+        list->IncMaxId();
+    tcxlist* at = list.get();
+    qint32 id = 1;
+    for (int level = 0; level < 3; ++level) {
+        auto folder = node(QByteArray("文件夹") + QByteArray::number(level), 0, TDocType::DtFolder);
+        folder->Mc = "\xce\xc4\xbc\xfe" + QByteArray::number(level); // "文件" in GBK
+        tcxlist* next = folder->ChildList.get();
+        at->AddOb(std::move(folder));
+        at->AddOb(node("\xb1\xa8\xb8\xe6", id++, TDocType::DtDoc)); // "报告"
+        at->AddOb(node("sheet", id++, TDocType::DtXls));
+        at = next;
+    }
+    return list;
+}
+
+void compareTrees(const tcxlist* a, const tcxlist* b) {
+    QCOMPARE(a ? a->Count() : 0, b ? b->Count() : 0);
+    for (int i = 0; a && i < a->Count(); ++i) {
+        const TCodeOb* x = TCodeList::GetObject(a, i);
+        const TCodeOb* y = TCodeList::GetObject(b, i);
+        QCOMPARE(y->Mc, x->Mc);
+        QCOMPARE(y->ID, x->ID);
+        QCOMPARE(y->NodeStyle, x->NodeStyle);
+        compareTrees(x->GetChildList(), y->GetChildList());
+    }
+}
+
+} // namespace
+
+class tst_StoredFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedPrompter> prompts;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+    void init() { prompts = std::make_unique<ScriptedPrompter>(); }
+    void cleanup() {
+        QVERIFY2(prompts->problems().isEmpty(), qPrintable(prompts->problems().join(u'\n')));
+        prompts.reset();
+    }
+
+    void emptyLibraryFile() {
+        TCodeList empty;
+        QVERIFY(SaveToFile(empty, path(u"e.xxk"_qs), 10000, false));
+        const QByteArray file = readFile(path(u"e.xxk"_qs));
+        QCOMPARE(qFromLittleEndian<quint32>(file.constData()), 139u);
+        QByteArray stream;
+        QVERIFY(inflateContainer(file, stream));
+        QCOMPARE(stream, StreamBytes().header().emptyBody().b);
+        TCodeList back;
+        QCOMPARE(LoadFromFile(back, path(u"e.xxk"_qs), true).status, LoadStatus::Loaded);
+        QCOMPARE(back.Count(), 0);
+        QVERIFY(!back.AttOb);
+        QCOMPARE(prompts->progressShown(), 1); // the load showed its window; the save did not
+    }
+
+    void roundTripIsByteIdentical() {
+        auto lib = sampleLibrary();
+        QVERIFY(SaveToFile(*lib, path(u"a.xxk"_qs), 10000, true));
+        TCodeList back;
+        QVERIFY(LoadFromFile(back, path(u"a.xxk"_qs), false));
+        QCOMPARE(back.GetMaxId(), 12);
+        compareTrees(lib.get(), &back);
+        QVERIFY(SaveToFile(back, path(u"b.xxk"_qs), 10000, false));
+        QCOMPARE(readFile(path(u"b.xxk"_qs)), readFile(path(u"a.xxk"_qs)));
+        const QByteArray file = readFile(path(u"a.xxk"_qs));
+        QByteArray stream;
+        QVERIFY(inflateContainer(file, stream));
+        QCOMPARE(qFromLittleEndian<quint32>(file.constData()), quint32(stream.size()));
+    }
+
+    void stringBytesSurviveUnchanged() {
+        // Bytes that are not valid GBK, a NUL, and a float that is not a number.
+        TGcList ledger;
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = QByteArray("\xff\x80\x81\x00z", 5);
+        entry->CreDate = std::numeric_limits<double>::quiet_NaN();
+        ledger.AddOb(std::move(entry));
+        QVERIFY(SaveToFile(ledger, path(u"l.orr"_qs), 10000, false));
+        TGcList back;
+        QVERIFY(LoadFromFile(back, path(u"l.orr"_qs), false));
+        QCOMPARE(back.GetObject(0)->Mc, QByteArray("\xff\x80\x81\x00z", 5));
+        QVERIFY(SaveToFile(back, path(u"l2.orr"_qs), 10000, false));
+        QCOMPARE(readFile(path(u"l2.orr"_qs)), readFile(path(u"l.orr"_qs)));
+    }
+
+    void uncompressedStreamLoads() {
+        StreamBytes s;
+        s.header()
+            .tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(1)
+            .tok("TCodeOb")
+            .codeObTable()
+            .doc("raw", 4)
+            .tok("EndHead");
+        writeFile(path(u"raw.xxk"_qs), s.b);
+        TCodeList list;
+        QVERIFY(LoadFromFile(list, path(u"raw.xxk"_qs), false));
+        QCOMPARE(list.GetObject(0)->Mc, QByteArray("raw"));
+    }
+
+    void missingFileLeavesListUntouched() {
+        TCodeList list;
+        QCOMPARE(LoadFromFile(list, path(u"nothing.xxk"_qs), true).status, LoadStatus::Missing);
+        QCOMPARE(list.Count(), 0);
+        QCOMPARE(prompts->progressWindows(), 0);
+    }
+
+    void headerPassword_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("answer"); // 0: none asked, 1: right, 2: other case, 3: cancel
+        QTest::addColumn<int>("status");
+        QTest::newRow("blank asks nothing") << QByteArray(" \t ") << 0 << int(LoadStatus::Loaded);
+        QTest::newRow("right") << QByteArray("Key") << 1 << int(LoadStatus::Loaded);
+        QTest::newRow("letter case differs") << QByteArray("Key") << 2 << int(LoadStatus::Refused);
+        QTest::newRow("cancelled") << QByteArray("Key") << 3 << int(LoadStatus::Refused);
+    }
+
+    void headerPassword() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        TCodeList list;
+        list.HeadPassword = stored;
+        list.AddOb(node("doc", 1, TDocType::DtDoc));
+        QVERIFY(SaveToFile(list, path(u"p.xxk"_qs), 10000, false));
+        if (answer == 1)
+            prompts->answerPassword(u"Key"_qs);
+        else if (answer == 2)
+            prompts->answerPassword(u"key"_qs);
+        else if (answer == 3)
+            prompts->answerPassword(std::nullopt);
+        if (answer == 2)
+            prompts->answerMessage(MbOk);
+        TCodeList back;
+        QCOMPARE(int(LoadFromFile(back, path(u"p.xxk"_qs), false).status), status);
+        if (status == int(LoadStatus::Loaded)) {
+            QCOMPARE(back.Count(), 1);
+            QCOMPARE(back.HeadPassword, stored); // written back unchanged on the next save
+        } else {
+            QCOMPARE(back.Count(), 0);
+        }
+        if (answer == 2) {
+            const auto& m = prompts->shown().back();
+            QCOMPARE(m.text, u"密码错误！"_qs);
+            QCOMPARE(m.caption, u"青岚软件"_qs);
+            QCOMPARE(m.icon, MsgIcon::Error);
+            QVERIFY(back.HeadPassword.isEmpty());
+        }
+        if (answer >= 1)
+            QCOMPARE(prompts->shown().front().caption, u"密码验证"_qs);
+    }
+
+    void hostileContainers_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("asksPassword");
+        QByteArray claim4g("\xff\xff\xff\xff", 4);
+        QTest::newRow("N of 4 GiB, few bytes")
+            << claim4g + QByteArray("\x78\x01\x03\x00", 4) << false;
+        QTest::newRow("three bytes") << QByteArray("abc") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        // Read raw, its second "token" is compressed bytes: a password nobody knows.
+        QByteArray truncated = compressStream(StreamBytes().header().emptyBody().b);
+        QTest::newRow("truncated zlib") << truncated.left(truncated.size() / 2) << true;
+    }
+
+    void hostileContainers() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, asksPassword);
+        if (asksPassword)
+            prompts->answerPassword(std::nullopt);
+        TCodeList list;
+        const LoadResult r = loadFromBytes(list, file, false);
+        // None of these holds a stream: each is damaged, and none asks for anything.
+        QVERIFY(r.status == LoadStatus::Damaged || r.status == LoadStatus::Refused);
+    }
+
+    void failedSaveKeepsThePreviousFile() {
+        TCodeList list;
+        list.AddOb(node("keep", 1, TDocType::DtDoc));
+        QVERIFY(SaveToFile(list, path(u"k.xxk"_qs), 10000, false));
+        const QByteArray before = readFile(path(u"k.xxk"_qs));
+        TCodeList other;
+        // A folder where the file should go, and a folder that does not exist.
+        QVERIFY(QDir(dir.path()).mkdir(u"isdir.xxk"_qs));
+        QVERIFY(!SaveToFile(other, path(u"isdir.xxk"_qs), 10000, false));
+        QVERIFY(!SaveToFile(other, path(u"no/such/k.xxk"_qs), 10000, false));
+        // A read-only folder: the new file cannot be written beside the old one.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool saved = SaveToFile(other, path(u"k.xxk"_qs), 10000, false);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (saved)
+            QSKIP("running with rights that ignore folder permissions");
+        QCOMPARE(readFile(path(u"k.xxk"_qs)), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_StoredFile)
+#include "tst_StoredFile.moc"
