@@ -10,29 +10,29 @@ class TTxtFrm;
 class QMainWindow;
 
 struct AppState {
-    QString AppPath;                          // the program's folder, ending in a separator
-    std::unique_ptr<TGcList> GcList;          // the ledger
-    TGcAttOb* GcAttOb = nullptr;              // owned by GcList
-    TGcOb* CurGcOb = nullptr;                 // ledger entry of the open library, in GcList
-    std::unique_ptr<TCodeList> CurCodeList;   // records of the open library
-    TTxtFrm* TxtFrm = nullptr;                // the one library window, or none
-    QMainWindow* MainFrm = nullptr;           // the main frame, while it exists
-    std::unique_ptr<TCodeList> FsCodeList;    // the attached library
+    QString AppPath;                        // the program's folder, ending in a separator
+    std::unique_ptr<TGcList> GcList;        // the ledger
+    TGcAttOb* GcAttOb = nullptr;            // owned by GcList
+    TGcOb* CurGcOb = nullptr;               // ledger entry of the open library, in GcList
+    std::unique_ptr<TCodeList> CurCodeList; // records of the open library
+    TTxtFrm* TxtFrm = nullptr;              // the one library window, or none
+    QMainWindow* MainFrm = nullptr;         // the main frame, while it exists
+    std::unique_ptr<TCodeList> FsCodeList;  // the attached library
     TGcOb* FsGcOb = nullptr;
-    QString FsDocPath;                        // its document folder, relative to AppPath
-    std::unique_ptr<TCxOb> CopyOb;            // the record remembered by Copy
+    QString FsDocPath;             // its document folder, relative to AppPath
+    std::unique_ptr<TCxOb> CopyOb; // the record remembered by Copy
     QString CopySourceDir;
     bool SaveOnClose = true;
-    int LogonState = 0;                       // 0: logon then ledger; 1: show the library; 3: nothing
-    int AutoSaveTime = 0;                     // minutes between timed backups; 0: none
+    int LogonState = 0;   // 0: logon then ledger; 1: show the library; 3: nothing
+    int AutoSaveTime = 0; // minutes between timed backups; 0: none
     bool IsDelOrgNode = false;
 };
 
 AppState& app();
 
 // Paths below AppPath.
-QString libraryFolder();                         // "信息库文件/"
-QString ledgerFile();                            // "信息库文件/XxkList.orr"
-QString libraryFile(const QString& name);        // "信息库文件/<name>.xxk"
-QString libraryDocFolder(const QString& name);   // "信息库文件/<name>/"
-QString settingsFile();                          // "Vell.ini"
+QString libraryFolder();                       // "信息库文件/"
+QString ledgerFile();                          // "信息库文件/XxkList.orr"
+QString libraryFile(const QString& name);      // "信息库文件/<name>.xxk"
+QString libraryDocFolder(const QString& name); // "信息库文件/<name>/"
+QString settingsFile();                        // "Vell.ini"
