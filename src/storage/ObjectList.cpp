@@ -19,10 +19,11 @@ char lower(char c) {
 } // namespace
 
 bool equalsNoCase(QByteArrayView a, QByteArrayView b) {
+    // Names are short; a plain loop beats a library call here, on a hot path of every load.
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
+        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
             return false;
     return true;
 }

@@ -32,6 +32,21 @@ QByteArrayView className(const tcxlist* list) {
 
 // ---------------------------------------------------------------- writer
 
+void ObjectWriter::grow(qsizetype n) {
+    if (sink_ && len_ > 0) {
+        flush();
+        if (n <= buf_.size())
+            return;
+    }
+    buf_.resize(std::max<qsizetype>(len_ + n, std::max<qsizetype>(buf_.size() * 2, 4096)));
+}
+
+void ObjectWriter::flush() {
+    if (sink_ && len_ > 0)
+        sink_(buf_.constData(), len_);
+    len_ = 0;
+}
+
 void ObjectWriter::writeToken(QByteArrayView text) {
     // A token holds at most 14 bytes of text; longer header texts are cut.
     const qsizetype n = std::min<qsizetype>(text.size(), kTokenSize - 1);
@@ -112,7 +127,8 @@ void ObjectWriter::WriteRecord(const TCxOb& ob, QByteArrayView ownerClass) {
         case PropKind::Enumeration: {
             const QByteArrayView name = p.enumeration->names[size_t(p.getOrdinal(ob))];
             writeInt(qint32(name.size() + 1));
-            buf_.append(char(name.size()));
+            const char k = char(name.size());
+            writeBytes(&k, 1);
             writeBytes(name.data(), name.size());
             break;
         }
@@ -140,8 +156,15 @@ void ObjectWriter::WriteRecord(const TCxOb& ob, QByteArrayView ownerClass) {
 
 // ---------------------------------------------------------------- reader
 
+bool ObjectReader::more(qsizetype n) {
+    if (!source_)
+        return false;
+    end_ = source_->waitFor((p_ - begin_) + n);
+    return end_ - p_ >= n;
+}
+
 QByteArrayView ObjectReader::readToken() {
-    if (left() < kTokenSize)
+    if (!have(kTokenSize))
         fatal("data ends inside a token");
     const auto n = std::min<qsizetype>(static_cast<unsigned char>(*p_), kTokenSize - 1);
     QByteArrayView text(p_ + 1, n);
@@ -155,7 +178,7 @@ void ObjectReader::skipTokens(int n) {
 }
 
 qint32 ObjectReader::readInt() {
-    if (left() < 4)
+    if (!have(4))
         fatal("data ends inside a number");
     const qint32 v = le32(p_);
     p_ += 4;
@@ -164,7 +187,7 @@ qint32 ObjectReader::readInt() {
 
 // A value inside a record: data that ends there ends the list being read, not the load.
 qint32 ObjectReader::readValueInt() {
-    if (left() < 4)
+    if (!have(4))
         recoverable("data ends inside a value");
     return readInt();
 }
@@ -174,8 +197,8 @@ QByteArray ObjectReader::ReadHeaderPassword() {
     return readToken().toByteArray();
 }
 
-bool ObjectReader::nextTokenIs(QByteArrayView keyword) const {
-    if (left() < kTokenSize)
+bool ObjectReader::nextTokenIs(QByteArrayView keyword) {
+    if (!have(kTokenSize))
         return false;
     const auto n = std::min<qsizetype>(static_cast<unsigned char>(*p_), kTokenSize - 1);
     return equalsNoCase(QByteArrayView(p_ + 1, n), keyword);
@@ -251,14 +274,16 @@ void ObjectReader::readElements(tcxlist& list) {
         const FieldTable table = resolve(cls, ReadFieldTable());
         if (progress_)
             progress_->step();
-        while (list.Count() < count && left() > 0)
+        // Room for the records the data can really hold (each takes at least four bytes).
+        list.reserve(int(std::min<qint64>(count, left() / 4)));
+        while (list.Count() < count && have(1))
             list.AddOb(ReadRecord(cls, table));
-        if (left() == 0 || equalsNoCase(readToken(), "EndHead"))
+        if (!have(1) || equalsNoCase(readToken(), "EndHead"))
             return;
         // The count was wrong: what follows up to the end of the data is taken as records.
         if (progress_)
             progress_->step();
-        while (left() > 0)
+        while (have(1))
             list.AddOb(ReadRecord(cls, table));
     } catch (const StreamError& e) {
         if (e.fatal())
@@ -273,7 +298,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
         switch (f.type) {
         case PropKind::String: {
             const qint32 n = readValueInt();
-            if (n < 0 || n > left())
+            if (n < 0 || !have(n))
                 recoverable("string longer than the data");
             if (f.prop)
                 *static_cast<QByteArray*>(f.prop->field(*ob)) = QByteArray(p_, n);
@@ -287,7 +312,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
             break;
         }
         case PropKind::Float: {
-            if (left() < 8)
+            if (!have(8))
                 recoverable("data ends inside a number");
             if (f.prop)
                 std::memcpy(f.prop->field(*ob), p_, 8);
@@ -304,7 +329,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
             const qint32 m = readValueInt();
             if (m < 1 || m > 256)
                 fatal("enumeration length out of range");
-            if (m > left())
+            if (!have(m))
                 recoverable("enumeration longer than the data");
             const qsizetype k = std::min<qsizetype>(uchar(*p_), m - 1);
             const QByteArrayView name(p_ + 1, k);
@@ -327,7 +352,8 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
 
 void ObjectReader::readListValue(TCxOb& ob, const Field& field) {
     skipTokens(1); // the class name of the list that holds ob
-    if (readToken() == kNil) {
+    const QByteArrayView marker = readToken();
+    if (marker.size() == 3 && marker[0] == 'n' && marker[1] == 'i' && marker[2] == 'l') {
         skipTokens(4);
         return;
     }

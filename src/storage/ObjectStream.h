@@ -4,6 +4,8 @@
 #include "ObjectList.h"
 
 #include <QByteArray>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 
 class ProgressWindow;
@@ -24,19 +26,45 @@ constexpr int kMaxListDepth = 1000;
 
 class ObjectWriter {
 public:
+    // Receives the stream piece by piece when the writer is given one (see setSink).
+    using Sink = std::function<void(const char* data, qsizetype size)>;
+
     explicit ObjectWriter(ProgressWindow* progress = nullptr) : progress_(progress) {}
+    // From now on the stream goes to sink in pieces of about chunk bytes instead of piling
+    // up in buffer(); call flush() after the last write.
+    void setSink(Sink sink, qsizetype chunk) {
+        sink_ = std::move(sink);
+        chunk_ = chunk;
+    }
+    void flush();
     void WriteHeader(const tcxlist& list, qint32 progressTotal);
     void WriteBody(const tcxlist& list);
-    QByteArray& buffer() { return buf_; }
+    // The stream written so far.
+    QByteArray& buffer() {
+        buf_.truncate(len_);
+        return buf_;
+    }
 
 private:
     void WriteFieldTable(const ClassInfo& cls);
     void WriteRecord(const TCxOb& ob, QByteArrayView ownerClass);
     void writeToken(QByteArrayView text);
     void writeInt(qint32 v);
-    void writeBytes(const void* p, qsizetype n) { buf_.append(static_cast<const char*>(p), n); }
+    void writeBytes(const void* p, qsizetype n) {
+        if (len_ + n > buf_.size())
+            grow(n);
+        else if (sink_ && len_ >= chunk_)
+            flush();
+        std::memcpy(buf_.data() + len_, p, size_t(n));
+        len_ += n;
+    }
+    void grow(qsizetype n);
 
+    // Written bytes are buf_[0, len_); the rest is room to grow.
     QByteArray buf_;
+    qsizetype len_ = 0;
+    Sink sink_;
+    qsizetype chunk_ = 0;
     ProgressWindow* progress_;
 };
 
@@ -48,9 +76,21 @@ struct StreamHeader {
     qint32 total = 0;
 };
 
+// Data that arrives while the reader works (a stream still being inflated).
+class StreamSource {
+public:
+    virtual ~StreamSource() = default;
+    // Waits until at least `wanted` bytes exist from the start of the stream, or until no more
+    // will come, and returns the end of the data that exists now.
+    virtual const char* waitFor(qsizetype wanted) = 0;
+};
+
 class ObjectReader {
 public:
-    explicit ObjectReader(QByteArrayView data) : p_(data.data()), end_(data.data() + data.size()) {}
+    // Reads data; when a source is given, data is what has arrived so far and the reader
+    // asks the source for more as it needs it.
+    explicit ObjectReader(QByteArrayView data, StreamSource* source = nullptr)
+        : begin_(data.data()), p_(data.data()), end_(data.data() + data.size()), source_(source) {}
     // The header's first two tokens: the password is checked before the rest is read.
     QByteArray ReadHeaderPassword();
     // The rest of the header: the second text and the optional progress total.
@@ -76,16 +116,21 @@ private:
     void skipTokens(int n);
     qint32 readInt();
     qint32 readValueInt();
-    bool nextTokenIs(QByteArrayView keyword) const;
+    bool nextTokenIs(QByteArrayView keyword);
     RawTable ReadFieldTable();
     static FieldTable resolve(const ClassInfo& cls, const RawTable& raw);
     std::unique_ptr<TCxOb> ReadRecord(const ClassInfo& cls, const FieldTable& table);
     void readElements(tcxlist& list);
     void readListValue(TCxOb& ob, const Field& field);
     qsizetype left() const { return end_ - p_; }
+    // True when n more bytes are there (waiting for the source if need be).
+    bool have(qsizetype n) { return end_ - p_ >= n || more(n); }
+    bool more(qsizetype n);
 
+    const char* begin_;
     const char* p_;
     const char* end_;
+    StreamSource* source_;
     ProgressWindow* progress_ = nullptr;
     int depth_ = 0;
 };

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -20,74 +23,173 @@ bool isBlank(QByteArrayView text) {
     return true;
 }
 
-QByteArray writeStream(const tcxlist& list, qint32 progressTotal, ProgressWindow* progress) {
-    ObjectWriter writer(progress);
-    writer.WriteHeader(list, progressTotal);
-    writer.WriteBody(list);
-    return std::move(writer.buffer());
+// Deflates a stream as it is written, behind the 4-byte length that is known at the end.
+class StreamCompressor {
+public:
+    StreamCompressor() {
+        ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        out_.resize(4 + (1 << 16));
+        len_ = 4;
+    }
+    ~StreamCompressor() {
+        if (ok_)
+            deflateEnd(&z_);
+    }
+    void feed(const char* data, qsizetype size) {
+        streamSize_ += size;
+        run(data, size, Z_NO_FLUSH);
+    }
+    // The whole container, or an empty array when compression failed.
+    QByteArray finish() {
+        run(nullptr, 0, Z_FINISH);
+        if (!ok_ || streamSize_ > qsizetype(UINT32_MAX))
+            return {};
+        const auto n = quint32(streamSize_);
+        const uchar prefix[4] = {uchar(n), uchar(n >> 8), uchar(n >> 16), uchar(n >> 24)};
+        std::memcpy(out_.data(), prefix, 4);
+        out_.truncate(len_);
+        return std::move(out_);
+    }
+
+private:
+    void run(const char* data, qsizetype size, int flush) {
+        if (!ok_)
+            return;
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z_.avail_in = uInt(size);
+        for (;;) {
+            if (out_.size() - len_ < (1 << 15))
+                out_.resize(out_.size() * 2);
+            z_.next_out = reinterpret_cast<Bytef*>(out_.data() + len_);
+            z_.avail_out = uInt(std::min<qsizetype>(out_.size() - len_, UINT_MAX));
+            const uInt room = z_.avail_out;
+            const int rc = deflate(&z_, flush);
+            len_ += room - z_.avail_out;
+            if (rc == Z_STREAM_END)
+                return;
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                ok_ = false;
+                return;
+            }
+            if (z_.avail_in == 0 && z_.avail_out != 0 && flush != Z_FINISH)
+                return;
+        }
+    }
+
+    z_stream z_{};
+    bool ok_ = false;
+    QByteArray out_;
+    qsizetype len_ = 0;
+    qsizetype streamSize_ = 0;
+};
+
+// The length at the head of a container, or false when the file is too short for one.
+bool containerLength(QByteArrayView file, quint32& n) {
+    if (file.size() < 4)
+        return false;
+    const auto* b = reinterpret_cast<const uchar*>(file.data());
+    n = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+    return true;
 }
+
+// Room for the stream a container claims: never more than its data can inflate to (deflate
+// expands at most about 1032 to 1), so a length from the file alone costs nothing.
+qsizetype plausibleLength(QByteArrayView file, quint32 n) {
+    return std::min<qsizetype>(qsizetype(n), (file.size() - 4) * 1040 + 1024);
+}
+
+// Inflates a container on a second thread while the reader parses what has arrived.
+class BackgroundInflater final : public StreamSource {
+public:
+    explicit BackgroundInflater(QByteArrayView file) : file_(file) {}
+    ~BackgroundInflater() override { finish(); }
+
+    // False when the file cannot hold a container at all.
+    bool start() {
+        quint32 n = 0;
+        if (!containerLength(file_, n) || n > quint32(kMaxStreamSize))
+            return false;
+        if (plausibleLength(file_, n) < qsizetype(n))
+            return false; // the data cannot inflate that far
+        length_ = qsizetype(n);
+        buf_ = QByteArray(length_, Qt::Uninitialized);
+        if (inflateInit(&z_) != Z_OK)
+            return false;
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+    const char* waitFor(qsizetype wanted) override {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [&] { return produced_ >= wanted || done_; });
+        return buf_.constData() + produced_;
+    }
+    // Waits for the end; true when exactly the claimed length was inflated.
+    bool finish() {
+        if (thread_.joinable()) {
+            thread_.join();
+            inflateEnd(&z_);
+        }
+        return ok_;
+    }
+    // Start of the stream; the buffer never moves while the inflater lives.
+    const char* data() const { return buf_.constData(); }
+    QByteArrayView stream() const { return QByteArrayView(buf_.constData(), produced_); }
+
+private:
+    void run() {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file_.data() + 4));
+        z_.avail_in = uInt(std::min<qsizetype>(file_.size() - 4, UINT_MAX));
+        qsizetype produced = 0;
+        bool ok = length_ == 0;
+        while (produced < length_) {
+            const qsizetype chunk = std::min<qsizetype>(length_ - produced, 1 << 18);
+            z_.next_out = reinterpret_cast<Bytef*>(buf_.data() + produced);
+            z_.avail_out = uInt(chunk);
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            produced += chunk - qsizetype(z_.avail_out);
+            {
+                std::lock_guard lock(mutex_);
+                produced_ = produced;
+            }
+            arrived_.notify_one();
+            ok = produced == length_;
+            if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) ||
+                (rc == Z_BUF_ERROR && z_.avail_in == 0))
+                break;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+            ok_ = ok;
+        }
+        arrived_.notify_one();
+    }
+
+    QByteArrayView file_;
+    QByteArray buf_;
+    qsizetype length_ = 0;
+    z_stream z_{};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    qsizetype produced_ = 0;
+    bool done_ = false;
+    bool ok_ = false;
+};
 
 } // namespace
 
 QByteArray compressStream(const QByteArray& stream) {
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out;
-    out.resize(4 + qsizetype(deflateBound(&z, uLong(stream.size()))));
-    const quint32 n = quint32(stream.size());
-    const unsigned char prefix[4] = {uchar(n), uchar(n >> 8), uchar(n >> 16), uchar(n >> 24)};
-    std::memcpy(out.data(), prefix, 4);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
-    z.avail_in = uInt(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + 4);
-    z.avail_out = uInt(out.size() - 4);
-    const int rc = deflate(&z, Z_FINISH);
-    const qsizetype written = 4 + qsizetype(z.total_out);
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END)
-        return {};
-    out.truncate(written);
-    return out;
+    StreamCompressor c;
+    c.feed(stream.constData(), stream.size());
+    return c.finish();
 }
 
 bool inflateContainer(QByteArrayView file, QByteArray& stream) {
-    if (file.size() < 4)
+    BackgroundInflater inflater(file);
+    if (!inflater.start() || !inflater.finish())
         return false;
-    const auto* b = reinterpret_cast<const uchar*>(file.data());
-    const quint32 n =
-        quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-    if (n > quint32(kMaxStreamSize))
-        return false;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    // The length comes from the file: grow towards it only as the data really inflates.
-    qsizetype capacity = std::min<qsizetype>(n, std::max<qsizetype>(file.size() * 4, 1 << 16));
-    stream.resize(capacity);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + 4));
-    z.avail_in = uInt(std::min<qsizetype>(file.size() - 4, UINT_MAX));
-    qsizetype produced = 0;
-    int rc = Z_OK;
-    while (produced < qsizetype(n)) {
-        if (produced == capacity) {
-            capacity = std::min<qsizetype>(qsizetype(n), capacity * 2);
-            stream.resize(capacity);
-        }
-        z.next_out = reinterpret_cast<Bytef*>(stream.data() + produced);
-        z.avail_out = uInt(capacity - produced);
-        rc = inflate(&z, Z_NO_FLUSH);
-        produced = capacity - qsizetype(z.avail_out);
-        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) ||
-            (rc == Z_BUF_ERROR && z.avail_in == 0))
-            break;
-    }
-    inflateEnd(&z);
-    if (produced < qsizetype(n)) {
-        stream.clear();
-        return false;
-    }
-    stream.truncate(produced);
+    stream = inflater.stream().toByteArray();
     return true;
 }
 
@@ -99,12 +201,17 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
         progress->show();
     progress->repaint();
     progress->setMaximum(progressTotal);
-    QByteArray stream = writeStream(list, progressTotal, progress.get());
+    // The stream is compressed as it is written, a piece at a time, while it is still in cache.
+    StreamCompressor compressor;
+    ObjectWriter writer(progress.get());
+    writer.setSink([&](const char* d, qsizetype n) { compressor.feed(d, n); }, 1 << 18);
+    writer.WriteHeader(list, progressTotal);
+    writer.WriteBody(list);
+    writer.flush();
     progress->setLabel(QStringLiteral("正在关闭文件：请稍候..."));
     progress->repaint();
 
-    const QByteArray data = compressStream(stream);
-    stream = QByteArray();
+    const QByteArray data = compressor.finish();
     if (data.isEmpty())
         return false;
     QSaveFile file(fileName);
@@ -117,11 +224,9 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
     return file.commit();
 }
 
-LoadResult loadFromBytes(tcxlist& list, QByteArrayView file, bool showProgress) {
-    QByteArray inflated;
-    const QByteArrayView stream =
-        inflateContainer(file, inflated) ? QByteArrayView(inflated) : file;
-    ObjectReader reader(stream);
+namespace {
+
+LoadResult readStream(tcxlist& list, ObjectReader& reader, bool showProgress) {
     std::unique_ptr<ProgressWindow> progress;
     try {
         list.HeadPassword = reader.ReadHeaderPassword();
@@ -158,6 +263,27 @@ LoadResult loadFromBytes(tcxlist& list, QByteArrayView file, bool showProgress) 
         return {LoadStatus::Damaged, QString::fromUtf8(e.what())};
     }
     return {LoadStatus::Loaded, {}};
+}
+
+} // namespace
+
+LoadResult loadFromBytes(tcxlist& list, QByteArrayView file, bool showProgress) {
+    // The stream is parsed while it is being inflated. Should the container turn out not to
+    // inflate to its full length, the whole file is read as a raw stream instead.
+    {
+        BackgroundInflater inflater(file);
+        if (inflater.start()) {
+            ObjectReader reader(QByteArrayView(inflater.data(), 0), &inflater);
+            LoadResult result = readStream(list, reader, showProgress);
+            if (inflater.finish())
+                return result;
+            list.Clear();
+            list.HeadPassword.clear();
+            list.HeadText.clear();
+        }
+    }
+    ObjectReader reader(file);
+    return readStream(list, reader, showProgress);
 }
 
 LoadResult LoadFromFile(tcxlist& list, const QString& fileName, bool showProgress) {

@@ -1,0 +1,188 @@
+// juanxia-cli: inspects and re-saves stored files (libraries, the ledger, backups) with the
+// same storage code as the program.
+//   juanxia-cli dump FILE [--password P]        prints the file as JSON
+//   juanxia-cli resave IN OUT [--password P]    loads IN and saves it unchanged as OUT
+#include "DataStruc.h"
+#include "Gbk.h"
+#include "Prompter.h"
+#include "StoredFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Answers the header password with the one given on the command line; says the rest on stderr.
+class CliPrompter final : public Prompter {
+public:
+    std::optional<QString> givenPassword;
+    QString lastMessage;
+
+    MsgButton message(const Message& m) override {
+        lastMessage = m.text;
+        return (m.buttons & MbCancel) ? MbCancel : MbOk;
+    }
+    std::optional<QString> password(const QString&, const QString&) override {
+        asked = true;
+        return givenPassword;
+    }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QString openFileName(const FileRequest&) override { return {}; }
+    QStringList openFileNames(const FileRequest&) override { return {}; }
+    QString saveFileName(const FileRequest&) override { return {}; }
+    QString existingDirectory(const FileRequest&) override { return {}; }
+    bool openUrl(const QUrl&) override { return false; }
+    std::unique_ptr<ProgressWindow> createProgress() override {
+        struct Silent final : ProgressWindow {
+            void setLabel(const QString&) override {}
+            void setMaximum(int) override {}
+            void step() override {}
+            void show() override {}
+            void repaint() override {}
+        };
+        return std::make_unique<Silent>();
+    }
+    int execDialog(QDialog&) override { return 0; }
+    bool asked = false;
+};
+
+QByteArray jsonString(QByteArrayView gbk) {
+    const QString text = fromGbkEscaped(gbk);
+    QByteArray out = "\"";
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"')
+            out += "\\\"";
+        else if (u == '\\')
+            out += "\\\\";
+        else if (u < 0x20)
+            out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+        else
+            out += QString(c).toUtf8();
+    }
+    return out + '"';
+}
+
+QByteArray jsonList(const tcxlist* list, int indent);
+
+QByteArray jsonRecord(const TCxOb& ob, int indent) {
+    const QByteArray pad(indent + 2, ' ');
+    QByteArray out = "{\n" + pad + "\"class\": " + jsonString(ob.classInfo().name);
+    auto& self = const_cast<TCxOb&>(ob);
+    for (const PropInfo& p : ob.classInfo().props) {
+        out += ",\n" + pad + jsonString(p.name) + ": ";
+        switch (p.kind) {
+        case PropKind::String:
+            out += jsonString(*static_cast<const QByteArray*>(p.field(self)));
+            break;
+        case PropKind::Integer:
+            out += QByteArray::number(*static_cast<const qint32*>(p.field(self)));
+            break;
+        case PropKind::Float: {
+            const double d = *static_cast<const double*>(p.field(self));
+            out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArray("null");
+            break;
+        }
+        case PropKind::Enumeration:
+            out += jsonString(p.enumeration->names[size_t(p.getOrdinal(ob))]);
+            break;
+        case PropKind::Set:
+            out += QByteArray::number(static_cast<const TBitSet*>(p.field(self))->bits);
+            break;
+        case PropKind::List:
+            out += jsonList(static_cast<const std::unique_ptr<tcxlist>*>(p.field(self))->get(),
+                            indent + 2);
+            break;
+        }
+    }
+    return out + "\n" + QByteArray(indent, ' ') + "}";
+}
+
+QByteArray jsonList(const tcxlist* list, int indent) {
+    if (!list)
+        return "null";
+    const QByteArray pad(indent + 2, ' ');
+    QByteArray out = "{\n" + pad + "\"attOb\": ";
+    out += list->AttOb ? jsonRecord(*list->AttOb, indent + 2) : QByteArray("null");
+    out += ",\n" + pad + "\"items\": [";
+    for (int i = 0; i < list->Count(); ++i)
+        out += (i ? ", " : "") + jsonRecord(*list->at(i), indent + 2);
+    return out + "]\n" + QByteArray(indent, ' ') + "}";
+}
+
+int fail(const QString& message) {
+    QTextStream(stderr) << "juanxia-cli: " << message << '\n';
+    return 1;
+}
+
+int usage() {
+    return fail(QStringLiteral("usage: juanxia-cli dump FILE [--password P] | "
+                               "juanxia-cli resave IN OUT [--password P]"));
+}
+
+// Loads a stored file, or explains in one line why it cannot be.
+bool load(tcxlist& list, const QString& file, CliPrompter& prompts, QString& why) {
+    if (!QFileInfo(file).isFile()) {
+        why = QStringLiteral("%1: no such file").arg(file);
+        return false;
+    }
+    const LoadResult r = LoadFromFile(list, file, false);
+    switch (r.status) {
+    case LoadStatus::Loaded:
+        return true;
+    case LoadStatus::Missing:
+        why = QStringLiteral("%1: cannot be read").arg(file);
+        break;
+    case LoadStatus::Refused:
+        why = prompts.givenPassword
+                  ? QStringLiteral("%1: wrong password").arg(file)
+                  : QStringLiteral("%1: password required (--password)").arg(file);
+        break;
+    case LoadStatus::Damaged:
+        why = QStringLiteral("%1: damaged file (%2)").arg(file, r.detail);
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    RegisterDataClasses();
+    QStringList args = QCoreApplication::arguments().mid(1);
+    CliPrompter prompts;
+    setPrompter(&prompts);
+    const qsizetype pw = args.indexOf(QStringLiteral("--password"));
+    if (pw >= 0) {
+        if (pw + 1 >= args.size())
+            return usage();
+        prompts.givenPassword = args.at(pw + 1);
+        args.remove(pw, 2);
+    }
+    QString why;
+    tcxlist list;
+    if (args.size() == 2 && args[0] == QLatin1String("dump")) {
+        if (!load(list, args[1], prompts, why))
+            return fail(why);
+        QByteArray out = "{\"headPassword\": " + jsonString(list.HeadPassword) +
+                         ", \"headText\": " + jsonString(list.HeadText) +
+                         ", \"list\": " + jsonList(&list, 0) + "}\n";
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (args.size() == 3 && args[0] == QLatin1String("resave")) {
+        if (!load(list, args[1], prompts, why))
+            return fail(why);
+        if (!SaveToFile(list, args[2], 10000, false))
+            return fail(QStringLiteral("%1: cannot be written").arg(args[2]));
+        return 0;
+    }
+    return usage();
+}
