@@ -25,7 +25,7 @@ struct AppState {
     bool SaveOnClose = true;
     int LogonState = 0;   // 0: logon then ledger; 1: show the library; 3: nothing
     int AutoSaveTime = 0; // minutes between timed backups; 0: none
-    bool IsDelOrgNode = false;
+    int IsDelOrgNode = 1; // 1: a drag within the library tree moves
 };
 
 AppState& app();

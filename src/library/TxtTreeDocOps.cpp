@@ -1,0 +1,285 @@
+// Document commands of the library window: where document files live, how a document gets
+// its identifier, importing, blank documents and opening a document.
+//
+// Every document of a library lies directly in the library's document folder as
+// <name>_<ID>.doc or .xls, whatever its place in the tree. Files are written at once, while
+// the records and the ID counter reach the library file only when the library is saved; the
+// identifier rule therefore steps over files that no saved record knows about.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "Prompter.h"
+#include "TxtTreeOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace txtops;
+
+namespace {
+
+// Where a new document goes: below parent, before `before` when inserting and as the last
+// child otherwise; its record goes to the same place in parent's child list.
+struct Place {
+    TMyTreeNode* parent = nullptr;
+    TMyTreeNode* before = nullptr;
+    bool valid = false;
+};
+
+// Append commands: the selected folder, or the folder of the selected document.
+Place appendPlace(TMyTreeNode* selected) {
+    Place place;
+    if (!selected)
+        return place;
+    TMyTreeNode* target = isDocument(recordOf(selected)) ? selected->Parent() : selected;
+    if (!target)
+        return place;
+    // The root needs the library's list; a folder needs its record to hang a list on.
+    place.valid = target->Level() == 0 ? target->ChildList != nullptr
+                                       : target->ChildList != nullptr || recordOf(target);
+    place.parent = target;
+    return place;
+}
+
+// Insert commands: before the selected node, which must not be the root.
+Place insertPlace(TMyTreeNode* selected) {
+    Place place;
+    if (!selected || selected->Level() == 0 || !selected->Parent())
+        return place;
+    place.parent = selected->Parent();
+    place.before = selected;
+    place.valid = place.parent->ChildList != nullptr;
+    return place;
+}
+
+int imageOf(TDocType kind) {
+    return kind == TDocType::DtXls ? ImgTree::ExcelDoc : ImgTree::WordDoc;
+}
+
+// Adds the document's record and node at the place and advances the library's counter.
+TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, TDocType kind,
+                         qint32 id, int selectedImage) {
+    TMyTreeNode* parent = place.parent;
+    if (!parent->ChildList) {
+        TCodeOb* folder = recordOf(parent);
+        folder->ChildList = std::make_unique<tcxlist>();
+        parent->ChildList = folder->ChildList.get();
+    }
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = toGbk(name);
+    ob->NodeStyle = kind;
+    ob->ID = id;
+    TCodeOb* record = ob.get();
+    TMyTreeNode* node;
+    if (place.before) {
+        parent->ChildList->InsertOb(place.before->Index(), std::move(ob));
+        node = frm.MTV->Insert(place.before, name);
+    } else {
+        parent->ChildList->AddOb(std::move(ob));
+        node = frm.MTV->AddChild(parent, name);
+    }
+    node->ID = id;
+    node->CodeOb = record;
+    node->ChildList = nullptr;
+    node->SetImages(imageOf(kind), selectedImage);
+    app().CurCodeList->IncMaxId();
+    return node;
+}
+
+// Shows the new node: an appended document opens its folder, every new one is selected.
+void showAdded(const Place& place, TMyTreeNode* node) {
+    if (!place.before)
+        place.parent->SetExpanded(true);
+    node->SetSelected(true);
+}
+
+// Refuses a document name that would not stay a plain file name in the document folder.
+bool acceptDocumentName(const QString& name) {
+    if (isSafeDocumentName(name))
+        return true;
+    showMessage(illegalCharMessage(), QStringLiteral("提示"));
+    return false;
+}
+
+// The document name typed into the input box, as it reads back from the library file;
+// nullopt when blank, cancelled or refused.
+std::optional<QString> askDocumentName(const QString& prompt) {
+    const std::optional<QString> answer = prompter().inputText(caption(), prompt, QString());
+    if (!answer || answer->trimmed().isEmpty() || !acceptDocumentName(*answer))
+        return std::nullopt;
+    return fromGbk(toGbk(*answer));
+}
+
+// Copies source to the new document file. The library's copy must stay writable for the
+// application that edits it, whatever the source's permissions.
+bool copyDocumentFile(const QString& source, const QString& dest) {
+    QDir().mkpath(QFileInfo(dest).absolutePath());
+    if (!QFile::copy(source, dest))
+        return false;
+    QFile::setPermissions(dest, QFile::permissions(dest) | QFile::WriteOwner | QFile::ReadOwner);
+    return true;
+}
+
+QString blankTemplate(TDocType kind) {
+    return app().AppPath + QStringLiteral("SysFile") + QDir::separator() +
+           (kind == TDocType::DtDoc ? QStringLiteral("Blank.doc") : QStringLiteral("Blank.xls"));
+}
+
+// Import of one file chosen in the open dialog, appended or inserted.
+void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
+    if (!place.valid)
+        return;
+    FileRequest request;
+    request.filter =
+        QStringLiteral("Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
+    const QString source = prompter().openFileName(request);
+    if (source.isEmpty())
+        return;
+    const QFileInfo info(source);
+    const QString suffix = info.suffix().toUpper();
+    std::optional<TDocType> kind;
+    if (suffix.contains(QLatin1String("DOC")))
+        kind = TDocType::DtDoc;
+    else if (suffix.contains(QLatin1String("XLS")))
+        kind = TDocType::DtXls;
+    const QString failed = QStringLiteral("导入文件失败，请重新新增文档");
+    if (!kind) {
+        showMessage(failed, caption(), MsgIcon::Error);
+        return;
+    }
+    if (!acceptDocumentName(info.completeBaseName()))
+        return;
+    const QString name = fromGbk(toGbk(info.completeBaseName()));
+    const qint32 id = frm.AllocDocumentId(name, *kind);
+    if (!copyDocumentFile(source, frm.DocumentPath(name, id, *kind))) {
+        showMessage(failed, caption(), MsgIcon::Error);
+        return;
+    }
+    showAdded(place, addDocument(frm, place, name, *kind, id, selectedImage));
+}
+
+// A new document from the blank template, appended to the target folder. The document is
+// kept even when the template cannot be copied; opening it then reports the missing file.
+void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
+    const Place place = appendPlace(frm.MTV->Selected());
+    if (!place.valid)
+        return;
+    const std::optional<QString> name = askDocumentName(prompt);
+    if (!name)
+        return;
+    const qint32 id = frm.AllocDocumentId(*name, kind);
+    TMyTreeNode* node = addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet);
+    if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind)))
+        showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+    showAdded(place, node);
+}
+
+// A new document from the blank template, inserted before the selected node. Nothing is
+// added when the template cannot be copied.
+void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
+                         const QString& failed) {
+    const Place place = insertPlace(frm.MTV->Selected());
+    if (!place.valid)
+        return;
+    const std::optional<QString> name = askDocumentName(prompt);
+    if (!name)
+        return;
+    const qint32 id = frm.AllocDocumentId(*name, kind);
+    if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind))) {
+        showMessage(failed, caption(), MsgIcon::Error);
+        return;
+    }
+    showAdded(place, addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet));
+}
+
+bool fileOrLinkExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString TTxtFrm::DocumentPath(const QString& name, qint32 id, TDocType kind) const {
+    const QString ext = kind == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls");
+    return libraryDocFolder(LibraryName()) + name + QLatin1Char('_') + QString::number(id) + ext;
+}
+
+qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind) {
+    TCodeList* list = app().CurCodeList.get();
+    if (!list)
+        return 0;
+    // A counter below 1 (only a damaged file holds one) starts again at 1, so that every
+    // document identifier is positive.
+    if (list->GetMaxId() < 1)
+        list->GetAttOb()->ID = 1;
+    while (fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
+        list->IncMaxId();
+    return list->GetMaxId();
+}
+
+void TTxtFrm::LaunchDocument() {
+    TMyTreeNode* node = MTV->Selected();
+    const TCodeOb* ob = recordOf(node);
+    if (!node || node->ID == 0 || !isDocument(ob)) {
+        showMessage(QStringLiteral("不是Office文档节点，Office打不开"), caption(),
+                    MsgIcon::Information);
+        return;
+    }
+    if (!CheckDocumentFile())
+        return;
+    const QString path = DocumentPath(node->Text(), node->ID, ob->NodeStyle);
+    if (!prompter().openUrl(QUrl::fromLocalFile(path)))
+        showMessage(QStringLiteral("Office调用失败！"), QStringLiteral("错误"), MsgIcon::Warning);
+}
+
+bool TTxtFrm::CheckDocumentFile() {
+    TMyTreeNode* node = MTV->Selected();
+    const TCodeOb* ob = recordOf(node);
+    if (!isDocument(ob))
+        return true;
+    if (QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
+        return true;
+    showMessage(QStringLiteral("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
+    DeleteSelectedNode();
+    return false;
+}
+
+void TTxtFrm::N_AddTxtClick() {
+    importDocument(*this, appendPlace(MTV->Selected()), ImgTree::TickedSheet);
+}
+
+void TTxtFrm::N_InsertDocClick() {
+    importDocument(*this, insertPlace(MTV->Selected()), ImgTree::BlankSheet);
+}
+
+void TTxtFrm::N_NewBlankWordClick() {
+    newBlankDocument(*this, TDocType::DtDoc, QStringLiteral("请输入要新增的Word文档名称"));
+}
+
+void TTxtFrm::N_NewBlankXLSClick() {
+    newBlankDocument(*this, TDocType::DtXls, QStringLiteral("请输入要新增的Excel文档名称"));
+}
+
+void TTxtFrm::N_InsBlankWordClick() {
+    insertBlankDocument(*this, TDocType::DtDoc, QStringLiteral("请输入要插入的Word文档名称"),
+                        QStringLiteral("导入文件失败，请重新插入空白 Word文档！"));
+}
+
+void TTxtFrm::N_InsBlankExcelClick() {
+    insertBlankDocument(*this, TDocType::DtXls, QStringLiteral("请输入要插入的Excel文档名称"),
+                        QStringLiteral("导入文件失败，请重新插入空白 Excel文档！"));
+}
+
+void TTxtFrm::N_ModiDocClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node)
+        return;
+    if (node->ID <= 0) {
+        showMessage(QStringLiteral("请您选择所要编辑的文档！"), caption());
+        return;
+    }
+    LaunchDocument();
+}

@@ -1,0 +1,255 @@
+// Folder and node commands of the library window: new, insert, rename, delete, move up and
+// down, expand and collapse. Each changes the records and the tree together; renaming and
+// deleting a document also touch its file. The library file itself is written only when
+// the library is saved.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "Prompter.h"
+#include "TxtTreeOps.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace txtops;
+
+namespace {
+
+const QString kSelectNode = QStringLiteral("请选择所要操作的结点！");
+
+// The list that holds the node's record: its parent's child list (for the root's children
+// the library's top-level list). nullptr for the root.
+tcxlist* parentList(const TMyTreeNode* node) {
+    const TMyTreeNode* parent = node ? node->Parent() : nullptr;
+    return parent ? parent->ChildList : nullptr;
+}
+
+// The folder name typed into the input box; nullopt when it is blank or cancelled.
+std::optional<QString> askFolderName() {
+    const std::optional<QString> name =
+        prompter().inputText(caption(), QStringLiteral("请输入文件夹名称"), QString());
+    if (!name || name->trimmed().isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::unique_ptr<TCodeOb> folderRecord(const QString& name, bool withChildList) {
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = toGbk(name);
+    ob->NodeStyle = TDocType::DtFolder;
+    if (withChildList)
+        ob->ChildList = std::make_unique<tcxlist>();
+    return ob;
+}
+
+void bindFolderNode(TMyTreeNode* node, TCodeOb* ob) {
+    node->ID = 0;
+    node->CodeOb = ob;
+    node->ChildList = ob->ChildList.get();
+    node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
+}
+
+// Removes a document's file. A file that is already gone counts as removed.
+bool removeDocumentFile(const QString& path, const QString& name) {
+    if (!isSafeDocumentName(name))
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return QFile::remove(path);
+}
+
+void reportDeleteError() {
+    showMessage(QStringLiteral("删除文件出错！"), caption(), MsgIcon::Error);
+}
+
+} // namespace
+
+void TTxtFrm::N_AddNodeClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node) {
+        showMessage(QStringLiteral("请选择所要操作的结点!"), caption());
+        return;
+    }
+    TCodeOb* ob = recordOf(node);
+    if (isDocument(ob)) {
+        showMessage(QStringLiteral("文件夹不能增加到文档下!"), caption());
+        return;
+    }
+    // Without a record list (a library whose file could not be read) there is nowhere to
+    // put the folder.
+    if (node->Level() == 0 ? node->ChildList == nullptr : ob == nullptr)
+        return;
+    const std::optional<QString> name = askFolderName();
+    if (!name)
+        return;
+    if (!node->ChildList) {
+        ob->ChildList = std::make_unique<tcxlist>();
+        node->ChildList = ob->ChildList.get();
+    }
+    std::unique_ptr<TCodeOb> folder = folderRecord(*name, true);
+    TCodeOb* added = folder.get();
+    node->ChildList->AddOb(std::move(folder));
+    TMyTreeNode* child = MTV->AddChild(node, *name);
+    bindFolderNode(child, added);
+    node->SetExpanded(true);
+    child->SetSelected(true);
+}
+
+void TTxtFrm::N_InsertNodeClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node) {
+        showMessage(kSelectNode, caption());
+        return;
+    }
+    if (node->Level() == 0) {
+        showMessage(QStringLiteral("根目录不允许插入文件夹！"), caption());
+        return;
+    }
+    if (isDocument(recordOf(node))) {
+        showMessage(QStringLiteral("文件夹不能插入到文档下！"), caption());
+        return;
+    }
+    tcxlist* list = parentList(node);
+    if (!list)
+        return;
+    const std::optional<QString> name = askFolderName();
+    if (!name)
+        return;
+    std::unique_ptr<TCodeOb> folder = folderRecord(*name, false);
+    TCodeOb* inserted = folder.get();
+    list->InsertOb(node->Index(), std::move(folder));
+    TMyTreeNode* sibling = MTV->Insert(node, *name);
+    bindFolderNode(sibling, inserted);
+    sibling->SetSelected(true);
+}
+
+void TTxtFrm::N_EditNameClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node) {
+        showMessage(kSelectNode, caption());
+        return;
+    }
+    if (node->Level() == 0) {
+        showMessage(QStringLiteral("根目录不允许修改！"), caption());
+        return;
+    }
+    TCodeOb* ob = recordOf(node);
+    if (!ob)
+        return;
+    const QString oldName = fromGbk(ob->Mc);
+    // Cancel gives back the current name, which changes nothing.
+    const QString answer =
+        prompter()
+            .inputText(QStringLiteral("更名"), QStringLiteral("新名称"), node->Text())
+            .value_or(node->Text());
+    if (answer.isEmpty() || answer == node->Text())
+        return;
+    if (isDocument(ob)) {
+        if (!isSafeDocumentName(answer)) {
+            showMessage(illegalCharMessage(), QStringLiteral("提示"));
+            return;
+        }
+        // The name as it reads back from the library file, so the file keeps matching.
+        const QString newName = fromGbk(toGbk(answer));
+        const QString from = DocumentPath(oldName, ob->ID, ob->NodeStyle);
+        const QString to = DocumentPath(newName, ob->ID, ob->NodeStyle);
+        if (!isSafeDocumentName(oldName) || !QFile::rename(from, to)) {
+            showMessage(QStringLiteral("重命名文件失败！"), caption(), MsgIcon::Error);
+            return;
+        }
+        ob->Mc = toGbk(newName);
+        node->SetText(newName);
+        return;
+    }
+    ob->Mc = toGbk(answer);
+    node->SetText(answer);
+}
+
+void TTxtFrm::N_DleNodeClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node) {
+        showMessage(kSelectNode, caption());
+        return;
+    }
+    if (node->Level() == 0) {
+        showMessage(QStringLiteral("根结点不充许删除！"), caption());
+        return;
+    }
+    DeleteSelectedNode();
+}
+
+void TTxtFrm::DeleteSelectedNode() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node || node->Level() == 0)
+        return;
+    if (showMessage(QStringLiteral("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"),
+                    caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+        return;
+    TCodeOb* ob = recordOf(node);
+    if (node->ID > 0) {
+        if (!removeDocumentFile(DocumentPath(node->Text(), node->ID, ob->NodeStyle), node->Text()))
+            reportDeleteError();
+    } else {
+        DeleteSubtreeFiles(node);
+    }
+    tcxlist* list = parentList(node);
+    const int index = node->Index();
+    node->Delete();
+    if (list && index < list->Count() && list->at(index) == ob)
+        list->DeleteOb(index);
+}
+
+void TTxtFrm::DeleteSubtreeFiles(TMyTreeNode* node) {
+    const TCodeOb* ob = recordOf(node);
+    if (isDocument(ob) &&
+        !removeDocumentFile(DocumentPath(node->Text(), node->ID, ob->NodeStyle), node->Text()))
+        reportDeleteError();
+    for (int i = 0; i < node->Count(); ++i)
+        DeleteSubtreeFiles(node->Item(i));
+}
+
+namespace {
+// Moves the selected node's record one place within its list; false when it cannot move.
+bool moveRecord(TMyTreeNode* node, int step) {
+    tcxlist* list = parentList(node);
+    if (!list)
+        return false;
+    const int from = node->Index();
+    const int to = from + step;
+    if (from >= list->Count() || to < 0 || to >= list->Count())
+        return false;
+    // The record itself moves: the same values, identifiers and child lists a deep copy
+    // would carry, without copying a whole subtree.
+    list->InsertOb(to, list->TakeOb(from));
+    return true;
+}
+} // namespace
+
+void TTxtFrm::N_MoveUpClick() {
+    if (moveRecord(MTV->Selected(), -1))
+        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+}
+
+void TTxtFrm::N_MoveDownClick() {
+    if (moveRecord(MTV->Selected(), +1))
+        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+}
+
+void TTxtFrm::N_FullExpandClick() {
+    MTV->FullExpand();
+}
+
+void TTxtFrm::N_FullCollapseClick() {
+    MTV->FullCollapse();
+}
+
+void TTxtFrm::pm_OneLevelClick() {
+    MTV->FullExpand();
+    TMyTreeNode* root = MTV->ItemsCount() > 0 ? MTV->ItemAt(0) : nullptr;
+    if (!root)
+        return;
+    for (int i = 0; i < root->Count(); ++i)
+        root->Item(i)->SetExpanded(false);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers shared by the library window's command files: the record behind a node,
+// the caption of the window's message boxes, and the test a document name must pass before
+// it becomes part of a file name.
+#include "DataStruc.h"
+#include "FileUtils.h"
+#include "MyTV.h"
+
+#include <QDir>
+#include <QString>
+
+namespace txtops {
+
+// The caption of the library window's message boxes.
+inline QString caption() {
+    return QStringLiteral("Orra 提示");
+}
+
+// The library record a node shows; nullptr for no node, and for the root while the tree
+// was built without records (it then shows the ledger entry).
+inline TCodeOb* recordOf(const TMyTreeNode* node) {
+    return node ? dynamic_cast<TCodeOb*>(node->CodeOb) : nullptr;
+}
+
+inline bool isDocument(const TCodeOb* ob) {
+    return ob && ob->NodeStyle != TDocType::DtFolder;
+}
+
+// A document's name becomes part of its file name in the library's document folder, so it
+// must not leave that folder: no path separator, none of the eight characters a file name
+// cannot hold, and not "." or "..". Checked on the text itself (the file system sees
+// Unicode), not on its stored bytes.
+inline bool isSafeDocumentName(const QString& name) {
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(QDir::separator()) || name.contains(QLatin1Char('/')))
+        return false;
+    for (const char* c = kIllegalNameChars; *c; ++c)
+        if (name.contains(QLatin1Char(*c)))
+            return false;
+    return true;
+}
+
+} // namespace txtops

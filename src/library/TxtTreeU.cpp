@@ -1,0 +1,289 @@
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "StoredFile.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+constexpr int kLeftPaneWidth = 283;
+
+// A panel of the main frame's status bar, or nullptr while there is no main frame.
+QLabel* statusPanel(const QString& name) {
+    return app().MainFrm ? app().MainFrm->findChild<QLabel*>(name) : nullptr;
+}
+
+// A root's placeholder record may be pointed at a library's list (the attached root when it
+// is dragged); that list belongs to the library, so it is let go, never released.
+void dropPlaceholder(std::unique_ptr<TCodeOb>& placeholder) {
+    if (placeholder)
+        static_cast<void>(placeholder->ChildList.release());
+    placeholder.reset();
+}
+
+} // namespace
+
+TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TxtFrm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(798, 498);
+    setWindowTitle(QStringLiteral("信息库操作"));
+    createControls();
+    createMenus();
+    app().TxtFrm = this;
+    FormCreate();
+}
+
+TTxtFrm::~TTxtFrm() {
+    // The trees point into records that may already be gone; drop the nodes first.
+    MTV->Clear();
+    TvMB->Clear();
+    dropPlaceholder(mtvRootOb_);
+    dropPlaceholder(tvmbRootOb_);
+    if (app().TxtFrm == this)
+        app().TxtFrm = nullptr;
+}
+
+void TTxtFrm::createControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(21);
+    auto* top = new QVBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+    Memo = new QPlainTextEdit(Panel1);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont memoFont;
+    memoFont.setFamilies(
+        {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")});
+    memoFont.setPixelSize(12);
+    Memo->setFont(memoFont);
+    top->addWidget(Memo);
+    layout->addWidget(Panel1);
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setHandleWidth(2);
+    Splitter->setChildrenCollapsible(false);
+    layout->addWidget(Splitter, 1);
+
+    Panel3 = new QWidget(Splitter);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* left = new QVBoxLayout(Panel3);
+    left->setContentsMargins(0, 0, 0, 0);
+    MTV = new TMyTreeView(Panel3);
+    MTV->setObjectName(QStringLiteral("MTV"));
+    MTV->SetDragAutomatic(true);
+    MTV->SetHotTrack(true);
+    MTV->SetRowSelect(true);
+    MTV->SetToolTips(false);
+    MTV->SetHintText(QStringLiteral("可直接拖拉文件夹或者文档！"));
+    MTV->SetShowHint(false);
+    left->addWidget(MTV);
+
+    TvMB = new TMyTreeView(Splitter);
+    TvMB->setObjectName(QStringLiteral("TvMB"));
+    TvMB->SetDragAutomatic(true);
+    TvMB->SetHintText(QStringLiteral("双击打开即时帮助信息！"));
+    TvMB->SetShowHint(true);
+
+    Splitter->addWidget(Panel3);
+    Splitter->addWidget(TvMB);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
+
+    TimerBak = new QTimer(this);
+    TimerBak->setObjectName(QStringLiteral("TimerBak"));
+
+    connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
+    connect(MTV, &TMyTreeView::DblClick, this, &TTxtFrm::MTVDblClick);
+    connect(MTV, &TMyTreeView::DragOver, this, &TTxtFrm::MTVDragOver);
+    connect(MTV, &TMyTreeView::DragDrop, this, &TTxtFrm::MTVDragDrop);
+    connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
+    connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
+    connect(TimerBak, &QTimer::timeout, this, &TTxtFrm::TimerBakTimer);
+}
+
+QString TTxtFrm::LibraryName() const {
+    return app().CurGcOb ? fromGbk(app().CurGcOb->Mc) : QString();
+}
+
+void TTxtFrm::FormCreate() {
+    MTV->SetPopupMenu(PmTxt);
+    TvMB->SetPopupMenu(pmFs);
+    N_Paste->setEnabled(false);
+    app().SaveOnClose = true;
+    if (QLabel* panel0 = statusPanel(QStringLiteral("StatusPanel0")))
+        panel0->setFixedWidth(kLeftPaneWidth);
+    const QString name = LibraryName();
+    setWindowTitle(name);
+    BuildTree(MTV, app().CurCodeList.get(), name);
+    if (MTV->ItemsCount() > 0)
+        MTV->ItemAt(0)->SetSelected(true);
+    ReadSettings();
+}
+
+void TTxtFrm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TTxtFrm::FormClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    TimerBak->stop();
+    // The nodes point into the records released below.
+    MTV->Clear();
+    dropPlaceholder(mtvRootOb_);
+    if (app().CurCodeList) {
+        // A failed save is not reported; the stored-file writer leaves the old file whole.
+        if (app().SaveOnClose)
+            SaveToFile(*app().CurCodeList, libraryFile(LibraryName()), 10000, true);
+        app().CurCodeList.reset();
+    }
+    app().LogonState = 3;
+    if (app().TxtFrm == this)
+        app().TxtFrm = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Building a tree from records
+
+void TTxtFrm::BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption) {
+    view->Clear();
+    std::unique_ptr<TCodeOb>& placeholder = view == TvMB ? tvmbRootOb_ : mtvRootOb_;
+    dropPlaceholder(placeholder);
+
+    // The subtree is assembled off the view and attached once: no per-node signals.
+    auto* root = new TMyTreeNode(rootCaption);
+    root->SetImages(ImgTree::House, ImgTree::GreenTree);
+    root->CodeOb = app().CurGcOb;
+    root->ChildList = records;
+    if (records) {
+        if (records->Count() == 0)
+            records->GetMaxId(); // a new library gets its ID counter here
+        placeholder = std::make_unique<TCodeOb>();
+        root->CodeOb = placeholder.get();
+        AddChildNodes(records, root);
+    }
+    view->AddTopLevelNode(root);
+    root->SetExpanded(true); // only opens when there are children
+}
+
+void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
+    const int count = list->Count();
+    for (int i = 0; i < count; ++i) {
+        TCxOb* record = list->at(i);
+        TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
+        node->CodeOb = record;
+        // A record of another class (only a damaged file holds one) shows as an empty
+        // folder, so that node and record positions still agree.
+        if (&record->classInfo() != &TCodeOb::staticClass()) {
+            node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
+            continue;
+        }
+        auto* ob = static_cast<TCodeOb*>(record);
+        switch (ob->NodeStyle) {
+        case TDocType::DtDoc:
+            node->ID = ob->ID;
+            node->SetImages(ImgTree::WordDoc, ImgTree::TickedSheet);
+            break;
+        case TDocType::DtXls:
+            node->ID = ob->ID;
+            node->SetImages(ImgTree::ExcelDoc, ImgTree::TickedSheet);
+            break;
+        default:
+            node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
+            break;
+        }
+        node->ChildList = ob->ChildList.get();
+        if (node->ChildList)
+            AddChildNodes(node->ChildList, node);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Location line, double click, status bar, settings
+
+void TTxtFrm::MTVChange(TMyTreeNode* node) {
+    TvMB->SelectNone();
+    Memo->clear();
+    if (!node)
+        return;
+    if (node->Level() == 0) {
+        Memo->setPlainText(QStringLiteral("根节点，即信息库名称"));
+    } else if (node->ID != 0) {
+        const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
+        const QString path = ob ? DocumentPath(fromGbk(ob->Mc), ob->ID, ob->NodeStyle)
+                                : DocumentPath(node->Text(), node->ID, TDocType::DtDoc);
+        Memo->setPlainText(QStringLiteral("文档位置：") + path);
+    } else {
+        Memo->setPlainText(QStringLiteral("文件夹"));
+    }
+}
+
+void TTxtFrm::MTVDblClick() {
+    const TMyTreeNode* node = MTV->Selected();
+    if (node && node->ID > 0)
+        LaunchDocument();
+}
+
+void TTxtFrm::SplitterMoved() {
+    if (QLabel* panel0 = statusPanel(QStringLiteral("StatusPanel0")))
+        panel0->setFixedWidth(Splitter->sizes().value(0));
+}
+
+void TTxtFrm::ShowHintInStatus(const QString& hint) {
+    if (hint.isEmpty())
+        return; // the main frame shows its own default text
+    if (QLabel* panel1 = statusPanel(QStringLiteral("StatusPanel1")))
+        panel1->setText(hint);
+}
+
+bool TTxtFrm::event(QEvent* event) {
+    // Status tips of the controls inside this window (the trees' hints) rise to here on
+    // their way to the main frame; a non-empty one is shown in panel 1 and stops here.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty()) {
+            ShowHintInStatus(tip);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TTxtFrm::ReadSettings() {
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    TimerBak->stop();
+    bool ok = false;
+    int minutes = ini.value(QStringLiteral("Config/AutoSaveTime")).toInt(&ok);
+    app().AutoSaveTime = ok ? minutes : 0;
+    const int del = ini.value(QStringLiteral("Config/IsDelOrgNode")).toInt(&ok);
+    app().IsDelOrgNode = ok ? del : 1;
+    if (app().AutoSaveTime > 0) {
+        // An interval the timer cannot hold is cut to the longest it can.
+        minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);
+        TimerBak->setInterval(minutes * 60000);
+        TimerBak->start();
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The library window: the open library as a tree (MTV), its location line, the attached
+// library's tree (TvMB) and every command on folders and documents. The window's commands
+// are spread over several files by theme:
+//   TxtTreeU.cpp         layout, creation, closing, tree building, location line, settings
+//   TxtTreeNodeOps.cpp   folders and node operations
+//   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
+//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, backup, attached library
+#include "DataStruc.h"
+#include "MyTV.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTimer;
+
+class TTxtFrm : public QWidget {
+    Q_OBJECT
+public:
+    // Shows app().CurCodeList under the name of app().CurGcOb; both are set by the caller.
+    explicit TTxtFrm(QWidget* parent = nullptr);
+    ~TTxtFrm() override;
+
+    // Clears view and fills it from records (may be nullptr) under one root node.
+    void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
+    // Reads the settings file and arms or disarms TimerBak.
+    void ReadSettings();
+
+    // The library's name (the ledger entry's Mc), decoded.
+    QString LibraryName() const;
+
+    // Documents.
+    // AppPath + "信息库文件/" + library + "/" + name + "_" + id + ".doc" or ".xls".
+    QString DocumentPath(const QString& name, qint32 id, TDocType kind) const;
+    // The first identifier from the library's counter whose document file does not exist.
+    qint32 AllocDocumentId(const QString& name, TDocType kind);
+    void LaunchDocument();
+    bool CheckDocumentFile();
+
+    // Folders and nodes.
+    void DeleteSelectedNode();
+    void DeleteSubtreeFiles(TMyTreeNode* node);
+
+    // Copy, paste and drag and drop.
+    void CopyPastedFiles(tcxlist* list);
+    void CopyAttachedFiles(tcxlist* list);
+    void RemoveNode(TMyTreeNode* node, int flag);
+
+    // Timed backup.
+    void BackupLibrary();
+
+    // Controls, by the names the main frame and the tests find them with.
+    QWidget* Panel1 = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QWidget* Panel3 = nullptr;
+    TMyTreeView* MTV = nullptr;
+    QSplitter* Splitter = nullptr;
+    TMyTreeView* TvMB = nullptr;
+    QTimer* TimerBak = nullptr;
+
+    QMenu* PmTxt = nullptr;
+    QAction* N_AddNode = nullptr;
+    QAction* N_InsertNode = nullptr;
+    QMenu* N_ImpDoc = nullptr;
+    QAction* N_AddTxt = nullptr;
+    QAction* N_InsertDoc = nullptr;
+    QAction* N_BatchImp = nullptr;
+    QMenu* N_ExpDoc = nullptr;
+    QAction* N_ExpNowDoc = nullptr;
+    QAction* N_ExpFolder = nullptr;
+    QAction* N_ExpAll = nullptr;
+    QMenu* N_NewBlank = nullptr;
+    QAction* N_NewBlankWord = nullptr;
+    QAction* N_NewBlankXLS = nullptr;
+    QMenu* N_InsBlank = nullptr;
+    QAction* N_InsBlankWord = nullptr;
+    QAction* N_InsBlankExcel = nullptr;
+    QAction* N_EditName = nullptr;
+    QAction* N_ModiDoc = nullptr;
+    QAction* N_Copy = nullptr;
+    QAction* N_Paste = nullptr;
+    QAction* N_DleNode = nullptr;
+    QAction* N_MoveUp = nullptr;
+    QAction* N_MoveDown = nullptr;
+    QAction* N_FullExpand = nullptr;
+    QAction* mm_OneLevel = nullptr;
+    QAction* N_FullCollapse = nullptr;
+
+    QMenu* pmFs = nullptr;
+    QAction* N_OpenFS = nullptr;
+    QAction* N_CloseFS = nullptr;
+
+public slots:
+    // Folders and nodes.
+    void N_AddNodeClick();
+    void N_InsertNodeClick();
+    void N_EditNameClick();
+    void N_DleNodeClick();
+    void N_MoveUpClick();
+    void N_MoveDownClick();
+    void N_FullExpandClick();
+    void N_FullCollapseClick();
+    void pm_OneLevelClick();
+
+    // Documents.
+    void N_AddTxtClick();
+    void N_InsertDocClick();
+    void N_BatchImpClick();
+    void N_NewBlankWordClick();
+    void N_NewBlankXLSClick();
+    void N_InsBlankWordClick();
+    void N_InsBlankExcelClick();
+    void N_ModiDocClick();
+
+    // Copy, paste and drag and drop.
+    void N_CopyClick();
+    void N_PasteClick();
+    void MTVDragOver(QWidget* source, QPoint pos, bool* accept);
+    void MTVDragDrop(QWidget* source, QPoint pos);
+
+    // Export.
+    void N_ExpNowDocClick();
+    void N_ExpFolderClick();
+    void N_ExpAllClick();
+
+    // Timed backup.
+    void TimerBakTimer();
+
+    // Attached library.
+    void N_OpenFSClick();
+    void N_CloseFSClick();
+    void TvMBDblClick();
+
+    // The window itself.
+    void MTVChange(TMyTreeNode* node);
+    void MTVDblClick();
+    void SplitterMoved();
+    void ShowHintInStatus(const QString& hint);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void FormCreate();
+    void FormClose();
+    void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
+
+    // The placeholder records of the two roots; owned here, never owning what they show.
+    std::unique_ptr<TCodeOb> mtvRootOb_;
+    std::unique_ptr<TCodeOb> tvmbRootOb_;
+    bool closed_ = false;
+};
