@@ -52,7 +52,8 @@ void ObjectWriter::writeToken(QByteArrayView text) {
     const qsizetype n = std::min<qsizetype>(text.size(), kTokenSize - 1);
     char token[kTokenSize] = {};
     token[0] = char(n);
-    std::memcpy(token + 1, text.data(), size_t(n));
+    if (n > 0)
+        std::memcpy(token + 1, text.data(), size_t(n));
     writeBytes(token, kTokenSize);
 }
 

@@ -51,6 +51,8 @@ private:
     void writeToken(QByteArrayView text);
     void writeInt(qint32 v);
     void writeBytes(const void* p, qsizetype n) {
+        if (n == 0)
+            return;
         if (len_ + n > buf_.size())
             grow(n);
         else if (sink_ && len_ >= chunk_)
