@@ -1,0 +1,123 @@
+// The command-line companion, run as a separate process.
+#include "DataStruc.h"
+#include "StoredFile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(JUANXIA_CLI), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_cli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString& n) const { return dir.filePath(n); }
+
+private slots:
+    void initTestCase() {
+        RegisterDataClasses();
+        TCodeList lib;
+        lib.IncMaxId();
+        auto folder = std::make_unique<TCodeOb>();
+        folder->Mc = QByteArray("\xce\xc4\xbc\xfe\xff", 5); // "文件" and a byte that is not GBK
+        folder->ChildList = std::make_unique<tcxlist>();
+        auto doc = std::make_unique<TCodeOb>();
+        doc->Mc = "a\"b";
+        doc->ID = 1;
+        doc->NodeStyle = TDocType::DtXls;
+        doc->IsExpand = true;
+        folder->ChildList->AddOb(std::move(doc));
+        lib.AddOb(std::move(folder));
+        QVERIFY(SaveToFile(lib, path(u"lib.xxk"_qs), 10000, false));
+        lib.HeadPassword = "Secret";
+        QVERIFY(SaveToFile(lib, path(u"locked.xxk"_qs), 10000, false));
+        QFile damaged(path(u"damaged.xxk"_qs));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\x05\x00\x00\x00garbage-that-is-no-stream", 30);
+    }
+
+    void dumpShowsEveryProperty() {
+        const Run r = cli({u"dump"_qs, path(u"lib.xxk"_qs)});
+        QCOMPARE(r.code, 0);
+        QJsonParseError error;
+        const QJsonObject top = QJsonDocument::fromJson(r.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(top[u"headPassword"_qs].toString(), QString());
+        const QJsonObject list = top[u"list"_qs].toObject();
+        QCOMPARE(list[u"attOb"_qs][u"class"_qs].toString(), u"TAttOb"_qs);
+        QCOMPARE(list[u"attOb"_qs][u"ID"_qs].toInt(), 2);
+        const QJsonObject folder = list[u"items"_qs].toArray().at(0).toObject();
+        QCOMPARE(folder[u"class"_qs].toString(), u"TCodeOb"_qs);
+        QCOMPARE(folder[u"Mc"_qs].toString(), u"文件\\xFF"_qs);
+        QCOMPARE(folder[u"NodeStyle"_qs].toString(), u"DtFolder"_qs);
+        const QJsonObject doc = folder[u"ChildList"_qs][u"items"_qs].toArray().at(0).toObject();
+        QCOMPARE(doc[u"Mc"_qs].toString(), u"a\"b"_qs);
+        QCOMPARE(doc[u"NodeStyle"_qs].toString(), u"DtXls"_qs);
+        QCOMPARE(doc[u"IsExpand"_qs].toString(), u"True"_qs);
+        QVERIFY(doc[u"ChildList"_qs].isNull());
+        // Properties come in declaration order.
+        QVERIFY(r.out.indexOf("\"NodeID\"") < r.out.indexOf("\"NodeStyle\""));
+        QVERIFY(r.out.indexOf("\"ChildList\"") < r.out.indexOf("\"Text\""));
+    }
+
+    void resaveIsByteIdentical() {
+        QCOMPARE(cli({u"resave"_qs, path(u"lib.xxk"_qs), path(u"copy.xxk"_qs)}).code, 0);
+        QCOMPARE(readFile(path(u"copy.xxk"_qs)), readFile(path(u"lib.xxk"_qs)));
+        QCOMPARE(cli({u"resave"_qs, path(u"locked.xxk"_qs), path(u"lcopy.xxk"_qs), u"--password"_qs,
+                      u"Secret"_qs})
+                     .code,
+                 0);
+        QCOMPARE(readFile(path(u"lcopy.xxk"_qs)), readFile(path(u"locked.xxk"_qs)));
+    }
+
+    void failuresSayWhyInOneLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << QStringList{u"dump"_qs, path(u"none.xxk"_qs)}
+                                 << u"no such file"_qs;
+        QTest::newRow("damaged") << QStringList{u"dump"_qs, path(u"damaged.xxk"_qs)}
+                                 << u"damaged file"_qs;
+        QTest::newRow("no password")
+            << QStringList{u"dump"_qs, path(u"locked.xxk"_qs)} << u"password required"_qs;
+        QTest::newRow("wrong password")
+            << QStringList{u"dump"_qs, path(u"locked.xxk"_qs), u"--password"_qs, u"secret"_qs}
+            << u"wrong password"_qs;
+        QTest::newRow("usage") << QStringList{u"frobnicate"_qs} << u"usage"_qs;
+    }
+    void failuresSayWhyInOneLine() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        const Run r = cli(args);
+        QVERIFY(r.code != 0);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(QString::fromUtf8(r.err).contains(says), r.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_cli)
+#include "tst_cli.moc"
