@@ -1,0 +1,82 @@
+// The name filter of line edits, the password prompt and the progress window.
+#include "NameFilter.h"
+#include "Progress.h"
+#include "ScriptedPrompter.h"
+#include "pwd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+class tst_StorageWidgets : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedPrompter> prompts;
+
+private slots:
+    void init() { prompts = std::make_unique<ScriptedPrompter>(); }
+    void cleanup() {
+        QVERIFY2(prompts->problems().isEmpty(), qPrintable(prompts->problems().join(u'\n')));
+        prompts.reset();
+    }
+
+    void refusedKeyIsNotInsertedAndSaidOnce() {
+        QLineEdit edit;
+        QVERIFY(FilterNameKey(&edit));
+        prompts->answerMessage(MbOk);
+        QTest::keyClicks(&edit, u"a?b"_qs);
+        QCOMPARE(edit.text(), u"ab"_qs);
+        QCOMPARE(prompts->messages(),
+                 QStringList{u"该处不能输入 \\、/、:、*、?、<、>、| 等非法字符"_qs});
+        QCOMPARE(prompts->shown().at(0).caption, u"提示"_qs);
+        QCOMPARE(prompts->shown().at(0).icon, MsgIcon::None);
+    }
+
+    void everyIllegalCharacterIsRefused() {
+        QLineEdit edit;
+        FilterNameKey(&edit);
+        const QString illegal = u"\\/:*?<>|"_qs;
+        for (int i = 0; i < illegal.size(); ++i)
+            prompts->answerMessage(MbOk);
+        QTest::keyClicks(&edit, u"x"_qs + illegal + u"\"y"_qs);
+        QCOMPARE(edit.text(), u"x\"y"_qs);
+    }
+
+    void pastedTextIsFiltered() {
+        QLineEdit edit;
+        FilterNameKey(&edit);
+        QApplication::clipboard()->setText(u"年度/报告:*2024"_qs);
+        prompts->answerMessage(MbOk);
+        edit.paste();
+        QCOMPARE(edit.text(), u"年度报告2024"_qs);
+        QCOMPARE(prompts->messages().size(), 1);
+    }
+
+    void passwordPromptMasksWhatIsTyped() {
+        TFrmPwd frm;
+        QCOMPARE(frm.windowTitle(), u"密码验证"_qs);
+        QCOMPARE(frm.LabeledEdit1->echoMode(), QLineEdit::Password);
+        QCOMPARE(frm.size(), QSize(234, 123));
+        QCOMPARE(frm.BitBtn1->text(), u"确定"_qs);
+        QCOMPARE(frm.BitBtn2->text(), u"取消"_qs);
+    }
+
+    void progressWindow() {
+        WidgetProgress progress;
+        TFrmProgress& frm = progress.window();
+        QCOMPARE(frm.windowTitle(), u"进度条"_qs);
+        QCOMPARE(frm.size(), QSize(304, 67));
+        progress.setMaximum(10);
+        progress.show();
+        for (int i = 0; i < 15; ++i)
+            progress.step(); // past the maximum it stays full
+        progress.repaint();
+        QCOMPARE(frm.Gauge1->value(), 10);
+        QCOMPARE(frm.Gauge1->maximum(), 10);
+    }
+};
+
+QTEST_MAIN(tst_StorageWidgets)
+#include "tst_StorageWidgets.moc"
