@@ -1,0 +1,184 @@
+#pragma once
+// A library window on a temporary AppPath with a scripted prompter: the library's ledger
+// entry, its document folder, the blank templates beside the "executable", and helpers to
+// build records, reach nodes by path and run the window's commands by their object names.
+#include "AppState.h"
+#include "DataStruc.h"
+#include "Gbk.h"
+#include "MyTV.h"
+#include "ScriptedPrompter.h"
+#include "TxtTreeU.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class LibraryFixture {
+public:
+    explicit LibraryFixture(const QString& library = QStringLiteral("行政")) : library_(library) {
+        RegisterDataClasses();
+        app().AppPath = QDir::toNativeSeparators(tmp_.path()) + QDir::separator();
+        app().GcList = std::make_unique<TGcList>();
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(library);
+        app().CurGcOb = entry.get();
+        app().GcList->AddOb(std::move(entry));
+        app().CurCodeList = std::make_unique<TCodeList>();
+        app().SaveOnClose = false;
+        QDir().mkpath(libraryDocFolder(library));
+        const QString sysFile = app().AppPath + QStringLiteral("SysFile");
+        QDir().mkpath(sysFile);
+        for (const char* blank : {"Blank.doc", "Blank.xls"})
+            QFile::copy(QStringLiteral(JUANXIA_SYSFILE_DIR "/") + QLatin1String(blank),
+                        sysFile + QDir::separator() + QLatin1String(blank));
+        setPrompter(&prompts);
+    }
+
+    ~LibraryFixture() {
+        close();
+        setPrompter(nullptr);
+        app().CurCodeList.reset();
+        app().CurGcOb = nullptr;
+        app().GcList.reset();
+        app().TxtFrm = nullptr;
+        app().SaveOnClose = true;
+    }
+
+    LibraryFixture(const LibraryFixture&) = delete;
+    LibraryFixture& operator=(const LibraryFixture&) = delete;
+
+    QString docFolder() const { return libraryDocFolder(library_); }
+    QString docFile(const QString& name, qint32 id, TDocType kind) const {
+        return docFolder() + name + QLatin1Char('_') + QString::number(id) +
+               (kind == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls"));
+    }
+    QString blank(TDocType kind) const {
+        return app().AppPath + QStringLiteral("SysFile") + QDir::separator() +
+               (kind == TDocType::DtDoc ? QStringLiteral("Blank.doc")
+                                        : QStringLiteral("Blank.xls"));
+    }
+    QString appPath() const { return app().AppPath; }
+    QString outside(const QString& name) const { return tmp_.filePath(name); }
+
+    // Records, built before the window opens.
+    TCodeList& records() { return *app().CurCodeList; }
+    static TCodeOb* addFolder(tcxlist& list, const QString& name) {
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(name);
+        ob->ChildList = std::make_unique<tcxlist>();
+        TCodeOb* raw = ob.get();
+        list.AddOb(std::move(ob));
+        return raw;
+    }
+    // A document record, with its file unless withFile is false.
+    TCodeOb* addDoc(tcxlist& list, const QString& name, qint32 id, TDocType kind = TDocType::DtDoc,
+                    bool withFile = true) {
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(name);
+        ob->ID = id;
+        ob->NodeStyle = kind;
+        TCodeOb* raw = ob.get();
+        list.AddOb(std::move(ob));
+        if (withFile)
+            touch(docFile(name, id, kind), name.toUtf8());
+        return raw;
+    }
+    static void touch(const QString& path, const QByteArray& content = "x") {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    static QByteArray content(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TTxtFrm& open() {
+        frm = std::make_unique<TTxtFrm>();
+        app().TxtFrm = frm.get();
+        return *frm;
+    }
+    void close() {
+        if (frm) {
+            frm->close();
+            frm.reset();
+        }
+    }
+    TMyTreeView& tree() { return *frm->MTV; }
+
+    // The node at a path of labels below the root ("" is the root); nullptr when missing.
+    TMyTreeNode* node(const QString& path) {
+        TMyTreeNode* n = tree().ItemsCount() > 0 ? tree().ItemAt(0) : nullptr;
+        if (path.isEmpty() || !n)
+            return n;
+        for (const QString& part : path.split(QLatin1Char('/'))) {
+            TMyTreeNode* next = nullptr;
+            for (int i = 0; i < n->Count() && !next; ++i)
+                if (n->Item(i)->Text() == part)
+                    next = n->Item(i);
+            if (!next)
+                return nullptr;
+            n = next;
+        }
+        return n;
+    }
+    void select(const QString& path) {
+        TMyTreeNode* n = node(path);
+        QVERIFY2(n, qPrintable(path));
+        n->SetSelected(true);
+    }
+    // Runs a popup-menu command the way the menu and the main frame do.
+    void run(const char* action) {
+        QAction* a = frm->findChild<QAction*>(QLatin1String(action));
+        QVERIFY2(a, action);
+        a->trigger();
+    }
+
+    // Labels of a node's children, and names of a list's records, in order.
+    QStringList children(const QString& path) {
+        QStringList names;
+        if (TMyTreeNode* n = node(path))
+            for (int i = 0; i < n->Count(); ++i)
+                names << n->Item(i)->Text();
+        return names;
+    }
+    static QStringList names(const tcxlist* list) {
+        QStringList result;
+        for (int i = 0; list && i < list->Count(); ++i)
+            result << fromGbk(list->at(i)->Mc);
+        return result;
+    }
+    // Every file below AppPath, relative to it, sorted.
+    QStringList allFiles() const {
+        QStringList files;
+        QDirIterator it(app().AppPath, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(app().AppPath).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+    qint32 counter() { return records().GetMaxId(); }
+    void setCounter(qint32 value) {
+        records().GetMaxId();
+        records().GetAttOb()->ID = value;
+    }
+
+    ScriptedPrompter prompts;
+    std::unique_ptr<TTxtFrm> frm;
+
+private:
+    QTemporaryDir tmp_;
+    QString library_;
+};
+
+// Every prompt was expected and every queued answer used.
+#define CHECK_PROMPTS(f)                                                                           \
+    QVERIFY2((f).prompts.problems().isEmpty(), qPrintable((f).prompts.problems().join(u'\n')))

@@ -1,0 +1,390 @@
+// Folder and node commands of the library window, on the real window offscreen.
+#include "LibraryFixture.h"
+
+#include "FileUtils.h"
+
+using Shown = ScriptedPrompter::Shown;
+
+namespace {
+const QString kCaption = QStringLiteral("Orra 提示");
+const QString kDeleteQuestion =
+    QStringLiteral("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
+
+// 甲 {甲1 {深 {报告#3.doc}}, 纪要#1.doc}, 乙 {}, 表#2.xls, 丙 {}
+void buildSample(LibraryFixture& f) {
+    TCodeOb* a = LibraryFixture::addFolder(f.records(), QStringLiteral("甲"));
+    TCodeOb* a1 = LibraryFixture::addFolder(*a->ChildList, QStringLiteral("甲1"));
+    TCodeOb* deep = LibraryFixture::addFolder(*a1->ChildList, QStringLiteral("深"));
+    f.addDoc(*deep->ChildList, QStringLiteral("报告"), 3);
+    f.addDoc(*a->ChildList, QStringLiteral("纪要"), 1);
+    LibraryFixture::addFolder(f.records(), QStringLiteral("乙"));
+    f.addDoc(f.records(), QStringLiteral("表"), 2, TDocType::DtXls);
+    LibraryFixture::addFolder(f.records(), QStringLiteral("丙"));
+    f.setCounter(4);
+}
+} // namespace
+
+class tst_NodeOps : public QObject {
+    Q_OBJECT
+private slots:
+    void newFolder() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+
+        // Below the root: the last entry of the library's list, selected, blanks kept.
+        f.select(QString());
+        f.prompts.answerInput(QStringLiteral("  新 "));
+        f.run("N_AddNode");
+        QCOMPARE(LibraryFixture::names(&f.records()).last(), QStringLiteral("  新 "));
+        QCOMPARE(f.children(QString()).last(), QStringLiteral("  新 "));
+        TMyTreeNode* added = f.tree().Selected();
+        QVERIFY(added && added->Text() == QStringLiteral("  新 "));
+        QCOMPARE(added->CodeOb, f.records().at(f.records().Count() - 1));
+        QVERIFY(added->ChildList && added->ChildList == f.records().GetObject(4)->ChildList.get());
+        QCOMPARE(added->ID, 0);
+        QCOMPARE(added->ImageIndex(), 2);
+        QCOMPARE(added->SelectedIndex(), 3);
+        const Shown& ask = f.prompts.shown().back();
+        QCOMPARE(ask.kind, ScriptedPrompter::Kind::Input);
+        QCOMPARE(ask.caption, kCaption);
+        QCOMPARE(ask.text, QStringLiteral("请输入文件夹名称"));
+        QCOMPARE(f.prompts.lastInputInitial, QString());
+
+        // Below a folder that never had a child list: one is made for record and node alike.
+        f.select(QStringLiteral("甲/甲1"));
+        f.prompts.answerInput(QStringLiteral("子"));
+        f.run("N_AddNode");
+        f.select(QStringLiteral("乙"));
+        f.prompts.answerInput(QStringLiteral("乙子"));
+        f.run("N_AddNode");
+        QCOMPARE(f.children(QStringLiteral("乙")), QStringList{QStringLiteral("乙子")});
+        QVERIFY(f.node(QStringLiteral("乙"))->Expanded());
+        QCOMPARE(LibraryFixture::names(f.records().GetObject(1)->ChildList.get()),
+                 QStringList{QStringLiteral("乙子")});
+
+        // Blank answers and Cancel add nothing.
+        const int before = f.tree().ItemsCount();
+        f.prompts.answerInput(QStringLiteral("   "));
+        f.run("N_AddNode");
+        f.prompts.answerInput(std::nullopt);
+        f.run("N_AddNode");
+        QCOMPARE(f.tree().ItemsCount(), before);
+        CHECK_PROMPTS(f);
+    }
+
+    void folderRefusals_data() {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("selection"); // "-": nothing selected
+        QTest::addColumn<QString>("message");
+        QTest::newRow("add, nothing selected")
+            << QByteArray("N_AddNode") << u"-"_qs << u"请选择所要操作的结点!"_qs;
+        QTest::newRow("add below Word")
+            << QByteArray("N_AddNode") << u"甲/纪要"_qs << u"文件夹不能增加到文档下!"_qs;
+        QTest::newRow("add below Excel")
+            << QByteArray("N_AddNode") << u"表"_qs << u"文件夹不能增加到文档下!"_qs;
+        QTest::newRow("insert, nothing selected")
+            << QByteArray("N_InsertNode") << u"-"_qs << u"请选择所要操作的结点！"_qs;
+        QTest::newRow("insert at root")
+            << QByteArray("N_InsertNode") << QString() << u"根目录不允许插入文件夹！"_qs;
+        QTest::newRow("insert before document")
+            << QByteArray("N_InsertNode") << u"表"_qs << u"文件夹不能插入到文档下！"_qs;
+        QTest::newRow("rename, nothing selected")
+            << QByteArray("N_EditName") << u"-"_qs << u"请选择所要操作的结点！"_qs;
+        QTest::newRow("rename root")
+            << QByteArray("N_EditName") << QString() << u"根目录不允许修改！"_qs;
+        QTest::newRow("delete, nothing selected")
+            << QByteArray("N_DleNode") << u"-"_qs << u"请选择所要操作的结点！"_qs;
+        QTest::newRow("delete root")
+            << QByteArray("N_DleNode") << QString() << u"根结点不充许删除！"_qs;
+    }
+    void folderRefusals() {
+        QFETCH(QByteArray, action);
+        QFETCH(QString, selection);
+        QFETCH(QString, message);
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        if (selection == u"-"_qs)
+            f.tree().SelectNone();
+        else
+            f.select(selection);
+        const QStringList files = f.allFiles();
+        const int nodes = f.tree().ItemsCount();
+        f.prompts.answerMessage(MbOk);
+        f.run(action.constData());
+        QCOMPARE(f.prompts.messages(), QStringList{message});
+        const Shown& box = f.prompts.shown().back();
+        QCOMPARE(box.caption, kCaption);
+        QCOMPARE(box.buttons, int(MbOk));
+        QCOMPARE(f.tree().ItemsCount(), nodes);
+        QCOMPARE(f.records().Count(), 4);
+        QCOMPARE(f.allFiles(), files);
+        CHECK_PROMPTS(f);
+    }
+
+    void insertFolder() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        // Before a top-level folder, and before the first child of a folder.
+        f.select(QStringLiteral("乙"));
+        f.prompts.answerInput(QStringLiteral("新"));
+        f.run("N_InsertNode");
+        QCOMPARE(f.children(QString()),
+                 (QStringList{u"甲"_qs, u"新"_qs, u"乙"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(LibraryFixture::names(&f.records()), f.children(QString()));
+        TMyTreeNode* added = f.tree().Selected();
+        QCOMPARE(added->Text(), QStringLiteral("新"));
+        QCOMPARE(added->CodeOb, f.records().at(1));
+        QVERIFY(!f.records().GetObject(1)->ChildList); // made when something is added
+        QCOMPARE(added->SelectedIndex(), 3);
+
+        f.select(QStringLiteral("甲/甲1"));
+        f.prompts.answerInput(QStringLiteral("首"));
+        f.run("N_InsertNode");
+        QCOMPARE(f.children(u"甲"_qs), (QStringList{u"首"_qs, u"甲1"_qs, u"纪要"_qs}));
+        QCOMPARE(LibraryFixture::names(f.records().GetObject(0)->ChildList.get()),
+                 f.children(u"甲"_qs));
+        QCOMPARE(f.node(u"甲/甲1"_qs)->Index(), 1);
+
+        // A document added below the inserted folder gets the list made for it.
+        f.select(QStringLiteral("新"));
+        f.prompts.answerInput(QStringLiteral("里"));
+        f.run("N_AddNode");
+        QCOMPARE(LibraryFixture::names(f.records().GetObject(1)->ChildList.get()),
+                 QStringList{u"里"_qs});
+
+        f.select(QStringLiteral("丙"));
+        f.prompts.answerInput(QStringLiteral(" "));
+        f.run("N_InsertNode");
+        QCOMPARE(f.records().Count(), 5);
+        CHECK_PROMPTS(f);
+    }
+
+    void renameFolderAndDocuments() {
+        LibraryFixture f;
+        buildSample(f);
+        f.records().GetObject(0)->ChildList->at(1)->Mc = toGbk(u"甲"_qs);
+        static_cast<TCodeOb*>(f.records().GetObject(0)->ChildList->at(1))->ID = 12;
+        LibraryFixture::touch(f.docFile(u"甲"_qs, 12, TDocType::DtDoc), "doc12");
+        f.open();
+
+        // A folder: record and node, nothing on disk.
+        const QStringList filesBefore = f.allFiles();
+        f.select(QStringLiteral("乙"));
+        f.prompts.answerInput(QStringLiteral("  "));
+        f.run("N_EditName");
+        QCOMPARE(f.prompts.shown().back().caption, QStringLiteral("更名"));
+        QCOMPARE(f.prompts.shown().back().text, QStringLiteral("新名称"));
+        QCOMPARE(f.prompts.lastInputInitial, QStringLiteral("乙"));
+        QCOMPARE(fromGbk(f.records().at(1)->Mc), QStringLiteral("  "));
+        QCOMPARE(f.node(u"  "_qs)->CodeOb, f.records().at(1));
+        QCOMPARE(f.allFiles(), filesBefore);
+
+        // The Word document 甲 with identifier 12 becomes 乙: its file follows.
+        f.select(QStringLiteral("甲/甲"));
+        f.prompts.answerInput(QStringLiteral("乙"));
+        f.run("N_EditName");
+        QVERIFY(!QFileInfo::exists(f.docFile(u"甲"_qs, 12, TDocType::DtDoc)));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"乙"_qs, 12, TDocType::DtDoc)),
+                 QByteArray("doc12"));
+        QCOMPARE(f.tree().Selected()->Text(), QStringLiteral("乙"));
+        QCOMPARE(fromGbk(f.tree().Selected()->CodeOb->Mc), QStringLiteral("乙"));
+
+        // An Excel document too.
+        f.select(QStringLiteral("表"));
+        f.prompts.answerInput(QStringLiteral("账"));
+        f.run("N_EditName");
+        QVERIFY(QFileInfo::exists(f.docFile(u"账"_qs, 2, TDocType::DtXls)));
+
+        // Cancel gives back the name: nothing is touched and nothing is said; an empty
+        // answer stops.
+        const QStringList files = f.allFiles();
+        f.select(QStringLiteral("账"));
+        f.prompts.answerInput(std::nullopt);
+        f.run("N_EditName");
+        f.prompts.answerInput(QString());
+        f.run("N_EditName");
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(fromGbk(f.records().at(2)->Mc), QStringLiteral("账"));
+        CHECK_PROMPTS(f);
+    }
+
+    void renameOntoTakenNameKeepsEverything() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"甲"_qs, 1);
+        // A file that already holds the wanted name (left over from an unsaved session).
+        LibraryFixture::touch(f.docFile(u"乙"_qs, 1, TDocType::DtDoc), "other");
+        f.open();
+        f.select(u"甲"_qs);
+        f.prompts.answerInput(u"乙"_qs);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_EditName");
+        QCOMPARE(f.prompts.messages(), QStringList{u"重命名文件失败！"_qs});
+        QCOMPARE(f.prompts.shown().back().caption, kCaption);
+        QCOMPARE(fromGbk(f.records().at(0)->Mc), u"甲"_qs);
+        QCOMPARE(f.tree().Selected()->Text(), u"甲"_qs);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"甲"_qs, 1, TDocType::DtDoc)),
+                 QByteArray("甲"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)),
+                 QByteArray("other"));
+        CHECK_PROMPTS(f);
+    }
+
+    void deleteDocument() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        f.select(QStringLiteral("表"));
+        // No keeps everything; the question's default is No.
+        f.prompts.answerMessage(MbNo);
+        f.run("N_DleNode");
+        const Shown& q = f.prompts.shown().back();
+        QCOMPARE(q.text, kDeleteQuestion);
+        QCOMPARE(q.caption, kCaption);
+        QCOMPARE(q.icon, MsgIcon::Question);
+        QCOMPARE(q.buttons, MbYes | MbNo);
+        QCOMPARE(q.defaultButton, MbNo);
+        QVERIFY(QFileInfo::exists(f.docFile(u"表"_qs, 2, TDocType::DtXls)));
+        QCOMPARE(f.records().Count(), 4);
+
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QVERIFY(!QFileInfo::exists(f.docFile(u"表"_qs, 2, TDocType::DtXls)));
+        QCOMPARE(LibraryFixture::names(&f.records()), (QStringList{u"甲"_qs, u"乙"_qs, u"丙"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        // Deleting never lowers the counter.
+        QCOMPARE(f.counter(), 4);
+        CHECK_PROMPTS(f);
+    }
+
+    void deleteFolderRemovesFilesAtEveryDepth() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        LibraryFixture::touch(f.outside(u"keep.doc"_qs));
+        f.select(QStringLiteral("甲"));
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(f.prompts.messages(), QStringList{kDeleteQuestion});
+        QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 3, TDocType::DtDoc)));
+        QVERIFY(!QFileInfo::exists(f.docFile(u"纪要"_qs, 1, TDocType::DtDoc)));
+        QVERIFY(QFileInfo::exists(f.docFile(u"表"_qs, 2, TDocType::DtXls)));
+        QCOMPARE(LibraryFixture::names(&f.records()), (QStringList{u"乙"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        QVERIFY(QFileInfo::exists(f.outside(u"keep.doc"_qs)));
+        CHECK_PROMPTS(f);
+    }
+
+    void deleteReportsFileErrorsAndGoesOn() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+        f.addDoc(*folder->ChildList, u"甲"_qs, 1);
+        f.addDoc(*folder->ChildList, u"乙"_qs, 2);
+        // A name stored by an older version that would reach outside the document folder:
+        // its "file" is never touched.
+        f.addDoc(*folder->ChildList, u"../../escape"_qs, 3, TDocType::DtDoc, false);
+        LibraryFixture::touch(f.docFile(u"../../escape"_qs, 3, TDocType::DtDoc));
+        // A file that is already gone counts as deleted.
+        f.addDoc(*folder->ChildList, u"无"_qs, 4, TDocType::DtDoc, false);
+        // A file that cannot be deleted: its place is taken by a non-empty folder.
+        f.addDoc(*folder->ChildList, u"锁"_qs, 5, TDocType::DtDoc, false);
+        LibraryFixture::touch(f.docFile(u"锁"_qs, 5, TDocType::DtDoc) + u"/inner"_qs);
+        f.open();
+        f.select(u"夹"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.prompts.answerMessage(MbOk);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_DleNode");
+        QCOMPARE(f.prompts.messages(),
+                 (QStringList{kDeleteQuestion, u"删除文件出错！"_qs, u"删除文件出错！"_qs}));
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QVERIFY(QFileInfo::exists(f.docFile(u"../../escape"_qs, 3, TDocType::DtDoc)));
+        QVERIFY(!QFileInfo::exists(f.docFile(u"甲"_qs, 1, TDocType::DtDoc)));
+        QVERIFY(!QFileInfo::exists(f.docFile(u"乙"_qs, 2, TDocType::DtDoc)));
+        QCOMPARE(f.records().Count(), 0);
+        QCOMPARE(f.tree().ItemsCount(), 1);
+        CHECK_PROMPTS(f);
+    }
+
+    void moveUpAndDown() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QStringList files = f.allFiles();
+        TCodeOb* moved = f.records().GetObject(0);
+
+        f.select(u"甲"_qs);
+        f.run("N_MoveUp"); // first: nothing
+        QCOMPARE(LibraryFixture::names(&f.records()),
+                 (QStringList{u"甲"_qs, u"乙"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(f.tree().Selected(), f.node(u"甲"_qs));
+
+        f.run("N_MoveDown");
+        QCOMPARE(LibraryFixture::names(&f.records()),
+                 (QStringList{u"乙"_qs, u"甲"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        // The subtree, identifiers and files go along; the tree was rebuilt.
+        QCOMPARE(LibraryFixture::names(f.records().GetObject(1)->ChildList.get()),
+                 (QStringList{u"甲1"_qs, u"纪要"_qs}));
+        QCOMPARE(f.records().GetObject(1)->GetChildList()->at(1), moved->GetChildList()->at(1));
+        QCOMPARE(f.node(u"甲/纪要"_qs)->ID, 1);
+        QCOMPARE(f.node(u"甲/甲1/深/报告"_qs)->ID, 3);
+        QVERIFY(f.node(QString())->Expanded());
+        QVERIFY(!f.node(u"甲"_qs)->Expanded());
+        QVERIFY(f.tree().Selected() != f.node(u"甲"_qs));
+        QCOMPARE(f.allFiles(), files);
+
+        f.select(u"丙"_qs);
+        f.run("N_MoveDown"); // last: nothing
+        f.select(u"表"_qs);
+        f.run("N_MoveUp");
+        f.select(u"甲/纪要"_qs);
+        f.run("N_MoveUp");
+        QCOMPARE(LibraryFixture::names(&f.records()),
+                 (QStringList{u"乙"_qs, u"表"_qs, u"甲"_qs, u"丙"_qs}));
+        QCOMPARE(LibraryFixture::names(f.records().GetObject(2)->ChildList.get()),
+                 (QStringList{u"纪要"_qs, u"甲1"_qs}));
+        QCOMPARE(f.children(u"甲"_qs), (QStringList{u"纪要"_qs, u"甲1"_qs}));
+
+        f.select(QString());
+        f.run("N_MoveUp");
+        f.run("N_MoveDown");
+        f.tree().SelectNone();
+        f.run("N_MoveUp");
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        QCOMPARE(f.prompts.shown().size(), size_t(0));
+        CHECK_PROMPTS(f);
+    }
+
+    void expandCommands() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const auto expanded = [&](const QString& path) { return f.node(path)->Expanded(); };
+
+        f.run("N_FullExpand");
+        for (const QString& p : {u""_qs, u"甲"_qs, u"甲/甲1"_qs, u"甲/甲1/深"_qs})
+            QVERIFY2(expanded(p), qPrintable(p));
+
+        f.run("N_FullCollapse");
+        for (const QString& p : {u""_qs, u"甲"_qs, u"甲/甲1"_qs, u"甲/甲1/深"_qs})
+            QVERIFY2(!expanded(p), qPrintable(p));
+
+        // One level: the root's children show, closed; deeper folders stay open inside.
+        f.run("mm_OneLevel");
+        QVERIFY(expanded(QString()));
+        QVERIFY(!expanded(u"甲"_qs));
+        QVERIFY(expanded(u"甲/甲1"_qs));
+        QVERIFY(expanded(u"甲/甲1/深"_qs));
+        QVERIFY(f.tree().visualItemRect(f.node(u"丙"_qs)).isValid());
+        QVERIFY(!f.tree().visualItemRect(f.node(u"甲/甲1"_qs)).isValid());
+        QCOMPARE(f.records().Count(), 4);
+        CHECK_PROMPTS(f);
+    }
+};
+
+QTEST_MAIN(tst_NodeOps)
+#include "tst_NodeOps.moc"
