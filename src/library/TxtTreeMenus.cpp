@@ -2,6 +2,8 @@
 // as object name; the main frame forwards its own buttons and menu entries to these items.
 #include "TxtTreeU.h"
 
+#include "AppState.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -9,12 +11,18 @@ namespace {
 
 using Handler = void (TTxtFrm::*)();
 
+// An item of the library tree's menu. While the window shows a library whose load failed
+// (only the root, no records) its command does nothing rather than touch a missing list.
 QAction* addItem(TTxtFrm* frm, QMenu* menu, const char* name, const QString& caption,
-                 Handler handler) {
+                 Handler handler, bool needsRecords = true) {
     auto* action = new QAction(caption, frm);
     action->setObjectName(QLatin1String(name));
     menu->addAction(action);
-    QObject::connect(action, &QAction::triggered, frm, handler);
+    QObject::connect(action, &QAction::triggered, frm, [frm, handler, needsRecords] {
+        if (needsRecords && !app().CurCodeList)
+            return;
+        (frm->*handler)();
+    });
     return action;
 }
 
@@ -84,10 +92,10 @@ void TTxtFrm::createMenus() {
 
     pmFs = new QMenu(this);
     pmFs->setObjectName(QStringLiteral("pmFs"));
-    N_OpenFS =
-        addItem(this, pmFs, "N_OpenFS", QStringLiteral("打开附属信息库"), &TTxtFrm::N_OpenFSClick);
+    N_OpenFS = addItem(this, pmFs, "N_OpenFS", QStringLiteral("打开附属信息库"),
+                       &TTxtFrm::N_OpenFSClick, false);
     pmFs->addSeparator();
     N_CloseFS = addItem(this, pmFs, "N_CloseFS", QStringLiteral("关闭附属信息库"),
-                        &TTxtFrm::N_CloseFSClick);
+                        &TTxtFrm::N_CloseFSClick, false);
     N_CloseFS->setEnabled(false);
 }

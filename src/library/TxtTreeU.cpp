@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Gbk.h"
+#include "NameDecoder.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
@@ -116,7 +117,10 @@ void TTxtFrm::createControls() {
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
     connect(MTV, &TMyTreeView::DblClick, this, &TTxtFrm::MTVDblClick);
     connect(MTV, &TMyTreeView::DragOver, this, &TTxtFrm::MTVDragOver);
-    connect(MTV, &TMyTreeView::DragDrop, this, &TTxtFrm::MTVDragDrop);
+    connect(MTV, &TMyTreeView::DragDrop, this, [this](QWidget* source, QPoint pos) {
+        if (app().CurCodeList) // nothing to drop into while the load failed
+            MTVDragDrop(source, pos);
+    });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
     connect(TimerBak, &QTimer::timeout, this, &TTxtFrm::TimerBakTimer);
@@ -193,7 +197,7 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
         TCxOb* record = list->at(i);
-        TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
+        TMyTreeNode* node = parent->AddDetachedChild(decodeRecordName(record->Mc));
         node->CodeOb = record;
         // A record of another class (only a damaged file holds one) shows as an empty
         // folder, so that node and record positions still agree.

@@ -14,10 +14,6 @@
 
 namespace {
 
-QString nodeMimeType() {
-    return QStringLiteral("application/x-juanxia-tree-node");
-}
-
 // Whether node lies in the subtree of top (top included).
 bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* top) {
     for (; node; node = node->parent())
@@ -290,30 +286,27 @@ QTreeWidgetItem* previousInOrder(const QTreeWidget* view, QTreeWidgetItem* node,
 TMyTreeNode* TMyTreeView::ItemAt(int i) const {
     if (i < 0 || topLevelItemCount() == 0)
         throw ETreeViewError("Invalid index");
-    QTreeWidgetItem* node = nullptr;
-    std::vector<int> path;
-    int at = 0;
-    if (cacheNode_ && i >= cacheIndex_ - 1) {
-        node = cacheNode_;
-        path = cachePath_;
-        at = cacheIndex_;
-        if (i == at - 1) {
-            node = previousInOrder(this, node, path);
-            at = i;
-        }
-    } else {
+    // Walk from the node returned last when it is at or just after it, else from the top.
+    QTreeWidgetItem* node = cacheNode_;
+    int at = cacheIndex_;
+    if (!node || i < at - 1) {
         node = topLevelItem(0);
-        path.assign(1, 0);
+        at = 0;
+        cachePath_.assign(1, 0);
+    } else if (i == at - 1) {
+        node = previousInOrder(this, node, cachePath_);
+        at = i;
     }
     while (at < i && node) {
-        node = nextInOrder(this, node, path);
+        node = nextInOrder(this, node, cachePath_);
         ++at;
     }
-    if (!node)
+    if (!node) {
+        invalidateCaches();
         throw ETreeViewError("Invalid index");
+    }
     cacheNode_ = static_cast<TMyTreeNode*>(node);
     cacheIndex_ = i;
-    cachePath_ = std::move(path);
     return cacheNode_;
 }
 
@@ -386,6 +379,8 @@ QPoint TMyTreeView::KeyMenuPos() const {
     const QRect r = visualItemRect(sel);
     return viewport()->mapToGlobal(QPoint(r.left() + iconSize().width() + 4, r.bottom()));
 }
+
+QString TMyTreeView::NodeMimeType() { return QStringLiteral("application/x-juanxia-tree-node"); }
 
 void TMyTreeView::invalidateCaches() const {
     cacheNode_ = nullptr;
@@ -476,7 +471,7 @@ void TMyTreeView::startDrag(Qt::DropActions supportedActions) {
     }
 
     auto* mime = new QMimeData;
-    mime->setData(nodeMimeType(), QByteArray());
+    mime->setData(NodeMimeType(), QByteArray());
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(image);
@@ -485,7 +480,7 @@ void TMyTreeView::startDrag(Qt::DropActions supportedActions) {
 }
 
 void TMyTreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData()->hasFormat(nodeMimeType())) {
+    if (!event->mimeData()->hasFormat(NodeMimeType())) {
         event->ignore();
         return;
     }
@@ -496,7 +491,7 @@ void TMyTreeView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMyTreeView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->mimeData()->hasFormat(nodeMimeType())) {
+    if (!event->mimeData()->hasFormat(NodeMimeType())) {
         event->ignore();
         return;
     }
@@ -522,7 +517,7 @@ void TMyTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
 void TMyTreeView::dropEvent(QDropEvent* event) {
     stopAutoScroll();
     setState(QAbstractItemView::NoState);
-    if (!event->mimeData()->hasFormat(nodeMimeType())) {
+    if (!event->mimeData()->hasFormat(NodeMimeType())) {
         event->ignore();
         return;
     }

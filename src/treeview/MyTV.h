@@ -142,6 +142,9 @@ public:
     // Whether a label cut off by the edge shows whole in a tooltip.
     void SetToolTips(bool on) { toolTips_ = on; }
 
+    // The data format of a node dragged from one of these trees.
+    static QString NodeMimeType();
+
     // Where the popup menu would appear for the context-menu key (global pixels).
     QPoint KeyMenuPos() const;
 

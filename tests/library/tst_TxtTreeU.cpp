@@ -1,0 +1,473 @@
+// The library window: opening a saved library, the popup menus, the location line, the
+// double click, the status bar, the settings and what closing saves.
+#include "AppState.h"
+#include "DataStruc.h"
+#include "Gbk.h"
+#include "ScriptedPrompter.h"
+#include "StoredFile.h"
+#include "TxtTreeU.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kLib = QStringLiteral("行政");
+
+std::unique_ptr<TCodeOb> record(const char* utf8, TDocType kind, qint32 id = 0) {
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = toGbk(QString::fromUtf8(utf8));
+    ob->NodeStyle = kind;
+    ob->ID = id;
+    return ob;
+}
+
+// 甲 (folder)
+//   乙 (folder)
+//     深文档 (Word, 3)
+//   报告 (Word, 1)
+// 会议纪要 (Word, 2)
+// 表 (Excel, 4)
+// 空 (folder without a child list)
+std::unique_ptr<TCodeList> sampleLibrary() {
+    auto lib = std::make_unique<TCodeList>();
+    auto jia = record("甲", TDocType::DtFolder);
+    jia->ChildList = std::make_unique<tcxlist>();
+    auto yi = record("乙", TDocType::DtFolder);
+    yi->ChildList = std::make_unique<tcxlist>();
+    yi->ChildList->AddOb(record("深文档", TDocType::DtDoc, 3));
+    jia->ChildList->AddOb(std::move(yi));
+    jia->ChildList->AddOb(record("报告", TDocType::DtDoc, 1));
+    lib->AddOb(std::move(jia));
+    lib->AddOb(record("会议纪要", TDocType::DtDoc, 2));
+    lib->AddOb(record("表", TDocType::DtXls, 4));
+    lib->AddOb(record("空", TDocType::DtFolder));
+    lib->GetMaxId();
+    while (lib->GetMaxId() < 5)
+        lib->IncMaxId();
+    return lib;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_TxtTreeU : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    ScriptedPrompter prompts_;
+    QPointer<TTxtFrm> frm_;
+
+    // Saves the sample as library 行政, loads it back the way the ledger does, and opens
+    // the window on it.
+    TTxtFrm* openSaved() {
+        [&] { QVERIFY(SaveToFile(*sampleLibrary(), libraryFile(kLib), 10000, false)); }();
+        app().CurCodeList = std::make_unique<TCodeList>();
+        [&] { QVERIFY(LoadFromFile(*app().CurCodeList, libraryFile(kLib), false)); }();
+        return open();
+    }
+    TTxtFrm* open() {
+        frm_ = new TTxtFrm;
+        return frm_;
+    }
+    TMyTreeNode* node(const char* utf8) {
+        const QString label = QString::fromUtf8(utf8);
+        for (int i = 0; i < frm_->MTV->ItemsCount(); ++i)
+            if (frm_->MTV->ItemAt(i)->Text() == label)
+                return frm_->MTV->ItemAt(i);
+        return nullptr;
+    }
+    QString docFolder() {
+        return app().AppPath + QStringLiteral("信息库文件") + QDir::separator() + kLib +
+               QDir::separator();
+    }
+
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        app().AppPath = QDir::toNativeSeparators(tmp_->path()) + QDir::separator();
+        QDir().mkpath(libraryDocFolder(kLib));
+        app().GcList = std::make_unique<TGcList>();
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(kLib);
+        app().CurGcOb = entry.get();
+        app().GcList->AddOb(std::move(entry));
+        app().LogonState = 1;
+        app().SaveOnClose = false;
+        prompts_.clear();
+        setPrompter(&prompts_);
+    }
+
+    void cleanup() {
+        delete frm_.data();
+        QCOMPARE(app().TxtFrm, nullptr);
+        app().CurCodeList.reset();
+        app().CurGcOb = nullptr;
+        app().GcList.reset();
+        app().MainFrm = nullptr;
+        setPrompter(nullptr);
+        QVERIFY2(prompts_.problems().isEmpty(), qPrintable(prompts_.problems().join(u'\n')));
+        tmp_.reset();
+    }
+
+    void opensSavedLibrary() {
+        TTxtFrm* frm = openSaved();
+        QCOMPARE(app().TxtFrm, frm);
+        QVERIFY(app().SaveOnClose);
+        QCOMPARE(frm->windowTitle(), kLib);
+        TMyTreeView* mtv = frm->MTV;
+        QCOMPARE(mtv->ItemsCount(), 8);
+
+        TMyTreeNode* root = mtv->ItemAt(0);
+        QCOMPARE(root->Text(), kLib);
+        QCOMPARE(root->ChildList, app().CurCodeList.get());
+        QCOMPARE(root->ID, 0);
+        // The root shows a placeholder folder record, not a library record.
+        const auto* placeholder = dynamic_cast<const TCodeOb*>(root->CodeOb);
+        QVERIFY(placeholder);
+        QVERIFY(placeholder->Mc.isEmpty() && placeholder->NodeStyle == TDocType::DtFolder &&
+                !placeholder->ChildList && placeholder->ID == 0);
+        for (int i = 0; i < app().CurCodeList->Count(); ++i)
+            QVERIFY(root->CodeOb != app().CurCodeList->at(i));
+        QCOMPARE(root->Count(), 4);
+
+        // Only the root is open, even where a top-level folder has children.
+        QVERIFY(root->Expanded());
+        for (int i = 1; i < mtv->ItemsCount(); ++i)
+            QVERIFY2(!mtv->ItemAt(i)->Expanded(), qPrintable(mtv->ItemAt(i)->Text()));
+
+        // Pictures by kind, links to the very records.
+        struct Expect {
+            const char* label;
+            int image, selected;
+            qint32 id;
+        };
+        const Expect expected[] = {{"甲", 2, 3, 0},   {"乙", 2, 3, 0},       {"深文档", 6, 8, 3},
+                                   {"报告", 6, 8, 1}, {"会议纪要", 6, 8, 2}, {"表", 7, 8, 4},
+                                   {"空", 2, 3, 0}};
+        QCOMPARE(root->ImageIndex(), 0);
+        QCOMPARE(root->SelectedIndex(), 1);
+        for (const Expect& e : expected) {
+            TMyTreeNode* n = node(e.label);
+            QVERIFY2(n, e.label);
+            QCOMPARE(n->ImageIndex(), e.image);
+            QCOMPARE(n->SelectedIndex(), e.selected);
+            QCOMPARE(n->ID, e.id);
+            const tcxlist* parentList = n->Parent()->ChildList;
+            QCOMPARE(n->CodeOb, parentList->at(n->Index()));
+            auto* ob = dynamic_cast<TCodeOb*>(n->CodeOb);
+            QVERIFY(ob);
+            QCOMPARE(n->Text(), fromGbk(ob->Mc));
+            QCOMPARE(n->ChildList, ob->ChildList.get());
+        }
+        QCOMPARE(node("空")->ChildList, nullptr);
+        QCOMPARE(node("甲")->Count(), 2);
+
+        // The root is selected and the location line says so.
+        QCOMPARE(mtv->Selected(), root);
+        QCOMPARE(frm->Memo->toPlainText(), u"根节点，即信息库名称"_qs);
+        QVERIFY(frm->Memo->isReadOnly());
+        QVERIFY(!frm->TimerBak->isActive());
+    }
+
+    void popupMenus() {
+        TTxtFrm* frm = openSaved();
+        // Each row: object name, caption; "-" a separator; "+" opens a submenu, "." closes it.
+        const QStringList expected = {
+            u"N_AddNode 新建文件夹"_qs,
+            u"N_InsertNode 插入文件夹"_qs,
+            u"+N_ImpDoc 导入文档"_qs,
+            u"N_AddTxt 导入文档(新增)"_qs,
+            u"N_InsertDoc 导入文档(插入)"_qs,
+            u"N_BatchImp 批量导入文档"_qs,
+            u"."_qs,
+            u"+N_ExpDoc 导出文档"_qs,
+            u"N_ExpNowDoc 导出当前文档"_qs,
+            u"N_ExpFolder 导出当前文件夹下文档"_qs,
+            u"N_ExpAll 导出当前所有文档"_qs,
+            u"."_qs,
+            u"-"_qs,
+            u"+N_NewBlank 新建空文档"_qs,
+            u"N_NewBlankWord 新增空 Word 文档"_qs,
+            u"N_NewBlankXLS 新增空 Excel 文档"_qs,
+            u"."_qs,
+            u"+N_InsBlank 插入空文档"_qs,
+            u"N_InsBlankWord 插入空 Word  文档"_qs,
+            u"N_InsBlankExcel 插入空 Excel 文档"_qs,
+            u"."_qs,
+            u"-"_qs,
+            u"N_EditName 修改名称"_qs,
+            u"N_ModiDoc 编辑文档"_qs,
+            u"-"_qs,
+            u"N_Copy 复制"_qs,
+            u"N_Paste 粘贴"_qs,
+            u"N_DleNode 删除"_qs,
+            u"-"_qs,
+            u"N_MoveUp 节点上移"_qs,
+            u"N_MoveDown 节点下移"_qs,
+            u"-"_qs,
+            u"N_FullExpand 展开所有目录"_qs,
+            u"mm_OneLevel 展开一级目录"_qs,
+            u"N_FullCollapse 折叠所有目录"_qs,
+        };
+        std::function<void(QMenu*, QStringList&)> list = [&](QMenu* menu, QStringList& out) {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) {
+                    out << u"-"_qs;
+                } else if (QMenu* sub = a->menu()) {
+                    out << u"+"_qs + sub->objectName() + u' ' + sub->title();
+                    list(sub, out);
+                    out << u"."_qs;
+                } else {
+                    out << a->objectName() + u' ' + a->text();
+                }
+            }
+        };
+        QStringList shown;
+        list(frm->PmTxt, shown);
+        QCOMPARE(shown, expected);
+        QStringList fs;
+        list(frm->pmFs, fs);
+        QCOMPARE(fs, QStringList(
+                         {u"N_OpenFS 打开附属信息库"_qs, u"-"_qs, u"N_CloseFS 关闭附属信息库"_qs}));
+        QCOMPARE(frm->MTV->PopupMenu(), frm->PmTxt);
+        QCOMPARE(frm->TvMB->PopupMenu(), frm->pmFs);
+
+        // The main frame forwards by object name; only Paste and CloseFS start disabled.
+        for (QAction* a : frm->findChildren<QAction*>()) {
+            if (a->isSeparator() || a->menu())
+                continue;
+            const bool off = a->objectName() == u"N_Paste"_qs || a->objectName() == u"N_CloseFS"_qs;
+            QCOMPARE(a->isEnabled(), !off);
+            QCOMPARE(frm->findChild<QAction*>(a->objectName()), a);
+        }
+    }
+
+    void newLibraryGetsItsCounter() {
+        app().CurCodeList = std::make_unique<TCodeList>();
+        QVERIFY(!app().CurCodeList->GetAttOb());
+        TTxtFrm* frm = open();
+        QVERIFY(app().CurCodeList->GetAttOb());
+        QCOMPARE(app().CurCodeList->GetAttOb()->ID, 1);
+        QCOMPARE(frm->MTV->ItemsCount(), 1);
+        QCOMPARE(frm->MTV->ItemAt(0)->ChildList, app().CurCodeList.get());
+    }
+
+    void failedLoadShowsOnlyTheRoot() {
+        // The new-library command opens the window even when its load failed.
+        TTxtFrm* frm = open();
+        QCOMPARE(frm->MTV->ItemsCount(), 1);
+        TMyTreeNode* root = frm->MTV->ItemAt(0);
+        QCOMPARE(root->CodeOb, app().CurGcOb);
+        QCOMPARE(root->ChildList, nullptr);
+        QCOMPARE(frm->Memo->toPlainText(), u"根节点，即信息库名称"_qs);
+        // Every command does nothing and shows nothing, with the root or nothing selected.
+        for (bool rootSelected : {true, false}) {
+            root->SetSelected(rootSelected);
+            for (QAction* a : frm->findChildren<QAction*>())
+                if (!a->menu() && frm->pmFs->actions().indexOf(a) < 0)
+                    a->trigger();
+        }
+        QCOMPARE(frm->MTV->ItemsCount(), 1);
+        QVERIFY(prompts_.shown().empty());
+        frm->close();
+        QVERIFY(!QFile::exists(libraryFile(kLib)));
+        QCOMPARE(app().LogonState, 3);
+    }
+
+    void locationLine_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("root") << kLib << u"根节点，即信息库名称"_qs;
+        QTest::newRow("folder") << u"甲"_qs << u"文件夹"_qs;
+        QTest::newRow("folder without list") << u"空"_qs << u"文件夹"_qs;
+        QTest::newRow("word") << u"会议纪要"_qs << u"文档位置：@会议纪要_2.doc"_qs;
+        QTest::newRow("deep word") << u"深文档"_qs << u"文档位置：@深文档_3.doc"_qs;
+        QTest::newRow("excel") << u"表"_qs << u"文档位置：@表_4.xls"_qs;
+    }
+    void locationLine() {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        TTxtFrm* frm = openSaved();
+        TMyTreeNode* n = node(label.toUtf8().constData());
+        QVERIFY(n);
+        frm->MTV->ItemAt(1)->SetSelected(true); // away from the root first
+        n->SetSelected(true);
+        QCOMPARE(frm->Memo->toPlainText(), text.replace(u'@', docFolder()));
+        frm->MTV->SelectNone();
+        QCOMPARE(frm->Memo->toPlainText(), QString());
+    }
+
+    void selectionInLibraryTreeClearsAttachedTree() {
+        TTxtFrm* frm = openSaved();
+        std::unique_ptr<TCodeList> other = sampleLibrary();
+        frm->BuildTree(frm->TvMB, other.get(), u"附属"_qs);
+        QCOMPARE(frm->TvMB->ItemAt(0)->Text(), u"附属"_qs);
+        frm->TvMB->ItemAt(2)->SetSelected(true);
+        QVERIFY(frm->TvMB->Selected());
+        node("表")->SetSelected(true);
+        QCOMPARE(frm->TvMB->Selected(), nullptr);
+
+        // The attached root's placeholder may be pointed at the attached list; rebuilding
+        // and closing let go of it without releasing the list.
+        auto* placeholder = dynamic_cast<TCodeOb*>(frm->TvMB->ItemAt(0)->CodeOb);
+        QVERIFY(placeholder);
+        placeholder->ChildList.reset(other.get());
+        frm->BuildTree(frm->TvMB, other.get(), u"附属"_qs);
+        placeholder = dynamic_cast<TCodeOb*>(frm->TvMB->ItemAt(0)->CodeOb);
+        placeholder->ChildList.reset(other.get());
+        delete frm;
+        QCOMPARE(other->Count(), 4);
+    }
+
+    void doubleClickOnFolderOrRootDoesNothing() {
+        TTxtFrm* frm = openSaved();
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        for (TMyTreeNode* n : {frm->MTV->ItemAt(0), node("甲"), node("空")}) {
+            n->SetSelected(true);
+            const QPoint at = frm->MTV->visualItemRect(n).center();
+            QTest::mouseDClick(frm->MTV->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(frm->MTV->Selected(), n);
+        }
+        QVERIFY(prompts_.shown().empty());
+        QVERIFY(prompts_.openedUrls().empty());
+    }
+
+    void closeBoxSaves() {
+        TTxtFrm* frm = openSaved();
+        // A command changed the records since the library was opened.
+        app().CurCodeList->AddOb(record("新文件夹", TDocType::DtFolder));
+        frm->close(); // as the close box does
+        QCOMPARE(app().CurCodeList, nullptr);
+        QCOMPARE(app().TxtFrm, nullptr);
+        QCOMPARE(app().LogonState, 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(frm_.isNull());
+
+        TCodeList saved;
+        QVERIFY(LoadFromFile(saved, libraryFile(kLib), false));
+        QCOMPARE(saved.Count(), 5);
+        QCOMPARE(saved.GetObject(4)->Mc, toGbk(u"新文件夹"_qs));
+        QCOMPARE(saved.GetAttOb()->ID, 5);
+        QCOMPARE(prompts_.progressShown(), 1); // the save shows its progress window
+    }
+
+    void exitWithoutSavingKeepsTheFile() {
+        TTxtFrm* frm = openSaved();
+        const QByteArray before = fileBytes(libraryFile(kLib));
+        app().CurCodeList->DeleteOb(0);
+        app().SaveOnClose = false; // the exit-without-saving command
+        frm->close();
+        QCOMPARE(fileBytes(libraryFile(kLib)), before);
+        QCOMPARE(app().CurCodeList, nullptr);
+        QCOMPARE(app().LogonState, 3);
+    }
+
+    void replacedWindowDoesNotSave() {
+        // The ledger saves by itself and destroys the window without closing it.
+        openSaved();
+        const QByteArray before = fileBytes(libraryFile(kLib));
+        app().CurCodeList->DeleteOb(0);
+        delete frm_.data();
+        QCOMPARE(fileBytes(libraryFile(kLib)), before);
+        QVERIFY(app().CurCodeList);
+        QCOMPARE(app().TxtFrm, nullptr);
+    }
+
+    void readSettings_data() {
+        QTest::addColumn<QString>("autoSave"); // empty: key missing
+        QTest::addColumn<QString>("delOrg");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("isDelOrgNode");
+        QTest::addColumn<int>("interval"); // 0: timer off
+        QTest::newRow("missing") << QString() << QString() << 0 << 1 << 0;
+        QTest::newRow("zero") << u"0"_qs << QString() << 0 << 1 << 0;
+        QTest::newRow("five") << u"5"_qs << u"0"_qs << 5 << 0 << 300000;
+        QTest::newRow("negative") << u"-3"_qs << u"1"_qs << -3 << 1 << 0;
+        QTest::newRow("not a number") << u"abc"_qs << u"x"_qs << 0 << 1 << 0;
+        QTest::newRow("too long") << u"99999999"_qs << u"2"_qs << 99999999 << 2
+                                  << (INT_MAX / 60000) * 60000;
+    }
+    void readSettings() {
+        QFETCH(QString, autoSave);
+        QFETCH(QString, delOrg);
+        QFETCH(int, minutes);
+        QFETCH(int, isDelOrgNode);
+        QFETCH(int, interval);
+        app().CurCodeList = std::make_unique<TCodeList>();
+        TTxtFrm* frm = open();
+        {
+            QSettings ini(settingsFile(), QSettings::IniFormat);
+            ini.setValue(u"Config/AutoSaveTime"_qs, 7); // armed before
+            ini.sync();
+        }
+        frm->ReadSettings();
+        QVERIFY(frm->TimerBak->isActive());
+        {
+            QSettings ini(settingsFile(), QSettings::IniFormat);
+            ini.remove(u"Config/AutoSaveTime"_qs);
+            if (!autoSave.isNull())
+                ini.setValue(u"Config/AutoSaveTime"_qs, autoSave);
+            if (!delOrg.isNull())
+                ini.setValue(u"Config/IsDelOrgNode"_qs, delOrg);
+        }
+        frm->ReadSettings();
+        QCOMPARE(app().AutoSaveTime, minutes);
+        QCOMPARE(app().IsDelOrgNode, isDelOrgNode);
+        QCOMPARE(frm->TimerBak->isActive(), interval > 0);
+        if (interval > 0)
+            QCOMPARE(frm->TimerBak->interval(), interval);
+    }
+
+    void statusBar() {
+        QMainWindow main;
+        auto* panel0 = new QLabel(&main);
+        panel0->setObjectName(u"StatusPanel0"_qs);
+        auto* panel1 = new QLabel(u"默认"_qs, &main);
+        panel1->setObjectName(u"StatusPanel1"_qs);
+        main.statusBar()->addWidget(panel0);
+        main.statusBar()->addWidget(panel1);
+        app().MainFrm = &main;
+        app().CurCodeList = std::make_unique<TCodeList>();
+        TTxtFrm* frm = open();
+        QCOMPARE(panel0->width(), 283);
+        // The trees' hints reach panel 1 when the mouse comes over them.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(frm->MTV, &enter);
+        QCOMPARE(panel1->text(), u"可直接拖拉文件夹或者文档！"_qs);
+        QCoreApplication::sendEvent(frm->TvMB, &enter);
+        QCOMPARE(panel1->text(), u"双击打开即时帮助信息！"_qs);
+        // Panel 0 follows the splitter.
+        frm->resize(800, 400);
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        frm->Splitter->setSizes({400, 398});
+        frm->SplitterMoved();
+        QCOMPARE(panel0->width(), frm->Splitter->sizes().value(0));
+        QCOMPARE(panel0->width(), 400);
+        delete frm;
+        app().MainFrm = nullptr;
+    }
+};
+
+QTEST_MAIN(tst_TxtTreeU)
+#include "tst_TxtTreeU.moc"

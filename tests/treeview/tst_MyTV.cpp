@@ -1,0 +1,368 @@
+// The tree control: node links, the node collection, expansion, selection, mouse and drag
+// behaviour, pictures.
+#include "DataStruc.h"
+#include "MyTV.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// root
+//   A            (folder)
+//     A1
+//     A2         (folder)
+//       A2a
+//   B
+//   C            (folder, no children)
+struct Fixture {
+    TMyTreeView tv;
+    TMyTreeNode *root, *a, *a1, *a2, *a2a, *b, *c;
+    Fixture() {
+        tv.resize(300, 400);
+        root = tv.AddTopLevel(QStringLiteral("库"));
+        a = tv.AddChild(root, QStringLiteral("A"));
+        a1 = tv.AddChild(a, QStringLiteral("A1"));
+        a2 = tv.AddChild(a, QStringLiteral("A2"));
+        a2a = tv.AddChild(a2, QStringLiteral("A2a"));
+        b = tv.AddChild(root, QStringLiteral("B"));
+        c = tv.AddChild(root, QStringLiteral("C"));
+    }
+    QStringList preOrder() {
+        QStringList out;
+        for (int i = 0; i < tv.ItemsCount(); ++i)
+            out << tv.ItemAt(i)->Text();
+        return out;
+    }
+    QPoint centreOf(TMyTreeNode* node) { return tv.visualItemRect(node).center(); }
+};
+
+TMyTreeNode* nodeAtOrNull(TMyTreeView& tv, int i) {
+    try {
+        return tv.ItemAt(i);
+    } catch (const ETreeViewError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+class tst_MyTV : public QObject {
+    Q_OBJECT
+private slots:
+    void collectionShape() {
+        Fixture f;
+        QCOMPARE(f.tv.ItemsCount(), 7);
+        QCOMPARE(f.preOrder(),
+                 QStringList({u"库"_qs, u"A"_qs, u"A1"_qs, u"A2"_qs, u"A2a"_qs, u"B"_qs, u"C"_qs}));
+        QCOMPARE(f.tv.ItemAt(0), f.root);
+        QCOMPARE(f.root->Level(), 0);
+        QCOMPARE(f.root->Parent(), nullptr);
+        QCOMPARE(f.a2a->Level(), 3);
+        QCOMPARE(f.a2a->Parent(), f.a2);
+        QCOMPARE(f.b->Index(), 1);
+        QCOMPARE(f.a->Count(), 2);
+        QCOMPARE(f.a->Item(1), f.a2);
+        QCOMPARE(f.a->Item(2), nullptr);
+        QCOMPARE(f.a->Item(-1), nullptr);
+        // Out of range absolute indexes fail, also after a cached walk.
+        for (int bad : {-1, 7, 100}) {
+            QVERIFY_THROWS_EXCEPTION(ETreeViewError, f.tv.ItemAt(bad));
+            f.tv.ItemAt(6);
+        }
+        try {
+            f.tv.ItemAt(7);
+        } catch (const ETreeViewError& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), u"Invalid index"_qs);
+        }
+    }
+
+    void absoluteIndexFollowsChanges() {
+        Fixture f;
+        // Walks backwards and jumps around the cache, then the tree changes under it.
+        QCOMPARE(f.tv.ItemAt(5), f.b);
+        QCOMPARE(f.tv.ItemAt(4), f.a2a);
+        QCOMPARE(f.tv.ItemAt(3), f.a2);
+        QCOMPARE(f.tv.ItemAt(6), f.c);
+        QCOMPARE(f.tv.ItemAt(1), f.a);
+        TMyTreeNode* first = f.tv.Insert(f.a1, QStringLiteral("A0"));
+        QCOMPARE(first->Index(), 0);
+        QCOMPARE(f.a1->Index(), 1);
+        QCOMPARE(f.a2->Index(), 2);
+        QCOMPARE(f.tv.ItemAt(2), first);
+        QCOMPARE(f.tv.ItemsCount(), 8);
+        f.tv.AddChild(f.c, QStringLiteral("C1"));
+        QCOMPARE(f.tv.ItemAt(8)->Text(), u"C1"_qs);
+        f.a->Delete();
+        QCOMPARE(f.preOrder(), QStringList({u"库"_qs, u"B"_qs, u"C"_qs, u"C1"_qs}));
+        QVERIFY(!nodeAtOrNull(f.tv, 4));
+        f.tv.Clear();
+        QCOMPARE(f.tv.ItemsCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(ETreeViewError, f.tv.ItemAt(0));
+    }
+
+    void largeTreeMatchesPreOrder() {
+        // A wide and deep tree: the index walk agrees with Qt's own pre-order iterator,
+        // forwards and backwards.
+        TMyTreeView tv;
+        TMyTreeNode* root = tv.AddTopLevel(QStringLiteral("r"));
+        std::vector<TMyTreeNode*> open{root};
+        for (int i = 0; i < 3000; ++i) {
+            TMyTreeNode* n = tv.AddChild(open[size_t(i * 7919) % open.size()], QString::number(i));
+            if (i % 5 == 0)
+                open.push_back(n);
+        }
+        std::vector<QTreeWidgetItem*> expected;
+        for (QTreeWidgetItemIterator it(&tv); *it; ++it)
+            expected.push_back(*it);
+        QCOMPARE(tv.ItemsCount(), int(expected.size()));
+        for (int i = 0; i < tv.ItemsCount(); ++i)
+            QCOMPARE(static_cast<QTreeWidgetItem*>(tv.ItemAt(i)), expected[size_t(i)]);
+        for (int i = tv.ItemsCount() - 1; i >= 0; --i)
+            QCOMPARE(static_cast<QTreeWidgetItem*>(tv.ItemAt(i)), expected[size_t(i)]);
+    }
+
+    void linksArePlainFields() {
+        Fixture f;
+        TCodeOb record;
+        tcxlist list;
+        f.a->ID = 12;
+        f.a->ChildList = &list;
+        f.a->CodeOb = &record;
+        f.a->SetSelected(true);
+        f.a->SetExpanded(true);
+        f.a->SetText(QStringLiteral("改名"));
+        f.a->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
+        f.a->SetExpanded(false);
+        QCOMPARE(f.a->ID, 12);
+        QCOMPARE(f.a->ChildList, &list);
+        QCOMPARE(f.a->CodeOb, &record);
+        // Deleting the node or clearing the tree leaves the records alone.
+        f.a->Delete();
+        f.tv.Clear();
+        QCOMPARE(record.classInfo().name, QByteArrayView("TCodeOb"));
+        QCOMPARE(list.Count(), 0);
+        // A new node starts without links.
+        TMyTreeNode* fresh = f.tv.AddTopLevel(QStringLiteral("新"));
+        QCOMPARE(fresh->ID, 0);
+        QCOMPARE(fresh->ChildList, nullptr);
+        QCOMPARE(fresh->CodeOb, nullptr);
+        QCOMPARE(fresh->ImageIndex(), 0);
+        QCOMPARE(fresh->SelectedIndex(), 0);
+    }
+
+    void expandingNodesWithoutChildren() {
+        Fixture f;
+        f.c->SetExpanded(true);
+        QVERIFY(!f.c->Expanded());
+        TMyTreeNode* c1 = f.tv.AddChild(f.c, QStringLiteral("C1"));
+        QVERIFY(!f.c->Expanded());
+        // Full expand opens only nodes with children; a leaf given a child later stays shut.
+        f.tv.FullExpand();
+        QVERIFY(f.root->Expanded() && f.a->Expanded() && f.a2->Expanded() && f.c->Expanded());
+        QVERIFY(!f.b->Expanded() && !f.a1->Expanded() && !c1->Expanded());
+        f.tv.AddChild(f.b, QStringLiteral("B1"));
+        QVERIFY(!f.b->Expanded());
+        f.tv.FullCollapse();
+        for (int i = 0; i < f.tv.ItemsCount(); ++i)
+            QVERIFY(!f.tv.ItemAt(i)->Expanded());
+    }
+
+    void selectingOpensAncestorsAndReports() {
+        Fixture f;
+        f.tv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tv));
+        QSignalSpy changes(&f.tv, &TMyTreeView::Change);
+        QVERIFY(!f.a->Expanded());
+        f.a2a->SetSelected(true);
+        QVERIFY(f.root->Expanded() && f.a->Expanded() && f.a2->Expanded());
+        QCOMPARE(f.tv.Selected(), f.a2a);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).value<TMyTreeNode*>(), f.a2a);
+        // A child appended under a closed folder leaves it closed until it is selected.
+        f.tv.FullCollapse();
+        TMyTreeNode* b1 = f.tv.AddChild(f.b, QStringLiteral("B1"));
+        QVERIFY(!f.b->Expanded());
+        changes.clear();
+        b1->SetSelected(true);
+        QVERIFY(f.b->Expanded());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).value<TMyTreeNode*>(), b1);
+        // Setting false clears only when this node holds the selection.
+        f.a->SetSelected(false);
+        QCOMPARE(f.tv.Selected(), b1);
+        b1->SetSelected(false);
+        QCOMPARE(f.tv.Selected(), nullptr);
+        QCOMPARE(changes.last().at(0).value<TMyTreeNode*>(), nullptr);
+    }
+
+    void closingAFolderTakesTheSelection() {
+        Fixture f;
+        f.a2a->SetSelected(true);
+        f.a->SetExpanded(false);
+        QCOMPARE(f.tv.Selected(), f.a);
+        f.a2a->SetSelected(true);
+        f.tv.FullCollapse();
+        QCOMPARE(f.tv.Selected(), f.root);
+    }
+
+    void deletingTheSelectionMovesIt() {
+        Fixture f;
+        QSignalSpy changes(&f.tv, &TMyTreeView::Change);
+        f.a->SetSelected(true);
+        f.a->Delete(); // with its subtree
+        QCOMPARE(f.tv.ItemsCount(), 3);
+        QCOMPARE(f.tv.Selected(), f.b);
+        QCOMPARE(changes.last().at(0).value<TMyTreeNode*>(), f.b);
+        f.c->SetSelected(true);
+        f.c->Delete(); // the last child: the previous sibling takes over
+        QCOMPARE(f.tv.Selected(), f.b);
+        f.b->Delete(); // the only child: the parent takes over
+        QCOMPARE(f.tv.Selected(), f.root);
+        QVERIFY(!f.root->HasChildren());
+        changes.clear();
+        f.tv.Clear();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).value<TMyTreeNode*>(), nullptr);
+    }
+
+    void mouse() {
+        Fixture f;
+        f.tv.FullExpand();
+        f.tv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tv));
+        QWidget* vp = f.tv.viewport();
+        // The whole row finds the node: indentation, label, space right of it.
+        const QRect r = f.tv.visualItemRect(f.a2a);
+        QCOMPARE(f.tv.GetNodeAt(1, r.center().y()), f.a2a);
+        QCOMPARE(f.tv.GetNodeAt(r.center()), f.a2a);
+        QCOMPARE(f.tv.GetNodeAt(vp->width() - 2, r.center().y()), f.a2a);
+        const QRect last = f.tv.visualItemRect(f.c);
+        QCOMPARE(f.tv.GetNodeAt(5, last.bottom() + 10), nullptr);
+
+        f.b->SetSelected(true);
+        QSignalSpy changes(&f.tv, &TMyTreeView::Change);
+        QTest::mouseClick(vp, Qt::RightButton, {}, f.centreOf(f.a1));
+        QCOMPARE(f.tv.Selected(), f.b);
+        QCOMPARE(changes.size(), 0);
+        // A press selects the node under it before any drag can start.
+        QTest::mousePress(vp, Qt::LeftButton, {}, f.centreOf(f.a1));
+        QCOMPARE(f.tv.Selected(), f.a1);
+        QCOMPARE(changes.size(), 1);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, f.centreOf(f.a1));
+
+        QSignalSpy dbl(&f.tv, &TMyTreeView::DblClick);
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, f.centreOf(f.b));
+        QCOMPARE(dbl.size(), 1);
+    }
+
+    void dragOverHighlightsWithoutSelecting() {
+        Fixture f;
+        f.tv.FullExpand();
+        f.tv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tv));
+        f.b->SetSelected(true);
+        bool acceptNext = false;
+        QList<QPoint> asked;
+        connect(&f.tv, &TMyTreeView::DragOver, this, [&](QWidget*, QPoint pos, bool* accept) {
+            asked << pos;
+            *accept = acceptNext;
+        });
+        QSignalSpy drops(&f.tv, &TMyTreeView::DragDrop);
+        QMimeData mime;
+        mime.setData(TMyTreeView::NodeMimeType(), QByteArray());
+        const QPointF at = f.centreOf(f.a2);
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.tv.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.tv.viewport(), &move);
+        // Highlighted although the handler refused the drop; the selection stays.
+        QCOMPARE(f.tv.DropTarget(), f.a2);
+        QVERIFY(!move.isAccepted());
+        QCOMPARE(f.tv.Selected(), f.b);
+        QCOMPARE(asked.size(), 1);
+
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(f.tv.viewport(), &leave);
+        QCOMPARE(f.tv.DropTarget(), nullptr);
+        QCoreApplication::sendEvent(f.tv.viewport(), &enter);
+        QCOMPARE(f.tv.DropTarget(), f.a2); // back over the node that had it
+
+        acceptNext = true;
+        const QPointF over = f.centreOf(f.c);
+        QDragMoveEvent move2(over.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.tv.viewport(), &move2);
+        QVERIFY(move2.isAccepted());
+        QDropEvent drop(over, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.tv.viewport(), &drop);
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops.at(0).at(1).toPoint(), over.toPoint());
+        QCOMPARE(f.tv.DropTarget(), f.c); // kept until the next change or rebuild
+        QCOMPARE(f.tv.Selected(), f.b);
+        f.tv.Clear();
+        QCOMPARE(f.tv.DropTarget(), nullptr);
+
+        // Foreign data is not taken at all.
+        QMimeData text;
+        text.setText(QStringLiteral("x"));
+        QDragEnterEvent foreign(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.tv.viewport(), &foreign);
+        QVERIFY(!foreign.isAccepted());
+    }
+
+    void pictures() {
+        for (int i = 0; i < ImgTree::Count; ++i) {
+            const QIcon& icon = ImgTree::icon(i);
+            QVERIFY2(!icon.isNull(), qPrintable(QString::number(i)));
+            const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage();
+            const QImage large = icon.pixmap(QSize(16, 16), 2.0).toImage();
+            QCOMPARE(small.size(), QSize(16, 16));
+            QCOMPARE(large.size(), QSize(32, 32)); // drawn for the screen, not scaled up
+            // A transparent background with a picture on it.
+            QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
+            int drawn = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    drawn += qAlpha(large.pixel(x, y)) > 0;
+            QVERIFY(drawn > 100);
+        }
+        QVERIFY(ImgTree::icon(ImgTree::Count).isNull());
+        // One icon per pair: the node picture normally, the other while selected.
+        const QIcon& doc = ImgTree::nodeIcon(ImgTree::WordDoc, ImgTree::TickedSheet);
+        QCOMPARE(&doc, &ImgTree::nodeIcon(ImgTree::WordDoc, ImgTree::TickedSheet));
+        QCOMPARE(doc.pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage(),
+                 ImgTree::icon(ImgTree::WordDoc).pixmap(QSize(16, 16), 1.0).toImage());
+        QCOMPARE(doc.pixmap(QSize(16, 16), 1.0, QIcon::Selected).toImage(),
+                 ImgTree::icon(ImgTree::TickedSheet).pixmap(QSize(16, 16), 1.0).toImage());
+    }
+
+    void copyNodeRecord() {
+        RegisterDataClasses();
+        QVERIFY(!CopyNodeRecord(nullptr));
+        TMyTreeNode node(QStringLiteral("x"));
+        QVERIFY(!CopyNodeRecord(&node));
+        TCodeOb folder;
+        folder.Mc = "F";
+        folder.ChildList = std::make_unique<tcxlist>();
+        auto doc = std::make_unique<TCodeOb>();
+        doc->Mc = "D";
+        doc->ID = 7;
+        doc->NodeStyle = TDocType::DtDoc;
+        folder.ChildList->AddOb(std::move(doc));
+        node.CodeOb = &folder;
+        std::unique_ptr<TCxOb> copy = CopyNodeRecord(&node);
+        auto* f = dynamic_cast<TCodeOb*>(copy.get());
+        QVERIFY(f && f != &folder);
+        QCOMPARE(f->Mc, QByteArray("F"));
+        QVERIFY(f->ChildList && f->ChildList.get() != folder.ChildList.get());
+        auto* d = TCodeList::GetObject(f->ChildList.get(), 0);
+        QVERIFY(d && d != folder.ChildList->at(0));
+        QCOMPARE(d->ID, 7);
+    }
+};
+
+QTEST_MAIN(tst_MyTV)
+#include "tst_MyTV.moc"
