@@ -108,10 +108,23 @@ int main(int argc, char* argv[]) {
         return std::chrono::steady_clock::now() - t0;
     });
 
+    // Opening every folder of the built tree, shown, including the layout of all rows.
+    frm->resize(800, 600);
+    frm->show();
+    const double expand = bestTimed(3, [&] {
+        frm->MTV->FullCollapse();
+        QCoreApplication::processEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        frm->MTV->FullExpand();
+        frm->MTV->visualItemRect(frm->MTV->ItemAt(0)); // runs the pending layout
+        return std::chrono::steady_clock::now() - t0;
+    });
+
     std::printf("nodes: %d\n", nodes);
     std::printf("BuildTree: %.2f ms\n", build * 1e3);
     std::printf("bare QTreeWidget insertion: %.2f ms\n", plain * 1e3);
     std::printf("Items[i] for every i: %.2f ms\n", walk * 1e3);
+    std::printf("FullExpand: %.2f ms\n", expand * 1e3);
     std::printf("buildtree/bare = %.2f\n", build / plain);
     app().SaveOnClose = false;
     frm->close();

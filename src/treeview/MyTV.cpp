@@ -189,9 +189,9 @@ TMyTreeNode* TMyTreeView::GetNodeAt(int x, int y) const {
 }
 
 void TMyTreeView::FullExpand() {
-    // Open from the deepest nodes upwards: a node inside a closed one is only marked, so
-    // each row is laid out once when its top-level node opens.
-    std::vector<QTreeWidgetItem*> order;
+    // With a layout pending, opening a node only marks it; the rows are then laid out once
+    // instead of once per node.
+    scheduleDelayedItemsLayout();
     std::vector<QTreeWidgetItem*> stack;
     for (int i = topLevelItemCount() - 1; i >= 0; --i)
         stack.push_back(topLevelItem(i));
@@ -200,13 +200,11 @@ void TMyTreeView::FullExpand() {
         stack.pop_back();
         if (item->childCount() == 0)
             continue;
-        order.push_back(item);
+        if (!item->isExpanded())
+            item->setExpanded(true);
         for (int i = item->childCount() - 1; i >= 0; --i)
             stack.push_back(item->child(i));
     }
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (!(*it)->isExpanded())
-            (*it)->setExpanded(true);
 }
 
 void TMyTreeView::FullCollapse() {
@@ -380,7 +378,9 @@ QPoint TMyTreeView::KeyMenuPos() const {
     return viewport()->mapToGlobal(QPoint(r.left() + iconSize().width() + 4, r.bottom()));
 }
 
-QString TMyTreeView::NodeMimeType() { return QStringLiteral("application/x-juanxia-tree-node"); }
+QString TMyTreeView::NodeMimeType() {
+    return QStringLiteral("application/x-juanxia-tree-node");
+}
 
 void TMyTreeView::invalidateCaches() const {
     cacheNode_ = nullptr;
