@@ -188,7 +188,7 @@ void TTxtFrm::DeleteSelectedNode() {
                     caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
         return;
     TCodeOb* ob = recordOf(node);
-    if (node->ID > 0) {
+    if (node->ID > 0 && ob) {
         if (!removeDocumentFile(DocumentPath(node->Text(), node->ID, ob->NodeStyle), node->Text()))
             reportDeleteError();
     } else {
