@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 bool isLead(uchar c) {
@@ -36,7 +39,8 @@ QString decodeChar(const uchar* p, qsizetype n, bool& ok) {
     QStringDecoder& d = n == 4 ? gb18030 : gbk;
     d.resetState();
     QString s = d.decode(QByteArrayView(reinterpret_cast<const char*>(p), n));
-    ok = !d.hasError() && !s.contains(QChar::ReplacementCharacter);
+    // hasError() stays set once a converter has met one error, so the result itself tells.
+    ok = !s.isEmpty() && !s.contains(QChar::ReplacementCharacter);
     return s;
 }
 
@@ -76,21 +80,67 @@ QString decode(QByteArrayView bytes, bool escape) {
 
 } // namespace
 
-QString fromGbk(QByteArrayView bytes) {
-    static thread_local QStringDecoder whole("GBK", QStringDecoder::Flag::Stateless);
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<uchar>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return QString::fromLatin1(bytes);
-    whole.resetState();
-    QString s = whole.decode(bytes);
-    if (!whole.hasError() && !s.contains(QChar::ReplacementCharacter))
-        return s;
+namespace {
+
+constexpr int kTrails = 0xFE - 0x40 + 1;
+// The character of each two-byte code (lead 0x81..0xFE, trail 0x40..0xFE), or 0 where the
+// converter must decide. Made once from the converter itself, so both always agree.
+using PairTable = std::array<char16_t, size_t((0xFE - 0x81 + 1) * kTrails)>;
+
+const PairTable& pairTable() {
+    static const PairTable table = [] {
+        PairTable made{};
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const uchar pair[2] = {uchar(lead), uchar(trail)};
+                bool ok = false;
+                const QString c = decodeChar(pair, 2, ok);
+                if (ok && c.size() == 1 && !c.at(0).isSurrogate())
+                    made[size_t((lead - 0x81) * kTrails + trail - 0x40)] = c.at(0).unicode();
+            }
+        return made;
+    }();
+    return table;
+}
+
+// Character by character, by the code's own structure: the converter alone would map stray
+// bytes to private-use characters or drop an incomplete one at the end.
+QString slowFromGbk(QByteArrayView bytes) {
     return decode(bytes, false);
+}
+
+} // namespace
+
+QString fromGbk(QByteArrayView bytes) {
+    // Names are decoded by the hundred thousand when a library opens: ASCII and two-byte
+    // characters go through the table; anything else through the converter.
+    const PairTable& table = pairTable();
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    QString out(size, Qt::Uninitialized);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype i = 0;
+    qsizetype k = 0;
+    while (i < size) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            o[k++] = c;
+            ++i;
+            continue;
+        }
+        if (c >= 0x81 && c <= 0xFE && i + 1 < size && p[i + 1] >= 0x40 && p[i + 1] <= 0xFE) {
+            if (const char16_t u = table[size_t((c - 0x81) * kTrails + p[i + 1] - 0x40)]) {
+                o[k++] = u;
+                i += 2;
+                continue;
+            }
+        }
+        return slowFromGbk(bytes); // four-byte forms, the euro byte, damaged bytes
+    }
+    out.truncate(k);
+    return out;
 }
 
 QString fromGbkEscaped(QByteArrayView bytes) {
@@ -98,26 +148,27 @@ QString fromGbkEscaped(QByteArrayView bytes) {
 }
 
 QByteArray toGbk(const QString& text) {
-    static thread_local QStringEncoder gbk("GBK", QStringEncoder::Flag::Stateless);
-    static thread_local QStringEncoder gb18030("GB18030", QStringEncoder::Flag::Stateless);
     QByteArray out;
     out.reserve(text.size() * 2);
+    std::optional<QStringEncoder> gbk;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView c = QStringView(text).mid(i, n);
+        i += n;
         if (n == 1 && c.at(0).unicode() < 0x80) {
             out += char(c.at(0).unicode());
-        } else {
-            gbk.resetState();
-            QByteArray b = gbk.encode(c);
-            if (gbk.hasError() || b.isEmpty() || (b == "?" && c != u"?")) {
-                gb18030.resetState();
-                b = gb18030.encode(c);
-            }
-            out += b;
+            continue;
         }
-        i += n;
+        if (!gbk)
+            gbk.emplace("GBK", QStringEncoder::Flag::Stateless);
+        QByteArray b = gbk->encode(c);
+        if (gbk->hasError() || b.isEmpty()) {
+            gbk.reset(); // its error flag never clears
+            QStringEncoder gb18030("GB18030", QStringEncoder::Flag::Stateless);
+            b = gb18030.encode(c);
+        }
+        out += b;
     }
     return out;
 }

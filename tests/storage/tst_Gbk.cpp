@@ -1,6 +1,7 @@
 // Text between the stored GBK bytes and what the user sees.
 #include "Gbk.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class tst_Gbk : public QObject {
@@ -14,12 +15,32 @@ private slots:
         // Outside GBK: stored in its four-byte GB18030 form, so nothing typed is lost.
         QTest::newRow("beyond gbk")
             << QString::fromUtf8("\xf0\xa0\x80\x80") << QByteArray("\x95\x32\x82\x36");
+        // What follows such a character is still plain GBK (the euro is 0x80 there).
+        QTest::newRow("beyond gbk, then euro")
+            << QString::fromUtf8("\xf0\xa0\x80\x80\xe2\x82\xac\xe5\x8d\xb7")
+            << QByteArray("\x95\x32\x82\x36\x80\xbe\xed");
     }
     void typedTextRoundTrips() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(toGbk(text).toHex(), bytes.toHex());
         QCOMPARE(fromGbk(bytes), text);
+    }
+
+    void everyTwoByteCodeDecodesAsTheConverterDoes() {
+        QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
+        int compared = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const char pair[3] = {'a', char(lead), char(trail)};
+                gbk.resetState();
+                const QString expected = gbk.decode(QByteArrayView(pair, 3));
+                if (expected.contains(QChar::ReplacementCharacter))
+                    continue;
+                QCOMPARE(fromGbk(QByteArrayView(pair, 3)), expected);
+                ++compared;
+            }
+        QVERIFY2(compared > 20000, QByteArray::number(compared).constData());
     }
 
     void invalidBytesAreShownNotDropped() {
