@@ -1,11 +1,11 @@
-// Program entry: registers the record classes, works out AppPath and shows the main frame.
+// Program entry: registers the record classes, works out AppPath and runs the main frame.
 #include "AppState.h"
 #include "DataStruc.h"
+#include "MainU.h"
 #include "WidgetPrompter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
 
 namespace {
 // The executable's folder, unless the command line names another with --app-path DIR.
@@ -25,11 +25,15 @@ int main(int argc, char* argv[]) {
     WidgetPrompter prompts;
     setPrompter(&prompts);
 
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("卷匣 VV4.2"));
-    prompts.setParentWidget(&frame);
-    frame.showMaximized();
-    const int rc = QApplication::exec();
+    int rc = 0;
+    {
+        // The frame loads the ledger; its first activation asks for the logon password and
+        // opens the ledger window. Closing it writes the ledger and ends the run.
+        TMainFrm frame;
+        prompts.setParentWidget(&frame);
+        frame.showMaximized();
+        rc = QApplication::exec();
+    }
     setPrompter(nullptr);
     return rc;
 }

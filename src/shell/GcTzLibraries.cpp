@@ -1,0 +1,179 @@
+// The ledger window's commands on one library: open, new, delete and rename.
+#include "GcTzU.h"
+
+#include "AppState.h"
+#include "FileUtils.h"
+#include "Gbk.h"
+#include "InputU.h"
+#include "LibraryName.h"
+#include "LibraryWindowOps.h"
+#include "NewGcU.h"
+#include "Prompter.h"
+#include "StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orra 提示");
+
+void missingFileMessage() {
+    showMessage(QStringLiteral("信息库文件不存在！"), kCaption, MsgIcon::Error);
+}
+
+// The path of a folder without its trailing separator, as a rename wants it.
+QString folderPath(const QString& name) {
+    return QDir::cleanPath(libraryDocFolder(name));
+}
+
+} // namespace
+
+bool TGcTzFrm::CheckLibFile() {
+    const QString name = SelectedName();
+    if (name.isEmpty()) {
+        missingFileMessage();
+        FillList();
+        return false;
+    }
+    // A name that would lead out of the library folder names no library file either.
+    if (!IsLegalLibraryName(name) || !QFileInfo(libraryFile(name)).isFile()) {
+        missingFileMessage();
+        app().GcList->DeleteOb(SelectedRow() - 1);
+        FillList();
+        return false;
+    }
+    return true;
+}
+
+// 打开信息库
+void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
+    AppState& s = app();
+    s.LogonState = 3;
+    if (!s.GcList || !CheckLibFile())
+        return;
+    const int r = SelectedRow();
+    const QString name = SelectedName();
+
+    // The library shown so far is saved and its window goes without its own close steps.
+    if (s.CurCodeList) {
+        if (s.SaveOnClose && s.CurGcOb)
+            SaveToFile(*s.CurCodeList, libraryFile(fromGbk(s.CurGcOb->Mc)), 10000, true);
+        s.CurCodeList.reset();
+    }
+    DestroyLibraryWindow();
+    s.CurGcOb = nullptr;
+
+    auto records = std::make_unique<TCodeList>();
+    const LoadResult loaded = LoadFromFile(*records, libraryFile(name), false);
+    switch (loaded.status) {
+    case LoadStatus::Loaded:
+        break;
+    case LoadStatus::Refused:
+        // The header password was not given: the library is not opened, so an empty list
+        // can never be saved over it.
+        return;
+    case LoadStatus::Missing:
+        missingFileMessage();
+        s.GcList->DeleteOb(r - 1);
+        FillList();
+        return;
+    case LoadStatus::Damaged:
+        showMessage(QStringLiteral("文件已经被损坏！"), kCaption, MsgIcon::Error);
+        return;
+    }
+    if (!records->AttOb)
+        records->AttOb = std::make_unique<TAttOb>();
+    s.CurCodeList = std::move(records);
+    s.CurGcOb = s.GcList->GetObject(r - 1);
+    accept();
+}
+
+// 新建信息库: the new library is listed, not opened.
+void TGcTzFrm::fcOutlookBar1OutlookList1Items1Click() {
+    {
+        TNewGcFrm frm(this);
+        prompter().execDialog(frm);
+    }
+    FillList();
+}
+
+// 删除信息库
+void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
+    const QString name = SelectedName();
+    if (name.isEmpty() || !app().GcList)
+        return;
+    if (selectedIsOpen()) {
+        showMessage(
+            QStringLiteral("要删除的信息库正在运行!不能删除！要删除的话，请先关闭该信息库！"),
+            QStringLiteral("青岚提示"), MsgIcon::Error);
+        return;
+    }
+    if (showMessage(QStringLiteral("此操作将永久删除信息库文件，不可恢复，请确认是否删除?"),
+                    kCaption, MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+        return;
+    // An entry whose name leads out of the library folder is only taken off the list.
+    if (IsLegalLibraryName(name)) {
+        const QString folder = folderPath(name);
+        const QFileInfo info(folder);
+        if (info.exists() || info.isSymLink()) {
+            if (!DeleteFolderTree(folder)) {
+                showMessage(
+                    QStringLiteral("删除名文件夹时出现异常，可能是文件夹里面的文件被打开了！"),
+                    kCaption);
+                return;
+            }
+        }
+        QFile::remove(libraryFile(name));
+    }
+    app().GcList->DeleteOb(SelectedRow() - 1);
+    FillList();
+}
+
+// 更名信息库
+void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
+    const QString old = SelectedName();
+    TGcOb* entry = app().GcList ? app().GcList->GetObject(SelectedRow() - 1) : nullptr;
+    if (old.isEmpty() || !entry)
+        return;
+    if (selectedIsOpen()) {
+        showMessage(
+            QStringLiteral("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"),
+            kCaption, MsgIcon::Error);
+        return;
+    }
+    if (!IsLegalLibraryName(old)) {
+        showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+        return;
+    }
+    TInputFrm& input = TInputFrm::Shared();
+    input.setWindowTitle(QStringLiteral("更名信息库"));
+    input.lbl->setText(QStringLiteral("请输入新信息库名称："));
+    input.edtName->setText(fromGbk(entry->Mc));
+    const QString typed = prompter().execDialog(input) == QDialog::Accepted ? input.edtName->text()
+                                                                            : fromGbk(entry->Mc);
+    if (typed == old)
+        return;
+    if (!IsLegalLibraryName(typed)) {
+        showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+        return;
+    }
+    if (QFileInfo::exists(libraryFile(typed)) || QFileInfo(libraryFile(typed)).isSymLink()) {
+        showMessage(QStringLiteral("已经存在同名的文件，请重新命名！"), kCaption);
+        return;
+    }
+    // A library imported without documents has no folder to rename.
+    const QFileInfo folder(folderPath(old));
+    if ((folder.exists() || folder.isSymLink()) &&
+        !QDir().rename(folderPath(old), folderPath(typed))) {
+        showMessage(QStringLiteral("重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！"),
+                    kCaption);
+        return;
+    }
+    QFile::rename(libraryFile(old), libraryFile(typed));
+    entry->Mc = toGbk(typed);
+    FillList();
+}

@@ -1,0 +1,202 @@
+// The ledger window's layout, its list and the commands that only move or leave.
+#include "GcTzU.h"
+
+#include "AppEnd.h"
+#include "AppState.h"
+#include "CreDate.h"
+#include "Gbk.h"
+#include "MainU.h"
+#include "ShellFiles.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char16_t* caption;
+    void (TGcTzFrm::*handler)();
+};
+
+const Command kCommands[] = {
+    {"fcOutlookBar1OutlookList1Items0", u"打开信息库",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items0Click},
+    {"fcOutlookBar1OutlookList1Items1", u"新建信息库",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items1Click},
+    {"fcOutlookBar1OutlookList1Items2", u"删除信息库",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items2Click},
+    {"fcOutlookBar1OutlookList1Items4", u"导入信息库",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items4Click},
+    {"fcOutlookBar1OutlookList1Items3", u"导出信息库",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items3Click},
+    {"fcOutlookBar1OutlookList1Items5", u"更名信息库",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items5Click},
+    {"fcOutlookBar1OutlookList1Items6", u"退出管理",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items6Click},
+    {"fcOutlookBar1OutlookList1Items7", u"退出系统",
+     &TGcTzFrm::fcOutlookBar1OutlookList1Items7Click},
+};
+
+QTableWidgetItem* cell(const QString& text,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(align);
+    return item;
+}
+
+} // namespace
+
+TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("GcTzFrm"));
+    setWindowTitle(QStringLiteral("信息库台帐"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+    sgFileList = new QTableWidget(1, 3, this);
+    sgFileList->setObjectName(QStringLiteral("sgFileList"));
+    sgFileList->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("信息库名称"), QStringLiteral("建立时间")});
+    sgFileList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    sgFileList->verticalHeader()->hide();
+    sgFileList->verticalHeader()->setDefaultSectionSize(22);
+    sgFileList->setColumnWidth(0, 30);
+    sgFileList->setColumnWidth(1, 257);
+    sgFileList->setColumnWidth(2, 131);
+    sgFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgFileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgFileList->setMinimumSize(30 + 257 + 131 + 4, 300);
+    connect(sgFileList, &QTableWidget::cellDoubleClicked, this, &TGcTzFrm::sgFileListDblClickCell);
+
+    sbUp = new QToolButton(this);
+    sbUp->setObjectName(QStringLiteral("sbUp"));
+    sbUp->setArrowType(Qt::UpArrow);
+    sbUp->setAutoRaise(true);
+    sbUp->setToolTip(QStringLiteral("信息库上移"));
+    sbDown = new QToolButton(this);
+    sbDown->setObjectName(QStringLiteral("sbDown"));
+    sbDown->setArrowType(Qt::DownArrow);
+    sbDown->setAutoRaise(true);
+    sbDown->setToolTip(QStringLiteral("信息库下移"));
+    connect(sbUp, &QToolButton::clicked, this, &TGcTzFrm::sbUpClick);
+    connect(sbDown, &QToolButton::clicked, this, &TGcTzFrm::sbDownClick);
+
+    // The command bar: one group of eight items.
+    fcOutlookBar1 = new QToolBox(this);
+    fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
+    auto* list = new QWidget(fcOutlookBar1);
+    list->setObjectName(QStringLiteral("fcOutlookList1"));
+    auto* items = new QVBoxLayout(list);
+    for (const Command& c : kCommands) {
+        auto* button = new QToolButton(list);
+        button->setObjectName(QLatin1String(c.name));
+        button->setText(QString::fromUtf16(c.caption));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumHeight(32);
+        connect(button, &QToolButton::clicked, this, c.handler);
+        items->addWidget(button);
+    }
+    items->addStretch();
+    fcOutlookBar1->addItem(list, QStringLiteral("信息库操作"));
+    fcOutlookBar1->setFixedWidth(120);
+
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(sbUp);
+    arrows->addWidget(sbDown);
+    arrows->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(sgFileList);
+    left->addLayout(arrows);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(fcOutlookBar1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FillList(); // FormShow
+    SelectRow(1);
+}
+
+void TGcTzFrm::FillList() {
+    const TGcList* list = app().GcList.get();
+    const int n = list ? list->Count() : 0;
+    const int current = SelectedRow();
+    sgFileList->clearContents();
+    sgFileList->setRowCount(n > 0 ? n : 1);
+    for (int i = 0; i < n; ++i) {
+        const TGcOb* ob = list->GetObject(i);
+        sgFileList->setItem(i, 0, cell(QString::number(i + 1), Qt::AlignCenter));
+        sgFileList->setItem(i, 1, cell(ob ? fromGbk(ob->Mc) : QString()));
+        sgFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
+    }
+    SelectRow(std::clamp(current, 1, sgFileList->rowCount()));
+}
+
+int TGcTzFrm::SelectedRow() const {
+    return sgFileList->currentRow() + 1;
+}
+
+QString TGcTzFrm::SelectedName() const {
+    const QTableWidgetItem* item = sgFileList->item(sgFileList->currentRow(), 1);
+    return item ? item->text() : QString();
+}
+
+void TGcTzFrm::SelectRow(int r) {
+    if (r >= 1 && r <= sgFileList->rowCount())
+        sgFileList->setCurrentCell(r - 1, 1);
+}
+
+bool TGcTzFrm::selectedIsOpen() const {
+    const TGcOb* cur = app().CurGcOb;
+    const TGcOb* ob = app().GcList ? app().GcList->GetObject(SelectedRow() - 1) : nullptr;
+    return app().TxtFrm && cur && ob && ob->Mc == cur->Mc;
+}
+
+void TGcTzFrm::sgFileListDblClickCell() {
+    fcOutlookBar1OutlookList1Items0Click();
+}
+
+void TGcTzFrm::fcOutlookBar1OutlookList1Items6Click() {
+    reject();
+}
+
+void TGcTzFrm::fcOutlookBar1OutlookList1Items7Click() {
+    // The open library window is neither closed nor saved on this path.
+    SaveLedgerFile();
+    if (auto* frame = qobject_cast<TMainFrm*>(app().MainFrm)) {
+        frame->ReleaseAll();
+    } else {
+        app().CurGcOb = nullptr;
+        app().GcAttOb = nullptr;
+        app().GcList.reset();
+        app().CurCodeList.reset();
+    }
+    EndApplication();
+    reject();
+}
+
+void TGcTzFrm::sbUpClick() {
+    TGcList* list = app().GcList.get();
+    const int r = SelectedRow();
+    if (!list || list->Count() <= 1 || r <= 1 || r > list->Count())
+        return;
+    list->InsertOb(r - 2, list->TakeOb(r - 1));
+    FillList();
+    SelectRow(r - 1);
+}
+
+void TGcTzFrm::sbDownClick() {
+    TGcList* list = app().GcList.get();
+    const int r = SelectedRow();
+    if (!list || list->Count() <= 1 || r < 1 || r >= list->Count())
+        return;
+    list->InsertOb(r, list->TakeOb(r - 1));
+    FillList();
+    SelectRow(r + 1);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Ending the library window from the shell.
+
+// Closes the library window through its own close handling (it saves when SaveOnClose,
+// releases CurCodeList and clears TxtFrm). Nothing without a library window.
+void CloseLibraryWindow();
+// Destroys the library window without its close handling and clears TxtFrm; the caller has
+// already saved and released the open library.
+void DestroyLibraryWindow();

@@ -1,0 +1,136 @@
+// The main frame's activation (logon, then the ledger) and its closing.
+#include "MainU.h"
+
+#include "AppEnd.h"
+#include "AppState.h"
+#include "LibraryWindowOps.h"
+#include "LogonPassword.h"
+#include "LogonU.h"
+#include "Prompter.h"
+#include "ShellFiles.h"
+#include "TxtTreeU.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+namespace {
+const QString kCaption = QStringLiteral("Orra 提示");
+}
+
+void TMainFrm::FormActivate() {
+    // A modal window of the activation itself may hand the activation back to the frame.
+    if (inActivation_)
+        return;
+    inActivation_ = true;
+    const auto done = qScopeGuard([this] { inActivation_ = false; });
+    AppState& s = app();
+    for (;;) {
+        MainHint(QString());
+        if (s.LogonState == 1) {
+            if (s.TxtFrm) {
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(s.TxtFrm->parentWidget()))
+                    MdiArea->setActiveSubWindow(sub);
+                s.TxtFrm->raise();
+            }
+            return;
+        }
+        if (s.LogonState != 0 || !s.GcAttOb)
+            return;
+        if (s.GcAttOb->PassWord.isEmpty()) {
+            OpentbtClick(); // LogonState stays 0: the ledger comes back until a library opens
+            return;
+        }
+        QString typed;
+        {
+            TLogonFrm logon(this);
+            if (prompter().execDialog(logon) != QDialog::Accepted)
+                return;
+            typed = logon.edtPwd->text();
+        }
+        if (!s.GcAttOb)
+            return;
+        if (CheckLogonPassword(s.GcAttOb->PassWord, typed)) {
+            // A password from an older ledger, kept as typed, is stored as a digest from now on.
+            if (NeedsRehash(s.GcAttOb->PassWord))
+                s.GcAttOb->PassWord = HashLogonPassword(typed);
+            s.LogonState = 1;
+            OpentbtClick();
+            return;
+        }
+        if (s.GcAttOb->Count <= 2) {
+            showMessage(QStringLiteral("您输入的密码错误！请重新输入"), kCaption, MsgIcon::None,
+                        MbOk);
+            ++s.GcAttOb->Count;
+            s.LogonState = 0;
+            continue; // a fresh logon window
+        }
+        showMessage(QStringLiteral("您输入的密码已经连续三次错误！软件将强制退出！"), kCaption,
+                    MsgIcon::None, MbOk);
+        EndApplication(); // the ledger is not written on this path
+        return;
+    }
+}
+
+bool TMainFrm::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (!activatedOnce_) {
+            activatedOnce_ = true;
+            QTimer::singleShot(0, this, &TMainFrm::FormActivate);
+        } else {
+            QTimer::singleShot(0, this, &TMainFrm::activateAgainIfReturned);
+        }
+        break;
+    case QEvent::StatusTip:
+        MainHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+// The frame is activated again both when the user comes back from another program and when
+// one of the program's own dialogs closes; only the first runs the activation step, or
+// leaving the ledger would open it again at once.
+void TMainFrm::onApplicationStateChanged(Qt::ApplicationState state) {
+    appActive_ = state == Qt::ApplicationActive;
+    if (!appActive_) {
+        if (activatedOnce_)
+            leftApplication_ = true;
+        return;
+    }
+    QTimer::singleShot(0, this, &TMainFrm::activateAgainIfReturned);
+}
+
+void TMainFrm::activateAgainIfReturned() {
+    if (!leftApplication_ || !appActive_)
+        return;
+    leftApplication_ = false;
+    // Back into a modal window of the program: that window carries on, nothing starts anew.
+    if (QApplication::activeModalWidget() || inActivation_ || closed_)
+        return;
+    FormActivate();
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TMainFrm::FormClose() {
+    CloseLibraryWindow(); // saves the open library when SaveOnClose
+    if (app().GcList)
+        SaveLedgerFile();
+    ReleaseAll();
+    EndApplication();
+}

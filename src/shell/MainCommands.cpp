@@ -1,0 +1,134 @@
+// The main frame's commands: the ledger, a new library, saving, leaving, the settings and
+// the commands it forwards to the library window.
+#include "MainU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "GcTzU.h"
+#include "LibraryWindowOps.h"
+#include "ModiPwdU.h"
+#include "NewGcU.h"
+#include "OperateSetU.h"
+#include "Prompter.h"
+#include "ShellFiles.h"
+#include "StoredFile.h"
+#include "TxtTreeU.h"
+#include "U_TDownFile.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+const QString kCaption = QStringLiteral("Orra 提示");
+}
+
+void TMainFrm::OpentbtClick() {
+    if (!app().GcList)
+        return;
+    int result = QDialog::Rejected;
+    {
+        TGcTzFrm frm(this);
+        result = prompter().execDialog(frm);
+    }
+    if (result != QDialog::Accepted || !app().CurGcOb)
+        return;
+    CloseLibraryWindow();
+    ShowLibraryWindow();
+}
+
+void TMainFrm::NewtbtClick() {
+    app().LogonState = 3;
+    if (!app().GcList)
+        return;
+    {
+        TNewGcFrm frm(this);
+        if (prompter().execDialog(frm) != QDialog::Accepted)
+            return;
+    }
+    CloseLibraryWindow();
+    app().CurCodeList = std::make_unique<TCodeList>();
+    app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
+    if (!app().CurGcOb)
+        return;
+    const LoadResult loaded =
+        LoadFromFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), true);
+    if (loaded.status == LoadStatus::Refused) {
+        // Nothing is opened, so nothing can later be saved over the file.
+        app().CurCodeList.reset();
+        return;
+    }
+    if (!loaded) {
+        showMessage(QStringLiteral("新建的信息库件出错！"), kCaption, MsgIcon::Error);
+        app().CurCodeList.reset();
+    }
+    ShowLibraryWindow();
+}
+
+void TMainFrm::ShowLibraryWindow() {
+    auto* frm = new TTxtFrm; // registers itself as app().TxtFrm
+    QMdiSubWindow* sub = MdiArea->addSubWindow(frm);
+    sub->showMaximized();
+}
+
+void TMainFrm::tbSaveClick() {
+    if (!app().TxtFrm) {
+        showMessage(QStringLiteral("您还没有选择信息库"), kCaption, MsgIcon::Information);
+        return;
+    }
+    if (!app().CurCodeList || !app().CurGcOb)
+        return;
+    if (!SaveToFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), 10000, true))
+        showMessage(QStringLiteral("信息库保存失败！"), kCaption, MsgIcon::Error);
+}
+
+void TMainFrm::tbExitClick() {
+    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption, MsgIcon::Question,
+                    MbOk | MbCancel) != MbOk)
+        return;
+    app().SaveOnClose = true;
+    close();
+}
+
+void TMainFrm::mmSaveExitClick() {
+    app().SaveOnClose = true;
+    close();
+}
+
+void TMainFrm::mm_NotSaveExitClick() {
+    app().SaveOnClose = false;
+    close();
+}
+
+void TMainFrm::mmPwdSetClick() {
+    if (!app().GcAttOb)
+        return;
+    TModiPwdFrm frm(this);
+    prompter().execDialog(frm);
+}
+
+void TMainFrm::mm_OperateSetClick() {
+    if (ShowSettingsDialog(settingsFile(), QStringLiteral("Config"), this) && app().TxtFrm)
+        app().TxtFrm->ReadSettings();
+}
+
+void TMainFrm::Forward(const QString& itemName) {
+    if (!app().TxtFrm)
+        return;
+    QAction* item = app().TxtFrm->findChild<QAction*>(itemName);
+    if (item && item->isEnabled())
+        item->trigger();
+}
+
+void TMainFrm::ReleaseAll() {
+    AppState& s = app();
+    s.CurGcOb = nullptr;
+    s.FsGcOb = nullptr;
+    s.GcAttOb = nullptr;
+    s.GcList.reset();
+    s.CurCodeList.reset();
+    s.FsCodeList.reset();
+    s.CopyOb.reset();
+    delete DownFile;
+    DownFile = nullptr;
+}

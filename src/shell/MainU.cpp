@@ -1,0 +1,295 @@
+// The main frame's construction: shared state, menus, toolbar and status bar.
+#include "MainU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "LibraryName.h"
+#include "Prompter.h"
+#include "ShellFiles.h"
+#include "StoredFile.h"
+#include "TxtTreeU.h"
+#include "U_TDownFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+struct MenuItem {
+    const char* name;        // objectName; nullptr: a separator
+    const char16_t* caption; // nullptr: the caption of the submenu that follows
+    const char* shortcut;
+    const char* forwardTo; // the library window's popup item, or nullptr
+};
+
+// Each menu's items in order. A row with a caption but no name opens a submenu holding the
+// rows up to the next row named "-".
+const MenuItem kDataMenu[] = {
+    {"NewN", u"新建信息库(&N)...", nullptr, nullptr},
+    {"OpenN", u"信息库台帐(&O)", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_OpenFS", u"打开附属信息库", nullptr, "N_OpenFS"},
+    {"mm_CloseFS", u"关闭附属信息库", nullptr, "N_CloseFS"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mmSave", u"保存信息库", "Ctrl+S", nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mmSaveExit", u"存盘退出", "Ctrl+Q", nullptr},
+    {"mm_NotSaveExit", u"不存盘退出", "Ctrl+N", nullptr},
+};
+
+const MenuItem kSystemMenu[] = {
+    {"mmPwdSet", u"登陆密码设置", nullptr, nullptr},
+    {"mm_OperateSet", u"信息库设置", "Ctrl+Y", nullptr},
+};
+
+const MenuItem kNodeMenu[] = {
+    {"mm_AddNode", u"新建文件夹", "Ctrl+F", "N_AddNode"},
+    {"mm_InsertNode", u"插入文件夹", "Ctrl+I", "N_InsertNode"},
+    {"mm_ImpDoc", u"导入文档", nullptr, "submenu"},
+    {"mm_AddDoc", u"导入文档(新增)", "Ctrl+W", "N_AddTxt"},
+    {"mm_InsertDoc", u"导入文档(插入)", "Ctrl+J", "N_InsertDoc"},
+    {"mm_BatchImp", u"批量导入文档", nullptr, "N_BatchImp"},
+    {"-", nullptr, nullptr, nullptr},
+    {"mm_ExpDoc", u"导出文档", nullptr, "submenu"},
+    {"mm_ExpNowDoc", u"导出当前文档", nullptr, "N_ExpNowDoc"},
+    {"mm_ExpFolder", u"导出当前文件夹下文档", nullptr, "N_ExpFolder"},
+    {"mm_ExpAll", u"导出当前所有文档", nullptr, "N_ExpAll"},
+    {"-", nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_NewBlank", u"新建空文档", nullptr, "submenu"},
+    {"mm_AddBlankWord", u"新增空 Word 文档", nullptr, "N_NewBlankWord"},
+    {"mm_AddBlankExcel", u"新增空 Excel 文档", nullptr, "N_NewBlankXLS"},
+    {"-", nullptr, nullptr, nullptr},
+    {"mm_InsBlank", u"插入空文档", nullptr, "submenu"},
+    {"mm_InsBlankWord", u"插入空 Word  文档", nullptr, "N_InsBlankWord"},
+    {"mm_InsBlankExcel", u"插入空 Excel  文档", nullptr, "N_InsBlankExcel"},
+    {"-", nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_ModiNode", u"修改名称", "Ctrl+R", "N_EditName"},
+    {"mm_ModiDoc", u"编辑文档信息", nullptr, "N_ModiDoc"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_Copy", u"复制", nullptr, "N_Copy"},
+    {"mm_Paste", u"粘贴", nullptr, "N_Paste"},
+    {"mm_DelNode", u"删除", "Ctrl+D", "N_DleNode"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_FullExp", u"展开所有目录", nullptr, "N_FullExpand"},
+    {"mmOneLev", u"展开一级目录", nullptr, "mm_OneLevel"},
+    {"mm_FullCol", u"折叠所有目录", nullptr, "N_FullCollapse"},
+};
+
+const MenuItem kHelpMenu[] = {
+    {"N_Help", u"帮助文档", "F1", nullptr},        {"mm_About", u"关于", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},          {"mm_OnLine", u"在线帮助", "Ctrl+O", nullptr},
+    {"mm_mailMe", u"给我写信", "Ctrl+E", nullptr},
+};
+
+struct ToolItem {
+    const char* name;
+    const char16_t* tip; // nullptr: no tool tip
+    QStyle::StandardPixmap icon;
+    const char* forwardTo;
+};
+
+const ToolItem kToolItems[] = {
+    {"Newtbt", u"新建信息库", QStyle::SP_FileIcon, nullptr},
+    {"Opentbt", u"信息库台帐", QStyle::SP_DirOpenIcon, nullptr},
+    {"tbFS", u"打开附属信息库", QStyle::SP_DirLinkIcon, "N_OpenFS"},
+    {"tbSave", u"保存信息库", QStyle::SP_DialogSaveButton, nullptr},
+    {"tbAddNode", u"新增文件夹", QStyle::SP_FileDialogNewFolder, "N_AddNode"},
+    {"tb_InsertNode", u"插入文件夹", QStyle::SP_DirClosedIcon, "N_InsertNode"},
+    {"tbAddDoc", u"导入文档(新增)", QStyle::SP_FileDialogStart, "N_AddTxt"},
+    {"tb_InsertDoc", u"导入文档(插入)", QStyle::SP_FileDialogContentsView, "N_InsertDoc"},
+    {"tbNewBlankWord", u"新增空 Word 文档", QStyle::SP_FileDialogDetailedView, "N_NewBlankWord"},
+    {"tbNewBlankExcel", u"新增空 Excel 文档", QStyle::SP_FileDialogListView, "N_NewBlankXLS"},
+    {"tbReName", u"修改节点名称", QStyle::SP_FileDialogInfoView, "N_EditName"},
+    {"tbModiDoc", u"编辑文档", QStyle::SP_FileLinkIcon, "N_ModiDoc"},
+    {"tbDelNode", u"删除", QStyle::SP_TrashIcon, "N_DleNode"},
+    {"tbMoveUp", u"节点上移", QStyle::SP_ArrowUp, "N_MoveUp"},
+    {"tbMoveDown", u"节点下移", QStyle::SP_ArrowDown, "N_MoveDown"},
+    {"ToolButton18", nullptr, QStyle::SP_MessageBoxInformation, nullptr},
+    {"ToolButton21", nullptr, QStyle::SP_BrowserReload, nullptr},
+    {"tbExit", u"退出", QStyle::SP_DialogCloseButton, nullptr},
+};
+
+} // namespace
+
+QString TMainFrm::CreditLine() {
+    return QStringLiteral("卷匣 · 文档信息库管理");
+}
+
+QString TMainFrm::HomePage() {
+    return QStringLiteral("https://juanxia.example.org/");
+}
+
+TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainFrm"));
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(MdiArea);
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    FormCreate();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &TMainFrm::onApplicationStateChanged);
+}
+
+TMainFrm::~TMainFrm() {
+    // The library window goes with the frame's children; nothing is saved here.
+    app().TxtFrm = nullptr;
+    if (app().MainFrm == this)
+        app().MainFrm = nullptr;
+}
+
+void TMainFrm::FormCreate() {
+    QCoreApplication::setApplicationName(QStringLiteral("卷匣"));
+    if (app().AppPath.isEmpty())
+        app().AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    app().LogonState = 0;
+    DownFile = new TDownFile(this);
+    setWindowTitle(QStringLiteral("卷匣 VV4.2"));
+    app().MainFrm = this;
+
+    // A fresh installation has no library folder; saving the ledger and the first library
+    // need it.
+    EnsureLibraryFolder();
+    EnsureSettingsFile();
+
+    app().GcList = std::make_unique<TGcList>();
+    const LoadResult loaded = LoadFromFile(*app().GcList, ledgerFile(), false);
+    if (loaded.status == LoadStatus::Damaged || loaded.status == LoadStatus::Refused) {
+        // The ledger written at the end would replace the file: keep what is there aside.
+        const QString aside =
+            ledgerFile() + QLatin1Char('.') +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+        CopyFileReplacing(ledgerFile(), aside);
+        if (loaded.status == LoadStatus::Damaged)
+            showMessage(QStringLiteral("文件已经被损坏！"), QStringLiteral("Orra 提示"),
+                        MsgIcon::Error);
+        app().GcList = std::make_unique<TGcList>();
+    }
+    // Only ledger entries are kept from the file.
+    for (int i = app().GcList->Count() - 1; i >= 0; --i)
+        if (!app().GcList->GetObject(i))
+            app().GcList->DeleteOb(i);
+    app().GcAttOb = app().GcList->GetAttOb();
+    if (!app().GcAttOb) {
+        auto att = std::make_unique<TGcAttOb>();
+        app().GcAttOb = att.get();
+        app().GcList->AttOb = std::move(att);
+    }
+    app().GcAttOb->Count = 1;
+    StatusPanel0->setText(CreditLine());
+}
+
+void TMainFrm::createMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mm"));
+
+    auto build = [this, bar](const char* menuName, const char16_t* title, const auto& items) {
+        QMenu* menu = bar->addMenu(QString::fromUtf16(title));
+        menu->setObjectName(QLatin1String(menuName));
+        QMenu* target = menu;
+        for (const MenuItem& item : items) {
+            if (!item.name) {
+                target->addSeparator();
+            } else if (qstrcmp(item.name, "-") == 0) {
+                target = menu;
+            } else if (item.forwardTo && qstrcmp(item.forwardTo, "submenu") == 0) {
+                target = menu->addMenu(QString::fromUtf16(item.caption));
+                target->setObjectName(QLatin1String(item.name));
+            } else {
+                QAction* action = target->addAction(QString::fromUtf16(item.caption));
+                action->setObjectName(QLatin1String(item.name));
+                if (item.shortcut)
+                    action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+                if (item.forwardTo) {
+                    const QString to = QLatin1String(item.forwardTo);
+                    connect(action, &QAction::triggered, this, [this, to] { Forward(to); });
+                }
+            }
+        }
+        return menu;
+    };
+    QMenu* dataMenu = build("mmData", u"数据管理(&M)", kDataMenu);
+    build("mmSystem", u"系统设置(&S)", kSystemMenu);
+    build("mmNode", u"节点管理(&N)", kNodeMenu);
+    build("mmHelp", u"帮助(&H)", kHelpMenu);
+
+    auto on = [this](const char* name, void (TMainFrm::*handler)()) {
+        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("NewN", &TMainFrm::NewtbtClick);
+    on("OpenN", &TMainFrm::OpentbtClick);
+    on("mmSave", &TMainFrm::tbSaveClick);
+    on("mmSaveExit", &TMainFrm::mmSaveExitClick);
+    on("mm_NotSaveExit", &TMainFrm::mm_NotSaveExitClick);
+    on("mmPwdSet", &TMainFrm::mmPwdSetClick);
+    on("mm_OperateSet", &TMainFrm::mm_OperateSetClick);
+
+    // "关闭附属信息库" follows the library window's own item; without it, it stays off.
+    QAction* closeFs = findChild<QAction*>(QStringLiteral("mm_CloseFS"));
+    closeFs->setEnabled(false);
+    connect(dataMenu, &QMenu::aboutToShow, this, [closeFs] {
+        QAction* item =
+            app().TxtFrm ? app().TxtFrm->findChild<QAction*>(QStringLiteral("N_CloseFS")) : nullptr;
+        closeFs->setEnabled(item && item->isEnabled());
+    });
+}
+
+void TMainFrm::createToolBar() {
+    ToolBar = addToolBar(QString());
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setIconSize(QSize(25, 25));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolItem& item : kToolItems) {
+        QAction* action = ToolBar->addAction(style()->standardIcon(item.icon), QString());
+        action->setObjectName(QLatin1String(item.name));
+        if (item.tip) {
+            const QString tip = QString::fromUtf16(item.tip);
+            action->setText(tip);
+            action->setToolTip(tip);
+            action->setStatusTip(tip);
+        }
+        if (item.forwardTo) {
+            const QString to = QLatin1String(item.forwardTo);
+            connect(action, &QAction::triggered, this, [this, to] { Forward(to); });
+        }
+    }
+    auto on = [this](const char* name, void (TMainFrm::*handler)()) {
+        connect(ToolBar->findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this,
+                handler);
+    };
+    on("Newtbt", &TMainFrm::NewtbtClick);
+    on("Opentbt", &TMainFrm::OpentbtClick);
+    on("tbSave", &TMainFrm::tbSaveClick);
+    on("tbExit", &TMainFrm::tbExitClick);
+}
+
+void TMainFrm::createStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    StatusPanel0 = new QLabel(bar);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(220);
+    StatusPanel1 = new QLabel(HomePage(), bar);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusPanel1->setFixedWidth(300);
+    bar->addWidget(StatusPanel0);
+    bar->addWidget(StatusPanel1);
+}
+
+void TMainFrm::MainHint(const QString& hint) {
+    StatusPanel1->setText(hint.isEmpty() ? HomePage() : hint);
+}

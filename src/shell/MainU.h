@@ -1,0 +1,72 @@
+#pragma once
+// The main frame: an MDI frame holding the one library window, with the menu, the toolbar
+// and the status bar. Its node and document commands forward to the library window's popup
+// items; it runs the logon and the ledger when it becomes active, and writes the ledger
+// back when it closes.
+#include <QMainWindow>
+
+class QLabel;
+class QMdiArea;
+class QToolBar;
+class TDownFile;
+
+class TMainFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainFrm(QWidget* parent = nullptr);
+    ~TMainFrm() override;
+
+    // The maker's line in status panel 0 and the address panel 1 shows with no hint.
+    static QString CreditLine();
+    static QString HomePage();
+
+    // The activation step: logon, then the ledger, as LogonState says. Runs at the frame's
+    // first activation and whenever the application becomes active again.
+    void FormActivate();
+    // Releases the ledger, the open and attached libraries, the copied record and the
+    // download component.
+    void ReleaseAll();
+    // Shows hint in status panel 1, or the home page when it is empty.
+    void MainHint(const QString& hint);
+
+    // Commands.
+    void OpentbtClick();
+    void NewtbtClick();
+    void tbSaveClick();
+    void tbExitClick();
+    void mmSaveExitClick();
+    void mm_NotSaveExitClick();
+    void mmPwdSetClick();
+    void mm_OperateSetClick();
+    // Runs the library window's popup item itemName as if it had been chosen there; does
+    // nothing without a library window or when the item is disabled.
+    void Forward(const QString& itemName);
+
+    // A new library window for app().CurGcOb and app().CurCodeList, maximized in the frame.
+    void ShowLibraryWindow();
+
+    QMdiArea* MdiArea;
+    QToolBar* ToolBar;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+    TDownFile* DownFile = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    void activateAgainIfReturned();
+
+    bool activatedOnce_ = false;   // the first activation has run
+    bool leftApplication_ = false; // the user switched to another program since
+    bool appActive_ = true;
+    bool inActivation_ = false;
+    bool closed_ = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The settings dialog (the interval of the timed backup) and the routine that reads and
+// writes it in the settings file.
+#include <QDialog>
+
+class QPushButton;
+class QSpinBox;
+
+class TOperateSetFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOperateSetFrm(QWidget* parent = nullptr);
+
+    QSpinBox* edtSaveTime;  // minutes, 0 to 999
+    QPushButton* bbtnOk;    // 确定
+    QPushButton* bbtn_Exit; // 取消
+};
+
+// Shows the dialog with AutoSaveTime of section in the INI file at path and writes the
+// confirmed value back. False, and no dialog, when the file does not exist; false when the
+// dialog was cancelled or the value could not be written.
+bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);

@@ -1,0 +1,91 @@
+#include "ShellFiles.h"
+
+#include "AppState.h"
+#include "FileUtils.h"
+#include "Prompter.h"
+#include "StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString canonicalFolder(const QString& path) {
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QString() : c + QLatin1Char('/');
+}
+
+// The folder path as it will be once created: the canonical form of its nearest existing
+// ancestor followed by the missing rest.
+QString prospectiveFolder(const QString& path) {
+    QString rest;
+    QFileInfo info(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    while (!info.exists()) {
+        const QString name = info.fileName();
+        if (name.isEmpty())
+            return {};
+        rest = name + QLatin1Char('/') + rest;
+        info = QFileInfo(info.path());
+    }
+    const QString base = canonicalFolder(info.filePath());
+    return base.isEmpty() ? QString() : base + rest;
+}
+
+} // namespace
+
+bool EnsureLibraryFolder() {
+    return QDir().mkpath(libraryFolder());
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool CopyFileReplacing(const QString& source, const QString& target) {
+    if (SameFile(source, target))
+        return true;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+bool CopyFolderSafely(const QString& source, const QString& target) {
+    const QString from = canonicalFolder(source);
+    const QString to = prospectiveFolder(target);
+    if (from.isEmpty() || to.isEmpty() || to.startsWith(from))
+        return false;
+    return CopyFolderTree(source, target);
+}
+
+bool SaveLedgerFile() {
+    if (!app().GcList)
+        return false;
+    EnsureLibraryFolder();
+    if (SaveToFile(*app().GcList, ledgerFile(), 10000, false))
+        return true;
+    showMessage(QStringLiteral("信息库台帐保存失败！"), QStringLiteral("Orra 提示"),
+                MsgIcon::Error);
+    return false;
+}
+
+void EnsureSettingsFile() {
+    QFile file(settingsFile());
+    if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    file.write("[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n");
+}

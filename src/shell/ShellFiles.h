@@ -1,0 +1,26 @@
+#pragma once
+// File routines of the ledger's commands.
+#include <QString>
+
+// Creates "信息库文件" below AppPath when it is missing; true when it exists afterwards.
+bool EnsureLibraryFolder();
+
+// Copies source over target through a file written beside target and renamed over it, so
+// that target is never left half written and never lost when the copy fails. Copying a file
+// onto itself leaves it untouched and counts as done.
+bool CopyFileReplacing(const QString& source, const QString& target);
+
+// Copies the folder source into target as CopyFolderTree does, unless target is source or
+// lies inside it (which would replace files by themselves or copy without end); false then,
+// and false when source is no folder.
+bool CopyFolderSafely(const QString& source, const QString& target);
+
+// True when both paths name the same existing file or folder.
+bool SameFile(const QString& a, const QString& b);
+
+// Writes GcList to the ledger file; says so when that fails.
+bool SaveLedgerFile();
+
+// Writes a settings file with the default values when there is none, so that the settings
+// command has a file to work on.
+void EnsureSettingsFile();
