@@ -1,0 +1,77 @@
+// The settings dialog and the settings file.
+#include "OperateSetU.h"
+#include "ShellFixture.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+class TestOperateSetU : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ShellFixture> fx;
+
+    QString ini() const { return settingsFile(); }
+
+private slots:
+    void init() {
+        fx.reset();
+        fx = std::make_unique<ShellFixture>();
+    }
+    void cleanup() {
+        const QStringList problems = fx->prompts.problems();
+        fx.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void noFileNoDialog() {
+        QVERIFY(!ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(!QFile::exists(ini()));
+        QVERIFY(fx->prompts.shown().empty());
+    }
+
+    // 1500 is shown as 999 and confirming writes 999; the other key stays as it was.
+    void valueKeptInRangeAndWritten() {
+        WriteBytes(ini(), "[Config]\nAutoSaveTime=1500\nIsDelOrgNode=0\n");
+        int shown = -1;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            shown = frm.edtSaveTime->value();
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QCOMPARE(shown, 999);
+        const QByteArray text = ReadBytes(ini());
+        QVERIFY(text.contains("[Config]"));
+        QVERIFY(text.contains("AutoSaveTime=999"));
+        QVERIFY(text.contains("IsDelOrgNode=0"));
+    }
+
+    void missingKeyReadsZero() {
+        WriteBytes(ini(), "[Config]\nIsDelOrgNode=1\n");
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            const int value = frm.edtSaveTime->value();
+            frm.edtSaveTime->setValue(value == 0 ? 15 : 77);
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ReadBytes(ini()).contains("AutoSaveTime=15"));
+    }
+
+    void cancelWritesNothing() {
+        const QByteArray before = "; kept as it is\n[Config]\nAutoSaveTime=5\n";
+        WriteBytes(ini(), before);
+        fx->prompts.answerDialog([](QDialog& d) {
+            dynamic_cast<TOperateSetFrm&>(d).edtSaveTime->setValue(30);
+            Click(d, QStringLiteral("bbtn_Exit"));
+            return d.result();
+        });
+        QVERIFY(!ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QCOMPARE(ReadBytes(ini()), before);
+    }
+};
+
+QTEST_MAIN(TestOperateSetU)
+#include "tst_OperateSetU.moc"
