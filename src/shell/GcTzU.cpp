@@ -8,10 +8,10 @@
 #include "MainU.h"
 #include "ShellFiles.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,7 +70,7 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sgFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgFileList->setMinimumSize(30 + 257 + 131 + 4, 300);
+    sgFileList->setMinimumSize(30 + 257 + 131 + 2 * sgFileList->frameWidth() + 20, 300);
     connect(sgFileList, &QTableWidget::cellDoubleClicked, this, &TGcTzFrm::sgFileListDblClickCell);
 
     sbUp = new QToolButton(this);
@@ -86,14 +86,12 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     connect(sbUp, &QToolButton::clicked, this, &TGcTzFrm::sbUpClick);
     connect(sbDown, &QToolButton::clicked, this, &TGcTzFrm::sbDownClick);
 
-    // The command bar: one group of eight items.
-    fcOutlookBar1 = new QToolBox(this);
+    // The command bar: one group of eight items, top to bottom.
+    fcOutlookBar1 = new QGroupBox(QStringLiteral("信息库操作"), this);
     fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
-    auto* list = new QWidget(fcOutlookBar1);
-    list->setObjectName(QStringLiteral("fcOutlookList1"));
-    auto* items = new QVBoxLayout(list);
+    auto* items = new QVBoxLayout(fcOutlookBar1);
     for (const Command& c : kCommands) {
-        auto* button = new QToolButton(list);
+        auto* button = new QToolButton(fcOutlookBar1);
         button->setObjectName(QLatin1String(c.name));
         button->setText(QString::fromUtf16(c.caption));
         button->setAutoRaise(true);
@@ -104,7 +102,6 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
         items->addWidget(button);
     }
     items->addStretch();
-    fcOutlookBar1->addItem(list, QStringLiteral("信息库操作"));
     fcOutlookBar1->setFixedWidth(120);
 
     auto* arrows = new QHBoxLayout;
@@ -136,6 +133,11 @@ void TGcTzFrm::FillList() {
         sgFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
     }
     SelectRow(std::clamp(current, 1, sgFileList->rowCount()));
+    // The date column widens when the user's date and time format needs more room.
+    sgFileList->resizeColumnToContents(2);
+    const int dateWidth = std::max(131, sgFileList->columnWidth(2));
+    sgFileList->setColumnWidth(2, dateWidth);
+    sgFileList->setMinimumWidth(30 + 257 + dateWidth + 2 * sgFileList->frameWidth() + 20);
 }
 
 int TGcTzFrm::SelectedRow() const {

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QTableWidget;
-class QToolBox;
+class QGroupBox;
 class QToolButton;
 
 class TGcTzFrm : public QDialog {
@@ -37,7 +37,7 @@ public:
     void sgFileListDblClickCell();
 
     QTableWidget* sgFileList;
-    QToolBox* fcOutlookBar1;
+    QGroupBox* fcOutlookBar1; // the command bar
     QToolButton* sbUp;
     QToolButton* sbDown;
 
