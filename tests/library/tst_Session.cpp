@@ -1,12 +1,37 @@
-// One whole session the way a new user plays it: a new library, folders, an imported Word
-// document and Excel workbook, a blank document, a rename, a move and a delete; the window
-// closes with saving, and the next start finds the same tree, identifiers and files.
-#include "LibraryFixture.h"
+// One whole session the way a new user plays it, through the main frame: the first start
+// shows the empty ledger, a new library is made with the frame's command, folders are added,
+// a .doc and an .xls imported, a blank document added, then a rename, a move and a delete;
+// the program ends with saving, and the next start finds the same tree, identifiers and
+// files.
+#include "DataStruc.h"
+#include "Gbk.h"
+#include "GcTzU.h"
+#include "MainU.h"
+#include "MyTV.h"
+#include "NewGcU.h"
+#include "ShellFixture.h"
+#include "TxtTreeU.h"
 
-#include "StoredFile.h"
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
-// The tree below a node as "label#ID" lines, indented by depth.
+
+const QString kLibrary = QStringLiteral("工作");
+
+void touch(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// The tree below a node as "label" or "label kind#ID" lines, indented by depth.
 void describe(TMyTreeNode* node, int depth, QStringList& out) {
     for (int i = 0; i < node->Count(); ++i) {
         TMyTreeNode* child = node->Item(i);
@@ -20,107 +45,170 @@ void describe(TMyTreeNode* node, int depth, QStringList& out) {
         describe(child, depth + 1, out);
     }
 }
-QStringList describe(TMyTreeNode* root) {
+QStringList describeLibrary() {
     QStringList out;
-    describe(root, 0, out);
+    describe(app().TxtFrm->MTV->ItemAt(0), 0, out);
     return out;
 }
-QStringList docFiles(const QString& folder) {
-    QStringList files = QDir(folder).entryList(QDir::Files);
+
+QStringList docFiles() {
+    QStringList files = QDir(libraryDocFolder(kLibrary)).entryList(QDir::Files);
     files.sort();
     return files;
 }
+
+// The node at a path of labels below the root ("" is the root), selected.
+void select(const QString& path) {
+    TMyTreeNode* n = app().TxtFrm->MTV->ItemAt(0);
+    if (!path.isEmpty())
+        for (const QString& part : path.split(u'/')) {
+            TMyTreeNode* next = nullptr;
+            for (int i = 0; i < n->Count() && !next; ++i)
+                if (n->Item(i)->Text() == part)
+                    next = n->Item(i);
+            QVERIFY2(next, qPrintable(path));
+            n = next;
+        }
+    n->SetSelected(true);
+}
+
+qint32 counter() {
+    return app().CurCodeList->GetMaxId();
+}
+
 } // namespace
 
 class tst_Session : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<ShellFixture> fx;
+    std::unique_ptr<TMainFrm> frame;
+
+    // A toolbar button or menu entry of the main frame.
+    void click(const char* name) {
+        auto* a = frame->findChild<QAction*>(QLatin1String(name));
+        QVERIFY2(a, name);
+        a->trigger();
+    }
+
 private slots:
     void newUserSession() {
-        const QString name = u"工作"_qs;
-        LibraryFixture f(name);
-        // A new library as the ledger makes it: its entry, its document folder and an empty
-        // library file.
-        QVERIFY(SaveToFile(f.records(), libraryFile(name), 10000, false));
-        QVERIFY(SaveToFile(*app().GcList, ledgerFile(), 10000, false));
-        const QString plan = f.outside(u"下载/计划.doc"_qs);
-        const QString budget = f.outside(u"下载/预算.xls"_qs);
-        LibraryFixture::touch(plan, "plan");
-        LibraryFixture::touch(budget, "budget");
+        fx = std::make_unique<ShellFixture>();
+        // The blank templates lie beside the executable.
+        const QString sysFile = app().AppPath + QStringLiteral("SysFile/");
+        QVERIFY(QDir().mkpath(sysFile));
+        for (const char* blank : {"Blank.doc", "Blank.xls"})
+            QVERIFY(QFile::copy(QStringLiteral(JUANXIA_SYSFILE_DIR "/") + QLatin1String(blank),
+                                sysFile + QLatin1String(blank)));
+        const QString plan = fx->outside.filePath(QStringLiteral("下载/计划.doc"));
+        const QString budget = fx->outside.filePath(QStringLiteral("下载/预算.xls"));
+        touch(plan, "plan");
+        touch(budget, "budget");
+        const QString appPath = app().AppPath;
 
-        f.open();
-        QCOMPARE(f.tree().ItemsCount(), 1);
-        f.select(QString());
-        f.prompts.answerInput(u"项目"_qs);
-        f.run("N_AddNode");
-        f.select(QString());
-        f.prompts.answerInput(u"归档"_qs);
-        f.run("N_AddNode");
-        f.select(u"项目"_qs);
-        f.prompts.answerInput(u"子项"_qs);
-        f.run("N_AddNode");
+        // First start: the empty ledger shows, and the user leaves it.
+        frame = std::make_unique<TMainFrm>();
+        fx->prompts.answerDialog([](QDialog& d) {
+            Click(d, QStringLiteral("退出管理"));
+            return d.result();
+        });
+        frame->FormActivate();
+        QVERIFY(!app().TxtFrm);
 
-        f.select(u"项目"_qs);
-        f.prompts.answerOpenFile(plan);
-        f.run("N_AddTxt");
-        f.select(u"项目/子项"_qs);
-        f.prompts.answerOpenFile(budget);
-        f.run("N_AddTxt");
-        f.select(u"项目/计划"_qs); // a blank document goes into the document's folder
-        f.prompts.answerInput(u"周报"_qs);
-        f.run("N_NewBlankWord");
+        // A new library from the frame's command.
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TNewGcFrm&>(d);
+            frm.GcMcLedt->setText(kLibrary);
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        click("Newtbt");
+        FlushDeletes();
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(app().TxtFrm->windowTitle(), kLibrary);
+        QCOMPARE(app().TxtFrm->MTV->ItemsCount(), 1);
+        QVERIFY(QFileInfo(libraryDocFolder(kLibrary)).isDir());
 
-        f.select(u"项目/计划"_qs);
-        f.prompts.answerInput(u"总计划"_qs);
-        f.run("N_EditName");
-        f.select(u"归档"_qs);
-        f.run("N_MoveUp");
-        f.select(u"项目/子项"_qs);
-        f.prompts.answerMessage(MbYes);
-        f.run("N_DleNode");
+        // Folders, imports and a blank document, from the toolbar.
+        select(QString());
+        fx->prompts.answerInput(QStringLiteral("项目"));
+        click("tbAddNode");
+        select(QString());
+        fx->prompts.answerInput(QStringLiteral("归档"));
+        click("tbAddNode");
+        select(QStringLiteral("项目"));
+        fx->prompts.answerInput(QStringLiteral("子项"));
+        click("tbAddNode");
+        select(QStringLiteral("项目"));
+        fx->prompts.answerOpenFile(plan);
+        click("tbAddDoc");
+        select(QStringLiteral("项目/子项"));
+        fx->prompts.answerOpenFile(budget);
+        click("tbAddDoc");
+        select(QStringLiteral("项目/计划")); // into the document's folder
+        fx->prompts.answerInput(QStringLiteral("周报"));
+        click("tbNewBlankWord");
+
+        // Rename, move and delete.
+        select(QStringLiteral("项目/计划"));
+        fx->prompts.answerInput(QStringLiteral("总计划"));
+        click("tbReName");
+        select(QStringLiteral("归档"));
+        click("tbMoveUp");
+        select(QStringLiteral("项目/子项"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
 
         const QStringList tree{u"归档"_qs, u"项目"_qs, u"  总计划 doc#1"_qs, u"  周报 doc#3"_qs};
-        QCOMPARE(describe(f.node(QString())), tree);
+        QCOMPARE(describeLibrary(), tree);
         const QStringList files{u"周报_3.doc"_qs, u"总计划_1.doc"_qs};
-        QCOMPARE(docFiles(f.docFolder()), files);
-        QCOMPARE(f.counter(), 4);
-        CHECK_PROMPTS(f);
+        QCOMPARE(docFiles(), files);
+        QCOMPARE(counter(), 4);
+        QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
-        // Closing the window saves the library.
-        QVERIFY(app().SaveOnClose);
-        f.close();
-        QVERIFY(!app().CurCodeList);
+        // The user leaves with saving.
+        click("mmSaveExit");
+        FlushDeletes();
+        QVERIFY(!app().TxtFrm);
+        frame.reset();
 
-        // The next start: the ledger and the library are read back from disk.
-        app().GcList = std::make_unique<TGcList>();
-        app().CurGcOb = nullptr;
-        QCOMPARE(LoadFromFile(*app().GcList, ledgerFile(), false).status, LoadStatus::Loaded);
-        QCOMPARE(app().GcList->Count(), 1);
-        app().CurGcOb = app().GcList->GetObject(0);
-        QCOMPARE(fromGbk(app().CurGcOb->Mc), name);
-        app().CurCodeList = std::make_unique<TCodeList>();
-        QCOMPARE(LoadFromFile(*app().CurCodeList, libraryFile(name), false).status,
-                 LoadStatus::Loaded);
-        f.open();
-        f.run("N_FullExpand");
-        QCOMPARE(describe(f.node(QString())), tree);
-        QCOMPARE(docFiles(f.docFolder()), files);
-        QCOMPARE(f.counter(), 4);
-        QCOMPARE(LibraryFixture::content(f.docFile(u"总计划"_qs, 1, TDocType::DtDoc)),
-                 QByteArray("plan"));
-        QCOMPARE(LibraryFixture::content(f.docFile(u"周报"_qs, 3, TDocType::DtDoc)),
-                 LibraryFixture::content(f.blank(TDocType::DtDoc)));
+        // The next start: everything is read back from disk.
+        ResetAppState(appPath);
+        frame = std::make_unique<TMainFrm>();
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& led = dynamic_cast<TGcTzFrm&>(d);
+            led.SelectRow(1);
+            Click(led, QStringLiteral("打开信息库"));
+            return d.result();
+        });
+        frame->FormActivate();
+        FlushDeletes();
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), kLibrary);
+        app().TxtFrm->findChild<QAction*>(QStringLiteral("N_FullExpand"))->trigger();
+        QCOMPARE(describeLibrary(), tree);
+        QCOMPARE(docFiles(), files);
+        QCOMPARE(counter(), 4);
+        QFile saved(libraryDocFolder(kLibrary) + QStringLiteral("总计划_1.doc"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("plan"));
 
         // The counter goes on where it stopped, and the documents still open.
-        f.select(u"归档"_qs);
-        f.prompts.answerInput(u"新"_qs);
-        f.run("N_NewBlankXLS");
-        QCOMPARE(f.tree().Selected()->ID, 4);
-        f.select(u"项目/总计划"_qs);
-        f.run("N_ModiDoc");
-        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
-        QCOMPARE(f.prompts.openedUrls()[0],
-                 QUrl::fromLocalFile(f.docFile(u"总计划"_qs, 1, TDocType::DtDoc)));
-        CHECK_PROMPTS(f);
+        select(QStringLiteral("归档"));
+        fx->prompts.answerInput(QStringLiteral("新"));
+        click("tbNewBlankExcel");
+        QCOMPARE(app().TxtFrm->MTV->Selected()->ID, 4);
+        select(QStringLiteral("项目/总计划"));
+        click("tbModiDoc");
+        QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(fx->prompts.openedUrls()[0],
+                 QUrl::fromLocalFile(libraryDocFolder(kLibrary) + QStringLiteral("总计划_1.doc")));
+        QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
+
+        click("mm_NotSaveExit");
+        FlushDeletes();
+        frame.reset();
+        fx.reset();
     }
 };
 
