@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 // The executable's folder, unless the command line names another with --app-path DIR.
@@ -20,6 +23,11 @@ QString appPathFrom(const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Qt's own dialogs and buttons speak the program's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
     RegisterDataClasses();
     app().AppPath = appPathFrom(QCoreApplication::arguments());
     WidgetPrompter prompts;
@@ -32,6 +40,10 @@ int main(int argc, char* argv[]) {
         TMainFrm frame;
         prompts.setParentWidget(&frame);
         frame.showMaximized();
+        // Ask for the focus: the first activation opens the ledger, and some window managers
+        // (or none at all) would otherwise leave a new window inactive.
+        frame.raise();
+        frame.activateWindow();
         rc = QApplication::exec();
     }
     setPrompter(nullptr);

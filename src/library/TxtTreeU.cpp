@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "Gbk.h"
-#include "NameDecoder.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
@@ -197,7 +196,7 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
         TCxOb* record = list->at(i);
-        TMyTreeNode* node = parent->AddDetachedChild(decodeRecordName(record->Mc));
+        TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
         node->CodeOb = record;
         // A record of another class (only a damaged file holds one) shows as an empty
         // folder, so that node and record positions still agree.
