@@ -10,31 +10,11 @@
 namespace {
 
 // Answers a header password with "a" (so both the right and the wrong answer are reached).
-class FuzzPrompter final : public Prompter {
+class FuzzPrompter final : public SilentPrompter {
 public:
-    MsgButton message(const Message&) override { return MbOk; }
     std::optional<QString> password(const QString&, const QString&) override {
         return QStringLiteral("a");
     }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const FileRequest&) override { return {}; }
-    QStringList openFileNames(const FileRequest&) override { return {}; }
-    QString saveFileName(const FileRequest&) override { return {}; }
-    QString existingDirectory(const FileRequest&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    std::unique_ptr<ProgressWindow> createProgress() override {
-        struct Quiet final : ProgressWindow {
-            void setLabel(const QString&) override {}
-            void setMaximum(int) override {}
-            void step() override {}
-            void show() override {}
-            void repaint() override {}
-        };
-        return std::make_unique<Quiet>();
-    }
-    int execDialog(QDialog&) override { return 0; }
 };
 
 QByteArray write(const tcxlist& list) {

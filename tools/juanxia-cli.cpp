@@ -16,40 +16,14 @@
 
 namespace {
 
-// Answers the header password with the one given on the command line; says the rest on stderr.
-class CliPrompter final : public Prompter {
+// Answers the header password with the one given on the command line.
+class CliPrompter final : public SilentPrompter {
 public:
     std::optional<QString> givenPassword;
-    QString lastMessage;
 
-    MsgButton message(const Message& m) override {
-        lastMessage = m.text;
-        return (m.buttons & MbCancel) ? MbCancel : MbOk;
-    }
     std::optional<QString> password(const QString&, const QString&) override {
-        asked = true;
         return givenPassword;
     }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const FileRequest&) override { return {}; }
-    QStringList openFileNames(const FileRequest&) override { return {}; }
-    QString saveFileName(const FileRequest&) override { return {}; }
-    QString existingDirectory(const FileRequest&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    std::unique_ptr<ProgressWindow> createProgress() override {
-        struct Silent final : ProgressWindow {
-            void setLabel(const QString&) override {}
-            void setMaximum(int) override {}
-            void step() override {}
-            void show() override {}
-            void repaint() override {}
-        };
-        return std::make_unique<Silent>();
-    }
-    int execDialog(QDialog&) override { return 0; }
-    bool asked = false;
 };
 
 QByteArray jsonString(QByteArrayView gbk) {

@@ -11,36 +11,43 @@ public:
     void repaint() override {}
 };
 
-// Used where no interface is installed (the command-line tool): answers every question with
-// Cancel and shows nothing.
-class SilentPrompter final : public Prompter {
-public:
-    MsgButton message(const Message& m) override {
-        return (m.buttons & MbCancel) ? MbCancel : (m.buttons & MbNo) ? MbNo : MbOk;
-    }
-    std::optional<QString> password(const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const FileRequest&) override { return {}; }
-    QStringList openFileNames(const FileRequest&) override { return {}; }
-    QString saveFileName(const FileRequest&) override { return {}; }
-    QString existingDirectory(const FileRequest&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    std::unique_ptr<ProgressWindow> createProgress() override {
-        return std::make_unique<NullProgress>();
-    }
-    int execDialog(QDialog&) override { return 0; }
-};
-
-SilentPrompter g_silent;
 Prompter* g_current = nullptr;
 
 } // namespace
 
+MsgButton SilentPrompter::message(const Message& m) {
+    return (m.buttons & MbCancel) ? MbCancel : (m.buttons & MbNo) ? MbNo : MbOk;
+}
+std::optional<QString> SilentPrompter::password(const QString&, const QString&) {
+    return std::nullopt;
+}
+std::optional<QString> SilentPrompter::inputText(const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
+QString SilentPrompter::openFileName(const FileRequest&) {
+    return {};
+}
+QStringList SilentPrompter::openFileNames(const FileRequest&) {
+    return {};
+}
+QString SilentPrompter::saveFileName(const FileRequest&) {
+    return {};
+}
+QString SilentPrompter::existingDirectory(const FileRequest&) {
+    return {};
+}
+bool SilentPrompter::openUrl(const QUrl&) {
+    return false;
+}
+std::unique_ptr<ProgressWindow> SilentPrompter::createProgress() {
+    return std::make_unique<NullProgress>();
+}
+int SilentPrompter::execDialog(QDialog&) {
+    return 0;
+}
+
 Prompter& prompter() {
+    static SilentPrompter g_silent;
     return g_current ? *g_current : g_silent;
 }
 

@@ -63,6 +63,23 @@ public:
     virtual int execDialog(QDialog& dialog) = 0;
 };
 
+// Shows nothing and answers every question with Cancel (or No, or OK where that is the only
+// button); its progress windows are invisible. Tools derive from it to answer what they can.
+class SilentPrompter : public Prompter {
+public:
+    MsgButton message(const Message& message) override;
+    std::optional<QString> password(const QString& caption, const QString& label) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
+    QString openFileName(const FileRequest& request) override;
+    QStringList openFileNames(const FileRequest& request) override;
+    QString saveFileName(const FileRequest& request) override;
+    QString existingDirectory(const FileRequest& request) override;
+    bool openUrl(const QUrl& url) override;
+    std::unique_ptr<ProgressWindow> createProgress() override;
+    int execDialog(QDialog& dialog) override;
+};
+
 // The prompter in force: the installed one, or a silent one that cancels every question.
 Prompter& prompter();
 // Installs p (not owned); nullptr goes back to the silent prompter.
