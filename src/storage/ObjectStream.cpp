@@ -32,13 +32,14 @@ QByteArrayView className(const tcxlist* list) {
 
 // ---------------------------------------------------------------- writer
 
-void ObjectWriter::grow(qsizetype n) {
-    if (sink_ && len_ > 0) {
+void ObjectWriter::makeRoom(qsizetype n) {
+    if (sink_ && len_ > 0)
         flush();
-        if (n <= buf_.size())
-            return;
+    if (len_ + n > cap_) {
+        buf_.resize(std::max<qsizetype>(len_ + n, std::max<qsizetype>(cap_ * 2, 4096)));
+        data_ = buf_.data();
+        cap_ = buf_.size();
     }
-    buf_.resize(std::max<qsizetype>(len_ + n, std::max<qsizetype>(buf_.size() * 2, 4096)));
 }
 
 void ObjectWriter::flush() {
@@ -50,18 +51,18 @@ void ObjectWriter::flush() {
 void ObjectWriter::writeToken(QByteArrayView text) {
     // A token holds at most 14 bytes of text; longer header texts are cut.
     const qsizetype n = std::min<qsizetype>(text.size(), kTokenSize - 1);
-    char token[kTokenSize] = {};
+    char* token = room(kTokenSize);
+    std::memset(token, 0, kTokenSize);
     token[0] = char(n);
     if (n > 0)
         std::memcpy(token + 1, text.data(), size_t(n));
-    writeBytes(token, kTokenSize);
 }
 
 void ObjectWriter::writeInt(qint32 v) {
     quint32 u = quint32(v);
     if constexpr (std::endian::native == std::endian::big)
         u = __builtin_bswap32(u);
-    writeBytes(&u, 4);
+    std::memcpy(room(4), &u, 4);
 }
 
 void ObjectWriter::WriteHeader(const tcxlist& list, qint32 progressTotal) {
@@ -140,11 +141,16 @@ void ObjectWriter::WriteRecord(const TCxOb& ob, QByteArrayView ownerClass) {
             const auto& list = *static_cast<const std::unique_ptr<tcxlist>*>(p.field(self));
             writeToken(ownerClass);
             if (!list) {
-                writeToken(kNil);
-                writeToken("BeginObject");
-                writeToken("EndObject");
-                writeToken("BeginHead");
-                writeToken("EndHead");
+                // The marker and the four-token empty body, the same bytes every time.
+                static const QByteArray nilTail = [] {
+                    ObjectWriter w;
+                    for (QByteArrayView t :
+                         {kNil, QByteArrayView("BeginObject"), QByteArrayView("EndObject"),
+                          QByteArrayView("BeginHead"), QByteArrayView("EndHead")})
+                        w.writeToken(t);
+                    return w.buffer();
+                }();
+                writeBytes(nilTail.constData(), nilTail.size());
             } else {
                 writeToken(className(list.get()));
                 WriteBody(*list);
@@ -174,8 +180,9 @@ QByteArrayView ObjectReader::readToken() {
 }
 
 void ObjectReader::skipTokens(int n) {
-    for (int i = 0; i < n; ++i)
-        readToken();
+    if (!have(qsizetype(n) * kTokenSize))
+        fatal("data ends inside a token");
+    p_ += qsizetype(n) * kTokenSize;
 }
 
 qint32 ObjectReader::readInt() {

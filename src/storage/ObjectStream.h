@@ -42,6 +42,7 @@ public:
     // The stream written so far.
     QByteArray& buffer() {
         buf_.truncate(len_);
+        cap_ = len_;
         return buf_;
     }
 
@@ -50,21 +51,25 @@ private:
     void WriteRecord(const TCxOb& ob, QByteArrayView ownerClass);
     void writeToken(QByteArrayView text);
     void writeInt(qint32 v);
-    void writeBytes(const void* p, qsizetype n) {
-        if (n == 0)
-            return;
-        if (len_ + n > buf_.size())
-            grow(n);
-        else if (sink_ && len_ >= chunk_)
-            flush();
-        std::memcpy(buf_.data() + len_, p, size_t(n));
+    // Room for n more bytes; returns where they go.
+    char* room(qsizetype n) {
+        if (len_ + n > cap_ || (sink_ && len_ >= chunk_))
+            makeRoom(n);
+        char* at = data_ + len_;
         len_ += n;
+        return at;
     }
-    void grow(qsizetype n);
+    void writeBytes(const void* p, qsizetype n) {
+        if (n > 0)
+            std::memcpy(room(n), p, size_t(n));
+    }
+    void makeRoom(qsizetype n);
 
-    // Written bytes are buf_[0, len_); the rest is room to grow.
+    // Written bytes are data_[0, len_) of buf_, whose size cap_ is the room there is.
     QByteArray buf_;
+    char* data_ = nullptr;
     qsizetype len_ = 0;
+    qsizetype cap_ = 0;
     Sink sink_;
     qsizetype chunk_ = 0;
     ProgressWindow* progress_;
