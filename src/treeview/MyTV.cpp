@@ -1,22 +1,17 @@
+// The tree control's nodes and the structure of the tree: adding, inserting, deleting,
+// expanding, selecting, and the node collection's absolute index.
 #include "MyTV.h"
 
 #include "ObjectList.h"
 
-#include <QContextMenuEvent>
-#include <QDrag>
-#include <QHeaderView>
-#include <QHelpEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QToolTip>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
 // Whether node lies in the subtree of top (top included).
-bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* top) {
-    for (; node; node = node->parent())
+bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
+    for (; node; node = node->Parent())
         if (node == top)
             return true;
     return false;
@@ -27,16 +22,26 @@ bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* top) {
 // ---------------------------------------------------------------------------------------
 // TMyTreeNode
 
-TMyTreeNode::TMyTreeNode(const QString& label) : QTreeWidgetItem(NodeType) {
-    setText(0, label);
-}
+TMyTreeNode::TMyTreeNode(const QString& label) : label_(label) {}
 
-TMyTreeView* TMyTreeNode::TreeView() const {
-    return qobject_cast<TMyTreeView*>(treeWidget());
+TMyTreeNode::~TMyTreeNode() {
+    // One level at a time, so that a deep subtree cannot exhaust the stack.
+    std::vector<std::unique_ptr<TMyTreeNode>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<TMyTreeNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children_)
+            pending.push_back(std::move(child));
+        node->children_.clear();
+    }
 }
 
 void TMyTreeNode::SetText(const QString& label) {
-    setText(0, label);
+    if (label == label_)
+        return;
+    label_ = label;
+    if (view_)
+        view_->nodeChanged(this);
 }
 
 void TMyTreeNode::SetImageIndex(int index) {
@@ -52,542 +57,386 @@ void TMyTreeNode::SetImages(int image, int selected) {
         return;
     image_ = image;
     selected_ = selected;
-    if (treeWidget())
-        emitDataChanged();
-}
-
-QVariant TMyTreeNode::data(int column, int role) const {
-    if (role == Qt::DecorationRole && column == 0)
-        return ImgTree::nodeIcon(image_, selected_);
-    return QTreeWidgetItem::data(column, role);
+    if (view_)
+        view_->nodeChanged(this);
 }
 
 void TMyTreeNode::SetExpanded(bool expanded) {
     // A node without children has nothing to open; marking it would open it later.
-    if (childCount() == 0)
+    if (children_.empty() || expanded == expanded_)
         return;
-    setExpanded(expanded);
+    if (view_)
+        view_->setExpanded(this, expanded);
+    else
+        expanded_ = expanded;
+}
+
+bool TMyTreeNode::Selected() const {
+    return view_ && view_->selected_ == this;
 }
 
 void TMyTreeNode::SetSelected(bool selected) {
-    TMyTreeView* tv = TreeView();
-    if (!tv)
+    if (!view_)
         return;
-    if (!selected) {
-        if (isSelected())
-            tv->SelectNone();
-        return;
-    }
-    for (QTreeWidgetItem* p = parent(); p; p = p->parent())
-        if (!p->isExpanded())
-            p->setExpanded(true);
-    tv->setCurrentItem(this, 0, QItemSelectionModel::ClearAndSelect);
-    tv->scrollToItem(this);
+    if (selected)
+        view_->select(this);
+    else if (Selected())
+        view_->SelectNone();
 }
 
-int TMyTreeNode::Level() const {
-    int level = 0;
-    for (QTreeWidgetItem* p = parent(); p; p = p->parent())
-        ++level;
-    return level;
+TMyTreeNode* TMyTreeNode::Parent() const {
+    return parent_ && !parent_->viewRoot_ ? parent_ : nullptr;
 }
 
 int TMyTreeNode::Index() const {
-    if (const TMyTreeView* tv = TreeView())
-        return tv->RowOf(this);
-    return parent() ? parent()->indexOfChild(const_cast<TMyTreeNode*>(this)) : 0;
+    if (!parent_)
+        return 0;
+    const auto& siblings = parent_->children_;
+    if (size_t(index_) < siblings.size() && siblings[size_t(index_)].get() == this)
+        return index_;
+    parent_->renumberChildren();
+    return index_;
+}
+
+void TMyTreeNode::renumberChildren() const {
+    // Positions before staleFrom_ are right; an insert or delete moves the watermark down.
+    for (size_t i = size_t(staleFrom_); i < children_.size(); ++i)
+        children_[i]->index_ = int(i);
+    staleFrom_ = int(children_.size());
 }
 
 TMyTreeNode* TMyTreeNode::Item(int i) const {
-    if (i < 0 || i >= childCount())
+    if (i < 0 || size_t(i) >= children_.size())
         return nullptr;
-    return static_cast<TMyTreeNode*>(child(i));
+    return children_[size_t(i)].get();
 }
 
 void TMyTreeNode::Delete() {
-    TMyTreeView* tv = TreeView();
-    const bool heldSelection = tv && inSubtree(tv->Selected(), this);
-    delete this;
-    // As the platform's tree does, the selection goes on to the node that takes the
-    // deleted one's place (next sibling, else previous sibling, else parent).
-    if (heldSelection && !tv->Selected())
-        if (auto* next = static_cast<TMyTreeNode*>(tv->currentItem()))
-            next->SetSelected(true);
+    if (view_) {
+        view_->remove(this);
+    } else if (parent_) {
+        const int at = Index();
+        TMyTreeNode* parent = parent_;
+        parent->staleFrom_ = std::min(parent->staleFrom_, at);
+        parent->children_.erase(parent->children_.begin() + at); // frees this
+        if (parent->children_.empty())
+            parent->expanded_ = false;
+    } else {
+        delete this;
+    }
 }
 
 TMyTreeNode* TMyTreeNode::AddDetachedChild(const QString& label) {
-    auto* node = new TMyTreeNode(label);
-    addChild(node);
-    return node;
+    if (view_)
+        return view_->AddChild(this, label);
+    auto node = std::make_unique<TMyTreeNode>(label);
+    node->parent_ = this;
+    node->level_ = level_ + 1;
+    node->index_ = int(children_.size());
+    children_.push_back(std::move(node));
+    return children_.back().get();
+}
+
+int TMyTreeNode::adopt(TMyTreeView* view, int level) {
+    int count = 0;
+    std::vector<std::pair<TMyTreeNode*, int>> stack{{this, level}};
+    while (!stack.empty()) {
+        auto [node, at] = stack.back();
+        stack.pop_back();
+        node->view_ = view;
+        node->level_ = at;
+        node->row_ = -1;
+        ++count;
+        for (const auto& child : node->children_)
+            stack.emplace_back(child.get(), at + 1);
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------------------------------
-// TMyTreeView
-
-TMyTreeView::TMyTreeView(QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(1);
-    setHeaderHidden(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setIndentation(19);
-    setIconSize(QSize(16, 16));
-    setUniformRowHeights(true);
-    setRootIsDecorated(true);
-    setAnimated(false);
-    setDropIndicatorShown(false);
-    setAcceptDrops(true);
-    setDragEnabled(false);
-    viewport()->setAttribute(Qt::WA_Hover);
-
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &TMyTreeView::selectionMoved);
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        // Closing a node that hides the selection moves the selection onto it.
-        QTreeWidgetItem* closed = itemFromIndex(index);
-        TMyTreeNode* sel = Selected();
-        if (sel && sel != closed && inSubtree(sel, closed))
-            setCurrentItem(closed, 0, QItemSelectionModel::ClearAndSelect);
-    });
-
-    const QAbstractItemModel* m = model();
-    const auto invalidate = [this] { invalidateCaches(); };
-    connect(m, &QAbstractItemModel::rowsInserted, this, invalidate);
-    connect(m, &QAbstractItemModel::rowsRemoved, this, invalidate);
-    connect(m, &QAbstractItemModel::rowsMoved, this, invalidate);
-    connect(m, &QAbstractItemModel::layoutChanged, this, invalidate);
-    connect(m, &QAbstractItemModel::modelReset, this, invalidate);
-    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex& parentIndex, int first, int last) {
-                QTreeWidgetItem* p =
-                    parentIndex.isValid() ? itemFromIndex(parentIndex) : invisibleRootItem();
-                for (int row = first; row <= last && p; ++row)
-                    noteRemoving(p->child(row));
-                invalidateCaches();
-            });
-    connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        dragNode_ = dropTarget_ = leftDropTarget_ = hoverNode_ = nullptr;
-        invalidateCaches();
-    });
-}
-
-TMyTreeView::~TMyTreeView() = default;
-
-TMyTreeNode* TMyTreeView::Selected() const {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? nullptr : static_cast<TMyTreeNode*>(items.first());
-}
-
-void TMyTreeView::SelectNone() {
-    selectionModel()->clear();
-}
-
-TMyTreeNode* TMyTreeView::GetNodeAt(int x, int y) const {
-    // The row counts, not the part of it: indentation, button, picture, label or the space
-    // right of it all find the node. The one column spans the whole row.
-    Q_UNUSED(x);
-    return static_cast<TMyTreeNode*>(itemFromIndex(indexAt(QPoint(0, y))));
-}
-
-void TMyTreeView::FullExpand() {
-    // With a layout pending, opening a node only marks it; the rows are then laid out once
-    // instead of once per node.
-    scheduleDelayedItemsLayout();
-    std::vector<QTreeWidgetItem*> stack;
-    for (int i = topLevelItemCount() - 1; i >= 0; --i)
-        stack.push_back(topLevelItem(i));
-    while (!stack.empty()) {
-        QTreeWidgetItem* item = stack.back();
-        stack.pop_back();
-        if (item->childCount() == 0)
-            continue;
-        if (!item->isExpanded())
-            item->setExpanded(true);
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            stack.push_back(item->child(i));
-    }
-}
-
-void TMyTreeView::FullCollapse() {
-    TMyTreeNode* sel = Selected();
-    collapseAll();
-    // As when each node is closed in turn: a hidden selection moves to its top ancestor.
-    if (sel && sel->parent()) {
-        QTreeWidgetItem* top = sel;
-        while (top->parent())
-            top = top->parent();
-        setCurrentItem(top, 0, QItemSelectionModel::ClearAndSelect);
-    }
-}
-
-int TMyTreeView::ItemsCount() const {
-    if (count_ < 0) {
-        int n = 0;
-        std::vector<const QTreeWidgetItem*> stack;
-        for (int i = 0; i < topLevelItemCount(); ++i)
-            stack.push_back(topLevelItem(i));
-        while (!stack.empty()) {
-            const QTreeWidgetItem* item = stack.back();
-            stack.pop_back();
-            ++n;
-            for (int i = 0; i < item->childCount(); ++i)
-                stack.push_back(item->child(i));
-        }
-        count_ = n;
-    }
-    return count_;
-}
-
-namespace {
-
-// One step forward in pre-order; path holds the sibling position of each level.
-QTreeWidgetItem* nextInOrder(const QTreeWidget* view, QTreeWidgetItem* node,
-                             std::vector<int>& path) {
-    if (node->childCount() > 0) {
-        path.push_back(0);
-        return node->child(0);
-    }
-    while (!path.empty()) {
-        QTreeWidgetItem* parent = node->parent();
-        const int next = path.back() + 1;
-        const int siblings = parent ? parent->childCount() : view->topLevelItemCount();
-        if (next < siblings) {
-            path.back() = next;
-            return parent ? parent->child(next) : view->topLevelItem(next);
-        }
-        path.pop_back();
-        if (!parent)
-            return nullptr;
-        node = parent;
-    }
-    return nullptr;
-}
-
-QTreeWidgetItem* previousInOrder(const QTreeWidget* view, QTreeWidgetItem* node,
-                                 std::vector<int>& path) {
-    QTreeWidgetItem* parent = node->parent();
-    const int pos = path.back();
-    if (pos == 0) {
-        path.pop_back();
-        return parent;
-    }
-    path.back() = pos - 1;
-    node = parent ? parent->child(pos - 1) : view->topLevelItem(pos - 1);
-    while (node->childCount() > 0) {
-        path.push_back(node->childCount() - 1);
-        node = node->child(node->childCount() - 1);
-    }
-    return node;
-}
-
-} // namespace
-
-TMyTreeNode* TMyTreeView::ItemAt(int i) const {
-    if (i < 0 || topLevelItemCount() == 0)
-        throw ETreeViewError("Invalid index");
-    // Walk from the node returned last when it is at or just after it, else from the top.
-    QTreeWidgetItem* node = cacheNode_;
-    int at = cacheIndex_;
-    if (!node || i < at - 1) {
-        node = topLevelItem(0);
-        at = 0;
-        cachePath_.assign(1, 0);
-    } else if (i == at - 1) {
-        node = previousInOrder(this, node, cachePath_);
-        at = i;
-    }
-    while (at < i && node) {
-        node = nextInOrder(this, node, cachePath_);
-        ++at;
-    }
-    if (!node) {
-        invalidateCaches();
-        throw ETreeViewError("Invalid index");
-    }
-    cacheNode_ = static_cast<TMyTreeNode*>(node);
-    cacheIndex_ = i;
-    return cacheNode_;
-}
+// TMyTreeView: structure
 
 TMyTreeNode* TMyTreeView::AddTopLevel(const QString& label) {
-    auto* node = new TMyTreeNode(label);
-    addTopLevelItem(node);
-    return node;
+    return attach(root_.get(), root_->Count(), std::make_unique<TMyTreeNode>(label));
 }
 
 TMyTreeNode* TMyTreeView::AddChild(TMyTreeNode* parent, const QString& label) {
     if (!parent)
         return AddTopLevel(label);
-    if (parent->treeWidget() != this)
+    if (parent->view_ != this)
         throw ETreeViewError("Unable to insert an item");
-    auto* node = new TMyTreeNode(label);
-    parent->addChild(node);
-    return node;
+    return attach(parent, parent->Count(), std::make_unique<TMyTreeNode>(label));
 }
 
 TMyTreeNode* TMyTreeView::Insert(TMyTreeNode* sibling, const QString& label) {
     if (!sibling)
         return AddTopLevel(label);
-    if (sibling->treeWidget() != this)
+    if (sibling->view_ != this)
         throw ETreeViewError("Unable to insert an item");
-    auto* node = new TMyTreeNode(label);
-    const int row = RowOf(sibling);
-    if (QTreeWidgetItem* parent = sibling->parent())
-        parent->insertChild(row, node);
-    else
-        insertTopLevelItem(row, node);
-    return node;
+    return attach(sibling->parent_, sibling->Index(), std::make_unique<TMyTreeNode>(label));
 }
 
 void TMyTreeView::AddTopLevelNode(TMyTreeNode* node) {
-    addTopLevelItem(node);
+    if (!node || node->view_ || node->parent_)
+        throw ETreeViewError("Unable to insert an item");
+    attach(root_.get(), root_->Count(), std::unique_ptr<TMyTreeNode>(node));
+}
+
+TMyTreeNode* TMyTreeView::attach(TMyTreeNode* parent, int pos, std::unique_ptr<TMyTreeNode> owned) {
+    TMyTreeNode* node = owned.get();
+    count_ += node->adopt(this, parent->level_ + 1);
+    node->parent_ = parent;
+    node->index_ = pos;
+    auto& siblings = parent->children_;
+    siblings.insert(siblings.begin() + pos, std::move(owned));
+    parent->staleFrom_ = std::min(parent->staleFrom_, pos + 1);
+    cacheNode_ = nullptr;
+
+    if (!rowsDirty_ && parent->expanded_ && isShown(parent)) {
+        insertRows(successorRow(node), node, true);
+        // A new last child puts a sibling line beside the rows of the one before it.
+        if (pos > 0 && size_t(pos) + 1 == siblings.size() && !rowsDirty_)
+            updateFromRow(rowOf(siblings[size_t(pos) - 1].get()));
+    } else if (siblings.size() == 1) {
+        updateRow(parent); // it gains its expand button
+    }
+    scheduleGeometry();
+    return node;
+}
+
+void TMyTreeView::remove(TMyTreeNode* node) {
+    TMyTreeNode* parent = node->parent_;
+    const int at = node->Index();
+    const bool heldSelection = selected_ && inSubtree(selected_, node);
+    const bool heldCurrent = current_ && inSubtree(current_, node);
+    // As the platform's tree does, the selection goes on to the node that takes the
+    // deleted one's place: the next sibling, else the previous sibling, else the parent.
+    TMyTreeNode* heir = nullptr;
+    if (heldSelection || heldCurrent) {
+        if (size_t(at + 1) < parent->children_.size())
+            heir = parent->children_[size_t(at + 1)].get();
+        else if (at > 0)
+            heir = parent->children_[size_t(at - 1)].get();
+        else
+            heir = parent->viewRoot_ ? nullptr : parent;
+    }
+
+    // Without a last child after it, the one before loses the sibling line beside its rows.
+    const TMyTreeNode* before = at > 0 && size_t(at) + 1 == parent->children_.size()
+                                    ? parent->children_[size_t(at) - 1].get()
+                                    : nullptr;
+    if (!rowsDirty_ && isShown(node)) {
+        const int row = rowOf(node);
+        removeRows(row, successorRow(node));
+        if (before && !rowsDirty_)
+            updateFromRow(rowOf(before));
+    }
+    forgetSubtree(node);
+    count_ -= node->adopt(nullptr, 0);
+    parent->staleFrom_ = std::min(parent->staleFrom_, at);
+    parent->children_.erase(parent->children_.begin() + at); // frees the subtree
+    // A node without children shows closed, and stays closed when it gets new ones.
+    if (parent->children_.empty() && !parent->viewRoot_) {
+        parent->expanded_ = false;
+        updateRow(parent);
+    }
+    cacheNode_ = nullptr;
+    scheduleGeometry();
+
+    if (heldCurrent)
+        current_ = heir;
+    if (heldSelection) {
+        selected_ = nullptr;
+        if (heir)
+            select(heir);
+        else
+            emit Change(nullptr);
+    }
+}
+
+void TMyTreeView::forgetSubtree(const TMyTreeNode* top) {
+    for (TMyTreeNode** p :
+         {&dragNode_, &dropTarget_, &leftDropTarget_, &hoverNode_, &pressNode_, &current_})
+        if (*p && inSubtree(*p, top))
+            *p = nullptr;
 }
 
 void TMyTreeView::Clear() {
     // Clearing the selection reports the change (to none) before the nodes go.
-    clear();
-    invalidateCaches();
-}
-
-int TMyTreeView::RowOf(const TMyTreeNode* node) const {
-    return indexFromItem(node).row();
-}
-
-void TMyTreeView::SetDragAutomatic(bool on) {
-    setDragEnabled(on);
-}
-
-void TMyTreeView::SetRowSelect(bool on) {
-    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-}
-
-void TMyTreeView::SetHotTrack(bool on) {
-    hotTrack_ = on;
+    current_ = nullptr;
+    if (selected_) {
+        selected_ = nullptr;
+        emit Change(nullptr);
+    }
+    dragNode_ = dropTarget_ = leftDropTarget_ = hoverNode_ = pressNode_ = nullptr;
+    cacheNode_ = nullptr;
+    rows_.clear();
+    levelRows_.clear();
+    rowsDirty_ = false;
+    count_ = 0;
+    {
+        auto gone = std::move(root_->children_);
+        root_->children_.clear();
+        root_->staleFrom_ = 0;
+    }
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    scheduleGeometry();
     viewport()->update();
 }
 
-void TMyTreeView::SetHintText(const QString& hint) {
-    hint_ = hint;
-    setStatusTip(hint);
+bool TMyTreeView::isShown(const TMyTreeNode* node) const {
+    if (!node || node->view_ != this)
+        return false;
+    for (const TMyTreeNode* p = node->parent_; p; p = p->parent_)
+        if (!p->expanded_)
+            return false;
+    return true;
 }
 
-QPoint TMyTreeView::KeyMenuPos() const {
-    TMyTreeNode* sel = Selected();
-    if (!sel)
-        return viewport()->mapToGlobal(QPoint(0, 0));
-    const QRect r = visualItemRect(sel);
-    return viewport()->mapToGlobal(QPoint(r.left() + iconSize().width() + 4, r.bottom()));
-}
-
-QString TMyTreeView::NodeMimeType() {
-    return QStringLiteral("application/x-juanxia-tree-node");
-}
-
-void TMyTreeView::invalidateCaches() const {
-    cacheNode_ = nullptr;
-    cacheIndex_ = -1;
-    cachePath_.clear();
-    count_ = -1;
-}
-
-void TMyTreeView::noteRemoving(const QTreeWidgetItem* item) {
-    if (!item)
+void TMyTreeView::setExpanded(TMyTreeNode* node, bool expanded) {
+    if (node->expanded_ == expanded || node->children_.empty())
         return;
-    for (TMyTreeNode** p : {&dragNode_, &dropTarget_, &leftDropTarget_, &hoverNode_})
-        if (*p && inSubtree(*p, item))
-            *p = nullptr;
+    const bool shown = !rowsDirty_ && isShown(node);
+    if (expanded) {
+        node->expanded_ = true;
+        if (shown)
+            insertRows(rowOf(node) + 1, node, false);
+    } else {
+        if (shown)
+            removeRows(rowOf(node) + 1, successorRow(node));
+        node->expanded_ = false;
+    }
+    updateRow(node);
+    scheduleGeometry();
+    if (!expanded) {
+        // Closing a node that hides the selection moves the selection onto it.
+        if (current_ && current_ != node && inSubtree(current_, node))
+            current_ = node;
+        if (selected_ && selected_ != node && inSubtree(selected_, node))
+            select(node);
+    }
 }
 
-void TMyTreeView::selectionMoved() {
-    emit Change(Selected());
+void TMyTreeView::select(TMyTreeNode* node) {
+    // The innermost ancestor first: a hidden one only flips its flag, and the outermost
+    // closed one then shows them all at once.
+    for (TMyTreeNode* p = node->Parent(); p; p = p->Parent())
+        if (!p->expanded_)
+            setExpanded(p, true);
+    const bool changed = selected_ != node;
+    if (current_ != node)
+        updateRow(current_);
+    if (changed)
+        updateRow(selected_);
+    current_ = selected_ = node;
+    updateRow(node);
+    scrollTo(node);
+    if (changed)
+        emit Change(node);
 }
 
-void TMyTreeView::setDropTarget(TMyTreeNode* node) {
-    if (node == dropTarget_)
-        return;
-    if (dropTarget_)
-        viewport()->update(visualItemRect(dropTarget_));
-    dropTarget_ = node;
-    if (dropTarget_)
-        viewport()->update(visualItemRect(dropTarget_));
+void TMyTreeView::SelectNone() {
+    TMyTreeNode* had = selected_;
+    updateRow(current_);
+    updateRow(selected_);
+    selected_ = current_ = nullptr;
+    if (had)
+        emit Change(nullptr);
+}
+
+void TMyTreeView::FullExpand() {
+    std::vector<TMyTreeNode*> stack;
+    for (const auto& top : root_->children_)
+        stack.push_back(top.get());
+    while (!stack.empty()) {
+        TMyTreeNode* node = stack.back();
+        stack.pop_back();
+        node->expanded_ = !node->children_.empty();
+        for (const auto& child : node->children_)
+            stack.push_back(child.get());
+    }
+    markRowsDirty();
+}
+
+void TMyTreeView::FullCollapse() {
+    std::vector<TMyTreeNode*> stack;
+    for (const auto& top : root_->children_)
+        stack.push_back(top.get());
+    while (!stack.empty()) {
+        TMyTreeNode* node = stack.back();
+        stack.pop_back();
+        node->expanded_ = false;
+        for (const auto& child : node->children_)
+            if (!child->children_.empty())
+                stack.push_back(child.get());
+    }
+    markRowsDirty();
+    // As when each node is closed in turn: a hidden selection moves to its top ancestor.
+    const auto topOf = [](TMyTreeNode* n) {
+        while (n->Parent())
+            n = n->Parent();
+        return n;
+    };
+    if (current_)
+        current_ = topOf(current_);
+    if (selected_ && selected_->Parent())
+        select(topOf(selected_));
+}
+
+void TMyTreeView::nodeChanged(const TMyTreeNode* node) {
+    updateRow(node);
 }
 
 // ---------------------------------------------------------------------------------------
-// Mouse, keyboard and drag handling
+// Absolute index
 
-void TMyTreeView::mousePressEvent(QMouseEvent* event) {
-    // A right click opens the popup menu on the node selected before; it moves nothing.
-    if (event->button() == Qt::RightButton) {
-        setFocus(Qt::MouseFocusReason);
-        event->accept();
-        return;
-    }
-    QTreeWidget::mousePressEvent(event);
-}
-
-void TMyTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit DblClick();
-}
-
-void TMyTreeView::contextMenuEvent(QContextMenuEvent* event) {
-    if (!popup_) {
-        event->ignore();
-        return;
-    }
-    const QPoint at =
-        event->reason() == QContextMenuEvent::Keyboard ? KeyMenuPos() : event->globalPos();
-    popup_->popup(at);
-    event->accept();
-}
-
-void TMyTreeView::startDrag(Qt::DropActions supportedActions) {
-    Q_UNUSED(supportedActions);
-    // The press has already selected the node under it.
-    TMyTreeNode* node = Selected();
-    if (!node)
-        return;
-    dragNode_ = node;
-
-    const QString label = node->Text();
-    const QFontMetrics fm(font());
-    const QSize size(iconSize().width() + 4 + fm.horizontalAdvance(label) + 2,
-                     qMax(iconSize().height(), fm.height()));
-    const qreal dpr = devicePixelRatioF();
-    QPixmap image(size * dpr);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setOpacity(0.75);
-        node->data(0, Qt::DecorationRole)
-            .value<QIcon>()
-            .paint(&painter,
-                   QRect(QPoint(0, (size.height() - iconSize().height()) / 2), iconSize()));
-        painter.setPen(palette().color(QPalette::Text));
-        painter.setFont(font());
-        painter.drawText(QRect(iconSize().width() + 4, 0, size.width(), size.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, label);
-    }
-
-    auto* mime = new QMimeData;
-    mime->setData(NodeMimeType(), QByteArray());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->setPixmap(image);
-    drag->setHotSpot(QPoint(2, 2));
-    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-}
-
-void TMyTreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData()->hasFormat(NodeMimeType())) {
-        event->ignore();
-        return;
-    }
-    setState(QAbstractItemView::DraggingState);
-    if (leftDropTarget_)
-        setDropTarget(leftDropTarget_);
-    event->accept();
-}
-
-void TMyTreeView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->mimeData()->hasFormat(NodeMimeType())) {
-        event->ignore();
-        return;
-    }
-    QTreeWidget::dragMoveEvent(event); // scrolls near the edges
-    const QPoint pos = event->position().toPoint();
-    setDropTarget(GetNodeAt(pos));
-    bool accept = false;
-    emit DragOver(qobject_cast<QWidget*>(event->source()), pos, &accept);
-    if (accept) {
-        event->setDropAction(event->proposedAction());
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void TMyTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
-    QTreeWidget::dragLeaveEvent(event);
-    leftDropTarget_ = dropTarget_;
-    setDropTarget(nullptr);
-}
-
-void TMyTreeView::dropEvent(QDropEvent* event) {
-    stopAutoScroll();
-    setState(QAbstractItemView::NoState);
-    if (!event->mimeData()->hasFormat(NodeMimeType())) {
-        event->ignore();
-        return;
-    }
-    // The highlight stays until the next change or rebuild.
-    leftDropTarget_ = nullptr;
-    event->setDropAction(event->proposedAction());
-    event->accept();
-    emit DragDrop(qobject_cast<QWidget*>(event->source()), event->position().toPoint());
-}
-
-void TMyTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const {
-    const QTreeWidgetItem* item = itemFromIndex(index);
-    if (item && (item == dropTarget_ || (hotTrack_ && item == hoverNode_))) {
-        QStyleOptionViewItem opt(option);
-        if (item == dropTarget_)
-            opt.state |= QStyle::State_Selected;
-        if (hotTrack_ && item == hoverNode_) {
-            opt.font.setUnderline(true);
-            opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Link));
+TMyTreeNode* TMyTreeView::ItemAt(int i) const {
+    if (i < 0 || i >= count_)
+        throw ETreeViewError("Invalid index");
+    const auto& tops = root_->children_;
+    const auto next = [&tops](TMyTreeNode* node) -> TMyTreeNode* {
+        if (node->HasChildren())
+            return node->Item(0);
+        for (TMyTreeNode* n = node;; n = n->Parent()) {
+            const size_t after = size_t(n->Index()) + 1;
+            TMyTreeNode* parent = n->Parent();
+            if (!parent)
+                return after < tops.size() ? tops[after].get() : nullptr;
+            if (after < size_t(parent->Count()))
+                return parent->Item(int(after));
         }
-        QTreeWidget::drawRow(painter, opt, index);
-        return;
+    };
+    const auto previous = [&tops](TMyTreeNode* node) -> TMyTreeNode* {
+        const int at = node->Index();
+        if (at == 0)
+            return node->Parent();
+        TMyTreeNode* n = node->Parent() ? node->Parent()->Item(at - 1) : tops[size_t(at - 1)].get();
+        while (n->HasChildren())
+            n = n->Item(n->Count() - 1);
+        return n;
+    };
+    // Walk from the node returned last when it is at or just after it, else from the top.
+    TMyTreeNode* node = cacheNode_;
+    int at = cacheIndex_;
+    if (!node || i < at - 1) {
+        node = tops.front().get();
+        at = 0;
+    } else if (i == at - 1) {
+        node = previous(node);
+        at = i;
     }
-    QTreeWidget::drawRow(painter, option, index);
-}
-
-bool TMyTreeView::viewportEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-    case QEvent::HoverLeave: {
-        TMyTreeNode* hover = nullptr;
-        if (event->type() != QEvent::HoverLeave)
-            hover = GetNodeAt(static_cast<QHoverEvent*>(event)->position().toPoint());
-        if (hover != hoverNode_) {
-            if (hotTrack_ && hoverNode_)
-                viewport()->update(visualItemRect(hoverNode_));
-            hoverNode_ = hover;
-            if (hotTrack_ && hoverNode_)
-                viewport()->update(visualItemRect(hoverNode_));
-        }
-        break;
+    while (at < i && node) {
+        node = next(node);
+        ++at;
     }
-    case QEvent::ToolTip: {
-        auto* help = static_cast<QHelpEvent*>(event);
-        TMyTreeNode* node = GetNodeAt(help->pos());
-        QString tip;
-        if (toolTips_ && node) {
-            // A label cut off by the edge is shown whole; a very long one is shortened.
-            const QRect r = visualItemRect(node);
-            const int need = iconSize().width() + 8 + fontMetrics().horizontalAdvance(node->Text());
-            if (r.left() + need > viewport()->width()) {
-                tip = node->Text();
-                if (tip.size() >= 80)
-                    tip.truncate(79);
-            }
-        }
-        if (tip.isEmpty() && showHint_)
-            tip = hint_;
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, viewport());
-        return true;
+    if (!node) {
+        cacheNode_ = nullptr;
+        throw ETreeViewError("Invalid index");
     }
-    default:
-        break;
-    }
-    return QTreeWidget::viewportEvent(event);
+    cacheNode_ = node;
+    cacheIndex_ = i;
+    return node;
 }
 
 // ---------------------------------------------------------------------------------------

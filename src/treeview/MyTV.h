@@ -3,13 +3,21 @@
 // pictures, three links into a library's records: the document's ID, the list that holds
 // the records of its children, and the record it shows. The control never reads, copies,
 // saves or frees what the links point to.
+//
+// The control keeps the rows it shows as a flat list of nodes that every insert, delete,
+// expand and collapse updates in place, and paints only the rows in its window; so an edit
+// of one node costs about the same in a library of a thousand records as in one of a
+// hundred thousand.
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QIcon>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+class QMenu;
+class QStyleOptionViewItem;
 class TCxOb;
 class tcxlist;
 class TMyTreeView;
@@ -44,20 +52,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TMyTreeNode : public QTreeWidgetItem {
+class TMyTreeNode {
 public:
-    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
     // A detached node; BuildTree-style callers assemble subtrees this way and attach them
-    // with TMyTreeView::AddTopLevelNode.
+    // with TMyTreeView::AddTopLevelNode. A detached node is freed by its owner (delete);
+    // a node in a view goes with Delete, an ancestor's Delete or the view's Clear.
     explicit TMyTreeNode(const QString& label);
+    ~TMyTreeNode();
+    TMyTreeNode(const TMyTreeNode&) = delete;
+    TMyTreeNode& operator=(const TMyTreeNode&) = delete;
 
     // Links into the records; plain fields, untouched by the control.
     qint32 ID = 0;
     tcxlist* ChildList = nullptr;
     TCxOb* CodeOb = nullptr;
 
-    TMyTreeView* TreeView() const;
-    QString Text() const { return text(0); }
+    // The view the node is in; nullptr while detached.
+    TMyTreeView* TreeView() const { return view_; }
+    const QString& Text() const { return label_; }
     void SetText(const QString& label);
     int ImageIndex() const { return image_; }
     int SelectedIndex() const { return selected_; }
@@ -65,40 +77,61 @@ public:
     void SetSelectedIndex(int index);
     // Sets both pictures at once (one refresh).
     void SetImages(int image, int selected);
-    bool HasChildren() const { return childCount() > 0; }
-    bool Expanded() const { return isExpanded(); }
+    // The node's picture pair: ImageIndex normally, SelectedIndex in QIcon::Selected mode.
+    const QIcon& Icon() const { return ImgTree::nodeIcon(image_, selected_); }
+    bool HasChildren() const { return !children_.empty(); }
+    bool Expanded() const { return expanded_; }
     // Opens or closes this node only; does nothing while the node has no children.
     void SetExpanded(bool expanded);
-    bool Selected() const { return isSelected(); }
+    bool Selected() const;
     // true: makes this the selected node, opens its ancestors, scrolls it into view and
     // raises Change. false: clears the selection if this node holds it.
     void SetSelected(bool selected);
-    TMyTreeNode* Parent() const { return static_cast<TMyTreeNode*>(parent()); }
-    int Level() const;
+    // nullptr for a top-level node.
+    TMyTreeNode* Parent() const;
+    // Number of ancestors; 0 for a top-level node.
+    int Level() const { return level_; }
+    // Position among its siblings, from 0.
     int Index() const;
-    int Count() const { return childCount(); }
+    int Count() const { return int(children_.size()); }
     // The i-th direct child, or nullptr past the end.
     TMyTreeNode* Item(int i) const;
     // Deletes the node with its subtree; the links' targets are untouched.
     void Delete();
-    // Appends a detached child (used while a subtree is assembled off the view).
+    // Appends a child. While the node is detached the child is too (a subtree assembled
+    // off the view); in a view this is TMyTreeView::AddChild.
     TMyTreeNode* AddDetachedChild(const QString& label);
 
-    QVariant data(int column, int role) const override;
-
 private:
+    friend class TMyTreeView;
+    void renumberChildren() const;
+    // Sets the view and the levels of the subtree below this node; returns its node count.
+    int adopt(TMyTreeView* view, int level);
+
+    QString label_;
+    TMyTreeNode* parent_ = nullptr;
+    TMyTreeView* view_ = nullptr;
+    std::vector<std::unique_ptr<TMyTreeNode>> children_;
     int image_ = 0;
     int selected_ = 0;
+    int level_ = 0;
+    // Hints, trusted only after a check: the position in the parent's children (children
+    // from the parent's staleFrom_ on may hold old positions) and the row in the view.
+    mutable int index_ = 0;
+    mutable int row_ = -1;
+    mutable int staleFrom_ = 0;
+    bool expanded_ = false;
+    bool viewRoot_ = false; // the view's invisible holder of the top-level nodes
 };
 
-class TMyTreeView : public QTreeWidget {
+class TMyTreeView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TMyTreeView(QWidget* parent = nullptr);
     ~TMyTreeView() override;
 
     // The node that holds the selection, or nullptr.
-    TMyTreeNode* Selected() const;
+    TMyTreeNode* Selected() const { return selected_; }
     void SelectNone();
     // The node whose row contains the point (viewport pixels), whatever part of the row.
     TMyTreeNode* GetNodeAt(int x, int y) const;
@@ -107,7 +140,7 @@ public:
     void FullCollapse();
 
     // Node collection.
-    int ItemsCount() const;
+    int ItemsCount() const { return count_; }
     // Node at pre-order position i (root 0, each node before its children). Throws
     // ETreeViewError("Invalid index"). A loop over all indexes costs one step per node.
     TMyTreeNode* ItemAt(int i) const;
@@ -116,12 +149,19 @@ public:
     TMyTreeNode* AddChild(TMyTreeNode* parent, const QString& label);
     // New node directly before sibling, under the same parent.
     TMyTreeNode* Insert(TMyTreeNode* sibling, const QString& label);
-    // Attaches a subtree assembled detached; the fastest way to fill the tree.
+    // Attaches a subtree assembled detached (the view takes ownership); the fastest way
+    // to fill the tree.
     void AddTopLevelNode(TMyTreeNode* node);
     void Clear();
 
-    // The index row of a node (fast, for nodes in this view).
-    int RowOf(const TMyTreeNode* node) const;
+    // The rows the tree shows, top to bottom: every node whose ancestors are all open.
+    int VisibleRowCount() const;
+    TMyTreeNode* VisibleRowAt(int row) const;
+    // The node's label area (right of its indentation) in viewport pixels; an invalid
+    // rectangle while a closed ancestor hides the node.
+    QRect visualItemRect(const TMyTreeNode* node) const;
+    int RowHeight() const { return rowHeight_; }
+    int Indent() const { return indent_; }
 
     // The node at which the current drag began, and the node drop-highlighted now.
     TMyTreeNode* DragNode() const { return dragNode_; }
@@ -131,7 +171,7 @@ public:
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
     QMenu* PopupMenu() const { return popup_; }
     // Drags start from this control when on (both trees of the library window).
-    void SetDragAutomatic(bool on);
+    void SetDragAutomatic(bool on) { dragEnabled_ = on; }
     void SetRowSelect(bool on);
     void SetHotTrack(bool on);
     bool HotTrack() const { return hotTrack_; }
@@ -158,37 +198,105 @@ signals:
     void DragDrop(QWidget* source, QPoint pos);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override;
+    void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     friend class TMyTreeNode;
-    void invalidateCaches() const;
-    void setDropTarget(TMyTreeNode* node);
-    void noteRemoving(const QTreeWidgetItem* item);
-    void selectionMoved();
 
-    // Absolute index cache: the node returned last, its index, and the path of sibling
-    // positions from the top level down to it.
+    // Structure (MyTV.cpp).
+    TMyTreeNode* attach(TMyTreeNode* parent, int pos, std::unique_ptr<TMyTreeNode> node);
+    void remove(TMyTreeNode* node);
+    void setExpanded(TMyTreeNode* node, bool expanded);
+    void select(TMyTreeNode* node);
+    void nodeChanged(const TMyTreeNode* node);
+    void forgetSubtree(const TMyTreeNode* top);
+    bool isShown(const TMyTreeNode* node) const;
+
+    // Shown rows (MyTVRows.cpp).
+    void ensureRows() const;
+    void markRowsDirty();
+    int rowOf(const TMyTreeNode* node) const;
+    int successorRow(const TMyTreeNode* node) const;
+    void insertRows(int at, TMyTreeNode* top, bool withTop);
+    void removeRows(int from, int to);
+    bool rowBudgetSpent(size_t moved);
+
+    // Geometry and painting (MyTVPaint.cpp).
+    void scheduleGeometry();
+    void updateGeometries();
+    void updateMetrics();
+    int contentWidth() const;
+    int topRow() const;
+    int pageRows() const;
+    void scrollTo(const TMyTreeNode* node);
+    void updateRow(const TMyTreeNode* node);
+    void updateFromRow(int row);
+    QStyleOptionViewItem itemOption() const;
+    void paintRow(QPainter& painter, const QStyleOptionViewItem& base, const TMyTreeNode* node,
+                  int y) const;
+    int labelLeft(const TMyTreeNode* node) const;
+    bool onExpander(const TMyTreeNode* node, QPoint pos) const;
+
+    // Input (MyTVInput.cpp).
+    void setDropTarget(TMyTreeNode* node);
+    void setHover(TMyTreeNode* node);
+    void startDrag(TMyTreeNode* node);
+    void moveSelectionTo(int row);
+    void expandSubtree(TMyTreeNode* node);
+    bool keyboardSearch(const QString& text);
+
+    std::unique_ptr<TMyTreeNode> root_; // invisible holder of the top-level nodes
+    int count_ = 0;
+    TMyTreeNode* selected_ = nullptr;
+    TMyTreeNode* current_ = nullptr; // keyboard focus; follows the selection
+
+    // The shown rows in order, the number of them at each level, and whether they must be
+    // rebuilt from the tree before the next use (after a burst of large changes).
+    mutable std::vector<TMyTreeNode*> rows_;
+    mutable std::vector<int> levelRows_;
+    mutable bool rowsDirty_ = false;
+    mutable size_t rowWork_ = 0; // row moves since the rows were last shown
+
+    // Absolute index cache: the node returned last and its index.
     mutable TMyTreeNode* cacheNode_ = nullptr;
     mutable int cacheIndex_ = -1;
-    mutable std::vector<int> cachePath_;
-    mutable int count_ = -1; // -1: not known
+
     TMyTreeNode* dragNode_ = nullptr;
     TMyTreeNode* dropTarget_ = nullptr;
     TMyTreeNode* leftDropTarget_ = nullptr;
     TMyTreeNode* hoverNode_ = nullptr;
+    TMyTreeNode* pressNode_ = nullptr;
+    QPoint pressPos_;
+    QPoint dragPos_;
+    QBasicTimer autoScroll_;
+    QString search_;
+    QElapsedTimer searchTime_;
+
     QMenu* popup_ = nullptr;
     QString hint_;
+    int indent_ = 19;
+    int rowHeight_ = 18;
+    int minItemWidth_ = 120; // picture and the least label room a deep row keeps
+    bool geometryPending_ = false;
+    bool dragEnabled_ = false;
+    bool rowSelect_ = false;
     bool hotTrack_ = false;
     bool showHint_ = false;
     bool toolTips_ = true;

@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -104,7 +103,7 @@ private slots:
     }
 
     void largeTreeMatchesPreOrder() {
-        // A wide and deep tree: the index walk agrees with Qt's own pre-order iterator,
+        // A wide and deep tree: the index walk agrees with a recursive pre-order walk,
         // forwards and backwards.
         TMyTreeView tv;
         TMyTreeNode* root = tv.AddTopLevel(QStringLiteral("r"));
@@ -114,14 +113,18 @@ private slots:
             if (i % 5 == 0)
                 open.push_back(n);
         }
-        std::vector<QTreeWidgetItem*> expected;
-        for (QTreeWidgetItemIterator it(&tv); *it; ++it)
-            expected.push_back(*it);
+        std::vector<TMyTreeNode*> expected;
+        const auto walk = [&expected](TMyTreeNode* n, const auto& self) -> void {
+            expected.push_back(n);
+            for (int i = 0; i < n->Count(); ++i)
+                self(n->Item(i), self);
+        };
+        walk(root, walk);
         QCOMPARE(tv.ItemsCount(), int(expected.size()));
         for (int i = 0; i < tv.ItemsCount(); ++i)
-            QCOMPARE(static_cast<QTreeWidgetItem*>(tv.ItemAt(i)), expected[size_t(i)]);
+            QCOMPARE(tv.ItemAt(i), expected[size_t(i)]);
         for (int i = tv.ItemsCount() - 1; i >= 0; --i)
-            QCOMPARE(static_cast<QTreeWidgetItem*>(tv.ItemAt(i)), expected[size_t(i)]);
+            QCOMPARE(tv.ItemAt(i), expected[size_t(i)]);
     }
 
     void linksArePlainFields() {

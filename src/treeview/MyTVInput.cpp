@@ -1,0 +1,381 @@
+// The tree control's mouse, keyboard, context menu, drag and drop, hot tracking and
+// tooltips.
+#include "MyTV.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+
+void TMyTreeView::mousePressEvent(QMouseEvent* event) {
+    // A right click opens the popup menu on the node selected before; it moves nothing.
+    if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    TMyTreeNode* node = GetNodeAt(pos);
+    pressNode_ = nullptr;
+    event->accept();
+    if (!node)
+        return;
+    if (onExpander(node, pos)) {
+        setExpanded(node, !node->expanded_);
+        return;
+    }
+    // Selected at once, so that a drag starts with the node under the press selected.
+    pressNode_ = node;
+    pressPos_ = pos;
+    select(node);
+}
+
+void TMyTreeView::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressNode_ || !(event->buttons() & Qt::LeftButton) || !dragEnabled_)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if ((pos - pressPos_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    TMyTreeNode* node = pressNode_;
+    pressNode_ = nullptr;
+    startDrag(node);
+}
+
+void TMyTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    pressNode_ = nullptr;
+    event->accept();
+}
+
+void TMyTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (TMyTreeNode* node = GetNodeAt(pos)) {
+        // Each click on the button toggles; elsewhere a double click opens or closes a node
+        // with children.
+        if (onExpander(node, pos)) {
+            setExpanded(node, !node->expanded_);
+        } else {
+            if (node != selected_)
+                select(node);
+            if (!node->children_.empty())
+                setExpanded(node, !node->expanded_);
+        }
+    }
+    event->accept();
+    emit DblClick();
+}
+
+void TMyTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popup_) {
+        event->ignore();
+        return;
+    }
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Keyboard ? KeyMenuPos() : event->globalPos();
+    popup_->popup(at);
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keyboard
+
+void TMyTreeView::moveSelectionTo(int row) {
+    ensureRows();
+    if (rows_.empty())
+        return;
+    select(rows_[size_t(std::clamp(row, 0, int(rows_.size()) - 1))]);
+}
+
+void TMyTreeView::expandSubtree(TMyTreeNode* node) {
+    if (!node || node->children_.empty())
+        return;
+    const bool shown = !rowsDirty_ && isShown(node);
+    if (shown && node->expanded_)
+        removeRows(rowOf(node) + 1, successorRow(node));
+    std::vector<TMyTreeNode*> stack{node};
+    while (!stack.empty()) {
+        TMyTreeNode* n = stack.back();
+        stack.pop_back();
+        n->expanded_ = true;
+        for (const auto& child : n->children_)
+            if (!child->children_.empty())
+                stack.push_back(child.get());
+    }
+    if (shown && !rowsDirty_) // the removal may have left the rows for a rebuild
+        insertRows(rowOf(node) + 1, node, false);
+    scheduleGeometry();
+    viewport()->update();
+}
+
+bool TMyTreeView::keyboardSearch(const QString& text) {
+    ensureRows();
+    if (rows_.empty())
+        return false;
+    const bool fresh =
+        !searchTime_.isValid() || searchTime_.elapsed() > QApplication::keyboardInputInterval();
+    search_ = fresh ? text : search_ + text;
+    searchTime_.start();
+    // A new search starts below the current row; a longer one may still match it.
+    const int count = int(rows_.size());
+    const int current = current_ && isShown(current_) ? rowOf(current_) : -1;
+    const int start = fresh || current < 0 ? current + 1 : current;
+    for (int i = 0; i < count; ++i) {
+        TMyTreeNode* node = rows_[size_t((start + i) % count)];
+        if (node->label_.startsWith(search_, Qt::CaseInsensitive)) {
+            select(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMyTreeView::keyPressEvent(QKeyEvent* event) {
+    ensureRows();
+    TMyTreeNode* node = current_ && isShown(current_) ? current_ : nullptr;
+    const int row = node ? rowOf(node) : -1;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    QScrollBar* v = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (ctrl)
+            v->setValue(v->value() - 1);
+        else
+            moveSelectionTo(row < 0 ? 0 : row - 1);
+        break;
+    case Qt::Key_Down:
+        if (ctrl)
+            v->setValue(v->value() + 1);
+        else
+            moveSelectionTo(row + 1);
+        break;
+    case Qt::Key_Home:
+        moveSelectionTo(0);
+        break;
+    case Qt::Key_End:
+        moveSelectionTo(int(rows_.size()) - 1);
+        break;
+    case Qt::Key_PageUp:
+        moveSelectionTo(row - std::max(1, pageRows() - 1));
+        break;
+    case Qt::Key_PageDown:
+        moveSelectionTo(std::max(row, 0) + std::max(1, pageRows() - 1));
+        break;
+    case Qt::Key_Left:
+        if (node && node->expanded_)
+            setExpanded(node, false);
+        else if (node && node->Parent())
+            select(node->Parent());
+        break;
+    case Qt::Key_Right:
+        if (node && node->HasChildren()) {
+            if (!node->expanded_)
+                setExpanded(node, true);
+            else
+                select(node->Item(0));
+        }
+        break;
+    case Qt::Key_Plus:
+        if (node)
+            setExpanded(node, true);
+        break;
+    case Qt::Key_Minus:
+        if (node)
+            setExpanded(node, false);
+        break;
+    case Qt::Key_Asterisk:
+        expandSubtree(node);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (node)
+            select(node);
+        break;
+    default: {
+        const QString text = event->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!typed || !keyboardSearch(text))
+            event->ignore(); // shortcuts, the context-menu key
+        return;
+    }
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// Drag and drop
+
+void TMyTreeView::startDrag(TMyTreeNode* node) {
+    // The press has already selected the node under it.
+    dragNode_ = node;
+
+    const QString label = node->Text();
+    const QSize iconSize(16, 16);
+    const QFontMetrics fm(font());
+    const QSize size(iconSize.width() + 4 + fm.horizontalAdvance(label) + 2,
+                     std::max(iconSize.height(), fm.height()));
+    const qreal dpr = devicePixelRatioF();
+    QPixmap image(size * dpr);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setOpacity(0.75);
+        node->Icon().paint(&painter,
+                           QRect(QPoint(0, (size.height() - iconSize.height()) / 2), iconSize));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.setFont(font());
+        painter.drawText(QRect(iconSize.width() + 4, 0, size.width(), size.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, label);
+    }
+
+    auto* mime = new QMimeData;
+    mime->setData(NodeMimeType(), QByteArray());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(image);
+    drag->setHotSpot(QPoint(2, 2));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void TMyTreeView::setDropTarget(TMyTreeNode* node) {
+    if (node == dropTarget_)
+        return;
+    updateRow(dropTarget_);
+    dropTarget_ = node;
+    updateRow(dropTarget_);
+}
+
+void TMyTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!event->mimeData()->hasFormat(NodeMimeType())) {
+        event->ignore();
+        return;
+    }
+    if (leftDropTarget_)
+        setDropTarget(leftDropTarget_);
+    event->accept();
+}
+
+void TMyTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasFormat(NodeMimeType())) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    // Near the top or bottom edge the rows scroll while the drag rests there.
+    dragPos_ = pos;
+    const int margin = rowHeight_;
+    if (pos.y() < margin || pos.y() >= viewport()->height() - margin) {
+        if (!autoScroll_.isActive())
+            autoScroll_.start(80, this);
+    } else {
+        autoScroll_.stop();
+    }
+    setDropTarget(GetNodeAt(pos));
+    bool accept = false;
+    emit DragOver(qobject_cast<QWidget*>(event->source()), pos, &accept);
+    if (accept) {
+        event->setDropAction(event->proposedAction());
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TMyTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
+    Q_UNUSED(event);
+    autoScroll_.stop();
+    leftDropTarget_ = dropTarget_;
+    setDropTarget(nullptr);
+}
+
+void TMyTreeView::dropEvent(QDropEvent* event) {
+    autoScroll_.stop();
+    if (!event->mimeData()->hasFormat(NodeMimeType())) {
+        event->ignore();
+        return;
+    }
+    // The highlight stays until the next change or rebuild.
+    leftDropTarget_ = nullptr;
+    event->setDropAction(event->proposedAction());
+    event->accept();
+    emit DragDrop(qobject_cast<QWidget*>(event->source()), event->position().toPoint());
+}
+
+void TMyTreeView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != autoScroll_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    QScrollBar* v = verticalScrollBar();
+    if (dragPos_.y() < rowHeight_)
+        v->setValue(v->value() - 1);
+    else if (dragPos_.y() >= viewport()->height() - rowHeight_)
+        v->setValue(v->value() + 1);
+    else
+        autoScroll_.stop();
+    setDropTarget(GetNodeAt(dragPos_));
+}
+
+// ---------------------------------------------------------------------------------------
+// Hot tracking and tooltips
+
+void TMyTreeView::setHover(TMyTreeNode* node) {
+    if (node == hoverNode_)
+        return;
+    updateRow(hoverNode_);
+    hoverNode_ = node;
+    updateRow(hoverNode_);
+}
+
+bool TMyTreeView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        setHover(GetNodeAt(static_cast<QHoverEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+        setHover(nullptr);
+        break;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        TMyTreeNode* node = GetNodeAt(help->pos());
+        QString tip;
+        if (toolTips_ && node) {
+            // A label cut off by the edge is shown whole; a very long one is shortened.
+            const int need = labelLeft(node) + fontMetrics().horizontalAdvance(node->Text()) + 4;
+            if (need > viewport()->width()) {
+                tip = node->Text();
+                if (tip.size() >= 80)
+                    tip.truncate(79);
+            }
+        }
+        if (tip.isEmpty() && showHint_)
+            tip = hint_;
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
