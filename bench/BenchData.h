@@ -41,13 +41,20 @@ inline std::unique_ptr<TCodeList> makeBenchLibrary(int records, unsigned seed = 
     return list;
 }
 
+// The best of `runs` timings of f. When f returns a duration, that is its timing (so that it
+// can leave work out); otherwise the whole call is timed.
 template <class F> double bestSeconds(int runs, F&& f) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        double took;
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        } else {
+            took = std::chrono::duration<double>(f()).count();
+        }
+        best = std::min(best, took);
     }
     return best;
 }

@@ -106,23 +106,30 @@ int main() {
 
     const double save = bestSeconds(7, [&] { SaveToFile(*lib, file, 10000, false); });
     const double deflate = bestSeconds(7, [&] { rawDeflate(stream); });
-    std::vector<std::unique_ptr<TCodeList>> loaded; // released after the timing
+    // Each load starts from the same state: the previous list is released outside the timing.
+    std::unique_ptr<TCodeList> loaded;
     const double load = bestSeconds(7, [&] {
-        loaded.push_back(std::make_unique<TCodeList>());
-        LoadFromFile(*loaded.back(), file, false);
+        loaded.reset();
+        const auto t0 = std::chrono::steady_clock::now();
+        loaded = std::make_unique<TCodeList>();
+        LoadFromFile(*loaded, file, false);
+        return std::chrono::steady_clock::now() - t0;
     });
-    loaded.clear();
+    loaded.reset();
+    const double inflate = bestSeconds(7, [&] { rawInflate(deflated, stream.size()); });
     const double writeOnly = bestSeconds(7, [&] {
         ObjectWriter w;
         w.WriteHeader(*lib, 10000);
         w.WriteBody(*lib);
     });
     const double parseOnly = bestSeconds(7, [&] {
-        loaded.push_back(std::make_unique<TCodeList>());
-        loadFromBytes(*loaded.back(), stream, false);
+        loaded.reset();
+        const auto t0 = std::chrono::steady_clock::now();
+        loaded = std::make_unique<TCodeList>();
+        loadFromBytes(*loaded, stream, false);
+        return std::chrono::steady_clock::now() - t0;
     });
-    loaded.clear();
-    const double inflate = bestSeconds(7, [&] { rawInflate(deflated, stream.size()); });
+    loaded.reset();
 
     // Memory: what the loaded library keeps, and the peak while loading.
     long long retained = 0;
