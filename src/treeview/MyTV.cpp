@@ -345,32 +345,36 @@ void TMyTreeView::SelectNone() {
         emit Change(nullptr);
 }
 
-void TMyTreeView::FullExpand() {
+namespace {
+// Calls f on every node below root (not root itself), parents before children, without
+// recursion; f returns whether to go on into the node's children.
+template <class F> void forEachBelow(TMyTreeNode* root, F f) {
     std::vector<TMyTreeNode*> stack;
-    for (const auto& top : root_->children_)
-        stack.push_back(top.get());
+    for (int i = root->Count(); i-- > 0;)
+        stack.push_back(root->Item(i));
     while (!stack.empty()) {
         TMyTreeNode* node = stack.back();
         stack.pop_back();
-        node->expanded_ = !node->children_.empty();
-        for (const auto& child : node->children_)
-            stack.push_back(child.get());
+        if (f(node))
+            for (int i = node->Count(); i-- > 0;)
+                stack.push_back(node->Item(i));
     }
+}
+} // namespace
+
+void TMyTreeView::FullExpand() {
+    forEachBelow(root_.get(), [](TMyTreeNode* node) {
+        node->expanded_ = node->Count() > 0;
+        return true;
+    });
     markRowsDirty();
 }
 
 void TMyTreeView::FullCollapse() {
-    std::vector<TMyTreeNode*> stack;
-    for (const auto& top : root_->children_)
-        stack.push_back(top.get());
-    while (!stack.empty()) {
-        TMyTreeNode* node = stack.back();
-        stack.pop_back();
+    forEachBelow(root_.get(), [](TMyTreeNode* node) {
         node->expanded_ = false;
-        for (const auto& child : node->children_)
-            if (!child->children_.empty())
-                stack.push_back(child.get());
-    }
+        return node->Count() > 0;
+    });
     markRowsDirty();
     // As when each node is closed in turn: a hidden selection moves to its top ancestor.
     const auto topOf = [](TMyTreeNode* n) {
