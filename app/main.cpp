@@ -1,4 +1,5 @@
 // Program entry: registers the record classes, works out AppPath and runs the main frame.
+#include "AppPathU.h"
 #include "AppState.h"
 #include "DataStruc.h"
 #include "MainU.h"
@@ -8,18 +9,8 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
-
-namespace {
-// The executable's folder, unless the command line names another with --app-path DIR.
-QString appPathFrom(const QStringList& args) {
-    QString path = QCoreApplication::applicationDirPath();
-    const qsizetype i = args.indexOf(QStringLiteral("--app-path"));
-    if (i >= 0 && i + 1 < args.size())
-        path = QDir(args.at(i + 1)).absolutePath();
-    return QDir::toNativeSeparators(QDir::cleanPath(path)) + QDir::separator();
-}
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -29,7 +20,9 @@ int main(int argc, char* argv[]) {
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     RegisterDataClasses();
-    app().AppPath = appPathFrom(QCoreApplication::arguments());
+    app().AppPath =
+        ResolveAppPath(QCoreApplication::arguments(), QCoreApplication::applicationDirPath(),
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     WidgetPrompter prompts;
     setPrompter(&prompts);
 

@@ -1,0 +1,59 @@
+// Where the program keeps its data: the command line, the executable's folder, or the
+// user's data folder when the executable's folder cannot be written to.
+#include "AppPathU.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class tst_AppPathU : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString sep() const { return QDir::separator(); }
+    QString native(const QString& rel) const {
+        return QDir::toNativeSeparators(tmp.filePath(rel)) + sep();
+    }
+
+private slots:
+    void commandLineWins() {
+        const QString got =
+            ResolveAppPath({u"juanxia"_qs, u"--app-path"_qs, tmp.filePath(u"x/../y"_qs)},
+                           tmp.path(), tmp.filePath(u"data"_qs));
+        QCOMPARE(got, native(u"y"_qs));
+    }
+
+    void writableProgramFolder() {
+        QCOMPARE(ResolveAppPath({u"juanxia"_qs}, tmp.path(), tmp.filePath(u"data"_qs)),
+                 QDir::toNativeSeparators(tmp.path()) + sep());
+    }
+
+    void programFolderThatCannotBeWritten() {
+        // A folder that does not exist cannot be written to, whoever runs the test.
+        const QString got =
+            ResolveAppPath({u"juanxia"_qs}, tmp.filePath(u"gone/bin"_qs), tmp.filePath(u"data"_qs));
+        QCOMPARE(got, native(u"data"_qs));
+        QVERIFY(QFileInfo(tmp.filePath(u"data"_qs)).isDir());
+    }
+
+    void templatesFollowToTheDataFolder() {
+        if (geteuid() == 0)
+            QSKIP("running with rights that ignore folder permissions");
+        const QString bin = tmp.filePath(u"ro/bin"_qs);
+        QVERIFY(QDir().mkpath(bin + u"/SysFile"_qs));
+        QFile doc(bin + u"/SysFile/Blank.doc"_qs);
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+        doc.write("doc");
+        doc.close();
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+        const QString got = ResolveAppPath({u"juanxia"_qs}, bin, tmp.filePath(u"home"_qs));
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(got, native(u"home"_qs));
+        QVERIFY(QFileInfo::exists(tmp.filePath(u"home/SysFile/Blank.doc"_qs)));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AppPathU)
+#include "tst_AppPathU.moc"
