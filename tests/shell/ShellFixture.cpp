@@ -30,7 +30,11 @@ void ResetAppState(const QString& appPath) {
     s.LogonState = 0;
 }
 
-ShellFixture::ShellFixture() {
+ShellFixture::ShellFixture()
+    : dir{sandbox.filePath(QStringLiteral("app"))}, outside{sandbox.filePath(
+                                                        QStringLiteral("outside"))} {
+    QDir().mkpath(dir.path());
+    QDir().mkpath(outside.path());
     RegisterDataClasses();
     ResetAppState(dir.path());
     SetEndApplicationHandler([] {});

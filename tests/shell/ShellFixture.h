@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ScriptedPrompter.h"
 
+#include <QDir>
 #include <QList>
 #include <QTemporaryDir>
 #include <memory>
@@ -21,8 +22,16 @@ public:
     // AppPath + rel.
     QString path(const QString& rel) const;
 
-    QTemporaryDir dir;     // AppPath
-    QTemporaryDir outside; // a folder beside it, for what must stay untouched
+    // A folder inside the test's own temporary folder, so that "everything beside the program
+    // folder" holds nothing that other tests running at the same time may change.
+    struct Folder {
+        QString root;
+        QString path() const { return root; }
+        QString filePath(const QString& name) const { return QDir(root).filePath(name); }
+    };
+    QTemporaryDir sandbox; // holds dir and outside, nothing else
+    Folder dir;            // AppPath
+    Folder outside;        // a folder beside it, for what must stay untouched
     ScriptedPrompter prompts;
 };
 
