@@ -25,6 +25,8 @@ bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
 TMyTreeNode::TMyTreeNode(const QString& label) : label_(label) {}
 
 TMyTreeNode::~TMyTreeNode() {
+    if (accessibleId_)
+        dropAccessible();
     // One level at a time, so that a deep subtree cannot exhaust the stack.
     std::vector<std::unique_ptr<TMyTreeNode>> pending = std::move(children_);
     while (!pending.empty()) {
@@ -40,8 +42,10 @@ void TMyTreeNode::SetText(const QString& label) {
     if (label == label_)
         return;
     label_ = label;
-    if (view_)
+    if (view_) {
         view_->nodeChanged(this);
+        view_->accessibleNameChanged(this);
+    }
 }
 
 void TMyTreeNode::SetImageIndex(int index) {
@@ -274,6 +278,7 @@ void TMyTreeView::Clear() {
     levelRows_.clear();
     rowsDirty_ = false;
     count_ = 0;
+    accessibleRowsReset();
     {
         auto gone = std::move(root_->children_);
         root_->children_.clear();
@@ -309,6 +314,7 @@ void TMyTreeView::setExpanded(TMyTreeNode* node, bool expanded) {
     }
     updateRow(node);
     scheduleGeometry();
+    accessibleExpandedChanged(node);
     if (!expanded) {
         // Closing a node that hides the selection moves the selection onto it.
         if (current_ && current_ != node && inSubtree(current_, node))
@@ -325,6 +331,8 @@ void TMyTreeView::select(TMyTreeNode* node) {
         if (!p->expanded_)
             setExpanded(p, true);
     const bool changed = selected_ != node;
+    const bool moved = changed || current_ != node;
+    TMyTreeNode* const was = selected_;
     if (current_ != node)
         updateRow(current_);
     if (changed)
@@ -332,6 +340,8 @@ void TMyTreeView::select(TMyTreeNode* node) {
     current_ = selected_ = node;
     updateRow(node);
     scrollTo(node);
+    if (moved)
+        accessibleSelectionMoved(was);
     if (changed)
         emit Change(node);
 }
@@ -341,8 +351,10 @@ void TMyTreeView::SelectNone() {
     updateRow(current_);
     updateRow(selected_);
     selected_ = current_ = nullptr;
-    if (had)
+    if (had) {
+        accessibleSelectionMoved(had);
         emit Change(nullptr);
+    }
 }
 
 namespace {

@@ -8,6 +8,9 @@
 // expand and collapse updates in place, and paints only the rows in its window; so an edit
 // of one node costs about the same in a library of a thousand records as in one of a
 // hundred thousand.
+//
+// Assistive technology sees the control as a tree whose children are the shown rows
+// (MyTVAccessible.cpp).
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -104,7 +107,10 @@ public:
 
 private:
     friend class TMyTreeView;
+    friend class TMyTreeItemAccessible;
     void renumberChildren() const;
+    // Deletes the node's accessible interface (MyTVAccessible.cpp).
+    void dropAccessible();
     // Sets the view and the levels of the subtree below this node; returns its node count.
     int adopt(TMyTreeView* view, int level);
 
@@ -122,6 +128,9 @@ private:
     mutable int staleFrom_ = 0;
     bool expanded_ = false;
     bool viewRoot_ = false; // the view's invisible holder of the top-level nodes
+    // The id of the node's accessible interface while assistive technology holds one, else
+    // 0. The interface goes with the node.
+    unsigned accessibleId_ = 0;
 };
 
 class TMyTreeView : public QAbstractScrollArea {
@@ -219,6 +228,8 @@ protected:
 
 private:
     friend class TMyTreeNode;
+    friend class TMyTreeAccessible;
+    friend class TMyTreeItemAccessible;
 
     // Structure (MyTV.cpp).
     TMyTreeNode* attach(TMyTreeNode* parent, int pos, std::unique_ptr<TMyTreeNode> node);
@@ -253,6 +264,19 @@ private:
                   int y) const;
     int labelLeft(const TMyTreeNode* node) const;
     bool onExpander(const TMyTreeNode* node, QPoint pos) const;
+
+    // Accessibility (MyTVAccessible.cpp): the interfaces a screen reader reads, and what it is
+    // told of changes; each of these returns at once while no assistive technology listens.
+    static void installAccessibility();
+    // The selection and the current node moved to selected_ and current_, away from
+    // deselected (nullptr: from no node).
+    void accessibleSelectionMoved(TMyTreeNode* deselected);
+    void accessibleExpandedChanged(TMyTreeNode* node);
+    void accessibleNameChanged(TMyTreeNode* node);
+    // Rows first .. last came, or went; or every row may have changed.
+    void accessibleRowsInserted(int first, int last);
+    void accessibleRowsRemoved(int first, int last);
+    void accessibleRowsReset();
 
     // Input (MyTVInput.cpp).
     void setDropTarget(TMyTreeNode* node);

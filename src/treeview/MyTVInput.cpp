@@ -106,6 +106,7 @@ void TMyTreeView::expandSubtree(TMyTreeNode* node) {
     if (!node || node->children_.empty())
         return;
     const bool shown = !rowsDirty_ && isShown(node);
+    const bool wasExpanded = node->expanded_;
     if (shown && node->expanded_)
         removeRows(rowOf(node) + 1, successorRow(node));
     std::vector<TMyTreeNode*> stack{node};
@@ -121,6 +122,8 @@ void TMyTreeView::expandSubtree(TMyTreeNode* node) {
         insertRows(rowOf(node) + 1, node, false);
     scheduleGeometry();
     viewport()->update();
+    if (!wasExpanded)
+        accessibleExpandedChanged(node);
 }
 
 bool TMyTreeView::keyboardSearch(const QString& text) {

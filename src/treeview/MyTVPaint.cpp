@@ -21,6 +21,7 @@ TMyTreeView::TMyTreeView(QWidget* parent)
     viewport()->setAcceptDrops(true);
     verticalScrollBar()->setSingleStep(1);
     updateMetrics();
+    installAccessibility();
 }
 
 TMyTreeView::~TMyTreeView() = default;

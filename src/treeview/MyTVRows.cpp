@@ -69,6 +69,7 @@ void TMyTreeView::markRowsDirty() {
     levelRows_.clear();
     scheduleGeometry();
     viewport()->update();
+    accessibleRowsReset();
 }
 
 bool TMyTreeView::rowBudgetSpent(size_t moved) {
@@ -149,6 +150,7 @@ void TMyTreeView::insertRows(int at, TMyTreeNode* top, bool withTop) {
         ++levelRows_[size_t(node->level_)];
     }
     updateFromRow(at);
+    accessibleRowsInserted(at, at + int(added.size()) - 1);
 }
 
 void TMyTreeView::removeRows(int from, int to) {
@@ -164,4 +166,5 @@ void TMyTreeView::removeRows(int from, int to) {
         levelRows_.pop_back();
     rows_.erase(rows_.begin() + from, rows_.begin() + to);
     updateFromRow(from);
+    accessibleRowsRemoved(from, to - 1);
 }
