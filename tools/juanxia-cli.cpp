@@ -2,6 +2,8 @@
 // same storage code as the program.
 //   juanxia-cli dump FILE [--password P]        prints the file as JSON
 //   juanxia-cli resave IN OUT [--password P]    loads IN and saves it unchanged as OUT
+// --password-stdin reads the password from the first line of standard input instead, out of
+// sight of other users' process lists.
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "Prompter.h"
@@ -96,8 +98,8 @@ int fail(const QString& message) {
 }
 
 int usage() {
-    return fail(QStringLiteral("usage: juanxia-cli dump FILE [--password P] | "
-                               "juanxia-cli resave IN OUT [--password P]"));
+    return fail(QStringLiteral("usage: juanxia-cli dump FILE [--password P | --password-stdin] | "
+                               "juanxia-cli resave IN OUT [--password P | --password-stdin]"));
 }
 
 // Loads a stored file, or explains in one line why it cannot be.
@@ -139,6 +141,12 @@ int main(int argc, char* argv[]) {
             return usage();
         prompts.givenPassword = args.at(pw + 1);
         args.remove(pw, 2);
+    }
+    const qsizetype pwIn = args.indexOf(QStringLiteral("--password-stdin"));
+    if (pwIn >= 0) {
+        QTextStream in(stdin);
+        prompts.givenPassword = in.readLine();
+        args.remove(pwIn);
     }
     QString why;
     tcxlist list;

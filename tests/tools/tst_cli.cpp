@@ -18,9 +18,11 @@ struct Run {
     QByteArray err;
 };
 
-Run cli(const QStringList& args) {
+Run cli(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     p.start(QStringLiteral(JUANXIA_CLI), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(30000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
@@ -92,6 +94,10 @@ private slots:
                      .code,
                  0);
         QCOMPARE(readFile(path(u"lcopy.xxk"_qs)), readFile(path(u"locked.xxk"_qs)));
+        const Run fromStdin =
+            cli({u"dump"_qs, path(u"locked.xxk"_qs), u"--password-stdin"_qs}, "Secret\n");
+        QCOMPARE(fromStdin.code, 0);
+        QVERIFY(fromStdin.out.contains("\"headPassword\": \"Secret\""));
     }
 
     void failuresSayWhyInOneLine_data() {
