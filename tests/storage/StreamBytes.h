@@ -37,6 +37,16 @@ struct StreamBytes {
     StreamBytes& header(qint32 total = 10000) {
         return tok("BeginHead").tok("").tok("").i32(total).tok("EndHead");
     }
+    // The opening of a list body without attribute object and with `count` elements of cls,
+    // up to the field table.
+    StreamBytes& elements(qint32 count, QByteArray cls = "TCodeOb") {
+        return tok("BeginObject")
+            .tok("EndObject")
+            .tok("BeginHead")
+            .tok("ychild")
+            .i32(count)
+            .tok(cls);
+    }
     StreamBytes& codeObTable() {
         return tok("BFieldName")
             .tok("Mc")

@@ -65,15 +65,7 @@ QByteArray exampleBytes() {
     s.tok("BeginHead").tok("ychild").i32(1).tok("TCodeOb").codeObTable();
     s.str("F").i32(0).i32(0).en("DtFolder");
     s.tok("TCodeOb").tok("TCodeOb");
-    s.tok("BeginObject")
-        .tok("EndObject")
-        .tok("BeginHead")
-        .tok("ychild")
-        .i32(1)
-        .tok("TCodeOb")
-        .codeObTable()
-        .doc("D", 2)
-        .tok("EndHead");
+    s.elements(1).codeObTable().doc("D", 2).tok("EndHead");
     s.str("").en("False");
     s.tok("EndHead");
     return s.b;
@@ -162,17 +154,7 @@ private slots:
             .tok("EFIELDNAME");
         for (int i = 0; i < 2; ++i) {
             s.str(i ? "b" : "a").str("dropped").i32(7).f64(1.5).i32(9).i32(40 + i);
-            s.tok("TCodeOb")
-                .tok("TCodeOb")
-                .tok("BeginObject")
-                .tok("EndObject")
-                .tok("BeginHead")
-                .tok("ychild")
-                .i32(1)
-                .tok("TCodeOb")
-                .codeObTable()
-                .doc("lost", 5)
-                .tok("EndHead");
+            s.tok("TCodeOb").tok("TCodeOb").elements(1).codeObTable().doc("lost", 5).tok("EndHead");
             s.en("dtxls").en("True");
         }
         s.tok("ENDHEAD");
@@ -191,14 +173,7 @@ private slots:
     void nilMarkerIsExactLowerCase() {
         // "NIL" is not the nil marker: it names the list's class, and a body follows.
         StreamBytes s;
-        s.header()
-            .tok("BeginObject")
-            .tok("EndObject")
-            .tok("BeginHead")
-            .tok("ychild")
-            .i32(1)
-            .tok("TCodeOb")
-            .codeObTable();
+        s.header().elements(1).codeObTable();
         s.str("x").i32(0).i32(0).en("DtFolder").tok("TCodeOb").tok("NIL").emptyBody();
         s.str("").en("False").tok("EndHead");
         TCodeList list;
@@ -209,16 +184,7 @@ private slots:
 
     void shortDataKeepsWhatWasRead() {
         StreamBytes s;
-        s.header()
-            .tok("BeginObject")
-            .tok("EndObject")
-            .tok("BeginHead")
-            .tok("ychild")
-            .i32(5)
-            .tok("TCodeOb")
-            .codeObTable()
-            .doc("one", 1)
-            .doc("two", 2);
+        s.header().elements(5).codeObTable().doc("one", 1).doc("two", 2);
         TCodeList list;
         readAll(s.b, list);
         QCOMPARE(list.Count(), 2);
@@ -228,12 +194,7 @@ private slots:
         // A bad enumeration name in the second top-level record: the first stays.
         StreamBytes s;
         s.header()
-            .tok("BeginObject")
-            .tok("EndObject")
-            .tok("BeginHead")
-            .tok("ychild")
-            .i32(3)
-            .tok("TCodeOb")
+            .elements(3)
             .codeObTable()
             .doc("one", 1)
             .doc("two", 2, "DtPdf")
@@ -246,14 +207,7 @@ private slots:
         // An unknown class in a nested list: the folder keeps an empty list, and the
         // enclosing record goes on from where the error left the data.
         StreamBytes n;
-        n.header()
-            .tok("BeginObject")
-            .tok("EndObject")
-            .tok("BeginHead")
-            .tok("ychild")
-            .i32(1)
-            .tok("TCodeOb")
-            .codeObTable();
+        n.header().elements(1).codeObTable();
         n.str("folder")
             .i32(0)
             .i32(0)
@@ -276,13 +230,7 @@ private slots:
         QTest::addColumn<bool>("fatal");
         const auto top = [] {
             StreamBytes s;
-            s.header()
-                .tok("BeginObject")
-                .tok("EndObject")
-                .tok("BeginHead")
-                .tok("ychild")
-                .i32(1)
-                .tok("TCodeOb");
+            s.header().elements(1);
             return s;
         };
         QTest::newRow("empty") << QByteArray() << true;
@@ -350,17 +298,7 @@ private slots:
 
     void hugeCountsCostNothingUpFront() {
         StreamBytes s;
-        s.header()
-            .tok("BeginObject")
-            .tok("EndObject")
-            .tok("BeginHead")
-            .tok("ychild")
-            .i32(0x7fffffff)
-            .tok("TCodeOb")
-            .codeObTable()
-            .doc("one", 1)
-            .str("x")
-            .i32(0x7fffffff);
+        s.header().elements(0x7fffffff).codeObTable().doc("one", 1).str("x").i32(0x7fffffff);
         TCodeList list;
         readAll(s.b, list);
         QCOMPARE(list.Count(), 1);

@@ -127,16 +127,7 @@ private slots:
 
     void uncompressedStreamLoads() {
         StreamBytes s;
-        s.header()
-            .tok("BeginObject")
-            .tok("EndObject")
-            .tok("BeginHead")
-            .tok("ychild")
-            .i32(1)
-            .tok("TCodeOb")
-            .codeObTable()
-            .doc("raw", 4)
-            .tok("EndHead");
+        s.header().elements(1).codeObTable().doc("raw", 4).tok("EndHead");
         writeFile(path(u"raw.xxk"_qs), s.b);
         TCodeList list;
         QVERIFY(LoadFromFile(list, path(u"raw.xxk"_qs), false));
