@@ -36,14 +36,6 @@ void addBare(const tcxlist* list, QTreeWidgetItem* parent, const std::vector<QSt
     }
 }
 
-// Best of runs; f returns the time of the part it measures.
-template <class F> double bestTimed(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, std::chrono::duration<double>(f()).count());
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -77,7 +69,7 @@ int main(int argc, char* argv[]) {
     TCodeList* list = app().CurCodeList.get();
 
     auto* frm = new TTxtFrm;
-    const double build = bestTimed(3, [&] {
+    const double build = bestSeconds(3, [&] {
         frm->MTV->Clear(); // outside the race: the bare widget starts empty too
         const auto t0 = std::chrono::steady_clock::now();
         frm->BuildTree(frm->MTV, list, name);
@@ -89,7 +81,7 @@ int main(int argc, char* argv[]) {
     names.reserve(100000);
     collectNames(list, names);
     QTreeWidget bare;
-    const double plain = bestTimed(3, [&] {
+    const double plain = bestSeconds(3, [&] {
         bare.clear();
         const auto t0 = std::chrono::steady_clock::now();
         auto* root = new QTreeWidgetItem(QStringList(name));
@@ -101,7 +93,7 @@ int main(int argc, char* argv[]) {
     });
 
     // Node by absolute index over the whole tree: one step per node.
-    const double walk = bestTimed(3, [&] {
+    const double walk = bestSeconds(3, [&] {
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frm->MTV->ItemsCount(); ++i)
             frm->MTV->ItemAt(i);
@@ -111,7 +103,7 @@ int main(int argc, char* argv[]) {
     // Opening every folder of the built tree, shown, including the layout of all rows.
     frm->resize(800, 600);
     frm->show();
-    const double expand = bestTimed(3, [&] {
+    const double expand = bestSeconds(3, [&] {
         frm->MTV->FullCollapse();
         QCoreApplication::processEvents();
         const auto t0 = std::chrono::steady_clock::now();
