@@ -30,7 +30,7 @@ struct FileRequest {
     QString fileName; // proposed name (save dialogs)
 };
 
-// The small progress window shown during a save or load.
+// The small progress window shown during a save or load, and during a long run of copies.
 class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
@@ -39,6 +39,11 @@ public:
     virtual void step() = 0;
     virtual void show() = 0;
     virtual void repaint() = 0;
+    // Gives the window a Cancel button. While it has one the window is modal, and canceled()
+    // lets it take the user's input (now and then, not at every call) and tells whether
+    // Cancel was pressed. The caller asks between two pieces of work and stops there.
+    virtual void setCancelable(bool cancelable) { static_cast<void>(cancelable); }
+    virtual bool canceled() { return false; }
 };
 
 class Prompter {
