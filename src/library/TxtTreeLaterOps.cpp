@@ -1,8 +1,6 @@
 // Commands of the library window that are not built yet: copy and paste, drag and drop,
-// export, the timed backup, the attached library and the batch dialogs. Each does nothing.
+// the timed backup and the attached library. Each does nothing.
 #include "TxtTreeU.h"
-
-void TTxtFrm::N_BatchImpClick() {}
 
 void TTxtFrm::N_CopyClick() {}
 void TTxtFrm::N_PasteClick() {}
@@ -26,10 +24,6 @@ void TTxtFrm::RemoveNode(TMyTreeNode* node, int flag) {
     Q_UNUSED(node);
     Q_UNUSED(flag);
 }
-
-void TTxtFrm::N_ExpNowDocClick() {}
-void TTxtFrm::N_ExpFolderClick() {}
-void TTxtFrm::N_ExpAllClick() {}
 
 void TTxtFrm::TimerBakTimer() {
     BackupLibrary();

@@ -5,7 +5,8 @@
 //   TxtTreeU.cpp         layout, creation, closing, tree building, location line, settings
 //   TxtTreeNodeOps.cpp   folders and node operations
 //   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
-//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, backup, attached library
+//   TxtTreeBulkOps.cpp   export of one or many documents, batch import
+//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, backup, attached library
 #include "DataStruc.h"
 #include "MyTV.h"
 

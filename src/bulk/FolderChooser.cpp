@@ -1,0 +1,101 @@
+#include "FolderChooser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
+    dcb = new QComboBox(this);
+    dcb->setObjectName(QStringLiteral("dcb"));
+    dlb = new QTreeView(this);
+    dlb->setObjectName(QStringLiteral("dlb"));
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setReadOnly(true);
+    dlb->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        dlb->hideColumn(column);
+    dlb->header()->hide();
+    dlb->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dcb);
+    layout->addWidget(dlb, 1);
+
+    fillVolumes();
+    connect(dcb, &QComboBox::activated, this, &TFolderChooser::dcbChange);
+    connect(dlb->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { dlbChange(current); });
+}
+
+void TFolderChooser::fillVolumes() {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        // Bind-mounted single files are volumes too; only folders can be chosen.
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << volume.rootPath();
+    roots.sort();
+    roots.removeDuplicates();
+    for (const QString& root : roots)
+        dcb->addItem(QDir::toNativeSeparators(root), root);
+}
+
+int TFolderChooser::volumeIndex(const QString& root) {
+    int index = dcb->findData(root);
+    if (index < 0) {
+        dcb->addItem(QDir::toNativeSeparators(root), root);
+        index = dcb->count() - 1;
+    }
+    return index;
+}
+
+void TFolderChooser::showVolume(const QString& root) {
+    dcb->setCurrentIndex(volumeIndex(root));
+    model_->setRootPath(root);
+    dlb->setRootIndex(model_->index(root));
+}
+
+void TFolderChooser::SetDirectory(const QString& path) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStorageInfo volume(folder);
+    const QString root = volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    {
+        const QSignalBlocker blockTree(dlb->selectionModel());
+        showVolume(root);
+        const QModelIndex index = model_->index(folder);
+        if (index.isValid() && folder != root) {
+            for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+                dlb->expand(up);
+            dlb->setCurrentIndex(index);
+            dlb->scrollTo(index);
+        } else {
+            dlb->setCurrentIndex(QModelIndex());
+        }
+    }
+    if (folder != directory_) {
+        directory_ = folder;
+        emit DirectoryChanged(directory_);
+    }
+}
+
+void TFolderChooser::dcbChange(int index) {
+    SetDirectory(dcb->itemData(index).toString());
+}
+
+void TFolderChooser::dlbChange(const QModelIndex& current) {
+    if (!current.isValid())
+        return;
+    const QString folder = model_->filePath(current);
+    if (folder != directory_) {
+        directory_ = folder;
+        emit DirectoryChanged(directory_);
+    }
+}
