@@ -34,6 +34,10 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     connect(dcb, &QComboBox::activated, this, &TFolderChooser::dcbChange);
     connect(dlb->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { dlbChange(current); });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (directory_.startsWith(loaded))
+            revealCurrent();
+    });
 }
 
 void TFolderChooser::fillVolumes() {
@@ -67,23 +71,26 @@ void TFolderChooser::SetDirectory(const QString& path) {
     const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStorageInfo volume(folder);
     const QString root = volume.isValid() ? volume.rootPath() : QDir::rootPath();
-    {
-        const QSignalBlocker blockTree(dlb->selectionModel());
-        showVolume(root);
-        const QModelIndex index = model_->index(folder);
-        if (index.isValid() && folder != root) {
-            for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
-                dlb->expand(up);
-            dlb->setCurrentIndex(index);
-            dlb->scrollTo(index);
-        } else {
-            dlb->setCurrentIndex(QModelIndex());
-        }
-    }
-    if (folder != directory_) {
-        directory_ = folder;
+    showVolume(root);
+    const bool changed = folder != directory_;
+    directory_ = folder;
+    revealCurrent();
+    if (changed)
         emit DirectoryChanged(directory_);
-    }
+}
+
+void TFolderChooser::revealCurrent() {
+    // The model reads folders in the background: this runs again as each one arrives, so the
+    // tree opens down to the current folder once its way is known.
+    const QSignalBlocker blockTree(dlb->selectionModel());
+    const QModelIndex index = model_->index(directory_);
+    if (!index.isValid() || index == dlb->rootIndex())
+        return;
+    for (QModelIndex up = index.parent(); up.isValid() && up != dlb->rootIndex(); up = up.parent())
+        dlb->expand(up);
+    if (dlb->currentIndex() != index)
+        dlb->setCurrentIndex(index);
+    dlb->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TFolderChooser::dcbChange(int index) {

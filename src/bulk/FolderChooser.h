@@ -29,6 +29,7 @@ private:
     void fillVolumes();
     int volumeIndex(const QString& root);
     void showVolume(const QString& root);
+    void revealCurrent();
     void dcbChange(int index);
     void dlbChange(const QModelIndex& current);
 

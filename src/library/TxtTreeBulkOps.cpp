@@ -20,9 +20,10 @@ using namespace txtops;
 
 namespace {
 
-// The export-all dialog with the given caption and the documents below list.
-void runExportDialog(const QString& title, const tcxlist* list) {
-    TExpAllFrm frm;
+// The export-all dialog with the given caption and the documents below list. The bulk
+// dialogs belong to the frame's window so that they stay above it.
+void runExportDialog(QWidget* window, const QString& title, const tcxlist* list) {
+    TExpAllFrm frm(window);
     frm.setWindowTitle(title);
     frm.LoadObList(list);
     prompter().execDialog(frm);
@@ -83,7 +84,7 @@ private:
 
 void TTxtFrm::N_BatchImpClick() {
     LibraryBatchTarget target(*this);
-    TBatchFrm frm(target);
+    TBatchFrm frm(target, window());
     prompter().execDialog(frm);
 }
 
@@ -133,10 +134,10 @@ void TTxtFrm::N_ExpFolderClick() {
                     caption());
         return;
     }
-    runExportDialog(QStringLiteral("导出当前文件夹下文档"), node->ChildList);
+    runExportDialog(window(), QStringLiteral("导出当前文件夹下文档"), node->ChildList);
 }
 
 void TTxtFrm::N_ExpAllClick() {
     if (app().CurCodeList)
-        runExportDialog(QStringLiteral("导出当前所有文档"), app().CurCodeList.get());
+        runExportDialog(window(), QStringLiteral("导出当前所有文档"), app().CurCodeList.get());
 }

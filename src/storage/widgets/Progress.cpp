@@ -1,6 +1,6 @@
 #include "Progress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -72,7 +72,11 @@ void WidgetProgress::setCancelable(bool cancelable) {
     cancelable_ = cancelable;
     frm_->bbtnCancel->setVisible(cancelable);
     frm_->setFixedSize(304, 67 + (cancelable ? kCancelRowHeight : 0));
-    // While the run lets the window take input, no other window may take any.
+    // While the run lets the window take input, no other window may take any; and a question
+    // the run asks must show above it.
+    Qt::WindowFlags flags = frm_->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, !cancelable);
+    frm_->setParent(cancelable ? QApplication::activeWindow() : nullptr, flags);
     frm_->setWindowModality(cancelable ? Qt::ApplicationModal : Qt::NonModal);
     if (cancelable) {
         QObject::connect(frm_->bbtnCancel, &QPushButton::clicked, frm_,
@@ -86,7 +90,7 @@ bool WidgetProgress::canceled() {
         return false;
     if (!sinceInput_.isValid() || sinceInput_.elapsed() >= kInputIntervalMs) {
         frm_->Gauge1->setValue(value_);
-        QCoreApplication::processEvents();
+        QApplication::processEvents();
         sinceInput_.start();
     }
     return canceled_;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -33,8 +34,8 @@ public:
     TFrmProgress& window() { return *frm_; }
 
 private:
-    TFrmProgress* frm_;
-    QElapsedTimer sinceInput_; // since pending input was last taken
+    QPointer<TFrmProgress> frm_; // a cancelable window belongs to the window it reports to
+    QElapsedTimer sinceInput_;   // since pending input was last taken
     bool cancelable_ = false;
     bool canceled_ = false;
     int value_ = 0;
