@@ -157,7 +157,7 @@ private slots:
                               QDir::separator()));
         QVERIFY(rows.contains(QStringLiteral("信息库数量：2")));
         QVERIFY(text.contains(QStringLiteral("操作系统：")));
-        const QString space = rows.filter(QStringLiteral("可用空间：")).value(0);
+        const QString space = rows.filter(QStringLiteral("可用磁盘空间：")).value(0);
         QVERIFY2(space.contains(QStringLiteral("共")), qPrintable(space));
         QVERIFY(rows.contains(QStringLiteral("帮助文档：（未找到）")));
     }
