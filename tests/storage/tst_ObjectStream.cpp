@@ -303,6 +303,25 @@ private slots:
         readAll(s.b, list);
         QCOMPARE(list.Count(), 1);
     }
+
+    void countsThatReadAsNegative() {
+        // A nested list whose count field is 2^31 or more holds nothing; the folder's other
+        // values and the next top-level record are read as usual.
+        for (const qint32 count : {qint32(0x80000000), qint32(-1)}) {
+            StreamBytes s;
+            s.header().elements(2).codeObTable();
+            s.str("folder").i32(0).i32(0).en("DtFolder").tok("TCodeOb").tok("TCodeOb");
+            s.elements(count).codeObTable().tok("EndHead");
+            s.str("text").en("True");
+            s.doc("next", 7).tok("EndHead");
+            TCodeList list;
+            readAll(s.b, list);
+            QCOMPARE(list.Count(), 2);
+            QCOMPARE(list.GetObject(0)->ChildList->Count(), 0);
+            QCOMPARE(list.GetObject(0)->Text, QByteArray("text"));
+            QCOMPARE(list.GetObject(1)->ID, 7);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ObjectStream)
