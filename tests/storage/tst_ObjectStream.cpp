@@ -191,18 +191,23 @@ private slots:
     }
 
     void recoverableDamageEndsTheInnermostList() {
-        // A bad enumeration name in the second top-level record: the first stays.
-        StreamBytes s;
-        s.header()
-            .elements(3)
-            .codeObTable()
-            .doc("one", 1)
-            .doc("two", 2, "DtPdf")
-            .doc("three", 3)
-            .tok("EndHead");
-        TCodeList list;
-        readAll(s.b, list);
-        QCOMPARE(list.Count(), 1);
+        // A bad second top-level record: a name the enumeration does not have, a string
+        // longer than the data that is left, a string of negative length. The first stays.
+        const auto second = [](int damage) {
+            StreamBytes s;
+            s.header().elements(3).codeObTable().doc("one", 1);
+            if (damage == 0)
+                s.doc("two", 2, "DtPdf");
+            else
+                s.i32(damage == 1 ? 0x7ffffff0 : -2).b += "two";
+            return s.doc("three", 3).tok("EndHead").b;
+        };
+        for (int damage = 0; damage < 3; ++damage) {
+            TCodeList list;
+            readAll(second(damage), list);
+            QCOMPARE(list.Count(), 1);
+            QCOMPARE(list.GetObject(0)->Mc, QByteArray("one"));
+        }
 
         // An unknown class in a nested list: the folder keeps an empty list, and the
         // enclosing record goes on from where the error left the data.
@@ -244,6 +249,14 @@ private slots:
             << top().codeObTable().str("x").i32(0).i32(0).i32(0).b << true;
         QTest::newRow("enumeration length 257")
             << top().codeObTable().str("x").i32(0).i32(0).i32(257).b << true;
+        const auto attribute = [] {
+            StreamBytes s;
+            s.header().tok("BeginObject").tok("BFieldName").tok("Mc").i32(1).tok("EFieldName");
+            return s.tok("TAttOb");
+        };
+        QTest::newRow("attribute string longer than the data")
+            << attribute().i32(1000).str("short").b << false;
+        QTest::newRow("attribute string of negative length") << attribute().i32(-1).b << false;
         QTest::newRow("unknown attribute class") << StreamBytes()
                                                         .header()
                                                         .tok("BeginObject")
