@@ -109,6 +109,32 @@ private slots:
         QCOMPARE(writeAll(list), exampleBytes());
     }
 
+    void headerTextsFillTheirTokens() {
+        // 14 bytes is the most a token holds: they come back whole; a longer text is cut.
+        TCodeList list;
+        list.HeadPassword = "Pass-word_1234";
+        list.HeadText = "\xce\xc4\xbc\xfe"
+                        "0123456789";
+        QCOMPARE(list.HeadPassword.size(), 14);
+        QCOMPARE(list.HeadText.size(), 14);
+        const QByteArray bytes = writeAll(list);
+        QCOMPARE(bytes.left(64), StreamBytes()
+                                     .tok("BeginHead")
+                                     .tok(list.HeadPassword)
+                                     .tok(list.HeadText)
+                                     .i32(10000)
+                                     .tok("EndHead")
+                                     .b);
+        TCodeList back;
+        readAll(bytes, back);
+        QCOMPARE(back.HeadPassword, list.HeadPassword);
+        QCOMPARE(back.HeadText, list.HeadText);
+        list.HeadText += "X";
+        TCodeList cut;
+        readAll(writeAll(list), cut);
+        QCOMPARE(cut.HeadText, back.HeadText);
+    }
+
     void nilAndEmptyListsStayApart() {
         TCodeList list;
         list.AddOb(codeOb("none", 1, TDocType::DtDoc));
