@@ -4,6 +4,7 @@
 #include "StoredFile.h"
 #include "StreamBytes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,18 @@
 #include <QtEndian>
 
 namespace {
+
+// A folder "文件" holding one Word document, counter 2.
+const char kSmallLibrary[] =
+    "7e0300007801e553cb8ec2300c0cafd2b217fe62bf63a1ad40e2255169cf21b120ab6c83480ef06f"
+    "1cf7cc2721ec80ba2517045722399227f6d833559301ac5539022ed9e3d3ff64ac9b95b256fee1fb"
+    "e7ab1f100e097a835c819633fe0b44d79c8a3a6b83a0715a879a98c40b6eedb7d9dd56a0aa5e76c7"
+    "13155fcecd576123e509ee538dc7f45e4f74101ba52b6d44dd2d86464245f6d2c6d10c29fe859088"
+    "84a0a53b682f9cb5091ad2ec89b2e40c631d8c7601fb6be621da271edb6cbfe5e56d496a0cd41374"
+    "fa3b9e7d0b5e09469cbadc6809bb404e90069fe70dcc6aa139d20872964e84d1495d6a44e04cab54"
+    "da575cafa78c0afe0162f07372ae2d3cf3780193ec8b42";
+const char kLargeLibrarySha256[] =
+    "11223e9734e2c1d8af631a2c4616763dac62da04fdded4bad3c474144e363c08";
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -108,6 +121,34 @@ private slots:
         QByteArray stream;
         QVERIFY(inflateContainer(file, stream));
         QCOMPARE(qFromLittleEndian<quint32>(file.constData()), quint32(stream.size()));
+    }
+
+    void containerBytesArePinned() {
+        // Level 1, window 15, memory level 8, default strategy, on zlib's own format: the
+        // exact bytes of a small library, and of a large one whose deflate blocks end where
+        // the memory level puts them.
+        TCodeList small;
+        small.IncMaxId();
+        small.AddOb(node("\xce\xc4\xbc\xfe", 0, TDocType::DtFolder)); // "文件"
+        small.GetObject(0)->ChildList->AddOb(node("doc", 1, TDocType::DtDoc));
+        QVERIFY(SaveToFile(small, path(u"small.xxk"_qs), 10000, false));
+        QCOMPARE(readFile(path(u"small.xxk"_qs)).toHex(), QByteArray(kSmallLibrary));
+
+        TCodeList large;
+        quint32 seed = 1;
+        for (int i = 0; i < 4000; ++i) {
+            QByteArray name;
+            for (int k = 0; k < 12; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                name += char('a' + (seed >> 16) % 26);
+            }
+            large.AddOb(node(name, i + 1, i % 2 ? TDocType::DtXls : TDocType::DtDoc));
+        }
+        QVERIFY(SaveToFile(large, path(u"large.xxk"_qs), 10000, false));
+        const QByteArray file = readFile(path(u"large.xxk"_qs));
+        QCOMPARE(file.mid(4, 2).toHex(), QByteArray("7801"));
+        QCOMPARE(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex(),
+                 QByteArray(kLargeLibrarySha256));
     }
 
     void stringBytesSurviveUnchanged() {
