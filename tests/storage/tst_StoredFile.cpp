@@ -227,28 +227,53 @@ private slots:
             QCOMPARE(prompts->shown().front().caption, u"密码验证"_qs);
     }
 
-    void hostileContainers_data() {
+    void damagedContainers_data() {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<bool>("asksPassword");
-        QByteArray claim4g("\xff\xff\xff\xff", 4);
+        const auto le32 = [](quint32 n) {
+            char d[4];
+            qToLittleEndian(n, d);
+            return QByteArray(d, 4);
+        };
+        const QByteArray whole = compressStream(StreamBytes().header().emptyBody().b);
+        QTest::newRow("three bytes") << QByteArray("abc");
+        QTest::newRow("empty") << QByteArray();
         QTest::newRow("N of 4 GiB, few bytes")
-            << claim4g + QByteArray("\x78\x01\x03\x00", 4) << false;
-        QTest::newRow("three bytes") << QByteArray("abc") << false;
-        QTest::newRow("empty") << QByteArray() << false;
-        // Read raw, its second "token" is compressed bytes: a password nobody knows.
-        QByteArray truncated = compressStream(StreamBytes().header().emptyBody().b);
-        QTest::newRow("truncated zlib") << truncated.left(truncated.size() / 2) << true;
+            << le32(0xffffffff) + QByteArray("\x78\x01\x03\x00", 4);
+        QTest::newRow("N over the stream cap")
+            << le32(quint32(kMaxStreamSize) + 1) + whole.mid(4) + QByteArray(1 << 20, 'x');
+        QTest::newRow("N one more than the stream") << le32(140) + whole.mid(4);
+        // Read raw, its second "token" would be compressed bytes: a password nobody knows.
+        QTest::newRow("truncated zlib") << whole.left(whole.size() / 2);
+        // The header inflates and carries a password; the rest of the file is gone.
+        StreamBytes locked;
+        locked.tok("BeginHead").tok("Key").tok("").i32(10000).tok("EndHead");
+        locked.elements(2000).codeObTable();
+        for (int i = 0; i < 2000; ++i)
+            locked.doc("d" + QByteArray::number(i * 7919 % 100003), i);
+        const QByteArray big = compressStream(locked.tok("EndHead").b);
+        QTest::newRow("truncated, with a header password") << big.left(big.size() / 2);
     }
 
-    void hostileContainers() {
+    void damagedContainers() {
+        // Each is damaged, and none asks for a password (the prompter refuses to be asked).
         QFETCH(QByteArray, file);
-        QFETCH(bool, asksPassword);
-        if (asksPassword)
-            prompts->answerPassword(std::nullopt);
         TCodeList list;
         const LoadResult r = loadFromBytes(list, file, false);
-        // None of these holds a stream: each is damaged, and none asks for anything.
-        QVERIFY(r.status == LoadStatus::Damaged || r.status == LoadStatus::Refused);
+        QCOMPARE(r.status, LoadStatus::Damaged);
+        QCOMPARE(list.Count(), 0);
+        QVERIFY(list.HeadPassword.isEmpty());
+        writeFile(path(u"d.xxk"_qs), file);
+        QCOMPARE(CheckStoredFile(path(u"d.xxk"_qs)).status, LoadStatus::Damaged);
+    }
+
+    void checkingAFileAsksNothing() {
+        TCodeList list;
+        list.HeadPassword = "Key";
+        list.AddOb(node("doc", 1, TDocType::DtDoc));
+        QVERIFY(SaveToFile(list, path(u"c.xxk"_qs), 10000, false));
+        QCOMPARE(CheckStoredFile(path(u"c.xxk"_qs)).status, LoadStatus::Loaded);
+        QCOMPARE(CheckStoredFile(path(u"none.xxk"_qs)).status, LoadStatus::Missing);
+        QCOMPARE(prompts->progressShown(), 0);
     }
 
     void failedSaveKeepsThePreviousFile() {
