@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // A folder "文件" holding one Word document, counter 2.
@@ -63,6 +68,43 @@ std::unique_ptr<TCodeList> sampleLibrary() {
         at = next;
     }
     return list;
+}
+
+// 4000 documents with names that compress poorly, always the same.
+std::unique_ptr<TCodeList> largeLibrary() {
+    auto list = std::make_unique<TCodeList>();
+    quint32 seed = 1;
+    for (int i = 0; i < 4000; ++i) {
+        QByteArray name;
+        for (int k = 0; k < 12; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name += char('a' + (seed >> 16) % 26);
+        }
+        list->AddOb(node(name, i + 1, i % 2 ? TDocType::DtXls : TDocType::DtDoc));
+    }
+    return list;
+}
+
+// Saves list to fileName in a child process that may not write files larger than limit
+// bytes; what SaveToFile returned there.
+bool saveUnderSizeLimit(const tcxlist& list, const QString& fileName, rlim_t limit) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &r) != 0)
+            _exit(2);
+        _exit(SaveToFile(list, fileName, 10000, false) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return true;
+    return WEXITSTATUS(status) != 1;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
 }
 
 void compareTrees(const tcxlist* a, const tcxlist* b) {
@@ -134,17 +176,7 @@ private slots:
         QVERIFY(SaveToFile(small, path(u"small.xxk"_qs), 10000, false));
         QCOMPARE(readFile(path(u"small.xxk"_qs)).toHex(), QByteArray(kSmallLibrary));
 
-        TCodeList large;
-        quint32 seed = 1;
-        for (int i = 0; i < 4000; ++i) {
-            QByteArray name;
-            for (int k = 0; k < 12; ++k) {
-                seed = seed * 1103515245u + 12345u;
-                name += char('a' + (seed >> 16) % 26);
-            }
-            large.AddOb(node(name, i + 1, i % 2 ? TDocType::DtXls : TDocType::DtDoc));
-        }
-        QVERIFY(SaveToFile(large, path(u"large.xxk"_qs), 10000, false));
+        QVERIFY(SaveToFile(*largeLibrary(), path(u"large.xxk"_qs), 10000, false));
         const QByteArray file = readFile(path(u"large.xxk"_qs));
         QCOMPARE(file.mid(4, 2).toHex(), QByteArray("7801"));
         QCOMPARE(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex(),
@@ -286,13 +318,19 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(u"isdir.xxk"_qs));
         QVERIFY(!SaveToFile(other, path(u"isdir.xxk"_qs), 10000, false));
         QVERIFY(!SaveToFile(other, path(u"no/such/k.xxk"_qs), 10000, false));
-        // A read-only folder: the new file cannot be written beside the old one.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool saved = SaveToFile(other, path(u"k.xxk"_qs), 10000, false);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (saved)
-            QSKIP("running with rights that ignore folder permissions");
-        QCOMPARE(readFile(path(u"k.xxk"_qs)), before);
+        // A disk that fills up part way through the new file (a file-size limit, which binds
+        // whoever runs the test): the save fails, and the previous file stays byte for byte
+        // with nothing left beside it.
+        QVERIFY(QDir().mkpath(path(u"limited"_qs)));
+        const QString target = path(u"limited/k.xxk"_qs);
+        QVERIFY(QFile::copy(path(u"k.xxk"_qs), target));
+        const auto large = largeLibrary();
+        QVERIFY(!saveUnderSizeLimit(*large, target, 4096));
+        QCOMPARE(readFile(target), before);
+        QCOMPARE(filesIn(path(u"limited"_qs)), QStringList{u"k.xxk"_qs});
+        // Without the limit the same save goes through.
+        QVERIFY(saveUnderSizeLimit(*large, target, RLIM_INFINITY));
+        QVERIFY(readFile(target).size() > 4096);
     }
 };
 
