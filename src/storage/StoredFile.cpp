@@ -1,5 +1,6 @@
 #include "StoredFile.h"
 
+#include "FileReplace.h"
 #include "Gbk.h"
 #include "ObjectStream.h"
 #include "Prompter.h"
@@ -84,6 +85,17 @@ private:
     qsizetype len_ = 0;
     qsizetype streamSize_ = 0;
 };
+
+// True when the file begins as a container does: a length, then a zlib header (method
+// deflate, a window of at most 32 KiB, the check bits right). A raw stream cannot begin so:
+// it opens with the token "BeginHead", whose bytes 4 and 5 ("in") are no such header.
+bool hasContainerHeader(QByteArrayView file) {
+    if (file.size() < 6)
+        return false;
+    const auto cmf = uchar(file[4]);
+    const auto flg = uchar(file[5]);
+    return (cmf & 0x0f) == Z_DEFLATED && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
+}
 
 // The length at the head of a container, or false when the file is too short for one.
 bool containerLength(QByteArrayView file, quint32& n) {
@@ -216,6 +228,9 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
     const QByteArray data = compressor.finish();
     if (data.isEmpty())
         return false;
+    // A save killed between writing beside the file and the rename left its temporary.
+    RemoveStaleTemporaries(
+        fileName, [](QByteArrayView head) { return head.isEmpty() || hasContainerHeader(head); });
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -223,7 +238,10 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    SyncFolderOf(fileName);
+    return true;
 }
 
 namespace {
@@ -280,17 +298,6 @@ LoadResult readStream(tcxlist& list, ObjectReader& reader, const ReadOptions& op
         return {LoadStatus::Damaged, QString::fromUtf8(e.what())};
     }
     return {LoadStatus::Loaded, {}};
-}
-
-// True when the file begins as a container does: a length, then a zlib header (method
-// deflate, a window of at most 32 KiB, the check bits right). A raw stream cannot begin so:
-// it opens with the token "BeginHead", whose bytes 4 and 5 ("in") are no such header.
-bool hasContainerHeader(QByteArrayView file) {
-    if (file.size() < 6)
-        return false;
-    const auto cmf = uchar(file[4]);
-    const auto flg = uchar(file[5]);
-    return (cmf & 0x0f) == Z_DEFLATED && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
 }
 
 LoadResult loadBytes(tcxlist& list, QByteArrayView file, ReadOptions options) {

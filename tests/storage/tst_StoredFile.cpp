@@ -332,6 +332,25 @@ private slots:
         QVERIFY(saveUnderSizeLimit(*large, target, RLIM_INFINITY));
         QVERIFY(readFile(target).size() > 4096);
     }
+
+    void staleTemporariesAreRemoved() {
+        // What a save killed before its rename leaves: an empty file or a whole container
+        // under the name of a temporary. Files that only look alike stay.
+        QVERIFY(QDir().mkpath(path(u"stale"_qs)));
+        const QString target = path(u"stale/k.xxk"_qs);
+        const QByteArray container = compressStream(StreamBytes().header().emptyBody().b);
+        writeFile(target + u".AbCdEf"_qs, container.left(20));
+        writeFile(target + u".x1Y2z3"_qs, {});
+        writeFile(target + u".backup"_qs, "the user's own notes");
+        writeFile(target + u".AbCdEfG"_qs, container);
+        writeFile(path(u"stale/other.xxk.AbCdEf"_qs), container);
+        QVERIFY(QDir().mkpath(target + u".ZZZZZZ"_qs));
+        TCodeList list;
+        QVERIFY(SaveToFile(list, target, 10000, false));
+        QCOMPARE(filesIn(path(u"stale"_qs)),
+                 (QStringList{u"k.xxk"_qs, u"k.xxk.AbCdEfG"_qs, u"k.xxk.ZZZZZZ"_qs,
+                              u"k.xxk.backup"_qs, u"other.xxk.AbCdEf"_qs}));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_StoredFile)
