@@ -632,6 +632,10 @@
         <translation>The two passwords differ! Please enter them again!</translation>
     </message>
     <message>
+        <source>内存不足，密码未能修改！</source>
+        <translation>Out of memory: the password was not changed!</translation>
+    </message>
+    <message>
         <source>恭喜您!您的密码修改成功!</source>
         <translation>Done! Your password has been changed!</translation>
     </message>

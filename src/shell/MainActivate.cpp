@@ -61,9 +61,11 @@ void TMainFrm::FormActivate() {
         if (!s.GcAttOb)
             return;
         if (CheckLogonPassword(s.GcAttOb->PassWord, typed)) {
-            // A password from an older ledger, kept as typed, is stored as a digest from now on.
+            // A password from an older ledger, kept as typed or in an older digest, is stored
+            // as a current digest from now on (unless no memory could be had for one).
             if (NeedsRehash(s.GcAttOb->PassWord))
-                s.GcAttOb->PassWord = HashLogonPassword(typed);
+                if (QByteArray renewed = HashLogonPassword(typed); !renewed.isEmpty())
+                    s.GcAttOb->PassWord = std::move(renewed);
             s.LogonState = 1;
             OpentbtClick();
             return;
