@@ -2,8 +2,10 @@
 // shows the empty ledger, a new library is made with the frame's command, folders are added,
 // a .doc and an .xls imported, a blank document added, then a rename, a move and a delete;
 // the program ends with saving, and the next start finds the same tree, identifiers and
-// files.
+// files; the library is exported whole and the export imported into a second library.
+#include "BatchU.h"
 #include "DataStruc.h"
+#include "ExpAllU.h"
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "MainU.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -203,6 +206,51 @@ private slots:
         QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));
         QCOMPARE(fx->prompts.openedUrls()[0],
                  QUrl::fromLocalFile(libraryDocFolder(kLibrary) + QStringLiteral("总计划_1.doc")));
+        QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
+
+        // The whole library out to a folder, and that folder into a second library.
+        const QString out = fx->outside.filePath(QStringLiteral("导出"));
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TExpAllFrm&>(d);
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        click("mm_ExpAll");
+        QStringList exported = QDir(out).entryList(QDir::Files);
+        exported.sort();
+        QCOMPARE(exported, QStringList({u"周报.doc"_qs, u"总计划.doc"_qs, u"新.xls"_qs}));
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TNewGcFrm&>(d);
+            frm.GcMcLedt->setText(QStringLiteral("第二"));
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        click("Newtbt");
+        FlushDeletes();
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), u"第二"_qs);
+        select(QString());
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        click("mm_BatchImp");
+        QCOMPARE(describeLibrary(),
+                 QStringList({u"周报 doc#1"_qs, u"总计划 doc#2"_qs, u"新 xls#3"_qs}));
+        const auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const QString first = libraryDocFolder(kLibrary), second = libraryDocFolder(u"第二"_qs);
+        QCOMPARE(bytes(second + u"总计划_2.doc"_qs), bytes(first + u"总计划_1.doc"_qs));
+        QCOMPARE(bytes(second + u"总计划_2.doc"_qs), QByteArray("plan"));
+        QCOMPARE(bytes(second + u"周报_1.doc"_qs), bytes(first + u"周报_3.doc"_qs));
+        QCOMPARE(bytes(second + u"新_3.xls"_qs), bytes(first + u"新_4.xls"_qs));
+        QCOMPARE(bytes(out + u"/新.xls"_qs), bytes(first + u"新_4.xls"_qs));
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
         click("mm_NotSaveExit");
