@@ -147,6 +147,10 @@ private slots:
     void aboutAndSystemInformation() {
         WriteLedger({{QStringLiteral("甲")}, {QStringLiteral("乙")}});
         TMainFrm frame;
+        QAction* aboutButton = frame.ToolBar->findChild<QAction*>(QStringLiteral("ToolButton18"));
+        QVERIFY(aboutButton->toolTip().isEmpty());
+        QCOMPARE(frame.ToolBar->widgetForAction(aboutButton)->accessibleName(),
+                 QStringLiteral("关于"));
         QStringList rows;
         for (const char* name : {"mm_About", "ToolButton18"}) {
             fx->prompts.answerDialog([&](QDialog& d) {
