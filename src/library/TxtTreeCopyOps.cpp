@@ -193,15 +193,5 @@ void TTxtFrm::CopyAttachedFiles(tcxlist* list) {
 }
 
 void TTxtFrm::ShowArrived(TCxOb* record) {
-    BuildTree(MTV, app().CurCodeList.get(), LibraryName());
-    if (!record)
-        return;
-    const int count = MTV->ItemsCount();
-    for (int i = 1; i < count; ++i) {
-        TMyTreeNode* node = MTV->ItemAt(i);
-        if (node->CodeOb == record) {
-            node->SetSelected(true);
-            return;
-        }
-    }
+    RebuildTree(record);
 }

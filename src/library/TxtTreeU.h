@@ -10,21 +10,26 @@
 //   TxtTreeFileDrop.cpp  files and folders dropped from the desktop or a file manager
 //   TxtTreeFsOps.cpp     the attached library's pane and its help window
 //   TxtTreeLaterOps.cpp  export, backup
+//   TxtTreeFind.cpp      the find line above the library tree
 #include "DataStruc.h"
 #include "MyTV.h"
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
+class QVBoxLayout;
 
 class TTxtFrm : public QWidget {
     Q_OBJECT
@@ -35,6 +40,11 @@ public:
 
     // Clears view and fills it from records (may be nullptr) under one root node.
     void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
+    // Rebuilds MTV from the library's records after a command reordered or added records
+    // (move up and down, paste, drop). With the setting to keep the place on, the folders
+    // that were open stay open and focus's node (the moved or new record) is selected;
+    // otherwise the tree shows as BuildTree leaves it.
+    void RebuildTree(const TCxOb* focus);
     // Reads the settings file and arms or disarms TimerBak.
     void ReadSettings();
 
@@ -57,8 +67,8 @@ public:
     void CopyPastedFiles(tcxlist* list);
     void CopyAttachedFiles(tcxlist* list);
     void RemoveNode(TMyTreeNode* node, int flag);
-    // After a paste or drop: rebuilds the library tree and selects the record that arrived
-    // (nullptr: nothing arrived), opening the folders above it.
+    // After a paste or drop: rebuilds the library tree, keeping the user's place where the
+    // settings ask for it with the record that arrived (nullptr: none) selected.
     void ShowArrived(TCxOb* record);
     // Files and folders dropped from outside the window (a file manager, the desktop,
     // another instance of the program) at pos, in MTV's viewport pixels.
@@ -74,10 +84,18 @@ public:
     // Timed backup.
     void BackupLibrary();
 
+    // Find. Ends the filter of the library tree and empties the find line; restoreSelection
+    // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
+    // node the user picked), so that they act on the whole tree.
+    void ClearFind(bool restoreSelection);
+
     // Controls, by the names the main frame and the tests find them with.
     QWidget* Panel1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QWidget* Panel3 = nullptr;
+    QLineEdit* edtFind = nullptr; // the find line above MTV
+    // How many nodes the find line matched; in the main frame's status bar while there is one.
+    QPointer<QLabel> lblFound;
     TMyTreeView* MTV = nullptr;
     QSplitter* Splitter = nullptr;
     TMyTreeView* TvMB = nullptr;
@@ -156,6 +174,10 @@ public slots:
     void N_CloseFSClick();
     void TvMBDblClick();
 
+    // Find.
+    void edtFindChange(const QString& text);
+    void edtFindEnter();
+
     // The window itself.
     void MTVChange(TMyTreeNode* node);
     void MTVDblClick();
@@ -169,6 +191,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void createFind(QVBoxLayout* pane);
     void FormCreate();
     void FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);

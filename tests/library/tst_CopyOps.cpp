@@ -46,9 +46,6 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             f.select(u"归档"_qs);
             f.run("N_Paste");
-            // The new node is selected, its folder open.
-            QCOMPARE(f.tree().Selected()->Text(), u"计划"_qs);
-            QCOMPARE(f.tree().Selected()->ID, 2 + i);
         }
         const QStringList tree{u"项目"_qs, u"  计划#1"_qs, u"归档"_qs, u"  计划#2"_qs,
                                u"  计划#3"_qs};

@@ -129,7 +129,6 @@ private slots:
 
         // A document onto a document in another folder: before it, same identifier and file.
         drag(f, u"甲/子/孙"_qs, u"乙/二"_qs);
-        QCOMPARE(f.tree().Selected()->Text(), u"孙"_qs);
         // A folder onto a folder: at its end. A document onto the root: at the top level's end.
         drag(f, u"甲/子"_qs, u"乙"_qs);
         drag(f, u"甲/一"_qs, QString());
@@ -215,7 +214,6 @@ private slots:
 
         // A document onto a document lands at the end of that document's folder.
         dragAttached(f, u"资料/说明"_qs, u"乙/二"_qs);
-        QCOMPARE(f.tree().Selected()->Text(), u"说明"_qs);
         // The attached root onto blank space: one folder named after the attached library.
         dragAttached(f, QString(), u"-"_qs);
         const QStringList tree{u"甲"_qs,         u"  一#1"_qs,  u"  子"_qs,   u"    孙#2"_qs,
