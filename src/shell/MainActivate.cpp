@@ -22,8 +22,11 @@
 #include <QTimer>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TMainFrm", "Orra 提示");
 }
+} // namespace
 
 void TMainFrm::FormActivate() {
     // A modal window of the activation itself may hand the activation back to the frame.
@@ -69,14 +72,14 @@ void TMainFrm::FormActivate() {
         }
         if (s.GcAttOb->Count <= 2) {
             showMessage(QCoreApplication::translate("TMainFrm", "您输入的密码错误！请重新输入"),
-                        kCaption, MsgIcon::None, MbOk);
+                        kCaption(), MsgIcon::None, MbOk);
             ++s.GcAttOb->Count;
             s.LogonState = 0;
             continue; // a fresh logon window
         }
         showMessage(QCoreApplication::translate("TMainFrm",
                                                 "您输入的密码已经连续三次错误！软件将强制退出！"),
-                    kCaption, MsgIcon::None, MbOk);
+                    kCaption(), MsgIcon::None, MbOk);
         EndApplication(); // the ledger is not written on this path
         return;
     }
