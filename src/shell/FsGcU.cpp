@@ -78,11 +78,10 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
     layout->addWidget(FsFileList);
     layout->addLayout(buttons);
 
-    setFixedWidth(392);
     setMinimumHeight(323);
     setMaximumHeight(330);
-    resize(392, 323);
     FormShow();
+    resize(width(), 323);
 }
 
 void TFsGcFrm::FormShow() {
@@ -104,6 +103,14 @@ void TFsGcFrm::FillList() {
         FsFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
     }
     SelectRow(std::clamp(current, 1, FsFileList->rowCount()));
+    // The date column and the window widen when the user's date and time format needs more
+    // room than the usual 136 pixels.
+    FsFileList->resizeColumnToContents(2);
+    const int dateWidth = std::max(136, FsFileList->columnWidth(2));
+    FsFileList->setColumnWidth(2, dateWidth);
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
+                                    margins.left() + margins.right() + 4));
 }
 
 int TFsGcFrm::SelectedRow() const {
