@@ -2,13 +2,13 @@
 
 #include "AppState.h"
 #include "Gbk.h"
+#include "IniFile.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -276,16 +276,14 @@ bool TTxtFrm::event(QEvent* event) {
 }
 
 void TTxtFrm::ReadSettings() {
-    QSettings ini(settingsFile(), QSettings::IniFormat);
+    const QString ini = settingsFile();
+    const QString config = QStringLiteral("Config");
     TimerBak->stop();
-    bool ok = false;
-    int minutes = ini.value(QStringLiteral("Config/AutoSaveTime")).toInt(&ok);
-    app().AutoSaveTime = ok ? minutes : 0;
-    const int del = ini.value(QStringLiteral("Config/IsDelOrgNode")).toInt(&ok);
-    app().IsDelOrgNode = ok ? del : 1;
+    app().AutoSaveTime = IniReadInt(ini, config, QStringLiteral("AutoSaveTime"), 0);
+    app().IsDelOrgNode = IniReadInt(ini, config, QStringLiteral("IsDelOrgNode"), 1);
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
-        minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);
+        const int minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);
         TimerBak->setInterval(minutes * 60000);
         TimerBak->start();
     }

@@ -1,5 +1,6 @@
 #include "OperateSetU.h"
 
+#include "IniFile.h"
 #include "Prompter.h"
 
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -52,16 +52,15 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent) {
     if (!QFileInfo(path).isFile())
         return false;
-    const QString key = section + QStringLiteral("/AutoSaveTime");
-    QSettings settings(path, QSettings::IniFormat);
+    const QString key = QStringLiteral("AutoSaveTime");
     TOperateSetFrm frm(parent);
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
-    const qlonglong stored = settings.value(key, 0).toLongLong();
-    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
+    const std::optional<QString> stored = IniReadString(path, section, key);
+    const qlonglong minutes = stored ? stored->toLongLong() : 0;
+    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(minutes, 0, 999)));
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
-    settings.setValue(key, frm.edtSaveTime->value());
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    // Only this key changes; the rest of the file stays byte for byte.
+    return IniWriteInt(path, section, key, frm.edtSaveTime->value());
 }
