@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Gbk.h"
 #include "IniFile.h"
+#include "Prompter.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
@@ -144,28 +145,40 @@ void TTxtFrm::FormCreate() {
     ReadSettings();
 }
 
-void TTxtFrm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
+bool SaveOpenLibrary() {
+    const AppState& s = app();
+    if (!s.CurCodeList || !s.CurGcOb)
+        return true;
+    if (SaveToFile(*s.CurCodeList, libraryFile(fromGbk(s.CurGcOb->Mc)), 10000, true))
+        return true;
+    showMessage(QStringLiteral("信息库保存失败！"), QStringLiteral("Orra 提示"), MsgIcon::Error);
+    return false;
 }
 
-void TTxtFrm::FormClose() {
+void TTxtFrm::closeEvent(QCloseEvent* event) {
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TTxtFrm::FormClose() {
     if (closed_)
-        return;
+        return true;
+    // A failed save keeps the window open with its records, so that nothing is lost and the
+    // user can act (free some room, save elsewhere, or leave without saving).
+    if (app().CurCodeList && app().SaveOnClose && !SaveOpenLibrary())
+        return false;
     closed_ = true;
     TimerBak->stop();
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
-    if (app().CurCodeList) {
-        // A failed save is not reported; the stored-file writer leaves the old file whole.
-        if (app().SaveOnClose)
-            SaveToFile(*app().CurCodeList, libraryFile(LibraryName()), 10000, true);
-        app().CurCodeList.reset();
-    }
+    app().CurCodeList.reset();
     app().LogonState = 3;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

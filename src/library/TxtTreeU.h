@@ -19,6 +19,10 @@ class QPlainTextEdit;
 class QSplitter;
 class QTimer;
 
+// Writes the open library (app().CurCodeList) to its file. When that fails, says
+// "信息库保存失败！" and returns false; the records stay in memory as they were.
+bool SaveOpenLibrary();
+
 class TTxtFrm : public QWidget {
     Q_OBJECT
 public:
@@ -150,7 +154,8 @@ private:
     void createControls();
     void createMenus();
     void FormCreate();
-    void FormClose();
+    // The close steps; false, with everything kept, when the library could not be saved.
+    bool FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
 
     // The placeholder records of the two roots; owned here, never owning what they show.

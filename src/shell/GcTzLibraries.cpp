@@ -10,6 +10,7 @@
 #include "NewGcU.h"
 #include "Prompter.h"
 #include "StoredFile.h"
+#include "TxtTreeU.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,10 @@ bool TGcTzFrm::CheckLibFile() {
         FillList();
         return false;
     }
+    // The open library's file was removed outside the program: its records are in memory,
+    // so it is written again, and its entry, which the library window still uses, stays.
+    if (selectedIsOpen() && !QFileInfo(libraryFile(name)).isFile())
+        return SaveOpenLibrary();
     // A name that would lead out of the library folder names no library file either.
     if (!IsLegalLibraryName(name) || !QFileInfo(libraryFile(name)).isFile()) {
         missingFileMessage();
@@ -59,12 +64,11 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
     const QString name = SelectedName();
 
     // The library shown so far is saved and its window goes without its own close steps.
-    if (s.CurCodeList) {
-        if (s.SaveOnClose && s.CurGcOb)
-            SaveToFile(*s.CurCodeList, libraryFile(fromGbk(s.CurGcOb->Mc)), 10000, true);
-        s.CurCodeList.reset();
-    }
+    // When the save fails it stays open, and so does the ledger.
+    if (s.CurCodeList && s.SaveOnClose && !SaveOpenLibrary())
+        return;
     DestroyLibraryWindow();
+    s.CurCodeList.reset();
     s.CurGcOb = nullptr;
 
     auto records = std::make_unique<TCodeList>();

@@ -2,6 +2,7 @@
 #include "GcTzU.h"
 
 #include "AppEnd.h"
+#include "LibraryWindowOps.h"
 #include "AppState.h"
 #include "CreDate.h"
 #include "Gbk.h"
@@ -169,7 +170,9 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items6Click() {
 }
 
 void TGcTzFrm::fcOutlookBar1OutlookList1Items7Click() {
-    // The open library window is neither closed nor saved on this path.
+    // The open library is not saved on this path. Its window goes before the records it
+    // shows are released, so that nothing in it (a timer, a late event) reaches them.
+    DestroyLibraryWindow();
     SaveLedgerFile();
     if (auto* frame = qobject_cast<TMainFrm*>(app().MainFrm)) {
         frame->ReleaseAll();

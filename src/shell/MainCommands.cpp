@@ -33,7 +33,7 @@ void TMainFrm::OpentbtClick() {
     }
     if (result != QDialog::Accepted || !app().CurGcOb)
         return;
-    CloseLibraryWindow();
+    CloseLibraryWindow(); // the ledger has already saved and closed the previous one
     ShowLibraryWindow();
 }
 
@@ -46,7 +46,9 @@ void TMainFrm::NewtbtClick() {
         if (prompter().execDialog(frm) != QDialog::Accepted)
             return;
     }
-    CloseLibraryWindow();
+    // The new library is listed either way; it opens once the previous one is saved.
+    if (!CloseLibraryWindow())
+        return;
     app().CurCodeList = std::make_unique<TCodeList>();
     app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
     if (!app().CurGcOb)
@@ -76,10 +78,7 @@ void TMainFrm::tbSaveClick() {
         showMessage(QStringLiteral("您还没有选择信息库"), kCaption, MsgIcon::Information);
         return;
     }
-    if (!app().CurCodeList || !app().CurGcOb)
-        return;
-    if (!SaveToFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), 10000, true))
-        showMessage(QStringLiteral("信息库保存失败！"), kCaption, MsgIcon::Error);
+    SaveOpenLibrary();
 }
 
 void TMainFrm::tbExitClick() {

@@ -8,12 +8,14 @@
 #include "NewGcU.h"
 #include "ShellFixture.h"
 #include "StoredFile.h"
+#include "TxtTreeU.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -239,6 +241,57 @@ private slots:
         QCOMPARE(app().CurCodeList->Count(), 2);
         QVERIFY(app().TxtFrm);
         QCOMPARE(frame->findChildren<QWidget*>(QStringLiteral("TxtFrm")).size(), 1);
+    }
+
+    // The open library's file was deleted outside the program: opening it again writes it
+    // back from memory instead of dropping the entry the library window still uses (which
+    // would leave CurGcOb pointing at a released entry).
+    void openTheOpenOneWhoseFileWasDeleted() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        openThroughFrame(1);
+        auto added = std::make_unique<TCodeOb>();
+        added->Mc = toGbk(QStringLiteral("新目录"));
+        app().CurCodeList->AddOb(std::move(added));
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        openThroughFrame(1);
+        QVERIFY(fx->prompts.messages().isEmpty());
+        QCOMPARE(LedgerNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(app().TxtFrm->windowTitle(), QStringLiteral("甲"));
+        QCOMPARE(app().CurGcOb, app().GcList->GetObject(0));
+        QCOMPARE(LibraryFolders(QStringLiteral("甲")),
+                 (QStringList{QStringLiteral("甲-目录"), QStringLiteral("新目录")}));
+        // Everything that reads the open library's entry still works.
+        frame->tbSaveClick();
+        TGcTzFrm led(frame.get());
+        led.SelectRow(1);
+        fx->prompts.answerMessage(MbOk);
+        Click(led, kRename);
+        QCOMPARE(fx->prompts.messages().last(),
+                 QStringLiteral("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"));
+        frame->close();
+        QVERIFY(!app().TxtFrm);
+    }
+
+    // Opening another library while the open one cannot be saved keeps the open one, in
+    // memory and on screen, and the ledger stays.
+    void openAnotherWhenTheSaveFails() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        openThroughFrame(1);
+        app().CurCodeList->AddOb(std::make_unique<TCodeOb>());
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        QVERIFY(QDir().mkdir(libraryFile(QStringLiteral("甲")))); // no file can go there
+        TGcTzFrm led(frame.get());
+        led.SelectRow(2);
+        fx->prompts.answerMessage(MbOk);
+        Click(led, kOpen);
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("信息库保存失败！")});
+        QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Error);
+        QVERIFY(led.result() != QDialog::Accepted);
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("甲"));
+        QCOMPARE(app().CurCodeList->Count(), 2);
+        app().SaveOnClose = false;
     }
 
     void newLibraryTwice() {
@@ -640,10 +693,14 @@ private slots:
         TGcTzFrm led(frame.get());
         fx->prompts.answerDialog(newLibrary(QStringLiteral("新库")));
         Click(led, kNew);
+        QPointer<TTxtFrm> window = app().TxtFrm;
         Click(led, QStringLiteral("退出系统"));
         QVERIFY(EndApplicationRequested());
         QVERIFY(!app().GcList);
         QVERIFY(!app().CurCodeList);
+        // The window that showed the released records is gone with them.
+        QVERIFY(!window);
+        QVERIFY(!app().TxtFrm);
         QCOMPARE(LedgerNames(ReadLedger().get()),
                  (QStringList{QStringLiteral("新库"), QStringLiteral("甲")}));
         QCOMPARE(ReadBytes(libraryFile(QStringLiteral("甲"))), library);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -567,6 +568,43 @@ private slots:
                      QStringList{QStringLiteral("新库改动")});
         else
             QCOMPARE(ReadBytes(libraryFile(QStringLiteral("新库"))), before);
+    }
+
+    // A library that cannot be saved keeps the program open with its edits, whichever way
+    // the user leaves; leaving without saving still works.
+    void failedSaveKeepsTheLibrary_data() {
+        QTest::addColumn<QString>("command"); // empty: the library window's close box
+        QTest::newRow("存盘退出") << QStringLiteral("mmSaveExit");
+        QTest::newRow("title bar") << QStringLiteral("frame");
+        QTest::newRow("close box") << QString();
+        QTest::newRow("保存信息库") << QStringLiteral("tbSave");
+    }
+    void failedSaveKeepsTheLibrary() {
+        QFETCH(QString, command);
+        start({QStringLiteral("甲")});
+        openLibrary(1);
+        addFolder(QStringLiteral("改动"));
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        QVERIFY(QDir().mkdir(libraryFile(QStringLiteral("甲")))); // no file can go there
+        fx->prompts.answerMessage(MbOk);
+        if (command == QLatin1String("frame"))
+            QVERIFY(!frame->close());
+        else if (command.isEmpty())
+            QVERIFY(!frame->MdiArea->subWindowList().first()->close());
+        else
+            action(command)->trigger();
+        FlushDeletes();
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("信息库保存失败！")});
+        QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Error);
+        QVERIFY(!EndApplicationRequested());
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(frame->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(LedgerNames(app().CurCodeList.get()).last(), QStringLiteral("改动"));
+        QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 1); // the tree is still there
+
+        action(QStringLiteral("mm_NotSaveExit"))->trigger();
+        QVERIFY(EndApplicationRequested());
+        QVERIFY(!app().TxtFrm);
     }
 
     void settingsCommand() {
