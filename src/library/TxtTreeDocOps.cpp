@@ -240,7 +240,10 @@ bool TTxtFrm::CheckDocumentFile() {
     const TCodeOb* ob = recordOf(node);
     if (!isDocument(ob))
         return true;
-    if (QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
+    // A stored name that would lead out of the document folder names no document of this
+    // library, whatever lies at the end of that path.
+    if (isSafeDocumentName(node->Text()) &&
+        QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
         return true;
     showMessage(QStringLiteral("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
     DeleteSelectedNode();

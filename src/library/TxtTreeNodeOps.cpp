@@ -194,10 +194,13 @@ void TTxtFrm::DeleteSelectedNode() {
     } else {
         DeleteSubtreeFiles(node);
     }
+    // The record goes by the node's own link: a record of another class (only a damaged
+    // file holds one) must go with its node too, or nodes and records fall out of step.
+    const TCxOb* record = node->CodeOb;
     tcxlist* list = parentList(node);
     const int index = node->Index();
     node->Delete();
-    if (list && index < list->Count() && list->at(index) == ob)
+    if (list && index < list->Count() && list->at(index) == record)
         list->DeleteOb(index);
 }
 

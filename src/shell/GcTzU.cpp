@@ -2,10 +2,10 @@
 #include "GcTzU.h"
 
 #include "AppEnd.h"
-#include "LibraryWindowOps.h"
 #include "AppState.h"
 #include "CreDate.h"
 #include "Gbk.h"
+#include "LibraryWindowOps.h"
 #include "MainU.h"
 #include "ShellFiles.h"
 

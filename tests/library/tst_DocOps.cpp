@@ -362,6 +362,30 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A stored name that leads out of the document folder (only a crafted file holds one) is
+    // never handed to the desktop, even when a file lies at the end of that path.
+    void storedNameLeadingOutIsNotOpened() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+        f.addDoc(*folder->ChildList, u"../外"_qs, 5); // 信息库文件/外_5.doc exists
+        QVERIFY(QFileInfo::exists(f.docFile(u"../外"_qs, 5, TDocType::DtDoc)));
+        f.open();
+        f.tree().ItemAt(0)->Item(0)->Item(0)->SetSelected(true);
+        for (int i = 0; i < 2; ++i) {
+            f.prompts.answerMessage(MbOk);
+            f.prompts.answerMessage(MbNo);
+            if (i == 0)
+                f.run("N_ModiDoc");
+            else
+                emit f.tree().DblClick();
+        }
+        QCOMPARE(f.prompts.messages(),
+                 (QStringList{u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion,
+                              u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion}));
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(0));
+        CHECK_PROMPTS(f);
+    }
+
     void hostileNamesAreRefused_data() {
         QTest::addColumn<QString>("name");
         for (const QString& n :

@@ -260,6 +260,29 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A record of another class among the library's records (only a damaged or crafted file
+    // holds one) goes with its node, so the nodes after it still match their records.
+    void deleteRecordOfAnotherClass() {
+        LibraryFixture f;
+        LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        auto stranger = std::make_unique<TGcOb>();
+        stranger->Mc = toGbk(u"外来"_qs);
+        f.records().AddOb(std::move(stranger));
+        LibraryFixture::addFolder(f.records(), u"乙"_qs);
+        f.open();
+        f.select(u"外来"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(LibraryFixture::names(&f.records()), (QStringList{u"甲"_qs, u"乙"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        // The next delete takes 乙's record, not another.
+        f.select(u"乙"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList{u"甲"_qs});
+        CHECK_PROMPTS(f);
+    }
+
     void deleteFolderRemovesFilesAtEveryDepth() {
         LibraryFixture f;
         buildSample(f);
