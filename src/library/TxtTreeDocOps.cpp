@@ -123,9 +123,21 @@ bool copyDocumentFile(const QString& source, const QString& dest) {
     return true;
 }
 
+// The blank template of the kind: the one in the program's data folder (where the user may
+// have put templates of their own), else the one the program ships. The data folder named on
+// the command line starts without any.
 QString blankTemplate(TDocType kind) {
-    return app().AppPath + QStringLiteral("SysFile") + QDir::separator() +
-           (kind == TDocType::DtDoc ? QStringLiteral("Blank.doc") : QStringLiteral("Blank.xls"));
+    const QString name =
+        kind == TDocType::DtDoc ? QStringLiteral("Blank.doc") : QStringLiteral("Blank.xls");
+    const QString own = app().AppPath + QStringLiteral("SysFile") + QDir::separator() + name;
+    if (QFileInfo(own).isFile())
+        return own;
+    return ProgramDataFile(QStringLiteral("SysFile/") + name);
+}
+
+bool copyBlankTemplate(TDocType kind, const QString& dest) {
+    const QString source = blankTemplate(kind);
+    return !source.isEmpty() && copyDocumentFile(source, dest);
 }
 
 // Import of one file chosen in the open dialog, appended or inserted.
@@ -154,6 +166,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
         return;
     const QString name = fromGbk(toGbk(info.completeBaseName()));
     const qint32 id = frm.AllocDocumentId(name, *kind);
+    if (id == 0)
+        return;
     if (!copyDocumentFile(source, frm.DocumentPath(name, id, *kind))) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
@@ -161,8 +175,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     showAdded(place, addDocument(frm, place, name, *kind, id, selectedImage));
 }
 
-// A new document from the blank template, appended to the target folder. The document is
-// kept even when the template cannot be copied; opening it then reports the missing file.
+// A new document from the blank template, appended to the target folder. When the template
+// cannot be copied nothing is added: a document without its file would only fail later.
 void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     const Place place = appendPlace(frm.MTV->Selected());
     if (!place.valid)
@@ -171,10 +185,13 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     if (!name)
         return;
     const qint32 id = frm.AllocDocumentId(*name, kind);
-    TMyTreeNode* node = addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet);
-    if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind)))
+    if (id == 0)
+        return;
+    if (!copyBlankTemplate(kind, frm.DocumentPath(*name, id, kind))) {
         showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
-    showAdded(place, node);
+        return;
+    }
+    showAdded(place, addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet));
 }
 
 // A new document from the blank template, inserted before the selected node. Nothing is
@@ -188,7 +205,9 @@ void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
     if (!name)
         return;
     const qint32 id = frm.AllocDocumentId(*name, kind);
-    if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind))) {
+    if (id == 0)
+        return;
+    if (!copyBlankTemplate(kind, frm.DocumentPath(*name, id, kind))) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
     }
@@ -215,8 +234,16 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind) {
     // document identifier is positive.
     if (list->GetMaxId() < 1)
         list->GetAttOb()->ID = 1;
-    while (fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
+    // The counter must be able to move past the identifier given, or it would wrap round and
+    // give identifiers again.
+    while (list->GetMaxId() < kMaxDocumentId &&
+           fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
         list->IncMaxId();
+    if (list->GetMaxId() >= kMaxDocumentId) {
+        showMessage(QStringLiteral("信息库的文档编号已经用完，不能再增加文档！"), caption(),
+                    MsgIcon::Error);
+        return 0;
+    }
     return list->GetMaxId();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <limits>
 #include <memory>
 
 class QAction;
@@ -42,7 +43,10 @@ public:
     // AppPath + "信息库文件/" + library + "/" + name + "_" + id + ".doc" or ".xls".
     QString DocumentPath(const QString& name, qint32 id, TDocType kind) const;
     // The first identifier from the library's counter whose document file does not exist.
+    // 0, after telling the user, when the counter has no identifier left to give.
     qint32 AllocDocumentId(const QString& name, TDocType kind);
+    // The counter stops here: the identifier below it is the last one given.
+    static constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
     void LaunchDocument();
     bool CheckDocumentFile();
 

@@ -23,9 +23,11 @@ struct AppState {
     std::unique_ptr<TCxOb> CopyOb; // the record remembered by Copy
     QString CopySourceDir;
     bool SaveOnClose = true;
-    int LogonState = 0;   // 0: logon then ledger; 1: show the library; 3: nothing
-    int AutoSaveTime = 0; // minutes between timed backups; 0: none
-    int IsDelOrgNode = 1; // 1: a drag within the library tree moves
+    int LogonState = 0;    // 0: logon then ledger; 1: show the library; 3: nothing
+    int AutoSaveTime = 0;  // minutes between timed backups; 0: none
+    int IsDelOrgNode = 1;  // 1: a drag within the library tree moves
+    QString ExeDir;        // the executable's folder; empty: the running program's
+    QString LastImportDir; // where the last document import was made, for the next one
 };
 
 AppState& app();
@@ -36,3 +38,7 @@ QString ledgerFile();                          // "信息库文件/XxkList.orr"
 QString libraryFile(const QString& name);      // "信息库文件/<name>.xxk"
 QString libraryDocFolder(const QString& name); // "信息库文件/<name>/"
 QString settingsFile();                        // "Vell.ini"
+
+// A file the program ships (rel: "SysFile/Blank.doc", say), looked up beside the executable,
+// then in <executable folder>/../share/juanxia/. Empty when it is in neither.
+QString ProgramDataFile(const QString& rel);

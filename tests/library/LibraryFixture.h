@@ -48,6 +48,8 @@ public:
         app().GcList.reset();
         app().TxtFrm = nullptr;
         app().SaveOnClose = true;
+        app().ExeDir.clear();
+        app().LastImportDir.clear();
     }
 
     LibraryFixture(const LibraryFixture&) = delete;

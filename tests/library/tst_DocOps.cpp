@@ -270,15 +270,20 @@ private slots:
         f.open();
         QVERIFY(QFile::remove(f.blank(TDocType::DtDoc)));
         QVERIFY(QFile::remove(f.blank(TDocType::DtXls)));
+        app().ExeDir = f.outside(u"程序"_qs); // no templates beside the program either
         f.select(u"空"_qs);
-        // The new-blank commands keep the document and say the copy failed.
+        // The new-blank commands say the copy failed and add nothing: an entry without its
+        // file would only fail when opened.
         f.prompts.answerInput(u"周报"_qs);
         f.prompts.answerMessage(MbOk);
         f.run("N_NewBlankWord");
         QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
         QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
-        QCOMPARE(f.children(u"空"_qs), QStringList{u"周报"_qs});
-        QCOMPARE(f.counter(), 4);
+        QCOMPARE(f.children(u"空"_qs), QStringList{});
+        QCOMPARE(f.records().at(1)->Mc, toGbk(u"空"_qs));
+        QCOMPARE(LibraryFixture::names(static_cast<TCodeOb*>(f.records().at(1))->ChildList.get()),
+                 QStringList{});
+        QCOMPARE(f.counter(), 3);
 
         // The insert-blank commands add nothing.
         f.prompts.clear();
@@ -293,8 +298,72 @@ private slots:
                               u"导入文件失败，请重新插入空白 Excel文档！"_qs}));
         QCOMPARE(f.prompts.shown().back().caption, kCaption);
         QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(f.children(u"空"_qs), QStringList{});
+        QCOMPARE(f.counter(), 3);
+        CHECK_PROMPTS(f);
+    }
+
+    // A data folder named on the command line has no templates of its own: the ones the
+    // program ships are used, beside the executable or in the installed share folder.
+    void templatesShippedWithTheProgram_data() {
+        QTest::addColumn<QString>("shipped"); // relative to the test's folder
+        QTest::newRow("beside the executable") << u"bin/SysFile"_qs;
+        QTest::newRow("installed") << u"share/juanxia/SysFile"_qs;
+    }
+    void templatesShippedWithTheProgram() {
+        QFETCH(QString, shipped);
+        LibraryFixture f;
+        buildSample(f);
+        QVERIFY(QDir(f.appPath() + u"SysFile"_qs).removeRecursively());
+        LibraryFixture::touch(f.outside(shipped + u"/Blank.doc"_qs), "shipped doc");
+        LibraryFixture::touch(f.outside(shipped + u"/Blank.xls"_qs), "shipped xls");
+        app().ExeDir = f.outside(u"bin"_qs);
+        QDir().mkpath(app().ExeDir);
+        f.open();
+        f.select(u"空"_qs);
+        f.prompts.answerInput(u"周报"_qs);
+        f.run("N_NewBlankWord");
+        f.prompts.answerInput(u"表"_qs);
+        f.run("N_InsBlankExcel");
+        QCOMPARE(f.children(u"空"_qs), (QStringList{u"表"_qs, u"周报"_qs}));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"周报"_qs, 3, TDocType::DtDoc)),
+                 QByteArray("shipped doc"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"表"_qs, 4, TDocType::DtXls)),
+                 QByteArray("shipped xls"));
+        CHECK_PROMPTS(f);
+    }
+
+    // At the counter's largest value no identifier is left: a new document is refused
+    // instead of the counter wrapping round to identifiers already given.
+    void counterAtItsEnd() {
+        LibraryFixture f;
+        buildSample(f);
+        const qint32 last = TTxtFrm::kMaxDocumentId - 1;
+        f.setCounter(last - 1);
+        LibraryFixture::touch(f.docFile(u"周报"_qs, last - 1, TDocType::DtDoc)); // left over
+        f.open();
+        f.select(u"空"_qs);
+        f.prompts.answerInput(u"周报"_qs);
+        f.run("N_NewBlankWord");
         QCOMPARE(f.children(u"空"_qs), QStringList{u"周报"_qs});
-        QCOMPARE(f.counter(), 4);
+        QCOMPARE(f.node(u"空/周报"_qs)->ID, last);
+        QCOMPARE(f.counter(), TTxtFrm::kMaxDocumentId);
+        const QString source = sourceFile(f, u"报告.doc"_qs, "report");
+        const QStringList files = f.allFiles();
+        for (const char* action : {"N_NewBlankWord", "N_InsBlankExcel", "N_AddTxt"}) {
+            if (qstrcmp(action, "N_AddTxt") == 0)
+                f.prompts.answerOpenFile(source);
+            else
+                f.prompts.answerInput(u"又一个"_qs);
+            f.prompts.answerMessage(MbOk);
+            f.run(action);
+        }
+        QCOMPARE(f.prompts.messages(),
+                 QStringList(3, u"信息库的文档编号已经用完，不能再增加文档！"_qs));
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(f.children(u"空"_qs), QStringList{u"周报"_qs});
+        QCOMPARE(f.counter(), TTxtFrm::kMaxDocumentId);
+        QCOMPARE(f.allFiles(), files);
         CHECK_PROMPTS(f);
     }
 
