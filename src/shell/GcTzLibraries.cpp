@@ -177,7 +177,14 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
                     kCaption);
         return;
     }
-    QFile::rename(libraryFile(old), libraryFile(typed));
+    // The file and the folder are renamed together or not at all: a ledger entry whose file
+    // kept the old name would drop out of the ledger at its next opening.
+    if (!QFile::rename(libraryFile(old), libraryFile(typed))) {
+        if (folder.exists() || folder.isSymLink())
+            QDir().rename(folderPath(typed), folderPath(old));
+        showMessage(QStringLiteral("重命名信息库文件时出现异常，信息库没有更名！"), kCaption);
+        return;
+    }
     entry->Mc = toGbk(typed);
     FillList();
 }

@@ -397,6 +397,17 @@ private slots:
         f.tree().SelectNone();
         f.run("N_ModiDoc");
         QCOMPARE(f.prompts.openedUrls().size(), size_t(2));
+
+        // The desktop has no application for the file, or it does not start.
+        f.prompts.clear();
+        f.select(u"夹/甲"_qs);
+        f.prompts.failNextOpen();
+        f.prompts.answerMessage(MbOk);
+        emit f.tree().DblClick();
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(f.prompts.messages(), QStringList{u"Office调用失败！"_qs});
+        QCOMPARE(f.prompts.shown().back().caption, u"错误"_qs);
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Warning);
         CHECK_PROMPTS(f);
     }
 

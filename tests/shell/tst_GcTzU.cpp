@@ -426,6 +426,8 @@ private slots:
         Click(led, kExport);
         QCOMPARE(fx->prompts.messages().back(),
                  QStringLiteral("要导出的目录下存在同名文件，是否覆盖此文件？"));
+        // Asked once: the file dialog does not ask about an existing file as well.
+        QVERIFY(!fx->prompts.shown().at(fx->prompts.shown().size() - 2).confirmOverwrite);
         QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Warning);
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份.xxk"))), QByteArray("older export"));
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份/文档_1.doc"))), QByteArray("changed"));
@@ -578,6 +580,25 @@ private slots:
         Click(led, kRename);
         QCOMPARE(LedgerNames().first(), QStringLiteral("戊"));
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("戊"))));
+    }
+
+    // When the library file cannot be renamed (here it was removed outside the program),
+    // the folder is renamed back and the entry keeps its name: the rename is whole or not at
+    // all, and says so.
+    void renameWhoseFileFailsChangesNothing() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        TGcTzFrm led(frame.get());
+        fx->prompts.answerDialog(newName(QStringLiteral("丙")));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, kRename);
+        QCOMPARE(fx->prompts.messages(),
+                 QStringList{QStringLiteral("重命名信息库文件时出现异常，信息库没有更名！")});
+        QCOMPARE(LedgerNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(
+            QFile::exists(libraryDocFolder(QStringLiteral("甲")) + QStringLiteral("文档_1.doc")));
+        QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("丙"))));
+        QVERIFY(!QFileInfo::exists(libraryFile(QStringLiteral("丙"))));
     }
 
     void renameOpenLibraryRefused() {

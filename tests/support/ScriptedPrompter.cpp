@@ -94,6 +94,7 @@ void ScriptedPrompter::clear() {
     shown_.clear();
     urls_.clear();
     unexpected_.clear();
+    failingOpens_ = 0;
     progressWindows_ = progressSteps_ = progressShown_ = 0;
 }
 
@@ -138,7 +139,9 @@ QStringList ScriptedPrompter::openFileNames(const FileRequest& r) {
 }
 
 QString ScriptedPrompter::saveFileName(const FileRequest& r) {
-    const Answer* a = take(Kind::SaveFile, {Kind::SaveFile, r.caption, r.directory});
+    Shown shown{Kind::SaveFile, r.caption, r.directory};
+    shown.confirmOverwrite = r.confirmOverwrite;
+    const Answer* a = take(Kind::SaveFile, shown);
     return a ? std::get<QString>(a->value) : QString();
 }
 
@@ -149,6 +152,10 @@ QString ScriptedPrompter::existingDirectory(const FileRequest& r) {
 
 bool ScriptedPrompter::openUrl(const QUrl& url) {
     urls_.push_back(url);
+    if (failingOpens_ > 0) {
+        --failingOpens_;
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@ public:
         MsgIcon icon = MsgIcon::None;
         int buttons = 0;
         MsgButton defaultButton = MbNone;
+        bool confirmOverwrite = true; // save dialogs: the dialog asks before replacing
     };
 
     ScriptedPrompter();
@@ -38,6 +39,9 @@ public:
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList messages() const; // texts of the message boxes shown, in order
     const std::vector<QUrl>& openedUrls() const { return urls_; }
+    // The next open fails, as when the desktop has no application for the file or the
+    // application does not start; it is still recorded in openedUrls().
+    void failNextOpen() { ++failingOpens_; }
     int progressWindows() const { return progressWindows_; }
     int progressSteps() const { return progressSteps_; }
     int progressShown() const { return progressShown_; }
@@ -76,4 +80,5 @@ private:
     int progressWindows_ = 0;
     int progressSteps_ = 0;
     int progressShown_ = 0;
+    int failingOpens_ = 0;
 };
