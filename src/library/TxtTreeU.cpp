@@ -131,6 +131,7 @@ QString TTxtFrm::LibraryName() const {
 }
 
 void TTxtFrm::FormCreate() {
+    setFocusProxy(MTV);
     MTV->SetPopupMenu(PmTxt);
     TvMB->SetPopupMenu(pmFs);
     N_Paste->setEnabled(false);

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace {
 const QString kCaption = QStringLiteral("Orra 提示");
@@ -70,7 +71,13 @@ void TMainFrm::NewtbtClick() {
 void TMainFrm::ShowLibraryWindow() {
     auto* frm = new TTxtFrm; // registers itself as app().TxtFrm
     QMdiSubWindow* sub = MdiArea->addSubWindow(frm);
+    // The sub-window's own menu claims Ctrl+W and Ctrl+F4 for closing; Ctrl+W is the frame's
+    // "导入文档(新增)", which an ambiguous shortcut would silence.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
     sub->showMaximized();
+    frm->MTV->setFocus(); // the keyboard works on the library at once
 }
 
 void TMainFrm::tbSaveClick() {
