@@ -7,6 +7,7 @@
 #include "StoredFile.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -63,7 +64,6 @@ void TTxtFrm::createControls() {
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(21);
     auto* top = new QVBoxLayout(Panel1);
     top->setContentsMargins(0, 0, 0, 0);
     Memo = new QPlainTextEdit(Panel1);
@@ -76,6 +76,10 @@ void TTxtFrm::createControls() {
         {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")});
     memoFont.setPixelSize(12);
     Memo->setFont(memoFont);
+    // One line of the memo's font shows whole, descenders (an underscore) included.
+    Memo->document()->setDocumentMargin(2);
+    Panel1->setFixedHeight(QFontMetrics(memoFont).height() +
+                           2 * int(Memo->document()->documentMargin()) + 2 * Memo->frameWidth());
     top->addWidget(Memo);
     layout->addWidget(Panel1);
 
@@ -114,6 +118,7 @@ void TTxtFrm::createControls() {
     TimerBak = new QTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
 
+    MTV->installEventFilter(this);
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
     connect(MTV, &TMyTreeView::DblClick, this, &TTxtFrm::MTVDblClick);
     connect(MTV, &TMyTreeView::DragOver, this, &TTxtFrm::MTVDragOver);
@@ -287,6 +292,33 @@ bool TTxtFrm::event(QEvent* event) {
         }
     }
     return QWidget::event(event);
+}
+
+bool TTxtFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != MTV || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_F2:
+        N_EditName->trigger();
+        return true;
+    case Qt::Key_Delete:
+        N_DleNode->trigger();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (TMyTreeNode* node = MTV->Selected()) {
+            if (node->ID > 0)
+                MTVDblClick();
+            else
+                node->SetExpanded(!node->Expanded());
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TTxtFrm::ReadSettings() {

@@ -153,6 +153,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // The library tree's keys: F2 renames, Delete deletes, Enter opens a document or opens
+    // and closes a folder.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();

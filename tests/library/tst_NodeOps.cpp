@@ -262,6 +262,40 @@ private slots:
 
     // A record of another class among the library's records (only a damaged or crafted file
     // holds one) goes with its node, so the nodes after it still match their records.
+    // The tree's own keys: Enter opens and closes a folder and opens a document, F2 renames,
+    // Delete deletes.
+    void treeKeys() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+        f.addDoc(*folder->ChildList, u"甲"_qs, 1);
+        f.setCounter(2);
+        f.open();
+        TMyTreeView& tree = f.tree();
+        f.select(u"夹"_qs);
+        QVERIFY(!f.node(u"夹"_qs)->Expanded());
+        QTest::keyClick(&tree, Qt::Key_Return);
+        QVERIFY(f.node(u"夹"_qs)->Expanded());
+        QTest::keyClick(&tree, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!f.node(u"夹"_qs)->Expanded());
+
+        f.select(u"夹/甲"_qs);
+        QTest::keyClick(&tree, Qt::Key_Return);
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+
+        f.prompts.answerInput(u"乙"_qs);
+        QTest::keyClick(&tree, Qt::Key_F2);
+        QCOMPARE(f.prompts.shown().back().text, u"新名称"_qs);
+        QCOMPARE(f.children(u"夹"_qs), QStringList{u"乙"_qs});
+        QVERIFY(QFileInfo::exists(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)));
+
+        f.prompts.answerMessage(MbYes);
+        QTest::keyClick(&tree, Qt::Key_Delete);
+        QCOMPARE(f.prompts.messages(), QStringList{kDeleteQuestion});
+        QCOMPARE(f.children(u"夹"_qs), QStringList{});
+        QVERIFY(!QFileInfo::exists(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)));
+        CHECK_PROMPTS(f);
+    }
+
     void deleteRecordOfAnotherClass() {
         LibraryFixture f;
         LibraryFixture::addFolder(f.records(), u"甲"_qs);
