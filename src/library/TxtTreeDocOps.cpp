@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace txtops;
@@ -147,9 +148,14 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     FileRequest request;
     request.filter =
         QStringLiteral("Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
+    // The dialog starts where the last import was made, at first in the user's documents.
+    request.directory = app().LastImportDir.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : app().LastImportDir;
     const QString source = prompter().openFileName(request);
     if (source.isEmpty())
         return;
+    app().LastImportDir = QFileInfo(source).absolutePath();
     const QFileInfo info(source);
     const QString suffix = info.suffix().toUpper();
     std::optional<TDocType> kind;

@@ -131,6 +131,24 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // The import dialog starts where the last import was made, never in the working folder.
+    void importStartsWhereTheLastOneWasMade() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        f.select(u"空"_qs);
+        const QString source = sourceFile(f, u"一/报告.doc"_qs, "report");
+        f.prompts.answerOpenFile(source);
+        f.run("N_AddTxt");
+        const QString first = f.prompts.shown().back().caption; // the start folder
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first != QDir::currentPath());
+        f.prompts.answerOpenFile(QString());
+        f.run("N_InsertDoc");
+        QCOMPARE(f.prompts.shown().back().caption, QFileInfo(source).absolutePath());
+        CHECK_PROMPTS(f);
+    }
+
     void importSkipsLeftoverAndInserts() {
         LibraryFixture f;
         buildSample(f);
