@@ -141,9 +141,18 @@ bool copyBlankTemplate(TDocType kind, const QString& dest) {
     return !source.isEmpty() && copyDocumentFile(source, dest);
 }
 
+// A folder that has no child list yet gets one for the new document; refused (and said)
+// when that list would lie deeper than the library can be read back with.
+bool placeFits(const Place& place) {
+    if (place.parent->ChildList || listFitsBelow(place.parent))
+        return true;
+    showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
+    return false;
+}
+
 // Import of one file chosen in the open dialog, appended or inserted.
 void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
-    if (!place.valid)
+    if (!place.valid || !placeFits(place))
         return;
     FileRequest request;
     request.filter =
@@ -185,7 +194,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
 // cannot be copied nothing is added: a document without its file would only fail later.
 void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     const Place place = appendPlace(frm.MTV->Selected());
-    if (!place.valid)
+    if (!place.valid || !placeFits(place))
         return;
     const std::optional<QString> name = askDocumentName(prompt);
     if (!name)
@@ -205,7 +214,7 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
 void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
                          const QString& failed) {
     const Place place = insertPlace(frm.MTV->Selected());
-    if (!place.valid)
+    if (!place.valid || !placeFits(place))
         return;
     const std::optional<QString> name = askDocumentName(prompt);
     if (!name)

@@ -81,6 +81,11 @@ void TTxtFrm::N_AddNodeClick() {
     // put the folder.
     if (node->Level() == 0 ? node->ChildList == nullptr : ob == nullptr)
         return;
+    // The new folder brings a list of its own one level below the selected folder's.
+    if (!listFitsBelow(node, 1)) {
+        showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
+        return;
+    }
     const std::optional<QString> name = askFolderName();
     if (!name)
         return;

@@ -1,5 +1,7 @@
 // Folder and node commands of the library window, on the real window offscreen.
 #include "LibraryFixture.h"
+#include "ObjectStream.h"
+#include "StoredFile.h"
 
 #include "FileUtils.h"
 
@@ -293,6 +295,39 @@ private slots:
         QCOMPARE(f.prompts.messages(), QStringList{kDeleteQuestion});
         QCOMPARE(f.children(u"夹"_qs), QStringList{});
         QVERIFY(!QFileInfo::exists(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)));
+        CHECK_PROMPTS(f);
+    }
+
+    // A folder deeper than the library can be read back with is refused: the library stays
+    // one that loads.
+    void folderTooDeepIsRefused() {
+        LibraryFixture f;
+        tcxlist* list = &f.records();
+        for (int level = 1; level <= kMaxListDepth - 2; ++level)
+            list = LibraryFixture::addFolder(*list, QString::number(level))->ChildList.get();
+        f.open();
+        TMyTreeNode* deepest = f.tree().ItemAt(0);
+        while (deepest->Count() > 0)
+            deepest = deepest->Item(0);
+        QCOMPARE(deepest->Level(), kMaxListDepth - 2);
+        deepest->SetSelected(true);
+        f.prompts.answerInput(u"最深"_qs);
+        f.run("N_AddNode"); // its list is the deepest the reader takes
+        TMyTreeNode* added = f.tree().Selected();
+        QCOMPARE(added->Text(), u"最深"_qs);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_AddNode");
+        QCOMPARE(f.prompts.messages(), QStringList{u"文件夹的层次太深，不能再往下增加！"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(added->Count(), 0);
+        // A document still fits into the deepest folder, which has its list already.
+        f.prompts.answerInput(u"文档"_qs);
+        f.run("N_NewBlankWord");
+        QCOMPARE(added->Count(), 1);
+        const QString file = f.outside(u"深.xxk"_qs);
+        QVERIFY(SaveToFile(f.records(), file, 10000, false));
+        TCodeList loaded;
+        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
         CHECK_PROMPTS(f);
     }
 
