@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,6 +75,9 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sgFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgFileList->setMinimumSize(30 + 257 + 131 + 2 * sgFileList->frameWidth() + 20, 300);
     connect(sgFileList, &QTableWidget::cellDoubleClicked, this, &TGcTzFrm::sgFileListDblClickCell);
+    // Tab leaves the grid for the buttons; Enter in it opens the selected library.
+    sgFileList->setTabKeyNavigation(false);
+    sgFileList->installEventFilter(this);
 
     sbUp = new QToolButton(this);
     sbUp->setObjectName(QStringLiteral("sbUp"));
@@ -91,15 +96,14 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     fcOutlookBar1 = new QGroupBox(QStringLiteral("信息库操作"), this);
     fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
     auto* items = new QVBoxLayout(fcOutlookBar1);
+    // Real push buttons: they look like buttons, show the focus, take Tab, and Enter or Space
+    // presses the focused one.
     for (const Command& c : kCommands) {
-        auto* button = new QToolButton(fcOutlookBar1);
+        auto* button = new QPushButton(QString::fromUtf16(c.caption), fcOutlookBar1);
         button->setObjectName(QLatin1String(c.name));
-        button->setText(QString::fromUtf16(c.caption));
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setMinimumHeight(32);
-        connect(button, &QToolButton::clicked, this, c.handler);
+        connect(button, &QPushButton::clicked, this, c.handler);
         items->addWidget(button);
     }
     items->addStretch();
@@ -119,6 +123,18 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
 
     FillList(); // FormShow
     SelectRow(1);
+    sgFileList->setFocus();
+}
+
+bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sgFileList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            fcOutlookBar1OutlookList1Items0Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TGcTzFrm::FillList() {

@@ -10,6 +10,7 @@
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -169,6 +171,31 @@ private slots:
         QCOMPARE(LedgerNames(app().CurCodeList.get()), QStringList{QStringLiteral("乙-目录")});
         QVERIFY(TCodeList::GetAttOb(app().CurCodeList.get()));
         QCOMPARE(app().LogonState, 3);
+    }
+
+    // The keyboard alone runs the ledger: Enter in the grid opens the selected library, and
+    // Tab reaches every command button.
+    void keyboard() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        TGcTzFrm led(frame.get());
+        led.show();
+        QVERIFY(QTest::qWaitForWindowActive(&led));
+        QCOMPARE(QApplication::focusWidget(), led.sgFileList);
+        QSet<QString> reached;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        for (int i = 0; i < 8; ++i)
+            QVERIFY2(reached.contains(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i)),
+                     qPrintable(QString::number(i)));
+        QVERIFY(reached.contains(QStringLiteral("sbUp")));
+
+        led.sgFileList->setFocus();
+        QTest::keyClick(led.sgFileList, Qt::Key_Down);
+        QTest::keyClick(led.sgFileList, Qt::Key_Return);
+        QCOMPARE(led.result(), int(QDialog::Accepted));
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("乙"));
     }
 
     void openMissingFile() {
