@@ -29,9 +29,9 @@ QString ProgramDataFile(const QString& rel) {
     const QString exe =
         app().ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() : app().ExeDir;
     for (const QString& dir : {exe, exe + QStringLiteral("/../share/juanxia")}) {
-        const QString path = QDir::cleanPath(dir + QLatin1Char('/') + rel);
+        const QString path = QDir::cleanPath(QDir(dir).absoluteFilePath(rel));
         if (QFileInfo(path).isFile())
-            return path;
+            return QDir::toNativeSeparators(path);
     }
     return {};
 }

@@ -10,7 +10,8 @@ class TTxtFrm;
 class QMainWindow;
 
 struct AppState {
-    QString AppPath;                        // the program's folder, ending in a separator
+    QString AppPath; // the program's folder, ending in a separator
+    QString ExeDir;  // the executable's folder (the updater, help); empty: where it runs from
     std::unique_ptr<TGcList> GcList;        // the ledger
     TGcAttOb* GcAttOb = nullptr;            // owned by GcList
     TGcOb* CurGcOb = nullptr;               // ledger entry of the open library, in GcList
@@ -23,11 +24,12 @@ struct AppState {
     std::unique_ptr<TCxOb> CopyOb; // the record remembered by Copy
     QString CopySourceDir;
     bool SaveOnClose = true;
-    int LogonState = 0;    // 0: logon then ledger; 1: show the library; 3: nothing
-    int AutoSaveTime = 0;  // minutes between timed backups; 0: none
-    int IsDelOrgNode = 1;  // 1: a drag within the library tree moves
-    QString ExeDir;        // the executable's folder; empty: the running program's
-    QString LastImportDir; // where the last document import was made, for the next one
+    int LogonState = 0;          // 0: logon then ledger; 1: show the library; 3: nothing
+    int AutoSaveTime = 0;        // minutes between timed backups; 0: none
+    int IsDelOrgNode = 1;        // 1: a drag within the library tree moves
+    bool KeepPlace = false;      // a move, paste or drop keeps the open folders and selects
+    bool CheckDuplicates = true; // an import asks before storing a copy of a stored document
+    QString LastImportDir;       // where the last document import was made, for the next one
 };
 
 AppState& app();
@@ -39,6 +41,7 @@ QString libraryFile(const QString& name);      // "信息库文件/<name>.xxk"
 QString libraryDocFolder(const QString& name); // "信息库文件/<name>/"
 QString settingsFile();                        // "Vell.ini"
 
-// A file the program ships (rel: "SysFile/Blank.doc", say), looked up beside the executable,
-// then in <executable folder>/../share/juanxia/. Empty when it is in neither.
+// A file the program ships (rel: "SysFile/Blank.doc", say), looked up beside the executable
+// (app().ExeDir when set), then in <executable folder>/../share/juanxia/. Empty when it is in
+// neither. (Declared in ProgramFiles.h as well.)
 QString ProgramDataFile(const QString& rel);

@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "Prompter.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +34,26 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     inner->addLayout(row);
     inner->addWidget(note);
 
+    auto* work = new QGroupBox(tr("操作习惯"), this);
+    cbKeepPlace = new QCheckBox(tr("移动、粘贴后保持展开"), work);
+    cbKeepPlace->setObjectName(QStringLiteral("cbKeepPlace"));
+    cbCheckDup = new QCheckBox(tr("导入时检查重复"), work);
+    cbCheckDup->setObjectName(QStringLiteral("cbCheckDup"));
+    cbCheckDup->setChecked(true);
+    cbLanguage = new QComboBox(work);
+    cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
+    cbLanguage->addItem(tr("跟随系统"), QString());
+    cbLanguage->addItem(QStringLiteral("中文"), QStringLiteral("zh_CN"));
+    cbLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    auto* language = new QHBoxLayout;
+    language->addWidget(new QLabel(tr("界面语言（重新启动后生效）："), work));
+    language->addWidget(cbLanguage);
+    language->addStretch();
+    auto* habits = new QVBoxLayout(work);
+    habits->addWidget(cbKeepPlace);
+    habits->addWidget(cbCheckDup);
+    habits->addLayout(language);
+
     bbtnOk = new QPushButton(QStringLiteral("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
@@ -43,6 +65,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(bbtn_Exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(work);
     layout->addLayout(buttons);
 
     connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -58,9 +81,31 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     const std::optional<QString> stored = IniReadString(path, section, key);
     const qlonglong minutes = stored ? stored->toLongLong() : 0;
     frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(minutes, 0, 999)));
+    const QString keepKey = QStringLiteral("KeepPlace");
+    const QString dupKey = QStringLiteral("CheckDuplicates");
+    const QString languageKey = QStringLiteral("Language");
+    const bool keepBefore = IniReadInt(path, section, keepKey, 0) == 1;
+    const bool dupBefore = IniReadInt(path, section, dupKey, 1) != 0;
+    frm.cbKeepPlace->setChecked(keepBefore);
+    frm.cbCheckDup->setChecked(dupBefore);
+    frm.cbLanguage->setCurrentIndex(std::max(
+        0,
+        frm.cbLanguage->findData(IniReadString(path, section, languageKey).value_or(QString()))));
+    const QString languageBefore = frm.cbLanguage->currentData().toString();
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
-    // Only this key changes; the rest of the file stays byte for byte.
-    return IniWriteInt(path, section, key, frm.edtSaveTime->value());
+    QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
+    // The habits are written only when changed: a file that never named them keeps to the
+    // program's defaults.
+    if (frm.cbKeepPlace->isChecked() != keepBefore)
+        values.append(
+            {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    if (frm.cbCheckDup->isChecked() != dupBefore)
+        values.append(
+            {dupKey, frm.cbCheckDup->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    if (frm.cbLanguage->currentData().toString() != languageBefore)
+        values.append({languageKey, frm.cbLanguage->currentData().toString()});
+    // Only these keys change; the rest of the file stays byte for byte.
+    return IniWriteValues(path, section, values);
 }

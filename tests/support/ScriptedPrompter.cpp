@@ -1,5 +1,7 @@
 #include "ScriptedPrompter.h"
 
+#include <QProcess>
+
 namespace {
 
 const char* kindName(ScriptedPrompter::Kind k) {
@@ -93,8 +95,8 @@ void ScriptedPrompter::clear() {
     queue_.clear();
     shown_.clear();
     urls_.clear();
+    started_.clear();
     unexpected_.clear();
-    failingOpens_ = 0;
     progressWindows_ = progressSteps_ = progressShown_ = 0;
 }
 
@@ -152,11 +154,15 @@ QString ScriptedPrompter::existingDirectory(const FileRequest& r) {
 
 bool ScriptedPrompter::openUrl(const QUrl& url) {
     urls_.push_back(url);
-    if (failingOpens_ > 0) {
-        --failingOpens_;
+    return !failOpenUrls_;
+}
+
+bool ScriptedPrompter::startDetached(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory) {
+    started_.push_back({program, arguments, workingDirectory});
+    if (failStarts_)
         return false;
-    }
-    return true;
+    return !runStarts_ || QProcess::startDetached(program, arguments, workingDirectory);
 }
 
 std::unique_ptr<ProgressWindow> ScriptedPrompter::createProgress() {

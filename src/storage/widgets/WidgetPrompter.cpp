@@ -146,6 +146,11 @@ bool WidgetPrompter::openWith(const QString& opener, const QString& file) {
     return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
+bool WidgetPrompter::startDetached(const QString& program, const QStringList& arguments,
+                                   const QString& workingDirectory) {
+    return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
 std::unique_ptr<ProgressWindow> WidgetPrompter::createProgress() {
     return std::make_unique<WidgetProgress>();
 }
