@@ -159,9 +159,12 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     request.filter =
         QStringLiteral("Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
     // The dialog starts where the last import was made, at first in the user's documents.
-    request.directory = app().LastImportDir.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                            : app().LastImportDir;
+    request.directory = app().LastImportDir;
+    if (request.directory.isEmpty()) {
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(request.directory).isDir())
+            request.directory = QDir::homePath();
+    }
     const QString source = prompter().openFileName(request);
     if (source.isEmpty())
         return;

@@ -121,6 +121,15 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(fcOutlookBar1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Tab goes from the list to the commands, then to the arrows below the list.
+    QWidget* previous = sgFileList;
+    for (QPushButton* button : fcOutlookBar1->findChildren<QPushButton*>()) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, sbUp);
+    setTabOrder(sbUp, sbDown);
+
     FillList(); // FormShow
     SelectRow(1);
     sgFileList->setFocus();
