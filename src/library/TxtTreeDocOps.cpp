@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +103,7 @@ void showAdded(const Place& place, TMyTreeNode* node) {
 bool acceptDocumentName(const QString& name) {
     if (isSafeDocumentName(name))
         return true;
-    showMessage(illegalCharMessage(), QStringLiteral("提示"));
+    showMessage(illegalCharMessage(), QCoreApplication::translate("TTxtFrm", "提示"));
     return false;
 }
 
@@ -156,8 +157,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     if (!place.valid || !placeFits(place))
         return;
     FileRequest request;
-    request.filter =
-        QStringLiteral("Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
+    request.filter = QCoreApplication::translate(
+        "TTxtFrm", "Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
     // The dialog starts where the last import was made, at first in the user's documents.
     request.directory = app().LastImportDir;
     if (request.directory.isEmpty()) {
@@ -176,7 +177,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
         kind = TDocType::DtDoc;
     else if (suffix.contains(QLatin1String("XLS")))
         kind = TDocType::DtXls;
-    const QString failed = QStringLiteral("导入文件失败，请重新新增文档");
+    const QString failed = QCoreApplication::translate("TTxtFrm", "导入文件失败，请重新新增文档");
     if (!kind) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
@@ -213,7 +214,8 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     if (id == 0)
         return;
     if (!copyBlankTemplate(kind, frm.DocumentPath(*name, id, kind))) {
-        showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
+                    MsgIcon::Error);
         return;
     }
     showAdded(place, addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet));
@@ -276,15 +278,14 @@ void TTxtFrm::LaunchDocument() {
     TMyTreeNode* node = MTV->Selected();
     const TCodeOb* ob = recordOf(node);
     if (!node || node->ID == 0 || !isDocument(ob)) {
-        showMessage(QStringLiteral("不是Office文档节点，Office打不开"), caption(),
-                    MsgIcon::Information);
+        showMessage(tr("不是Office文档节点，Office打不开"), caption(), MsgIcon::Information);
         return;
     }
     if (!CheckDocumentFile())
         return;
     const QString path = DocumentPath(node->Text(), node->ID, ob->NodeStyle);
     if (!prompter().openUrl(QUrl::fromLocalFile(path)))
-        showMessage(QStringLiteral("Office调用失败！"), QStringLiteral("错误"), MsgIcon::Warning);
+        showMessage(tr("Office调用失败！"), tr("错误"), MsgIcon::Warning);
 }
 
 bool TTxtFrm::CheckDocumentFile() {
@@ -297,7 +298,7 @@ bool TTxtFrm::CheckDocumentFile() {
     if (isSafeDocumentName(node->Text()) &&
         QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
         return true;
-    showMessage(QStringLiteral("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
+    showMessage(tr("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
     DeleteSelectedNode();
     return false;
 }
@@ -311,21 +312,21 @@ void TTxtFrm::N_InsertDocClick() {
 }
 
 void TTxtFrm::N_NewBlankWordClick() {
-    newBlankDocument(*this, TDocType::DtDoc, QStringLiteral("请输入要新增的Word文档名称"));
+    newBlankDocument(*this, TDocType::DtDoc, tr("请输入要新增的Word文档名称"));
 }
 
 void TTxtFrm::N_NewBlankXLSClick() {
-    newBlankDocument(*this, TDocType::DtXls, QStringLiteral("请输入要新增的Excel文档名称"));
+    newBlankDocument(*this, TDocType::DtXls, tr("请输入要新增的Excel文档名称"));
 }
 
 void TTxtFrm::N_InsBlankWordClick() {
-    insertBlankDocument(*this, TDocType::DtDoc, QStringLiteral("请输入要插入的Word文档名称"),
-                        QStringLiteral("导入文件失败，请重新插入空白 Word文档！"));
+    insertBlankDocument(*this, TDocType::DtDoc, tr("请输入要插入的Word文档名称"),
+                        tr("导入文件失败，请重新插入空白 Word文档！"));
 }
 
 void TTxtFrm::N_InsBlankExcelClick() {
-    insertBlankDocument(*this, TDocType::DtXls, QStringLiteral("请输入要插入的Excel文档名称"),
-                        QStringLiteral("导入文件失败，请重新插入空白 Excel文档！"));
+    insertBlankDocument(*this, TDocType::DtXls, tr("请输入要插入的Excel文档名称"),
+                        tr("导入文件失败，请重新插入空白 Excel文档！"));
 }
 
 void TTxtFrm::N_ModiDocClick() {
@@ -333,7 +334,7 @@ void TTxtFrm::N_ModiDocClick() {
     if (!node)
         return;
     if (node->ID <= 0) {
-        showMessage(QStringLiteral("请您选择所要编辑的文档！"), caption());
+        showMessage(tr("请您选择所要编辑的文档！"), caption());
         return;
     }
     LaunchDocument();
