@@ -131,6 +131,7 @@ void TTxtFrm::createControls() {
         ClearFind(false);
     });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
+    setUpDragAndDrop();
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
     connect(TimerBak, &QTimer::timeout, this, &TTxtFrm::TimerBakTimer);
 }
@@ -189,6 +190,12 @@ bool TTxtFrm::FormClose() {
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
     return true;
+}
+
+void TTxtFrm::ClearAttachedPane() {
+    TvMB->Clear();
+    dropPlaceholder(tvmbRootOb_);
+    N_CloseFS->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -50,6 +50,12 @@ public:
         app().SaveOnClose = true;
         app().ExeDir.clear();
         app().LastImportDir.clear();
+        // What copy and the attached library leave for the rest of the process.
+        app().CopyOb.reset();
+        app().CopySourceDir.clear();
+        app().FsCodeList.reset();
+        app().FsGcOb = nullptr;
+        app().FsDocPath.clear();
     }
 
     LibraryFixture(const LibraryFixture&) = delete;
@@ -105,6 +111,9 @@ public:
     TTxtFrm& open() {
         frm = std::make_unique<TTxtFrm>();
         app().TxtFrm = frm.get();
+        // A window of the usual size, so that positions in the trees mean what they show.
+        frm->resize(800, 600);
+        frm->show();
         return *frm;
     }
     void close() {
