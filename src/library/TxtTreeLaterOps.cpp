@@ -1,5 +1,5 @@
 // Commands of the library window that are not built yet: copy and paste, drag and drop,
-// export, the timed backup, the attached library and the batch dialogs. Each does nothing.
+// export, the attached library and the batch dialogs. Each does nothing.
 #include "TxtTreeU.h"
 
 void TTxtFrm::N_BatchImpClick() {}
@@ -30,11 +30,6 @@ void TTxtFrm::RemoveNode(TMyTreeNode* node, int flag) {
 void TTxtFrm::N_ExpNowDocClick() {}
 void TTxtFrm::N_ExpFolderClick() {}
 void TTxtFrm::N_ExpAllClick() {}
-
-void TTxtFrm::TimerBakTimer() {
-    BackupLibrary();
-}
-void TTxtFrm::BackupLibrary() {}
 
 void TTxtFrm::N_OpenFSClick() {}
 void TTxtFrm::N_CloseFSClick() {}

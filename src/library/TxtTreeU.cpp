@@ -1,6 +1,8 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "BackupJob.h"
+#include "Clock.h"
 #include "Gbk.h"
 #include "StoredFile.h"
 
@@ -11,8 +13,8 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -51,6 +53,8 @@ TTxtFrm::~TTxtFrm() {
     TvMB->Clear();
     dropPlaceholder(mtvRootOb_);
     dropPlaceholder(tvmbRootOb_);
+    backupJob_->cancel();
+    delete backupStatus_;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
 }
@@ -110,8 +114,10 @@ void TTxtFrm::createControls() {
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
 
-    TimerBak = new QTimer(this);
+    TimerBak = appClock().createTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
+    backupJob_ = new BackupJob(this);
+    connect(backupJob_, &BackupJob::finished, this, &TTxtFrm::BackupFinished);
 
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
     connect(MTV, &TMyTreeView::DblClick, this, &TTxtFrm::MTVDblClick);
@@ -122,7 +128,7 @@ void TTxtFrm::createControls() {
     });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
-    connect(TimerBak, &QTimer::timeout, this, &TTxtFrm::TimerBakTimer);
+    connect(TimerBak, &IntervalTimer::timeout, this, &TTxtFrm::TimerBakTimer);
 }
 
 QString TTxtFrm::LibraryName() const {
@@ -154,6 +160,8 @@ void TTxtFrm::FormClose() {
         return;
     closed_ = true;
     TimerBak->stop();
+    // A running document copy ends before the library goes.
+    backupJob_->cancel();
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
@@ -283,6 +291,8 @@ void TTxtFrm::ReadSettings() {
     app().AutoSaveTime = ok ? minutes : 0;
     const int del = ini.value(QStringLiteral("Config/IsDelOrgNode")).toInt(&ok);
     app().IsDelOrgNode = ok ? del : 1;
+    const int keep = ini.value(QStringLiteral("Config/BackupKeep")).toInt(&ok);
+    BackupKeep = ok ? std::clamp(keep, 1, 99) : 1;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
         minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);

@@ -5,19 +5,26 @@
 //   TxtTreeU.cpp         layout, creation, closing, tree building, location line, settings
 //   TxtTreeNodeOps.cpp   folders and node operations
 //   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
-//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, backup, attached library
+//   TxtTreeBackup.cpp    the timed backup
+//   TxtTreeCheck.cpp     the library check and its repairs
+//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, attached library
+#include "Clock.h"
 #include "DataStruc.h"
+#include "LibraryBackup.h"
 #include "MyTV.h"
 
+#include <QDateTime>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QLabel;
 class QSplitter;
-class QTimer;
+class BackupJob;
 
 class TTxtFrm : public QWidget {
     Q_OBJECT
@@ -51,8 +58,14 @@ public:
     void CopyAttachedFiles(tcxlist* list);
     void RemoveNode(TMyTreeNode* node, int flag);
 
-    // Timed backup.
+    // Timed backup: the records on this thread, then the documents on a worker thread.
     void BackupLibrary();
+    // The running document copy of a backup, if any.
+    BackupJob* Backup() const { return backupJob_; }
+    // What the last backup said in the status bar ("已备份 HH:mm" or the failure).
+    QString BackupStatus() const { return backupStatusText_; }
+    // Generations kept by the backup (Vell.ini [Config] BackupKeep, 1 to 99).
+    int BackupKeep = 1;
 
     // Controls, by the names the main frame and the tests find them with.
     QWidget* Panel1 = nullptr;
@@ -61,7 +74,7 @@ public:
     TMyTreeView* MTV = nullptr;
     QSplitter* Splitter = nullptr;
     TMyTreeView* TvMB = nullptr;
-    QTimer* TimerBak = nullptr;
+    IntervalTimer* TimerBak = nullptr;
 
     QMenu* PmTxt = nullptr;
     QAction* N_AddNode = nullptr;
@@ -90,6 +103,7 @@ public:
     QAction* N_FullExpand = nullptr;
     QAction* mm_OneLevel = nullptr;
     QAction* N_FullCollapse = nullptr;
+    QAction* N_CheckLib = nullptr;
 
     QMenu* pmFs = nullptr;
     QAction* N_OpenFS = nullptr;
@@ -131,6 +145,9 @@ public slots:
     // Timed backup.
     void TimerBakTimer();
 
+    // The library check.
+    void N_CheckLibClick();
+
     // Attached library.
     void N_OpenFSClick();
     void N_CloseFSClick();
@@ -152,9 +169,16 @@ private:
     void FormCreate();
     void FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
+    void BackupFinished(const backup::CopyResult& result);
+    void ShowBackupStatus(const QString& text, bool failed);
 
     // The placeholder records of the two roots; owned here, never owning what they show.
     std::unique_ptr<TCodeOb> mtvRootOb_;
     std::unique_ptr<TCodeOb> tvmbRootOb_;
     bool closed_ = false;
+
+    BackupJob* backupJob_ = nullptr;
+    QDateTime backupTime_;           // when the running backup started
+    QPointer<QLabel> backupStatus_;  // on the main frame's status bar, while there is one
+    QString backupStatusText_;
 };
