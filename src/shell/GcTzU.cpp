@@ -36,6 +36,7 @@ const Command kCommands[] = {
      &TGcTzFrm::fcOutlookBar1OutlookList1Items3Click},
     {"fcOutlookBar1OutlookList1Items5", u"更名信息库",
      &TGcTzFrm::fcOutlookBar1OutlookList1Items5Click},
+    {"fcRestoreBackup", u"从备份恢复", &TGcTzFrm::RestoreBackupClick},
     {"fcOutlookBar1OutlookList1Items6", u"退出管理",
      &TGcTzFrm::fcOutlookBar1OutlookList1Items6Click},
     {"fcOutlookBar1OutlookList1Items7", u"退出系统",

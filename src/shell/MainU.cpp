@@ -42,6 +42,7 @@ const MenuItem kDataMenu[] = {
     {"mm_CloseFS", u"关闭附属信息库", nullptr, "N_CloseFS"},
     {nullptr, nullptr, nullptr, nullptr},
     {"mmSave", u"保存信息库", "Ctrl+S", nullptr},
+    {"mm_CheckLib", u"检查信息库", nullptr, "N_CheckLib"},
     {nullptr, nullptr, nullptr, nullptr},
     {"mmSaveExit", u"存盘退出", "Ctrl+Q", nullptr},
     {"mm_NotSaveExit", u"不存盘退出", "Ctrl+N", nullptr},

@@ -28,9 +28,19 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     row->addWidget(edtSaveTime);
     row->addWidget(new QLabel(QStringLiteral("分钟"), group));
     row->addStretch();
+    edtBackupKeep = new QSpinBox(group);
+    edtBackupKeep->setObjectName(QStringLiteral("edtBackupKeep"));
+    edtBackupKeep->setRange(1, 99);
+    edtBackupKeep->setValue(1);
+    edtBackupKeep->setToolTip(QStringLiteral("大于 1 时，较早的备份以备份时间改名保留"));
+    auto* keepRow = new QHBoxLayout;
+    keepRow->addWidget(new QLabel(QStringLiteral("保留备份份数："), group));
+    keepRow->addWidget(edtBackupKeep);
+    keepRow->addStretch();
     auto* inner = new QVBoxLayout(group);
     inner->addLayout(row);
     inner->addWidget(note);
+    inner->addLayout(keepRow);
 
     bbtnOk = new QPushButton(QStringLiteral("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
@@ -53,15 +63,20 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     if (!QFileInfo(path).isFile())
         return false;
     const QString key = section + QStringLiteral("/AutoSaveTime");
+    const QString keepKey = section + QStringLiteral("/BackupKeep");
     QSettings settings(path, QSettings::IniFormat);
     TOperateSetFrm frm(parent);
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
     const qlonglong stored = settings.value(key, 0).toLongLong();
     frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
+    const qlonglong keep = settings.value(keepKey, 1).toLongLong();
+    frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(keep, 1, 99)));
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
+    frm.edtBackupKeep->interpretText();
     settings.setValue(key, frm.edtSaveTime->value());
+    settings.setValue(keepKey, frm.edtBackupKeep->value());
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
