@@ -80,7 +80,8 @@ void TCheckLibFrm::ShowReport(const LibraryCheckReport& report) {
                                 .arg(report.shared.size())
                                 .arg(report.unsafe.size()));
     tvReport->clear();
-    QTreeWidgetItem* missing = group(tvReport, QStringLiteral("文件缺失的文档"), report.missing.size());
+    QTreeWidgetItem* missing =
+        group(tvReport, QStringLiteral("文件缺失的文档"), report.missing.size());
     for (qsizetype i = 0; i < report.missing.size(); ++i)
         entry(missing, report.missing[i].place, report.missing[i].fileName)
             ->setData(0, kMissingIndex, int(i));

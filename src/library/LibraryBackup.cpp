@@ -20,7 +20,7 @@ const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 QString stripSeparator(const QString& path) {
     return path.endsWith(QDir::separator()) || path.endsWith(QLatin1Char('/')) ? path.chopped(1)
-                                                                                : path;
+                                                                               : path;
 }
 
 // "<L>bak.<stamp>" below the backup folder: the record file adds ".xxk", the folder nothing.

@@ -133,11 +133,12 @@ void TTxtFrm::N_CheckLibClick() {
         }
         recheck();
         if (!adopted.left.isEmpty())
-            showMessage(QStringLiteral("已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，"
-                                       "没有登记：\n%2")
-                            .arg(added)
-                            .arg(adopted.left.join(QLatin1Char('\n'))),
-                        caption(), MsgIcon::Warning);
+            showMessage(
+                QStringLiteral("已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，"
+                               "没有登记：\n%2")
+                    .arg(added)
+                    .arg(adopted.left.join(QLatin1Char('\n'))),
+                caption(), MsgIcon::Warning);
     });
 
     connect(dlg.bbtnRemoveMissing, &QPushButton::clicked, &dlg, [&] {
@@ -167,7 +168,8 @@ void TTxtFrm::N_CheckLibClick() {
         const bool excel = doc.record->NodeStyle == TDocType::DtXls;
         FileRequest request;
         request.caption = QStringLiteral("为“%1”选择文件").arg(doc.place);
-        request.filter = excel ? QStringLiteral("Excel文档 (*.xls)") : QStringLiteral("Word文档 (*.doc)");
+        request.filter =
+            excel ? QStringLiteral("Excel文档 (*.xls)") : QStringLiteral("Word文档 (*.doc)");
         const QString source = prompter().openFileName(request);
         if (source.isEmpty())
             return;

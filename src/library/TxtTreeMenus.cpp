@@ -90,8 +90,8 @@ void TTxtFrm::createMenus() {
     N_FullCollapse = addItem(this, PmTxt, "N_FullCollapse", QStringLiteral("折叠所有目录"),
                              &TTxtFrm::N_FullCollapseClick);
     PmTxt->addSeparator();
-    N_CheckLib = addItem(this, PmTxt, "N_CheckLib", QStringLiteral("检查信息库"),
-                         &TTxtFrm::N_CheckLibClick);
+    N_CheckLib =
+        addItem(this, PmTxt, "N_CheckLib", QStringLiteral("检查信息库"), &TTxtFrm::N_CheckLibClick);
 
     pmFs = new QMenu(this);
     pmFs->setObjectName(QStringLiteral("pmFs"));

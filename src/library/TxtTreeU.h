@@ -178,7 +178,7 @@ private:
     bool closed_ = false;
 
     BackupJob* backupJob_ = nullptr;
-    QDateTime backupTime_;           // when the running backup started
-    QPointer<QLabel> backupStatus_;  // on the main frame's status bar, while there is one
+    QDateTime backupTime_;          // when the running backup started
+    QPointer<QLabel> backupStatus_; // on the main frame's status bar, while there is one
     QString backupStatusText_;
 };

@@ -45,8 +45,8 @@ QJsonObject documentJson(const CheckedDocument& doc) {
         {QStringLiteral("place"), doc.place},
         {QStringLiteral("name"), fromGbk(doc.record->Mc)},
         {QStringLiteral("id"), doc.record->ID},
-        {QStringLiteral("kind"), doc.record->NodeStyle == TDocType::DtXls ? QStringLiteral("xls")
-                                                                           : QStringLiteral("doc")},
+        {QStringLiteral("kind"),
+         doc.record->NodeStyle == TDocType::DtXls ? QStringLiteral("xls") : QStringLiteral("doc")},
         {QStringLiteral("file"), doc.fileName},
     };
 }
@@ -77,8 +77,9 @@ bool LibraryCheckReport::clean() const {
 QByteArray LibraryCheckReport::toJson() const {
     QJsonArray sharedArray;
     for (const SharedFile& file : shared)
-        sharedArray.append(QJsonObject{{QStringLiteral("file"), file.fileName},
-                                       {QStringLiteral("documents"), documentsJson(file.documents)}});
+        sharedArray.append(
+            QJsonObject{{QStringLiteral("file"), file.fileName},
+                        {QStringLiteral("documents"), documentsJson(file.documents)}});
     const QJsonObject counts{
         {QStringLiteral("documents"), documents},
         {QStringLiteral("missing"), int(missing.size())},

@@ -21,13 +21,13 @@ struct SharedFile {
 };
 
 struct LibraryCheckReport {
-    QList<CheckedDocument> missing;  // documents whose file is not in the folder
-    QStringList unregistered;        // files in the folder that no record names, sorted
-    QList<SharedFile> shared;        // files that several records name
-    QList<CheckedDocument> unsafe;   // names that would leave the folder; never looked up
-    int documents = 0;               // document records checked
+    QList<CheckedDocument> missing; // documents whose file is not in the folder
+    QStringList unregistered;       // files in the folder that no record names, sorted
+    QList<SharedFile> shared;       // files that several records name
+    QList<CheckedDocument> unsafe;  // names that would leave the folder; never looked up
+    int documents = 0;              // document records checked
     bool clean() const;
-    // The report as a JSON object: counts first, then the lists.
+    // The report as a JSON object: "clean", "counts" and the four lists.
     QByteArray toJson() const;
 };
 
