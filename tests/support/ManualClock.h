@@ -1,6 +1,7 @@
 #pragma once
-// A clock that stands still until the test moves it. Its timers fire, in order of their due
-// time, as the test advances the clock past them; nothing ever waits.
+// A clock that stands still until the test moves it (for tests that link the library
+// window). Its timers fire, in order of their due time, as the test advances the clock past
+// them; nothing ever waits.
 #include "Clock.h"
 
 #include <QPointer>
