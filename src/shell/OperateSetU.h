@@ -13,11 +13,11 @@ public:
 
     QSpinBox* edtSaveTime;   // minutes, 0 to 999
     QSpinBox* edtBackupKeep; // generations of the backup kept, 1 to 99
-    QPushButton* bbtnOk;    // 确定
-    QPushButton* bbtn_Exit; // 取消
+    QPushButton* bbtnOk;     // 确定
+    QPushButton* bbtn_Exit;  // 取消
 };
 
 // Shows the dialog with AutoSaveTime and BackupKeep of section in the INI file at path and
-// writes the confirmed values back. False, and no dialog, when the file does not exist; false when the
-// dialog was cancelled or the value could not be written.
+// writes the confirmed values back. False, and no dialog, when the file does not exist; false when
+// the dialog was cancelled or the value could not be written.
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);
