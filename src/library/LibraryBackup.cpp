@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 
 #include <filesystem>
-#include <map>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace backup {
 
@@ -88,11 +91,67 @@ QDateTime currentTime(const QString& library) {
     return QFileInfo(stripSeparator(documentFolder(library))).lastModified();
 }
 
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
 bool renameFile(const QString& from, const QString& to) {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), error);
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
     return !error;
+}
+
+// What decides whether a backup copy is current: size and modification time, as the file
+// system keeps them (no conversion to a date per file).
+struct Stamp {
+    bool file = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    qint64 unixNanos = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const std::filesystem::path& path) {
+    Stamp s;
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        s.file = true;
+        s.size = std::uintmax_t(st.st_size);
+        s.unixNanos = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+#else
+    std::error_code e;
+    if (std::filesystem::is_regular_file(path, e)) {
+        s.size = std::filesystem::file_size(path, e);
+        s.time = std::filesystem::last_write_time(path, e);
+        s.file = !e;
+    }
+#endif
+    return s;
+}
+
+// Copies source to dest, replacing it, with the source's modification time; the copy may
+// always be written by its owner. No flush to disk per file: with thousands of documents that
+// would cost more than the copy itself, and the copy is renamed into place only when whole.
+bool copyStamped(const QString& source, const QString& dest) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path from = fsPath(source), to = fsPath(dest);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        error);
+    fs::file_time_type time;
+    if (!error)
+        time = fs::last_write_time(from, error);
+    if (!error)
+        fs::last_write_time(to, time, error);
+    if (error) {
+        fs::remove(to, error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -164,40 +223,36 @@ bool rotate(const QString& library, int keep, QString* why) {
 
 CopyResult copyChanged(const QString& source, const QString& dest,
                        const std::atomic<bool>* cancel) {
+    namespace fs = std::filesystem;
     CopyResult result;
-    const QDir from(source);
     QDir().mkpath(dest);
-    const QDir to(dest);
-    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
+    const fs::path from = fsPath(QDir::cleanPath(source)), to = fsPath(QDir::cleanPath(dest));
+    std::error_code error;
+    // Times and sizes are compared as the file system keeps them: no conversion per file.
+    for (fs::recursive_directory_iterator
+             it(from, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
             break;
         }
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString target = to.filePath(from.relativeFilePath(path));
-        const QFileInfo existing(target);
-        if (existing.isFile() && existing.size() == info.size() &&
-            existing.lastModified() == info.lastModified()) {
+        const fs::directory_entry& entry = *it;
+        std::error_code e;
+        if (entry.is_symlink(e) || !entry.is_regular_file(e))
+            continue;
+        const fs::path target = to / entry.path().lexically_relative(from);
+        const Stamp stamp = stampOf(entry.path());
+        if (stamp.file && stampOf(target) == stamp) {
             ++result.skipped;
             continue;
         }
-        const QString part = target + QStringLiteral(".~copy");
-        QFile::remove(part);
-        bool ok = QDir().mkpath(existing.absolutePath()) && QFile::copy(path, part);
-        if (ok) {
-            // The copy keeps the source's permissions; its time can only be set when it may
-            // be written.
-            QFile::setPermissions(part, QFile::permissions(part) | QFile::WriteOwner);
-            QFile copy(part);
-            ok = copy.open(QIODevice::ReadWrite) &&
-                 copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-            copy.close();
-            ok = ok && renameFile(part, target);
-        }
-        if (ok) {
+        std::error_code t;
+        const QString path = QString::fromStdU16String(entry.path().u16string());
+        const QString copy = QString::fromStdU16String(target.u16string());
+        const QString part = copy + QStringLiteral(".~copy");
+        fs::create_directories(target.parent_path(), t);
+        if (copyStamped(path, part) && renameFile(part, copy)) {
             ++result.copied;
         } else {
             QFile::remove(part);
