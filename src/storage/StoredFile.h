@@ -24,8 +24,14 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
                 bool showProgress);
 
 // Fills an empty list from fileName, asking through the prompter for the header password
-// when the file carries one.
+// when the file carries one. A file that begins like a compressed container and does not
+// inflate to its length is Damaged (it is never read as a raw stream, whose header password
+// would then be arbitrary bytes).
 LoadResult LoadFromFile(tcxlist& list, const QString& fileName, bool showProgress);
+
+// Whether fileName holds a stored file that loads (Loaded, Missing or Damaged), without
+// asking for its header password and without showing anything.
+LoadResult CheckStoredFile(const QString& fileName);
 
 // The container without the file: exposed for tools, tests and benchmarks.
 QByteArray compressStream(const QByteArray& stream);
