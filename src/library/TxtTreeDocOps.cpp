@@ -8,6 +8,7 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "DocDuplicates.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
@@ -152,6 +153,12 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     }
     if (!acceptDocumentName(info.completeBaseName()))
         return;
+    if (app().CheckDuplicates) {
+        TDuplicateCheck check(frm);
+        std::vector<TDuplicateCheck::Match> existing = check.Find(source);
+        if (!existing.empty() && !AskImportDuplicates({{source, std::move(existing)}}))
+            return;
+    }
     const QString name = fromGbk(toGbk(info.completeBaseName()));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (!copyDocumentFile(source, frm.DocumentPath(name, id, *kind))) {

@@ -181,6 +181,7 @@ void TTxtFrm::N_DleNodeClick() {
 }
 
 void TTxtFrm::DeleteSelectedNode() {
+    ClearFind(false); // also reached by opening a document whose file is gone
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
@@ -228,13 +229,15 @@ bool moveRecord(TMyTreeNode* node, int step) {
 } // namespace
 
 void TTxtFrm::N_MoveUpClick() {
+    const TCxOb* moved = recordOf(MTV->Selected());
     if (moveRecord(MTV->Selected(), -1))
-        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        RebuildTree(moved);
 }
 
 void TTxtFrm::N_MoveDownClick() {
+    const TCxOb* moved = recordOf(MTV->Selected());
     if (moveRecord(MTV->Selected(), +1))
-        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        RebuildTree(moved);
 }
 
 void TTxtFrm::N_FullExpandClick() {

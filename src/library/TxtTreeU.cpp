@@ -48,6 +48,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
 }
 
 TTxtFrm::~TTxtFrm() {
+    delete lblFound; // it may live in the main frame's status bar
     // The trees point into records that may already be gone; drop the nodes first.
     MTV->Clear();
     TvMB->Clear();
@@ -100,6 +101,7 @@ void TTxtFrm::createControls() {
     MTV->SetToolTips(false);
     MTV->SetHintText(QStringLiteral("可直接拖拉文件夹或者文档！"));
     MTV->SetShowHint(false);
+    createFind(left);
     left->addWidget(MTV);
 
     TvMB = new TMyTreeView(Splitter);
@@ -125,6 +127,8 @@ void TTxtFrm::createControls() {
     connect(MTV, &TMyTreeView::DragDrop, this, [this](QWidget* source, QPoint pos) {
         if (app().CurCodeList) // nothing to drop into while the load failed
             MTVDragDrop(source, pos);
+        // The drop found its target among the rows shown; what it changed shows whole.
+        ClearFind(false);
     });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
@@ -253,9 +257,11 @@ void TTxtFrm::MTVChange(TMyTreeNode* node) {
 }
 
 void TTxtFrm::MTVDblClick() {
-    const TMyTreeNode* node = MTV->Selected();
+    TMyTreeNode* node = MTV->Selected();
     if (node && node->ID > 0)
         LaunchDocument();
+    else if (node && MTV->Filtering())
+        ClearFind(false); // a found folder: show it in the whole tree
 }
 
 void TTxtFrm::SplitterMoved() {
@@ -293,6 +299,9 @@ void TTxtFrm::ReadSettings() {
     app().IsDelOrgNode = ok ? del : 1;
     const int keep = ini.value(QStringLiteral("Config/BackupKeep")).toInt(&ok);
     BackupKeep = ok ? std::clamp(keep, 1, 99) : 1;
+    app().KeepPlace = ini.value(QStringLiteral("Config/KeepPlace")).toInt() == 1;
+    const int dup = ini.value(QStringLiteral("Config/CheckDuplicates")).toInt(&ok);
+    app().CheckDuplicates = !ok || dup != 0;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
         minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);

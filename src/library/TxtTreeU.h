@@ -8,6 +8,7 @@
 //   TxtTreeBackup.cpp    the timed backup
 //   TxtTreeCheck.cpp     the library check and its repairs
 //   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, attached library
+//   TxtTreeFind.cpp      the find line above the library tree
 #include "Clock.h"
 #include "DataStruc.h"
 #include "LibraryBackup.h"
@@ -20,11 +21,13 @@
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QLabel;
 class QSplitter;
 class BackupJob;
+class QVBoxLayout;
 
 class TTxtFrm : public QWidget {
     Q_OBJECT
@@ -35,6 +38,11 @@ public:
 
     // Clears view and fills it from records (may be nullptr) under one root node.
     void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
+    // Rebuilds MTV from the library's records after a command reordered or added records
+    // (move up and down, paste, drop). With the setting to keep the place on, the folders
+    // that were open stay open and focus's node (the moved or new record) is selected;
+    // otherwise the tree shows as BuildTree leaves it.
+    void RebuildTree(const TCxOb* focus);
     // Reads the settings file and arms or disarms TimerBak.
     void ReadSettings();
 
@@ -67,10 +75,18 @@ public:
     // Generations kept by the backup (Vell.ini [Config] BackupKeep, 1 to 99).
     int BackupKeep = 1;
 
+    // Find. Ends the filter of the library tree and empties the find line; restoreSelection
+    // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
+    // node the user picked), so that they act on the whole tree.
+    void ClearFind(bool restoreSelection);
+
     // Controls, by the names the main frame and the tests find them with.
     QWidget* Panel1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QWidget* Panel3 = nullptr;
+    QLineEdit* edtFind = nullptr; // the find line above MTV
+    // How many nodes the find line matched; in the main frame's status bar while there is one.
+    QPointer<QLabel> lblFound;
     TMyTreeView* MTV = nullptr;
     QSplitter* Splitter = nullptr;
     TMyTreeView* TvMB = nullptr;
@@ -153,6 +169,10 @@ public slots:
     void N_CloseFSClick();
     void TvMBDblClick();
 
+    // Find.
+    void edtFindChange(const QString& text);
+    void edtFindEnter();
+
     // The window itself.
     void MTVChange(TMyTreeNode* node);
     void MTVDblClick();
@@ -166,6 +186,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void createFind(QVBoxLayout* pane);
     void FormCreate();
     void FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);

@@ -2,6 +2,8 @@
 
 #include "Prompter.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +44,26 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     inner->addWidget(note);
     inner->addLayout(keepRow);
 
+    auto* work = new QGroupBox(tr("操作习惯"), this);
+    cbKeepPlace = new QCheckBox(tr("移动、粘贴后保持展开"), work);
+    cbKeepPlace->setObjectName(QStringLiteral("cbKeepPlace"));
+    cbCheckDup = new QCheckBox(tr("导入时检查重复"), work);
+    cbCheckDup->setObjectName(QStringLiteral("cbCheckDup"));
+    cbCheckDup->setChecked(true);
+    cbLanguage = new QComboBox(work);
+    cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
+    cbLanguage->addItem(tr("跟随系统"), QString());
+    cbLanguage->addItem(QStringLiteral("中文"), QStringLiteral("zh_CN"));
+    cbLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    auto* language = new QHBoxLayout;
+    language->addWidget(new QLabel(tr("界面语言（重新启动后生效）："), work));
+    language->addWidget(cbLanguage);
+    language->addStretch();
+    auto* habits = new QVBoxLayout(work);
+    habits->addWidget(cbKeepPlace);
+    habits->addWidget(cbCheckDup);
+    habits->addLayout(language);
+
     bbtnOk = new QPushButton(QStringLiteral("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
@@ -53,6 +75,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(bbtn_Exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(work);
     layout->addLayout(buttons);
 
     connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -63,20 +86,41 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     if (!QFileInfo(path).isFile())
         return false;
     const QString key = section + QStringLiteral("/AutoSaveTime");
-    const QString keepKey = section + QStringLiteral("/BackupKeep");
     QSettings settings(path, QSettings::IniFormat);
     TOperateSetFrm frm(parent);
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
     const qlonglong stored = settings.value(key, 0).toLongLong();
     frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
-    const qlonglong keep = settings.value(keepKey, 1).toLongLong();
-    frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(keep, 1, 99)));
+    const QString backupKeepKey = section + QStringLiteral("/BackupKeep");
+    const qlonglong backupKeep = settings.value(backupKeepKey, 1).toLongLong();
+    frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(backupKeep, 1, 99)));
+    const QString keepKey = section + QStringLiteral("/KeepPlace");
+    const QString dupKey = section + QStringLiteral("/CheckDuplicates");
+    const QString languageKey = section + QStringLiteral("/Language");
+    const bool keepBefore = settings.value(keepKey, 0).toInt() == 1;
+    bool ok = false;
+    const int dup = settings.value(dupKey).toInt(&ok);
+    const bool dupBefore = !ok || dup != 0;
+    frm.cbKeepPlace->setChecked(keepBefore);
+    frm.cbCheckDup->setChecked(dupBefore);
+    frm.cbLanguage->setCurrentIndex(
+        std::max(0, frm.cbLanguage->findData(settings.value(languageKey).toString())));
+    const QString languageBefore = frm.cbLanguage->currentData().toString();
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
     frm.edtBackupKeep->interpretText();
     settings.setValue(key, frm.edtSaveTime->value());
-    settings.setValue(keepKey, frm.edtBackupKeep->value());
+    // The kept generations and the habits are written only when changed: a file that never
+    // named them keeps to the program's defaults.
+    if (frm.edtBackupKeep->value() != backupKeep)
+        settings.setValue(backupKeepKey, frm.edtBackupKeep->value());
+    if (frm.cbKeepPlace->isChecked() != keepBefore)
+        settings.setValue(keepKey, frm.cbKeepPlace->isChecked() ? 1 : 0);
+    if (frm.cbCheckDup->isChecked() != dupBefore)
+        settings.setValue(dupKey, frm.cbCheckDup->isChecked() ? 1 : 0);
+    if (frm.cbLanguage->currentData().toString() != languageBefore)
+        settings.setValue(languageKey, frm.cbLanguage->currentData().toString());
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
