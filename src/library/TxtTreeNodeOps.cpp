@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,7 +17,10 @@ using namespace txtops;
 
 namespace {
 
-const QString kSelectNode = QStringLiteral("请选择所要操作的结点！");
+// Read when used, so that it speaks the language chosen at start.
+QString kSelectNode() {
+    return QCoreApplication::translate("TTxtFrm", "请选择所要操作的结点！");
+}
 
 // The list that holds the node's record: its parent's child list (for the root's children
 // the library's top-level list). nullptr for the root.
@@ -27,8 +31,8 @@ tcxlist* parentList(const TMyTreeNode* node) {
 
 // The folder name typed into the input box; nullopt when it is blank or cancelled.
 std::optional<QString> askFolderName() {
-    const std::optional<QString> name =
-        prompter().inputText(caption(), QStringLiteral("请输入文件夹名称"), QString());
+    const std::optional<QString> name = prompter().inputText(
+        caption(), QCoreApplication::translate("TTxtFrm", "请输入文件夹名称"), QString());
     if (!name || name->trimmed().isEmpty())
         return std::nullopt;
     return name;
@@ -61,7 +65,8 @@ bool removeDocumentFile(const QString& path, const QString& name) {
 }
 
 void reportDeleteError() {
-    showMessage(QStringLiteral("删除文件出错！"), caption(), MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TTxtFrm", "删除文件出错！"), caption(),
+                MsgIcon::Error);
 }
 
 } // namespace
@@ -69,12 +74,12 @@ void reportDeleteError() {
 void TTxtFrm::N_AddNodeClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(QStringLiteral("请选择所要操作的结点!"), caption());
+        showMessage(tr("请选择所要操作的结点!"), caption());
         return;
     }
     TCodeOb* ob = recordOf(node);
     if (isDocument(ob)) {
-        showMessage(QStringLiteral("文件夹不能增加到文档下!"), caption());
+        showMessage(tr("文件夹不能增加到文档下!"), caption());
         return;
     }
     // Without a record list (a library whose file could not be read) there is nowhere to
@@ -100,15 +105,15 @@ void TTxtFrm::N_AddNodeClick() {
 void TTxtFrm::N_InsertNodeClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(kSelectNode, caption());
+        showMessage(kSelectNode(), caption());
         return;
     }
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("根目录不允许插入文件夹！"), caption());
+        showMessage(tr("根目录不允许插入文件夹！"), caption());
         return;
     }
     if (isDocument(recordOf(node))) {
-        showMessage(QStringLiteral("文件夹不能插入到文档下！"), caption());
+        showMessage(tr("文件夹不能插入到文档下！"), caption());
         return;
     }
     tcxlist* list = parentList(node);
@@ -128,11 +133,11 @@ void TTxtFrm::N_InsertNodeClick() {
 void TTxtFrm::N_EditNameClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(kSelectNode, caption());
+        showMessage(kSelectNode(), caption());
         return;
     }
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("根目录不允许修改！"), caption());
+        showMessage(tr("根目录不允许修改！"), caption());
         return;
     }
     TCodeOb* ob = recordOf(node);
@@ -141,14 +146,12 @@ void TTxtFrm::N_EditNameClick() {
     const QString oldName = fromGbk(ob->Mc);
     // Cancel gives back the current name, which changes nothing.
     const QString answer =
-        prompter()
-            .inputText(QStringLiteral("更名"), QStringLiteral("新名称"), node->Text())
-            .value_or(node->Text());
+        prompter().inputText(tr("更名"), tr("新名称"), node->Text()).value_or(node->Text());
     if (answer.isEmpty() || answer == node->Text())
         return;
     if (isDocument(ob)) {
         if (!isSafeDocumentName(answer)) {
-            showMessage(illegalCharMessage(), QStringLiteral("提示"));
+            showMessage(illegalCharMessage(), tr("提示"));
             return;
         }
         // The name as it reads back from the library file, so the file keeps matching.
@@ -156,7 +159,7 @@ void TTxtFrm::N_EditNameClick() {
         const QString from = DocumentPath(oldName, ob->ID, ob->NodeStyle);
         const QString to = DocumentPath(newName, ob->ID, ob->NodeStyle);
         if (!isSafeDocumentName(oldName) || !QFile::rename(from, to)) {
-            showMessage(QStringLiteral("重命名文件失败！"), caption(), MsgIcon::Error);
+            showMessage(tr("重命名文件失败！"), caption(), MsgIcon::Error);
             return;
         }
         ob->Mc = toGbk(newName);
@@ -170,11 +173,11 @@ void TTxtFrm::N_EditNameClick() {
 void TTxtFrm::N_DleNodeClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(kSelectNode, caption());
+        showMessage(kSelectNode(), caption());
         return;
     }
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("根结点不充许删除！"), caption());
+        showMessage(tr("根结点不充许删除！"), caption());
         return;
     }
     DeleteSelectedNode();
@@ -185,8 +188,8 @@ void TTxtFrm::DeleteSelectedNode() {
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
-    if (showMessage(QStringLiteral("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"),
-                    caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+    if (showMessage(tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"), caption(),
+                    MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
         return;
     TCodeOb* ob = recordOf(node);
     if (node->ID > 0 && ob) {

@@ -40,7 +40,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TxtFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(798, 498);
-    setWindowTitle(QStringLiteral("信息库操作"));
+    setWindowTitle(tr("信息库操作"));
     createControls();
     createMenus();
     app().TxtFrm = this;
@@ -99,7 +99,7 @@ void TTxtFrm::createControls() {
     MTV->SetHotTrack(true);
     MTV->SetRowSelect(true);
     MTV->SetToolTips(false);
-    MTV->SetHintText(QStringLiteral("可直接拖拉文件夹或者文档！"));
+    MTV->SetHintText(tr("可直接拖拉文件夹或者文档！"));
     MTV->SetShowHint(false);
     createFind(left);
     left->addWidget(MTV);
@@ -107,7 +107,7 @@ void TTxtFrm::createControls() {
     TvMB = new TMyTreeView(Splitter);
     TvMB->setObjectName(QStringLiteral("TvMB"));
     TvMB->SetDragAutomatic(true);
-    TvMB->SetHintText(QStringLiteral("双击打开即时帮助信息！"));
+    TvMB->SetHintText(tr("双击打开即时帮助信息！"));
     TvMB->SetShowHint(true);
 
     Splitter->addWidget(Panel3);
@@ -245,14 +245,14 @@ void TTxtFrm::MTVChange(TMyTreeNode* node) {
     if (!node)
         return;
     if (node->Level() == 0) {
-        Memo->setPlainText(QStringLiteral("根节点，即信息库名称"));
+        Memo->setPlainText(tr("根节点，即信息库名称"));
     } else if (node->ID != 0) {
         const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
         const QString path = ob ? DocumentPath(fromGbk(ob->Mc), ob->ID, ob->NodeStyle)
                                 : DocumentPath(node->Text(), node->ID, TDocType::DtDoc);
-        Memo->setPlainText(QStringLiteral("文档位置：") + path);
+        Memo->setPlainText(tr("文档位置：") + path);
     } else {
-        Memo->setPlainText(QStringLiteral("文件夹"));
+        Memo->setPlainText(tr("文件夹"));
     }
 }
 

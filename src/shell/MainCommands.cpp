@@ -16,12 +16,16 @@
 #include "U_TDownFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TMainFrm", "Orra 提示");
 }
+} // namespace
 
 void TMainFrm::OpentbtClick() {
     if (!app().GcList)
@@ -59,7 +63,8 @@ void TMainFrm::NewtbtClick() {
         return;
     }
     if (!loaded) {
-        showMessage(QStringLiteral("新建的信息库件出错！"), kCaption, MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TMainFrm", "新建的信息库件出错！"), kCaption(),
+                    MsgIcon::Error);
         app().CurCodeList.reset();
     }
     ShowLibraryWindow();
@@ -73,17 +78,18 @@ void TMainFrm::ShowLibraryWindow() {
 
 void TMainFrm::tbSaveClick() {
     if (!app().TxtFrm) {
-        showMessage(QStringLiteral("您还没有选择信息库"), kCaption, MsgIcon::Information);
+        showMessage(QCoreApplication::translate("TMainFrm", "您还没有选择信息库"), kCaption(),
+                    MsgIcon::Information);
         return;
     }
     if (!app().CurCodeList || !app().CurGcOb)
         return;
     if (!SaveToFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), 10000, true))
-        showMessage(QStringLiteral("信息库保存失败！"), kCaption, MsgIcon::Error);
+        showMessage(QStringLiteral("信息库保存失败！"), kCaption(), MsgIcon::Error);
 }
 
 void TMainFrm::tbExitClick() {
-    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption, MsgIcon::Question,
+    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption(), MsgIcon::Question,
                     MbOk | MbCancel) != MbOk)
         return;
     app().SaveOnClose = true;

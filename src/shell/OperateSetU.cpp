@@ -15,20 +15,20 @@
 
 TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OperateSetFrm"));
-    setWindowTitle(QStringLiteral("信息库设置"));
-    auto* group = new QGroupBox(QStringLiteral("信息库自动备份设置"), this);
+    setWindowTitle(tr("信息库设置"));
+    auto* group = new QGroupBox(tr("信息库自动备份设置"), this);
     edtSaveTime = new QSpinBox(group);
     edtSaveTime->setObjectName(QStringLiteral("edtSaveTime"));
     edtSaveTime->setRange(0, 999);
     edtSaveTime->setValue(0);
-    auto* note = new QLabel(QStringLiteral("注：设定为 0 分钟时，关闭自动保存功能！"), group);
+    auto* note = new QLabel(tr("注：设定为 0 分钟时，关闭自动保存功能！"), group);
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("自动备份时间间隔："), group));
+    row->addWidget(new QLabel(tr("自动备份时间间隔："), group));
     row->addWidget(edtSaveTime);
-    row->addWidget(new QLabel(QStringLiteral("分钟"), group));
+    row->addWidget(new QLabel(tr("分钟"), group));
     row->addStretch();
     edtBackupKeep = new QSpinBox(group);
     edtBackupKeep->setObjectName(QStringLiteral("edtBackupKeep"));
@@ -53,7 +53,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     cbLanguage = new QComboBox(work);
     cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
     cbLanguage->addItem(tr("跟随系统"), QString());
-    cbLanguage->addItem(QStringLiteral("中文"), QStringLiteral("zh_CN"));
+    cbLanguage->addItem(tr("中文"), QStringLiteral("zh_CN"));
     cbLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
     auto* language = new QHBoxLayout;
     language->addWidget(new QLabel(tr("界面语言（重新启动后生效）："), work));
@@ -64,10 +64,10 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     habits->addWidget(cbCheckDup);
     habits->addLayout(language);
 
-    bbtnOk = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
-    bbtn_Exit = new QPushButton(QStringLiteral("取消"), this);
+    bbtn_Exit = new QPushButton(tr("取消"), this);
     bbtn_Exit->setObjectName(QStringLiteral("bbtn_Exit"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
