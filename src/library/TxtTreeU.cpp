@@ -131,6 +131,7 @@ void TTxtFrm::createControls() {
         ClearFind(false);
     });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
+    setUpDragAndDrop();
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
     connect(TimerBak, &IntervalTimer::timeout, this, &TTxtFrm::TimerBakTimer);
 }
@@ -178,6 +179,12 @@ void TTxtFrm::FormClose() {
     app().LogonState = 3;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
+}
+
+void TTxtFrm::ClearAttachedPane() {
+    TvMB->Clear();
+    dropPlaceholder(tvmbRootOb_);
+    N_CloseFS->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,9 +5,13 @@
 //   TxtTreeU.cpp         layout, creation, closing, tree building, location line, settings
 //   TxtTreeNodeOps.cpp   folders and node operations
 //   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
+//   TxtTreeCopyOps.cpp   copy and paste, and the copying of document files they share
+//   TxtTreeDragOps.cpp   drag and drop within the window and out to other programs
+//   TxtTreeFileDrop.cpp  files and folders dropped from the desktop or a file manager
+//   TxtTreeFsOps.cpp     the attached library's pane and its help window
+//   TxtTreeLaterOps.cpp  export
 //   TxtTreeBackup.cpp    the timed backup
 //   TxtTreeCheck.cpp     the library check and its repairs
-//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, attached library
 //   TxtTreeFind.cpp      the find line above the library tree
 #include "Clock.h"
 #include "DataStruc.h"
@@ -15,9 +19,12 @@
 #include "MyTV.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -65,6 +72,19 @@ public:
     void CopyPastedFiles(tcxlist* list);
     void CopyAttachedFiles(tcxlist* list);
     void RemoveNode(TMyTreeNode* node, int flag);
+    // After a paste or drop: rebuilds the library tree, keeping the user's place where the
+    // settings ask for it with the record that arrived (nullptr: none) selected.
+    void ShowArrived(TCxOb* record);
+    // Files and folders dropped from outside the window (a file manager, the desktop,
+    // another instance of the program) at pos, in MTV's viewport pixels.
+    void MTVFilesDrop(const QList<QUrl>& urls, QPoint pos);
+
+    // Attached library.
+    // Runs the attached-library ledger modally over parent and returns its result code;
+    // installed by the shell, which owns that window.
+    static std::function<int(QWidget* parent)> ShowAttachedLedger;
+    // Empties TvMB and disables N_CloseFS, so that nothing reaches released records.
+    void ClearAttachedPane();
 
     // Timed backup: the records on this thread, then the documents on a worker thread.
     void BackupLibrary();
@@ -192,6 +212,10 @@ private:
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
     void BackupFinished(const backup::CopyResult& result);
     void ShowBackupStatus(const QString& text, bool failed);
+    // Drag and drop (TxtTreeDragOps.cpp).
+    void setUpDragAndDrop();
+    void dropFromAttached(QPoint pos);
+    void moveWithinTree(QPoint pos);
 
     // The placeholder records of the two roots; owned here, never owning what they show.
     std::unique_ptr<TCodeOb> mtvRootOb_;
