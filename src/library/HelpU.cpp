@@ -7,7 +7,7 @@
 THelpFrm::THelpFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("HelpFrm"));
-    setWindowTitle(QStringLiteral("即时帮助信息！ ：）"));
+    setWindowTitle(tr("即时帮助信息！ ：）"));
     resize(387, 268);
     Mem = new QPlainTextEdit(this);
     Mem->setObjectName(QStringLiteral("Mem"));

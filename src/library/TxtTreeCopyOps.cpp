@@ -14,6 +14,7 @@
 #include "TxtTreeOps.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +124,8 @@ bool renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
     const QString name = fromGbk(ob.Mc);
     const QString source = documentFileIn(sourceFolder, name, ob.ID, ob.NodeStyle);
     const qint32 id = frm.AllocDocumentId(name, ob.NodeStyle);
+    if (id == 0) // no identifier left, and said so
+        return false;
     app().CurCodeList->IncMaxId();
     ob.ID = id;
     // A name that would lead out of the document folder names no file to read or write.
@@ -139,7 +142,8 @@ void renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder,
         if (!ob)
             continue;
         if (isDocument(ob) && !renewDocument(frm, *ob, sourceFolder))
-            showMessage(QStringLiteral("拷贝文件出错！"), caption, MsgIcon::Error);
+            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption,
+                        MsgIcon::Error);
         renewDocuments(frm, ob->ChildList.get(), sourceFolder, caption);
     }
 }
@@ -153,7 +157,7 @@ void TTxtFrm::N_CopyClick() {
     if (!node)
         return;
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("对不起!根目录不允许复制!"), caption());
+        showMessage(QCoreApplication::translate("TTxtFrm", "对不起!根目录不允许复制!"), caption());
         return;
     }
     std::unique_ptr<TCxOb> snapshot = CopyNodeRecord(node);
@@ -167,7 +171,7 @@ void TTxtFrm::N_CopyClick() {
 void TTxtFrm::N_PasteClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(QStringLiteral("请选择要粘贴的文件夹！!"), caption());
+        showMessage(QCoreApplication::translate("TTxtFrm", "请选择要粘贴的文件夹！!"), caption());
         return;
     }
     const Placement place = placeAt(node);
@@ -177,7 +181,8 @@ void TTxtFrm::N_PasteClick() {
     auto* ob = dynamic_cast<TCodeOb*>(copy.get());
     if (isDocument(ob)) {
         if (!renewDocument(*this, *ob, app().AppPath + app().CopySourceDir))
-            showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
+                        MsgIcon::Error);
     } else if (ob) {
         CopyPastedFiles(ob->ChildList.get());
     }

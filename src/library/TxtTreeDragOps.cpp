@@ -11,6 +11,7 @@
 #include "TxtTreeCopy.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -158,8 +159,8 @@ void TTxtFrm::dropFromAttached(QPoint pos) {
         return;
     if (isDocument(ob)) {
         if (!renewDocument(*this, *ob, app().AppPath + app().FsDocPath))
-            showMessage(QStringLiteral("拷贝文件出错！"), QStringLiteral("青岚提示"),
-                        MsgIcon::Error);
+            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"),
+                        QCoreApplication::translate("TTxtFrm", "青岚提示"), MsgIcon::Error);
     } else {
         CopyAttachedFiles(ob->ChildList.get());
     }
@@ -171,14 +172,15 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
     if (!source)
         return;
     if (source->Level() == 0) {
-        showMessage(QStringLiteral("跟节点不允许操作"), caption());
+        showMessage(QCoreApplication::translate("TTxtFrm", "跟节点不允许操作"), caption());
         return;
     }
     TMyTreeNode* target = MTV->GetNodeAt(pos);
     if (!target || target == source)
         return;
     if (inSubtree(target, source)) {
-        showMessage(QStringLiteral("目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"),
+        showMessage(QCoreApplication::translate(
+                        "TTxtFrm", "目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"),
                     caption());
         return;
     }
@@ -188,7 +190,8 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
     const int index = source->Index();
     const Placement place = placeAt(target);
     if (!from || index >= from->Count() || from->at(index) != source->CodeOb || !place.valid()) {
-        showMessage(QStringLiteral("拖放位置发生异常,请重新选择拖放位置"), caption());
+        showMessage(QCoreApplication::translate("TTxtFrm", "拖放位置发生异常,请重新选择拖放位置"),
+                    caption());
         return;
     }
     std::unique_ptr<TCxOb> copy = CopyNodeRecord(source);
@@ -201,7 +204,8 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
         const QString folder = libraryDocFolder(LibraryName());
         if (isDocument(ob)) {
             if (!renewDocument(*this, *ob, folder))
-                showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+                showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
+                            MsgIcon::Error);
         } else {
             renewDocuments(*this, ob->ChildList.get(), folder, caption());
         }

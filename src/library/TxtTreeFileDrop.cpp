@@ -12,6 +12,7 @@
 #include "TxtTreeCopy.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
@@ -56,7 +57,7 @@ public:
 
     void showProgress(int files) {
         progress_ = prompter().createProgress();
-        progress_->setLabel(QStringLiteral("正在导入文档..."));
+        progress_->setLabel(QCoreApplication::translate("TTxtFrm", "正在导入文档..."));
         progress_->setMaximum(files);
         progress_->show();
     }
@@ -80,14 +81,18 @@ public:
             return;
         QStringList why;
         if (notDocuments_)
-            why << QStringLiteral("%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档").arg(notDocuments_);
+            why << QCoreApplication::translate("TTxtFrm",
+                                               "%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档")
+                       .arg(notDocuments_);
         if (badNames_)
-            why << QStringLiteral("%1 个文件的名称不能作为文档名称").arg(badNames_);
+            why << QCoreApplication::translate("TTxtFrm", "%1 个文件的名称不能作为文档名称")
+                       .arg(badNames_);
         if (failed_)
-            why << QStringLiteral("%1 个文件拷贝出错").arg(failed_);
-        showMessage(QStringLiteral("有 %1 个文件没有导入：\n").arg(skipped) +
-                        why.join(QLatin1Char('\n')),
-                    caption(), failed_ ? MsgIcon::Warning : MsgIcon::Information);
+            why << QCoreApplication::translate("TTxtFrm", "%1 个文件拷贝出错").arg(failed_);
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "有 %1 个文件没有导入：\n").arg(skipped) +
+                why.join(QLatin1Char('\n')),
+            caption(), failed_ ? MsgIcon::Warning : MsgIcon::Information);
     }
 
 private:
@@ -123,7 +128,7 @@ private:
             return nullptr;
         }
         const qint32 id = frm_.AllocDocumentId(name, *kind);
-        if (!copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
+        if (id == 0 || !copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
             ++failed_;
             return nullptr;
         }

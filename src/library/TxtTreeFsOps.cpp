@@ -10,6 +10,7 @@
 #include "TxtTreeOps.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
 
@@ -17,7 +18,8 @@ std::function<int(QWidget* parent)> TTxtFrm::ShowAttachedLedger;
 
 void TTxtFrm::N_OpenFSClick() {
     if (!ShowAttachedLedger) {
-        showMessage(QStringLiteral("附属信息库台帐无法打开！"), txtops::caption(), MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TTxtFrm", "附属信息库台帐无法打开！"),
+                    txtops::caption(), MsgIcon::Error);
         return;
     }
     if (ShowAttachedLedger(this) != QDialog::Accepted || !app().FsGcOb)
@@ -34,9 +36,9 @@ void TTxtFrm::N_CloseFSClick() {
 
 void TTxtFrm::TvMBDblClick() {
     THelpFrm frm(this);
-    frm.Mem->setPlainText(QStringLiteral(
-        "打开附属信息库后，可以直接拖拉附属信息库中的文件夹或者文档到主窗体的信息库"
-        "中！（相当于复制功能）\r\n\r\n主窗体信息库中也可直接拖拉文件夹或者文档到所要"
-        "放置的位置！（相当于剪切功能）"));
+    frm.Mem->setPlainText(QCoreApplication::translate(
+        "TTxtFrm", "打开附属信息库后，可以直接拖拉附属信息库中的文件夹或者文档到主窗体的信息库"
+                   "中！（相当于复制功能）\r\n\r\n主窗体信息库中也可直接拖拉文件夹或者文档到所要"
+                   "放置的位置！（相当于剪切功能）"));
     prompter().execDialog(frm);
 }

@@ -8,6 +8,7 @@
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +18,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Orra 提示");
+QString kCaption() {
+    return QCoreApplication::translate("TFsGcFrm", "Orra 提示");
+}
 
 QTableWidgetItem* cell(const QString& text,
                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -48,7 +51,7 @@ void InstallAttachedLedger() {
 TFsGcFrm::TFsGcFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FsGcFrm"));
-    setWindowTitle(QStringLiteral("附属信息库台帐"));
+    setWindowTitle(tr("附属信息库台帐"));
 
     FsFileList = new QTableWidget(1, 3, this);
     FsFileList->setObjectName(QStringLiteral("FsFileList"));
@@ -62,10 +65,10 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
     FsFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(FsFileList, &QTableWidget::cellDoubleClicked, this, &TFsGcFrm::FsFileListDblClickCell);
 
-    openBit = new QPushButton(QStringLiteral("打开信息库"), this);
+    openBit = new QPushButton(tr("打开信息库"), this);
     openBit->setObjectName(QStringLiteral("openBit"));
     openBit->setDefault(true);
-    closeBit = new QPushButton(QStringLiteral("关闭台帐"), this);
+    closeBit = new QPushButton(tr("关闭台帐"), this);
     closeBit->setObjectName(QStringLiteral("closeBit"));
     connect(openBit, &QPushButton::clicked, this, &TFsGcFrm::openBitClick);
     connect(closeBit, &QPushButton::clicked, this, &TFsGcFrm::closeBitClick);
@@ -78,17 +81,15 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
     layout->addWidget(FsFileList);
     layout->addLayout(buttons);
 
-    setFixedWidth(392);
     setMinimumHeight(323);
     setMaximumHeight(330);
-    resize(392, 323);
     FormShow();
+    resize(width(), 323);
 }
 
 void TFsGcFrm::FormShow() {
     FillList();
-    FsFileList->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral(" 信息库名称"), QStringLiteral("  建立时间")});
+    FsFileList->setHorizontalHeaderLabels({QString(), tr(" 信息库名称"), tr("  建立时间")});
 }
 
 void TFsGcFrm::FillList() {
@@ -104,6 +105,14 @@ void TFsGcFrm::FillList() {
         FsFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
     }
     SelectRow(std::clamp(current, 1, FsFileList->rowCount()));
+    // The date column and the window widen when the user's date and time format needs more
+    // room than the usual 136 pixels.
+    FsFileList->resizeColumnToContents(2);
+    const int dateWidth = std::max(136, FsFileList->columnWidth(2));
+    FsFileList->setColumnWidth(2, dateWidth);
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
+                                    margins.left() + margins.right() + 4));
 }
 
 int TFsGcFrm::SelectedRow() const {
@@ -125,7 +134,7 @@ bool TFsGcFrm::CheckLibFile() {
     // A name that would lead out of the library folder names no library file either.
     if (IsLegalLibraryName(name) && QFileInfo(libraryFile(name)).isFile())
         return true;
-    showMessage(QStringLiteral("信息库文件不存在！"), kCaption, MsgIcon::Error);
+    showMessage(tr("信息库文件不存在！"), kCaption(), MsgIcon::Error);
     // The open library keeps its entry: its window names it, and saving writes the file anew.
     if (entry == s.CurGcOb)
         return false;
@@ -153,9 +162,9 @@ void TFsGcFrm::openBitClick() {
     s.FsDocPath = libraryDocFolder(name).mid(s.AppPath.size());
     const LoadResult loaded = LoadFromFile(*s.FsCodeList, libraryFile(name), false);
     if (loaded.status == LoadStatus::Damaged || loaded.status == LoadStatus::Missing) {
-        showMessage(loaded.status == LoadStatus::Damaged ? QStringLiteral("文件已经被损坏！")
-                                                         : QStringLiteral("信息库文件不存在！"),
-                    kCaption, MsgIcon::Error);
+        showMessage(loaded.status == LoadStatus::Damaged ? tr("文件已经被损坏！")
+                                                         : tr("信息库文件不存在！"),
+                    kCaption(), MsgIcon::Error);
         s.FsCodeList.reset();
         return;
     }

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace {
 // Read when used, so that it speaks the language chosen at start.
@@ -37,7 +38,7 @@ void TMainFrm::OpentbtClick() {
     }
     if (result != QDialog::Accepted || !app().CurGcOb)
         return;
-    CloseLibraryWindow();
+    CloseLibraryWindow(); // the ledger has already saved and closed the previous one
     ShowLibraryWindow();
 }
 
@@ -50,7 +51,9 @@ void TMainFrm::NewtbtClick() {
         if (prompter().execDialog(frm) != QDialog::Accepted)
             return;
     }
-    CloseLibraryWindow();
+    // The new library is listed either way; it opens once the previous one is saved.
+    if (!CloseLibraryWindow())
+        return;
     app().CurCodeList = std::make_unique<TCodeList>();
     app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
     if (!app().CurGcOb)
@@ -73,7 +76,13 @@ void TMainFrm::NewtbtClick() {
 void TMainFrm::ShowLibraryWindow() {
     auto* frm = new TTxtFrm; // registers itself as app().TxtFrm
     QMdiSubWindow* sub = MdiArea->addSubWindow(frm);
+    // The sub-window's own menu claims Ctrl+W and Ctrl+F4 for closing; Ctrl+W is the frame's
+    // "导入文档(新增)", which an ambiguous shortcut would silence.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
     sub->showMaximized();
+    frm->MTV->setFocus(); // the keyboard works on the library at once
 }
 
 void TMainFrm::tbSaveClick() {
@@ -82,10 +91,7 @@ void TMainFrm::tbSaveClick() {
                     MsgIcon::Information);
         return;
     }
-    if (!app().CurCodeList || !app().CurGcOb)
-        return;
-    if (!SaveToFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), 10000, true))
-        showMessage(QStringLiteral("信息库保存失败！"), kCaption(), MsgIcon::Error);
+    SaveOpenLibrary();
 }
 
 void TMainFrm::tbExitClick() {

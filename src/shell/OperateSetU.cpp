@@ -1,5 +1,6 @@
 #include "OperateSetU.h"
 
+#include "IniFile.h"
 #include "Prompter.h"
 
 #include <QCheckBox>
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -85,42 +85,43 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent) {
     if (!QFileInfo(path).isFile())
         return false;
-    const QString key = section + QStringLiteral("/AutoSaveTime");
-    QSettings settings(path, QSettings::IniFormat);
+    const QString key = QStringLiteral("AutoSaveTime");
     TOperateSetFrm frm(parent);
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
-    const qlonglong stored = settings.value(key, 0).toLongLong();
-    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
-    const QString backupKeepKey = section + QStringLiteral("/BackupKeep");
-    const qlonglong backupKeep = settings.value(backupKeepKey, 1).toLongLong();
+    const std::optional<QString> stored = IniReadString(path, section, key);
+    const qlonglong minutes = stored ? stored->toLongLong() : 0;
+    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(minutes, 0, 999)));
+    const QString backupKeepKey = QStringLiteral("BackupKeep");
+    const qlonglong backupKeep = IniReadInt(path, section, backupKeepKey, 1);
     frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(backupKeep, 1, 99)));
-    const QString keepKey = section + QStringLiteral("/KeepPlace");
-    const QString dupKey = section + QStringLiteral("/CheckDuplicates");
-    const QString languageKey = section + QStringLiteral("/Language");
-    const bool keepBefore = settings.value(keepKey, 0).toInt() == 1;
-    bool ok = false;
-    const int dup = settings.value(dupKey).toInt(&ok);
-    const bool dupBefore = !ok || dup != 0;
+    const QString keepKey = QStringLiteral("KeepPlace");
+    const QString dupKey = QStringLiteral("CheckDuplicates");
+    const QString languageKey = QStringLiteral("Language");
+    const bool keepBefore = IniReadInt(path, section, keepKey, 0) == 1;
+    const bool dupBefore = IniReadInt(path, section, dupKey, 1) != 0;
     frm.cbKeepPlace->setChecked(keepBefore);
     frm.cbCheckDup->setChecked(dupBefore);
-    frm.cbLanguage->setCurrentIndex(
-        std::max(0, frm.cbLanguage->findData(settings.value(languageKey).toString())));
+    frm.cbLanguage->setCurrentIndex(std::max(
+        0,
+        frm.cbLanguage->findData(IniReadString(path, section, languageKey).value_or(QString()))));
     const QString languageBefore = frm.cbLanguage->currentData().toString();
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
     frm.edtBackupKeep->interpretText();
-    settings.setValue(key, frm.edtSaveTime->value());
+    QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
     // The kept generations and the habits are written only when changed: a file that never
     // named them keeps to the program's defaults.
     if (frm.edtBackupKeep->value() != backupKeep)
-        settings.setValue(backupKeepKey, frm.edtBackupKeep->value());
+        values.append({backupKeepKey, QString::number(frm.edtBackupKeep->value())});
     if (frm.cbKeepPlace->isChecked() != keepBefore)
-        settings.setValue(keepKey, frm.cbKeepPlace->isChecked() ? 1 : 0);
+        values.append(
+            {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (frm.cbCheckDup->isChecked() != dupBefore)
-        settings.setValue(dupKey, frm.cbCheckDup->isChecked() ? 1 : 0);
+        values.append(
+            {dupKey, frm.cbCheckDup->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (frm.cbLanguage->currentData().toString() != languageBefore)
-        settings.setValue(languageKey, frm.cbLanguage->currentData().toString());
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+        values.append({languageKey, frm.cbLanguage->currentData().toString()});
+    // Only these keys change; the rest of the file stays byte for byte.
+    return IniWriteValues(path, section, values);
 }
