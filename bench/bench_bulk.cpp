@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using BenchClock = std::chrono::steady_clock;
 
 constexpr int kFiles = 1000;
 constexpr int kRuns = 3;
@@ -68,11 +68,11 @@ void makeSources(const QString& folder) {
 
 // The copy_file loop over files into a fresh folder: the baseline.
 double copyLoop(const std::vector<std::pair<fs::path, fs::path>>& files) {
-    const auto t0 = Clock::now();
+    const auto t0 = BenchClock::now();
     for (const auto& [from, to] : files)
         if (!fs::copy_file(from, to))
             fail("copy_file failed");
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return std::chrono::duration<double>(BenchClock::now() - t0).count();
 }
 
 } // namespace
@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
     // Batch import of every source file at the end of the library's top level.
     int run = 0;
     const double import = bestSeconds(kRuns, [&] {
-        Clock::duration took{};
+        BenchClock::duration took{};
         root->SetSelected(true);
         prompts.answerDialog([&](QDialog& d) {
             auto& batch = dynamic_cast<TBatchFrm&>(d);
@@ -116,9 +116,9 @@ int main(int argc, char* argv[]) {
             batch.rbAll->click();
             if (batch.flb->selectedItems().size() != kFiles)
                 fail("the batch dialog does not list every file");
-            const auto t0 = Clock::now();
+            const auto t0 = BenchClock::now();
             batch.bbtnBatch->click();
-            took = Clock::now() - t0;
+            took = BenchClock::now() - t0;
             return d.result();
         });
         frm->N_BatchImpClick();
@@ -140,7 +140,7 @@ int main(int argc, char* argv[]) {
     // the library, the last kFiles are selected.
     std::vector<std::pair<fs::path, fs::path>> exported; // library file, plain name
     const double exportAll = bestSeconds(kRuns, [&, n = 0]() mutable {
-        Clock::duration took{};
+        BenchClock::duration took{};
         const QString dest = tmp.filePath(QStringLiteral("导出%1").arg(n++));
         prompts.answerDialog([&](QDialog& d) {
             auto& exp = dynamic_cast<TExpAllFrm&>(d);
@@ -151,9 +151,9 @@ int main(int argc, char* argv[]) {
                 QItemSelection(exp.lbObMc->model()->index(count - kFiles, 0),
                                exp.lbObMc->model()->index(count - 1, 0)),
                 QItemSelectionModel::Select);
-            const auto t0 = Clock::now();
+            const auto t0 = BenchClock::now();
             exp.bbtnBatch->click();
-            took = Clock::now() - t0;
+            took = BenchClock::now() - t0;
             if (QDir(dest).entryList(QDir::Files).size() != kFiles)
                 fail("the export did not write every document");
             return d.result();
