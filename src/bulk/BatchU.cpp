@@ -157,6 +157,7 @@ void TBatchFrm::bbtnBatchClick() {
                 break;
             }
         }
+        target_.EndImport();
         if (!refused.isEmpty())
             showMessage(QStringLiteral("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
                                        "没有导入：\n") +

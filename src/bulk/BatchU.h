@@ -31,6 +31,8 @@ public:
     virtual bool BeginImport() = 0;
     // Imports one file as a new document at that place. On failure why tells the reason.
     virtual Outcome ImportFile(const QString& path, QString* why) = 0;
+    // After the last file (imported or not): shows what was imported.
+    virtual void EndImport() {}
 };
 
 class TBatchFrm : public QDialog {

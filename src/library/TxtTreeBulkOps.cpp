@@ -40,9 +40,9 @@ QString exportTarget(const QString& chosen, TDocType kind) {
 
 // One file of a batch import, the whole step: the file's name without its extension becomes
 // the document's name, its extension the kind; it is copied into the document folder under
-// the first free identifier and added as the last document of the place's folder, selected.
+// the first free identifier and added as the last document of the place's folder (added).
 TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QString& source,
-                                      QString* why) {
+                                      QString* why, TMyTreeNode** added) {
     const QFileInfo info(source);
     const QString suffix = info.suffix().toUpper();
     const TDocType kind = suffix.contains(QLatin1String("DOC"))   ? TDocType::DtDoc
@@ -56,7 +56,7 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
     const qint32 id = frm.AllocDocumentId(name, kind);
     if (!CopyFileKeepingPainted(source, frm.DocumentPath(name, id, kind), CopyMode::NewFile, why))
         return TBatchTarget::Outcome::Failed;
-    showAdded(place, addDocument(frm, place, name, kind, id, ImgTree::TickedSheet));
+    *added = addDocument(frm, place, name, kind, id, ImgTree::TickedSheet);
     return TBatchTarget::Outcome::Imported;
 }
 
@@ -72,12 +72,21 @@ public:
     }
 
     Outcome ImportFile(const QString& path, QString* why) override {
-        return importBatchFile(frm_, place_, path, why);
+        return importBatchFile(frm_, place_, path, why, &last_);
+    }
+
+    // Only the last document is selected: selecting each one in turn would show nothing
+    // more, at the cost of a location line for every file.
+    void EndImport() override {
+        if (last_)
+            showAdded(place_, last_);
+        last_ = nullptr;
     }
 
 private:
     TTxtFrm& frm_;
     Place place_;
+    TMyTreeNode* last_ = nullptr;
 };
 
 } // namespace

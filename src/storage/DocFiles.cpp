@@ -38,8 +38,10 @@ bool copyToNewFile(const QString& source, const QString& dest, QString& why, boo
         why = existed ? QStringLiteral("the file exists") : out.errorString();
         return false;
     }
+    // One buffer per thread for every copy: a fresh one of this size would be mapped and
+    // unmapped for each small file.
     constexpr qint64 kChunk = 256 * 1024;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
+    static thread_local QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 got;
     bool ok = true;
     while ((got = in.read(buffer.data(), kChunk)) > 0)

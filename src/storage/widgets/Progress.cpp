@@ -60,6 +60,9 @@ void WidgetProgress::step() {
     if (value_ >= maximum_)
         return;
     ++value_;
+    // A run the user may cancel paints when it lets the window take input (canceled()).
+    if (cancelable_)
+        return;
     const int permille = int(qint64(value_) * 1000 / maximum_);
     if (permille != shownPermille_ && frm_->isVisible()) {
         shownPermille_ = permille;
