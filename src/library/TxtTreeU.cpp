@@ -1,14 +1,15 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "ConfigFile.h"
 #include "Gbk.h"
+#include "LibraryFiles.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -142,6 +143,7 @@ void TTxtFrm::FormCreate() {
     if (MTV->ItemsCount() > 0)
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
+    OpenedLibrary();
 }
 
 void TTxtFrm::closeEvent(QCloseEvent* event) {
@@ -160,7 +162,9 @@ void TTxtFrm::FormClose() {
     if (app().CurCodeList) {
         // A failed save is not reported; the stored-file writer leaves the old file whole.
         if (app().SaveOnClose)
-            SaveToFile(*app().CurCodeList, libraryFile(LibraryName()), 10000, true);
+            SaveOpenLibrary();
+        else
+            LeftOpenLibraryUnsaved();
         app().CurCodeList.reset();
     }
     app().LogonState = 3;
@@ -276,16 +280,14 @@ bool TTxtFrm::event(QEvent* event) {
 }
 
 void TTxtFrm::ReadSettings() {
-    QSettings ini(settingsFile(), QSettings::IniFormat);
+    const ConfigValues config = ReadConfig(settingsFile());
     TimerBak->stop();
-    bool ok = false;
-    int minutes = ini.value(QStringLiteral("Config/AutoSaveTime")).toInt(&ok);
-    app().AutoSaveTime = ok ? minutes : 0;
-    const int del = ini.value(QStringLiteral("Config/IsDelOrgNode")).toInt(&ok);
-    app().IsDelOrgNode = ok ? del : 1;
+    app().AutoSaveTime = config.AutoSaveTime;
+    app().IsDelOrgNode = config.IsDelOrgNode;
+    app().TrashOnDelete = config.TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
-        minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);
+        const int minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);
         TimerBak->setInterval(minutes * 60000);
         TimerBak->start();
     }

@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "InputU.h"
+#include "LibraryFiles.h"
 #include "LibraryName.h"
 #include "LibraryWindowOps.h"
 #include "NewGcU.h"
@@ -60,8 +61,10 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
 
     // The library shown so far is saved and its window goes without its own close steps.
     if (s.CurCodeList) {
-        if (s.SaveOnClose && s.CurGcOb)
-            SaveToFile(*s.CurCodeList, libraryFile(fromGbk(s.CurGcOb->Mc)), 10000, true);
+        if (s.SaveOnClose)
+            SaveOpenLibrary();
+        else
+            LeftOpenLibraryUnsaved();
         s.CurCodeList.reset();
     }
     DestroyLibraryWindow();

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "Gbk.h"
 #include "GcTzU.h"
+#include "LibraryFiles.h"
 #include "LibraryWindowOps.h"
 #include "ModiPwdU.h"
 #include "NewGcU.h"
@@ -78,7 +79,7 @@ void TMainFrm::tbSaveClick() {
     }
     if (!app().CurCodeList || !app().CurGcOb)
         return;
-    if (!SaveToFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), 10000, true))
+    if (!SaveOpenLibrary())
         showMessage(QStringLiteral("信息库保存失败！"), kCaption, MsgIcon::Error);
 }
 

@@ -4,10 +4,12 @@
 #include "ObjectStream.h"
 #include "Prompter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -221,7 +223,28 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    RemoveLeftoverSaveFiles(fileName);
+    return true;
+}
+
+void RemoveLeftoverSaveFiles(const QString& fileName) {
+    // The temporary file of a save is the target's name, a dot and six letters or digits;
+    // one that is still there belongs to a save that was killed or lost its power.
+    const QFileInfo target(fileName);
+    const QDir dir = target.absoluteDir();
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QStringList candidates =
+        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : candidates) {
+        const QStringView tail = QStringView(name).mid(prefix.size());
+        const bool temporary = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return c.unicode() < 0x80 && c.isLetterOrNumber();
+        });
+        if (temporary)
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 namespace {

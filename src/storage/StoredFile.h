@@ -19,9 +19,13 @@ struct LoadResult {
 };
 
 // Writes list atomically: the new file is written beside the old one, flushed and renamed
-// over it. On any failure the previous file is untouched and the result is false.
+// over it. On any failure the previous file is untouched and the result is false. After a
+// save, what earlier saves that were killed left beside the file is removed.
 bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTotal,
                 bool showProgress);
+
+// Removes the temporary files that saves of fileName left when they were killed.
+void RemoveLeftoverSaveFiles(const QString& fileName);
 
 // Fills an empty list from fileName, asking through the prompter for the header password
 // when the file carries one.

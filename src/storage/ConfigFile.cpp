@@ -1,0 +1,28 @@
+#include "ConfigFile.h"
+
+#include <QSettings>
+
+namespace {
+
+int intValue(const QSettings& ini, const char* key, int fallback) {
+    bool ok = false;
+    const int value = ini.value(QLatin1String(key)).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+ConfigValues ReadConfig(const QString& path) {
+    ConfigValues values;
+    const QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return values;
+    values.AutoSaveTime = intValue(ini, kConfigAutoSaveTime, values.AutoSaveTime);
+    values.IsDelOrgNode = intValue(ini, kConfigIsDelOrgNode, values.IsDelOrgNode);
+    // Only a value that plainly says no turns the trash off.
+    const QString trash =
+        ini.value(QLatin1String(kConfigTrashOnDelete)).toString().trimmed().toLower();
+    values.TrashOnDelete = !(trash == QLatin1String("0") || trash == QLatin1String("false") ||
+                             trash == QLatin1String("no") || trash == QLatin1String("off"));
+    return values;
+}
