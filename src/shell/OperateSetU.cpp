@@ -1,7 +1,9 @@
 #include "OperateSetU.h"
 
+#include "ConfigFile.h"
 #include "Prompter.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +34,12 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     inner->addLayout(row);
     inner->addWidget(note);
 
+    cbTrashOnDelete = new QCheckBox(QStringLiteral("删除时移入回收站"), this);
+    cbTrashOnDelete->setObjectName(QStringLiteral("cbTrashOnDelete"));
+    cbTrashOnDelete->setToolTip(
+        QStringLiteral("删除的文档在信息库保存后移入系统回收站，可以从回收站恢复"));
+    cbTrashOnDelete->setChecked(true);
+
     bbtnOk = new QPushButton(QStringLiteral("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
@@ -43,6 +51,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(bbtn_Exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(cbTrashOnDelete);
     layout->addLayout(buttons);
 
     connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -58,10 +67,15 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
     const qlonglong stored = settings.value(key, 0).toLongLong();
     frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
+    const bool trash = ReadConfig(path).TrashOnDelete;
+    frm.cbTrashOnDelete->setChecked(trash);
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
     settings.setValue(key, frm.edtSaveTime->value());
+    const QString trashKey = section + QStringLiteral("/TrashOnDelete");
+    if (frm.cbTrashOnDelete->isChecked() != trash || settings.contains(trashKey))
+        settings.setValue(trashKey, frm.cbTrashOnDelete->isChecked() ? 1 : 0);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

@@ -93,8 +93,11 @@ bool DocFolder::hold(const QString& fileName) const {
         fileName == QLatin1String(".."))
         return false;
     const QString source = folder_ + fileName;
-    if (!present(source))
+    const QFileInfo info(source);
+    if (!info.exists() && !info.isSymLink())
         return true;
+    if (info.isDir() && !info.isSymLink())
+        return false; // no document's file
     if (!QDir().mkpath(holdingFolder()))
         return false;
     // A file of the same name held earlier in this run keeps its place; this one is

@@ -46,7 +46,7 @@ public:
 
     // Moves the document file fileName (a plain name in the folder) to the holding folder.
     // True when the file is no longer in the document folder afterwards (a file that was
-    // not there counts as done).
+    // not there counts as done); false for a folder in the file's place.
     bool hold(const QString& fileName) const;
     // Gives every document of saved its file back where it is missing.
     RestoreResult restore(const QList<DocKey>& saved) const;
