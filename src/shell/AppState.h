@@ -10,7 +10,8 @@ class TTxtFrm;
 class QMainWindow;
 
 struct AppState {
-    QString AppPath;                        // the program's folder, ending in a separator
+    QString AppPath; // the program's folder, ending in a separator
+    QString ExeDir;  // the executable's folder (the updater, help); empty: where it runs from
     std::unique_ptr<TGcList> GcList;        // the ledger
     TGcAttOb* GcAttOb = nullptr;            // owned by GcList
     TGcOb* CurGcOb = nullptr;               // ledger entry of the open library, in GcList

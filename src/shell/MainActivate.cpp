@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "ShellFiles.h"
 #include "TxtTreeU.h"
+#include "U_TDownFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,6 +121,12 @@ void TMainFrm::activateAgainIfReturned() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
+    // The update check is waiting for the server inside a handler of this frame; closing now
+    // would release what it works with. It ends by itself within its time limit.
+    if (DownFile && DownFile->isBusy()) {
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         FormClose();

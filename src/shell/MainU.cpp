@@ -128,10 +128,6 @@ QString TMainFrm::CreditLine() {
     return QStringLiteral("卷匣 · 文档信息库管理");
 }
 
-QString TMainFrm::HomePage() {
-    return QStringLiteral("https://juanxia.example.org/");
-}
-
 TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainFrm"));
     MdiArea = new QMdiArea(this);
@@ -165,6 +161,8 @@ void TMainFrm::FormCreate() {
     // need it.
     EnsureLibraryFolder();
     EnsureSettingsFile();
+    links_ = CurrentUpdateSettings();
+    MainHint(QString());
 
     app().GcList = std::make_unique<TGcList>();
     const LoadResult loaded = LoadFromFile(*app().GcList, ledgerFile(), false);
@@ -227,6 +225,10 @@ void TMainFrm::createMenus() {
     on("mm_NotSaveExit", &TMainFrm::mm_NotSaveExitClick);
     on("mmPwdSet", &TMainFrm::mmPwdSetClick);
     on("mm_OperateSet", &TMainFrm::mm_OperateSetClick);
+    on("N_Help", &TMainFrm::N_HelpClick);
+    on("mm_About", &TMainFrm::mm_AboutClick);
+    on("mm_OnLine", &TMainFrm::mm_OnLineClick);
+    on("mm_mailMe", &TMainFrm::mm_mailMeClick);
 
     // "关闭附属信息库" follows the library window's own item; without it, it stays off.
     QAction* closeFs = findChild<QAction*>(QStringLiteral("mm_CloseFS"));
@@ -266,6 +268,8 @@ void TMainFrm::createToolBar() {
     on("Opentbt", &TMainFrm::OpentbtClick);
     on("tbSave", &TMainFrm::tbSaveClick);
     on("tbExit", &TMainFrm::tbExitClick);
+    on("ToolButton18", &TMainFrm::ToolButton18Click);
+    on("ToolButton21", &TMainFrm::ToolButton21Click);
 }
 
 void TMainFrm::createStatusBar() {
@@ -274,7 +278,7 @@ void TMainFrm::createStatusBar() {
     StatusPanel0 = new QLabel(bar);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFixedWidth(220);
-    StatusPanel1 = new QLabel(HomePage(), bar);
+    StatusPanel1 = new QLabel(bar);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusPanel1->setFixedWidth(300);
     bar->addWidget(StatusPanel0);

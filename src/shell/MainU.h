@@ -3,6 +3,8 @@
 // and the status bar. Its node and document commands forward to the library window's popup
 // items; it runs the logon and the ledger when it becomes active, and writes the ledger
 // back when it closes.
+#include "UpdateSettings.h"
+
 #include <QMainWindow>
 
 class QLabel;
@@ -16,9 +18,10 @@ public:
     explicit TMainFrm(QWidget* parent = nullptr);
     ~TMainFrm() override;
 
-    // The maker's line in status panel 0 and the address panel 1 shows with no hint.
+    // The maker's line in status panel 0, and the home page that panel 1 shows with no hint
+    // (from the settings file as it was at start).
     static QString CreditLine();
-    static QString HomePage();
+    QString HomePage() const { return links_.HomePage; }
 
     // The activation step: logon, then the ledger, as LogonState says. Runs at the frame's
     // first activation and whenever the application becomes active again.
@@ -38,6 +41,13 @@ public:
     void mm_NotSaveExitClick();
     void mmPwdSetClick();
     void mm_OperateSetClick();
+    // The update check, the manual, the maker's links and the About box.
+    void ToolButton21Click();
+    void N_HelpClick();
+    void mm_OnLineClick();
+    void mm_mailMeClick();
+    void mm_AboutClick();
+    void ToolButton18Click();
     // Runs the library window's popup item itemName as if it had been chosen there; does
     // nothing without a library window or when the item is disabled.
     void Forward(const QString& itemName);
@@ -69,4 +79,5 @@ private:
     bool appActive_ = true;
     bool inActivation_ = false;
     bool closed_ = false;
+    UpdateSettings links_ = DefaultUpdateSettings();
 };

@@ -39,6 +39,9 @@ QString SilentPrompter::existingDirectory(const FileRequest&) {
 bool SilentPrompter::openUrl(const QUrl&) {
     return false;
 }
+bool SilentPrompter::startDetached(const QString&, const QStringList&, const QString&) {
+    return false;
+}
 std::unique_ptr<ProgressWindow> SilentPrompter::createProgress() {
     return std::make_unique<NullProgress>();
 }

@@ -58,6 +58,10 @@ public:
     virtual QString existingDirectory(const FileRequest& request) = 0;
     // Hands a local file or a URL to the desktop's handler.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Starts program with arguments in workingDirectory, detached from this process so that
+    // it outlives it; false when it could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingDirectory) = 0;
     virtual std::unique_ptr<ProgressWindow> createProgress() = 0;
     // Runs a custom dialog modally and returns its result code.
     virtual int execDialog(QDialog& dialog) = 0;
@@ -76,6 +80,8 @@ public:
     QString saveFileName(const FileRequest& request) override;
     QString existingDirectory(const FileRequest& request) override;
     bool openUrl(const QUrl& url) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory) override;
     std::unique_ptr<ProgressWindow> createProgress() override;
     int execDialog(QDialog& dialog) override;
 };

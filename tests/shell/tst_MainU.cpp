@@ -195,13 +195,13 @@ private slots:
         QCOMPARE(panel0->width(), 220);
         QCOMPARE(panel1->width(), 300);
         QCOMPARE(panel0->text(), TMainFrm::CreditLine());
-        QCOMPARE(panel1->text(), TMainFrm::HomePage());
+        QCOMPARE(panel1->text(), frame->HomePage());
         QStatusTipEvent tip(QStringLiteral("新建信息库"));
         QCoreApplication::sendEvent(frame.get(), &tip);
         QCOMPARE(panel1->text(), QStringLiteral("新建信息库"));
         QStatusTipEvent none{QString()};
         QCoreApplication::sendEvent(frame.get(), &none);
-        QCOMPARE(panel1->text(), TMainFrm::HomePage());
+        QCOMPARE(panel1->text(), frame->HomePage());
     }
 
     void menuItems_data() {

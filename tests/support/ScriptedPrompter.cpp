@@ -1,5 +1,7 @@
 #include "ScriptedPrompter.h"
 
+#include <QProcess>
+
 namespace {
 
 const char* kindName(ScriptedPrompter::Kind k) {
@@ -93,6 +95,7 @@ void ScriptedPrompter::clear() {
     queue_.clear();
     shown_.clear();
     urls_.clear();
+    started_.clear();
     unexpected_.clear();
     progressWindows_ = progressSteps_ = progressShown_ = 0;
 }
@@ -149,7 +152,15 @@ QString ScriptedPrompter::existingDirectory(const FileRequest& r) {
 
 bool ScriptedPrompter::openUrl(const QUrl& url) {
     urls_.push_back(url);
-    return true;
+    return !failOpenUrls_;
+}
+
+bool ScriptedPrompter::startDetached(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory) {
+    started_.push_back({program, arguments, workingDirectory});
+    if (failStarts_)
+        return false;
+    return !runStarts_ || QProcess::startDetached(program, arguments, workingDirectory);
 }
 
 std::unique_ptr<ProgressWindow> ScriptedPrompter::createProgress() {

@@ -37,7 +37,21 @@ public:
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList messages() const; // texts of the message boxes shown, in order
+    // Every URL handed to the desktop, whether or not the open succeeded.
     const std::vector<QUrl>& openedUrls() const { return urls_; }
+    // Opening a URL fails from now on (until called with false).
+    void failOpenUrls(bool fail = true) { failOpenUrls_ = fail; }
+
+    struct Started {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+    // Every program started, whether or not the start succeeded. Programs are only recorded
+    // unless runStarts() asks for them to be really started.
+    const std::vector<Started>& started() const { return started_; }
+    void failStarts(bool fail = true) { failStarts_ = fail; }
+    void runStarts(bool run = true) { runStarts_ = run; }
     int progressWindows() const { return progressWindows_; }
     int progressSteps() const { return progressSteps_; }
     int progressShown() const { return progressShown_; }
@@ -54,6 +68,8 @@ public:
     QString saveFileName(const FileRequest& request) override;
     QString existingDirectory(const FileRequest& request) override;
     bool openUrl(const QUrl& url) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory) override;
     std::unique_ptr<ProgressWindow> createProgress() override;
     int execDialog(QDialog& dialog) override;
 
@@ -72,6 +88,10 @@ private:
     Answer current_;
     std::vector<Shown> shown_;
     std::vector<QUrl> urls_;
+    std::vector<Started> started_;
+    bool failOpenUrls_ = false;
+    bool failStarts_ = false;
+    bool runStarts_ = false;
     QStringList unexpected_;
     int progressWindows_ = 0;
     int progressSteps_ = 0;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -104,6 +105,11 @@ QString WidgetPrompter::existingDirectory(const FileRequest& r) {
 
 bool WidgetPrompter::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+bool WidgetPrompter::startDetached(const QString& program, const QStringList& arguments,
+                                   const QString& workingDirectory) {
+    return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
 std::unique_ptr<ProgressWindow> WidgetPrompter::createProgress() {

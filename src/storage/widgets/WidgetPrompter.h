@@ -19,6 +19,8 @@ public:
     QString saveFileName(const FileRequest& request) override;
     QString existingDirectory(const FileRequest& request) override;
     bool openUrl(const QUrl& url) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory) override;
     std::unique_ptr<ProgressWindow> createProgress() override;
     int execDialog(QDialog& dialog) override;
 

@@ -1,0 +1,104 @@
+// The main frame's update check, manual, links to the maker and About box.
+#include "MainU.h"
+
+#include "AboutU.h"
+#include "AppState.h"
+#include "MakerLinks.h"
+#include "ProfileFile.h"
+#include "ProgramFiles.h"
+#include "Prompter.h"
+#include "U_TDownFile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QUrl>
+
+namespace {
+const QString kCaption = QStringLiteral("Orra 提示");
+const QString kError = QStringLiteral("错误");
+
+QString serverFile(QString server, const QString& name) {
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    return server + QStringLiteral("/DoZizi/JuanXia/") + name;
+}
+} // namespace
+
+void TMainFrm::ToolButton21Click() {
+    if (!DownFile)
+        return;
+    const QString server = CurrentUpdateSettings().Server;
+    const QString verFile = app().AppPath + QStringLiteral("Ver.txt");
+    QString failure;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        // A failed download keeps the file of an earlier check, which then decides.
+        if (!DownFile->Download(serverFile(server, QStringLiteral("Ver.txt")), verFile))
+            failure = DownFile->errorString();
+    }
+    if (!QFileInfo(verFile).isFile()) {
+        showMessage(QStringLiteral("无法取得最新版本的信息，请稍后再试。\n%1").arg(failure),
+                    kCaption, MsgIcon::Warning);
+        return;
+    }
+    const QString newest = ReadProfileFile(verFile, QStringLiteral("SoftAtt"),
+                                           QStringLiteral("Ver"), QStringLiteral("未知版本!"));
+    if (newest == ProgramVersion()) {
+        showMessage(QStringLiteral("已经是最新版本了!!!"), kCaption);
+        return;
+    }
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        DownFile->Download(serverFile(server, QStringLiteral("Update.txt")),
+                           app().AppPath + QStringLiteral("Update.txt"));
+    }
+    // The updater is a program installed with this one; nothing downloaded is ever run.
+    const QString updater = UpdaterPath();
+    if (!QFileInfo(updater).isFile()) {
+        showMessage(QStringLiteral("暂时没有升级文件！"), kCaption);
+        return;
+    }
+    if (!prompter().startDetached(updater, {}, app().AppPath)) {
+        showMessage(QStringLiteral("升级程序启动失败！"), kCaption, MsgIcon::Warning);
+        return;
+    }
+    close(); // saves the open library and the ledger, as every way out does
+}
+
+void TMainFrm::N_HelpClick() {
+    QString manual;
+#ifdef Q_OS_WIN
+    manual = ProgramDataFile(QStringLiteral("help.chm"));
+#endif
+    if (manual.isEmpty())
+        manual = ProgramDataFile(QStringLiteral("help.html"));
+    if (manual.isEmpty()) {
+        showMessage(QStringLiteral("找不到帮助文档 help.html，请重新安装本软件。"), kCaption,
+                    MsgIcon::Warning);
+        return;
+    }
+    if (!prompter().openUrl(QUrl::fromLocalFile(manual)))
+        showMessage(QStringLiteral("帮助文档打开失败！"), kError, MsgIcon::Warning);
+}
+
+void TMainFrm::mm_OnLineClick() {
+    if (!OpenHomePage(CurrentUpdateSettings().HomePage))
+        showMessage(QStringLiteral("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
+}
+
+void TMainFrm::mm_mailMeClick() {
+    if (!OpenMailTo(CurrentUpdateSettings().Mail))
+        showMessage(QStringLiteral("OutLook 调用失败"), kCaption, MsgIcon::Warning);
+}
+
+void TMainFrm::mm_AboutClick() {
+    TAboutFrm frm(this);
+    prompter().execDialog(frm);
+}
+
+void TMainFrm::ToolButton18Click() {
+    mm_AboutClick();
+}

@@ -1,0 +1,213 @@
+// The About box with its links and system information, the manual (F1), and the main
+// frame's links to the maker.
+#include "AboutU.h"
+#include "MainU.h"
+#include "ShellFixture.h"
+#include "SysInfoU.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+class TestAboutU : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ShellFixture> fx;
+
+    QString exeDir() const { return fx->sandbox.filePath(QStringLiteral("bin")); }
+
+private slots:
+    void init() {
+        fx = std::make_unique<ShellFixture>();
+        QDir().mkpath(exeDir());
+        app().ExeDir = exeDir();
+    }
+    void cleanup() {
+        const QStringList problems = fx->prompts.problems();
+        fx.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void texts() {
+        TAboutFrm unknown(nullptr, OwnerInfo{});
+        QCOMPARE(unknown.windowTitle(), QStringLiteral("关于本软件"));
+        QCOMPARE(unknown.lblProduct->text(), QStringLiteral("卷匣"));
+        QVERIFY(unknown.lblProduct->font().bold());
+        QCOMPARE(unknown.lblVersion->text(), QStringLiteral("V4.2"));
+        QCOMPARE(unknown.lblBuild->text(), QStringLiteral("Bulid 2005.04"));
+        QCOMPARE(unknown.lblOwner->text(), QStringLiteral("（未知）"));
+        QCOMPARE(unknown.lblOrganization->text(), QStringLiteral("（未知）"));
+        QCOMPARE(unknown.Label10->text(), QStringLiteral("https://juanxia.example.org/"));
+        QCOMPARE(unknown.Label12->text(), QStringLiteral("juanxia@example.org"));
+        QCOMPARE(unknown.Button1->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(unknown.Button2->text(), QStringLiteral("系统信息(&S)"));
+        QVERIFY(!unknown.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+        TAboutFrm known(nullptr, OwnerInfo{QStringLiteral("王小明"), QStringLiteral(" 某公司 ")});
+        QCOMPARE(known.lblOwner->text(), QStringLiteral("王小明"));
+        QCOMPARE(known.lblOrganization->text(), QStringLiteral("某公司"));
+    }
+
+    // Every link, from the About box and from the Help menu, with the settings' addresses;
+    // a failure to open gives that link's own message, and so does an address that is not
+    // one of its kind (it is never handed to the desktop).
+    void links_data() {
+        QTest::addColumn<QString>("link");      // what is clicked
+        QTest::addColumn<QByteArray>("update"); // [Update] of the settings file
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<QString>("url");     // handed to the desktop; empty: nothing
+        QTest::addColumn<QString>("message"); // shown; empty: nothing
+        QTest::addColumn<QString>("caption");
+        const QString ie = QStringLiteral("Internet Explorer调用失败！");
+        const QString err = QStringLiteral("错误");
+        const QByteArray own = "HomePage=https://example.org/juanxia\nMail=me@example.org\n";
+        QTest::newRow("home page") << "Label10" << QByteArray() << false
+                                   << "https://juanxia.example.org/" << QString() << QString();
+        QTest::newRow("home page from settings")
+            << "Label10" << own << false << "https://example.org/juanxia" << QString() << QString();
+        QTest::newRow("home page fails")
+            << "Label10" << QByteArray() << true << "https://juanxia.example.org/" << ie << err;
+        QTest::newRow("home page not a web address")
+            << "Label10" << QByteArray("HomePage=file:///etc/passwd\n") << false << QString() << ie
+            << err;
+        QTest::newRow("mail") << "Label12" << own << false << "mailto:me@example.org" << QString()
+                              << QString();
+        QTest::newRow("mail fails")
+            << "Label12" << QByteArray() << true << "mailto:juanxia@example.org"
+            << QStringLiteral("Outlook Express调用失败！") << err;
+        QTest::newRow("online help") << "mm_OnLine" << own << false << "https://example.org/juanxia"
+                                     << QString() << QString();
+        QTest::newRow("online help fails")
+            << "mm_OnLine" << QByteArray() << true << "https://juanxia.example.org/" << ie << err;
+        QTest::newRow("mail me") << "mm_mailMe" << QByteArray() << false
+                                 << "mailto:juanxia@example.org" << QString() << QString();
+        QTest::newRow("mail me fails")
+            << "mm_mailMe" << own << true << "mailto:me@example.org"
+            << QStringLiteral("OutLook 调用失败") << QStringLiteral("Orra 提示");
+        QTest::newRow("mail address with a query")
+            << "mm_mailMe" << QByteArray("Mail=me@example.org?bcc=x@example.org\n") << false
+            << "mailto:me@example.org%3Fbcc=x@example.org" << QString() << QString();
+        QTest::newRow("no mail address")
+            << "mm_mailMe" << QByteArray("Mail=nobody\n") << false << QString()
+            << QStringLiteral("OutLook 调用失败") << QStringLiteral("Orra 提示");
+    }
+    void links() {
+        QFETCH(QString, link);
+        QFETCH(QByteArray, update);
+        QFETCH(bool, fail);
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        WriteBytes(settingsFile(), "[Config]\nAutoSaveTime=0\n[Update]\n" + update);
+        fx->prompts.failOpenUrls(fail);
+        if (!message.isEmpty())
+            fx->prompts.answerMessage(MbOk);
+        if (link.startsWith(u"Label")) {
+            TAboutFrm about(nullptr, OwnerInfo{});
+            if (link == u"Label10")
+                about.Label10Click();
+            else
+                about.Label12Click();
+        } else {
+            TMainFrm frame;
+            frame.findChild<QAction*>(link)->trigger();
+        }
+        const auto& opened = fx->prompts.openedUrls();
+        QCOMPARE(opened.size(), size_t(url.isEmpty() ? 0 : 1));
+        if (!url.isEmpty())
+            QCOMPARE(opened[0].toString(QUrl::FullyEncoded), url);
+        QCOMPARE(fx->prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(fx->prompts.shown()[0].caption, caption);
+            QCOMPARE(fx->prompts.shown()[0].icon, MsgIcon::Warning);
+        }
+    }
+
+    // The About box from the menu and from the toolbar; its system information lists this
+    // installation.
+    void aboutAndSystemInformation() {
+        WriteLedger({{QStringLiteral("甲")}, {QStringLiteral("乙")}});
+        TMainFrm frame;
+        QStringList rows;
+        for (const char* name : {"mm_About", "ToolButton18"}) {
+            fx->prompts.answerDialog([&](QDialog& d) {
+                auto& about = dynamic_cast<TAboutFrm&>(d);
+                fx->prompts.answerDialog([&](QDialog& info) {
+                    auto& frm = dynamic_cast<TSysInfoFrm&>(info);
+                    rows = frm.Text().split(QLatin1Char('\n'));
+                    frm.bbtnOk->click();
+                    return info.result();
+                });
+                about.Button2->click();
+                about.Button1->click();
+                return d.result();
+            });
+            frame.findChild<QAction*>(QLatin1String(name))->trigger();
+            QVERIFY(fx->prompts.problems().isEmpty());
+        }
+        const QString text = rows.join(QLatin1Char('\n'));
+        QVERIFY(rows.contains(QStringLiteral("程序版本：卷匣 V4.2（Bulid 2005.04）")));
+        QVERIFY(rows.contains(QStringLiteral("Qt 版本：") + QLatin1String(qVersion())));
+        QVERIFY(rows.contains(QStringLiteral("数据文件夹：") +
+                              QDir::toNativeSeparators(app().AppPath)));
+        QVERIFY(rows.contains(QStringLiteral("程序文件夹：") + QDir::toNativeSeparators(exeDir()) +
+                              QDir::separator()));
+        QVERIFY(rows.contains(QStringLiteral("信息库数量：2")));
+        QVERIFY(text.contains(QStringLiteral("操作系统：")));
+        const QString space = rows.filter(QStringLiteral("可用空间：")).value(0);
+        QVERIFY2(space.contains(QStringLiteral("共")), qPrintable(space));
+        QVERIFY(rows.contains(QStringLiteral("帮助文档：（未找到）")));
+    }
+
+    // F1 opens the manual beside the executable, else the installed one; without either, or
+    // when the desktop cannot open it, the user is told.
+    void manual() {
+        TMainFrm frame;
+        QAction* help = frame.findChild<QAction*>(QStringLiteral("N_Help"));
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+
+        fx->prompts.answerMessage(MbOk);
+        help->trigger();
+        QCOMPARE(fx->prompts.messages().size(), 1);
+        QVERIFY(fx->prompts.messages()[0].contains(QStringLiteral("help.html")));
+        QVERIFY(fx->prompts.openedUrls().empty());
+
+        const QString installed = fx->sandbox.filePath(QStringLiteral("share/juanxia/help.html"));
+        QDir().mkpath(QFileInfo(installed).path());
+        WriteBytes(installed, "<html></html>");
+        fx->prompts.clear();
+        help->trigger();
+        QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(fx->prompts.openedUrls()[0], QUrl::fromLocalFile(installed));
+
+        const QString beside = QDir(exeDir()).filePath(QStringLiteral("help.html"));
+        WriteBytes(beside, "<html></html>");
+        fx->prompts.clear();
+        fx->prompts.failOpenUrls();
+        fx->prompts.answerMessage(MbOk);
+        help->trigger();
+        QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(fx->prompts.openedUrls()[0], QUrl::fromLocalFile(beside));
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("帮助文档打开失败！")});
+    }
+
+    // The manual that ships with the program is one page that needs nothing else: no file,
+    // picture or script is fetched from elsewhere.
+    void shippedManualStandsAlone() {
+        QFile file(QStringLiteral(JUANXIA_SOURCE_DIR "/resources/help/help.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+        static const QRegularExpression external(
+            QStringLiteral("(src|href)\\s*=\\s*\"(?!#|mailto:|https://juanxia\\.example\\.org)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto match = external.match(html);
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
+    }
+};
+
+QTEST_MAIN(TestAboutU)
+#include "tst_AboutU.moc"
