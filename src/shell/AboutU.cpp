@@ -134,6 +134,7 @@ void TAboutFrm::FormCreate(const OwnerInfo& owner) {
     Button1 = new QPushButton(QStringLiteral("确定(&O)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
+    Button1->setFocus(); // Enter closes the box; the links come first only in the tab order
     Button2 = new QPushButton(QStringLiteral("系统信息(&S)"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     connect(Button1, &QPushButton::clicked, this, &TAboutFrm::Button1Click);

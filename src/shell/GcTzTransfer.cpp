@@ -8,6 +8,7 @@
 #include "LibraryName.h"
 #include "Prompter.h"
 #include "ShellFiles.h"
+#include "StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,14 @@ QString stem(const QString& path) {
 // The folder named folderName beside the file at path.
 QString folderBeside(const QString& path, const QString& folderName) {
     return QFileInfo(path).absolutePath() + QLatin1Char('/') + folderName + QLatin1Char('/');
+}
+
+// True when file holds a library that loads; otherwise says the file is damaged.
+bool loadsOrSaysDamaged(const QString& file) {
+    if (CheckStoredFile(file).status == LoadStatus::Loaded)
+        return true;
+    showMessage(QStringLiteral("文件已经被损坏！"), kCaption, MsgIcon::Error);
+    return false;
 }
 
 void addEntry(const QString& name) {
@@ -83,11 +92,13 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
         } else if (!IsLegalLibraryName(name)) {
             showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
         } else if (!QFileInfo::exists(libraryFile(name))) {
-            EnsureLibraryFolder();
-            // Listed only once its file is really there.
-            if (CopyFileReplacing(source, libraryFile(name))) {
-                addEntry(name);
-                CopyFolderSafely(folderBeside(source, name), libraryDocFolder(name));
+            // Listed only once its file loads and is really there.
+            if (loadsOrSaysDamaged(source)) {
+                EnsureLibraryFolder();
+                if (CopyFileReplacing(source, libraryFile(name))) {
+                    addEntry(name);
+                    CopyFolderSafely(folderBeside(source, name), libraryDocFolder(name));
+                }
             }
         } else {
             const QByteArray mc = toGbk(name);
@@ -99,7 +110,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
                     QStringLiteral("信息库已经存在列表中！不能导入，如果你确认\r\n需要导入，"
                                    "请先重命名原有信息库再导入"),
                     kCaption, MsgIcon::Error);
-            } else {
+            } else if (loadsOrSaysDamaged(libraryFile(name))) {
                 // The file already sits in the library folder: list it and bring the documents.
                 addEntry(name);
                 CopyFolderSafely(folderBeside(source, name), libraryDocFolder(name));

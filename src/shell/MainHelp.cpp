@@ -4,6 +4,7 @@
 #include "AboutU.h"
 #include "AppState.h"
 #include "MakerLinks.h"
+#include "ManualU.h"
 #include "ProfileFile.h"
 #include "ProgramFiles.h"
 #include "Prompter.h"
@@ -80,7 +81,13 @@ void TMainFrm::N_HelpClick() {
                     MsgIcon::Warning);
         return;
     }
-    if (!prompter().openUrl(QUrl::fromLocalFile(manual)))
+    if (prompter().openUrl(QUrl::fromLocalFile(manual)))
+        return;
+    // No program of the desktop opens it: the manual is plain HTML, show it ourselves.
+    if (!ManualFrm)
+        ManualFrm = new TManualFrm(this);
+    if (!manual.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+        !ManualFrm->ShowManual(manual))
         showMessage(QStringLiteral("帮助文档打开失败！"), kError, MsgIcon::Warning);
 }
 

@@ -270,6 +270,11 @@ void TMainFrm::createToolBar() {
     on("tbExit", &TMainFrm::tbExitClick);
     on("ToolButton18", &TMainFrm::ToolButton18Click);
     on("ToolButton21", &TMainFrm::ToolButton21Click);
+    // The two buttons without a tool tip still tell a screen reader what they do.
+    for (auto [name, what] : {std::pair{"ToolButton18", u"关于"}, {"ToolButton21", u"检查新版本"}})
+        if (QWidget* button =
+                ToolBar->widgetForAction(ToolBar->findChild<QAction*>(QLatin1String(name))))
+            button->setAccessibleName(QString::fromUtf16(what));
 }
 
 void TMainFrm::createStatusBar() {

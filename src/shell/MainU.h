@@ -11,6 +11,7 @@ class QLabel;
 class QMdiArea;
 class QToolBar;
 class TDownFile;
+class TManualFrm;
 
 class TMainFrm : public QMainWindow {
     Q_OBJECT
@@ -60,6 +61,7 @@ public:
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
     TDownFile* DownFile = nullptr;
+    TManualFrm* ManualFrm = nullptr; // the manual, when the desktop could not open it
 
 protected:
     bool event(QEvent* event) override;

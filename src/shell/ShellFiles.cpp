@@ -4,6 +4,7 @@
 #include "FileUtils.h"
 #include "Prompter.h"
 #include "StoredFile.h"
+#include "UpdateSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,5 +88,8 @@ void EnsureSettingsFile() {
     QFile file(settingsFile());
     if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return;
-    file.write("[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n");
+    const UpdateSettings links = DefaultUpdateSettings();
+    file.write(
+        "[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n\n[Update]\nServer=" + links.Server.toUtf8() +
+        "\nHomePage=" + links.HomePage.toUtf8() + "\nMail=" + links.Mail.toUtf8() + "\n");
 }

@@ -57,7 +57,7 @@ QList<QPair<QString, QString>> SystemInfoRows() {
         {QStringLiteral("导出文档文件夹"), folder(QStringLiteral("导出文档"))},
         {QStringLiteral("设置文件"), QDir::toNativeSeparators(settingsFile())},
         {QStringLiteral("帮助文档"), help.isEmpty() ? QStringLiteral("（未找到）") : help},
-        {QStringLiteral("信息库所在磁盘的可用空间"), freeSpace(libraryFolder())},
+        {QStringLiteral("可用磁盘空间"), freeSpace(libraryFolder())},
         {QStringLiteral("信息库数量"), QString::number(libraries)},
     };
 }
@@ -79,8 +79,12 @@ TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
         value->setToolTip(rows[r].second);
         sgInfo->setItem(r, 1, value);
     }
+    sgInfo->verticalHeader()->setDefaultSectionSize(sgInfo->fontMetrics().height() + 8);
     sgInfo->resizeColumnsToContents();
     sgInfo->horizontalHeader()->setStretchLastSection(true);
+    // Every row in view at once: the list is short and meant to be read whole.
+    sgInfo->setMinimumHeight(sgInfo->horizontalHeader()->sizeHint().height() +
+                             sgInfo->verticalHeader()->length() + 2 * sgInfo->frameWidth());
 
     btnCopy = new QPushButton(QStringLiteral("复制(&C)"), this);
     btnCopy->setObjectName(QStringLiteral("btnCopy"));
@@ -96,7 +100,7 @@ TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sgInfo);
     layout->addLayout(buttons);
-    resize(640, 420);
+    resize(680, sizeHint().height());
 }
 
 QString TSysInfoFrm::Text() const {

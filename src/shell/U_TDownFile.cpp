@@ -72,6 +72,9 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
     emit OnProgress(0, 0, StatusConnecting, url.toDisplayString());
     QNetworkReply* reply = manager_->get(request);
     const auto release = qScopeGuard([reply] { reply->deleteLater(); });
+    // The handlers below work on this function's variables; they are tied to this object, so
+    // that none of them can run once the function has returned.
+    QObject handlers;
 
     QByteArray body;
     QString refusal; // why the transfer was cut short by us
@@ -85,9 +88,9 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, reply,
+    connect(&timer, &QTimer::timeout, &handlers,
             [&] { refuse(QStringLiteral("%1 秒内没有下载完成").arg(timeoutMs_ / 1000.0)); });
-    connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& to) {
+    connect(reply, &QNetworkReply::redirected, &handlers, [&](const QUrl& to) {
         if (to.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0) {
             refuse(QStringLiteral("不跟随到非 HTTPS 地址的重定向：%1").arg(to.toDisplayString()));
             return;
@@ -95,19 +98,19 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
         emit OnProgress(0, 0, StatusRedirecting, to.toDisplayString());
         emit reply->redirectAllowed();
     });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+    connect(reply, &QNetworkReply::metaDataChanged, &handlers, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes_)
             refuse(tooLarge);
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [&] {
+    connect(reply, &QNetworkReply::readyRead, &handlers, [&] {
         if (body.isEmpty())
             emit OnProgress(0, 0, StatusBeginDownload, url.toDisplayString());
         body += reply->read(maxBytes_ + 1 - body.size());
         if (body.size() > maxBytes_)
             refuse(tooLarge);
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, &handlers, [&](qint64 received, qint64 total) {
         emit OnProgress(clampToInt(received), clampToInt(total), StatusDownloading,
                         url.toDisplayString());
     });

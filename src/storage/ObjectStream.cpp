@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -282,8 +283,9 @@ void ObjectReader::readElements(tcxlist& list) {
         const FieldTable table = resolve(cls, ReadFieldTable());
         if (progress_)
             progress_->step();
-        // Room for the records the data can really hold (each takes at least four bytes).
-        list.reserve(int(std::min<qint64>(count, left() / 4)));
+        // Room for the records the data can really hold (each takes at least four bytes); a
+        // count that reads as negative reserves nothing and the loop below reads nothing.
+        list.reserve(int(std::clamp<qint64>(count, 0, left() / 4)));
         while (list.Count() < count && have(1))
             list.AddOb(ReadRecord(cls, table));
         if (!have(1) || equalsNoCase(readToken(), "EndHead"))

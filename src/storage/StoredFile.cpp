@@ -1,18 +1,19 @@
 #include "StoredFile.h"
 
+#include "FileReplace.h"
 #include "Gbk.h"
 #include "ObjectStream.h"
 #include "Prompter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <zlib.h>
 
@@ -84,6 +85,17 @@ private:
     qsizetype len_ = 0;
     qsizetype streamSize_ = 0;
 };
+
+// True when the file begins as a container does: a length, then a zlib header (method
+// deflate, a window of at most 32 KiB, the check bits right). A raw stream cannot begin so:
+// it opens with the token "BeginHead", whose bytes 4 and 5 ("in") are no such header.
+bool hasContainerHeader(QByteArrayView file) {
+    if (file.size() < 6)
+        return false;
+    const auto cmf = uchar(file[4]);
+    const auto flg = uchar(file[5]);
+    return (cmf & 0x0f) == Z_DEFLATED && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
+}
 
 // The length at the head of a container, or false when the file is too short for one.
 bool containerLength(QByteArrayView file, quint32& n) {
@@ -216,6 +228,9 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
     const QByteArray data = compressor.finish();
     if (data.isEmpty())
         return false;
+    // A save killed between writing beside the file and the rename left its temporary.
+    RemoveStaleTemporaries(
+        fileName, [](QByteArrayView head) { return head.isEmpty() || hasContainerHeader(head); });
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -225,36 +240,33 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
     }
     if (!file.commit())
         return false;
-    RemoveLeftoverSaveFiles(fileName);
+    SyncFolderOf(fileName);
     return true;
-}
-
-void RemoveLeftoverSaveFiles(const QString& fileName) {
-    // The temporary file of a save is the target's name, a dot and six letters or digits;
-    // one that is still there belongs to a save that was killed or lost its power.
-    const QFileInfo target(fileName);
-    const QDir dir = target.absoluteDir();
-    const QString prefix = target.fileName() + QLatin1Char('.');
-    const QStringList candidates =
-        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : candidates) {
-        const QStringView tail = QStringView(name).mid(prefix.size());
-        const bool temporary = std::all_of(tail.begin(), tail.end(), [](QChar c) {
-            return c.unicode() < 0x80 && c.isLetterOrNumber();
-        });
-        if (temporary)
-            QFile::remove(dir.filePath(name));
-    }
 }
 
 namespace {
 
-LoadResult readStream(tcxlist& list, ObjectReader& reader, bool showProgress) {
+struct ReadOptions {
+    bool showProgress = false;
+    // False when only checking that the file loads: the header password is not asked for.
+    bool askPassword = true;
+    // Waits until the whole stream is there; false when it will never be. Asked before the
+    // password prompt, so that a damaged file never asks for a password.
+    std::function<bool()> whole;
+};
+
+LoadResult damaged(const char* why) {
+    return {LoadStatus::Damaged, QString::fromUtf8(why)};
+}
+
+LoadResult readStream(tcxlist& list, ObjectReader& reader, const ReadOptions& options) {
     std::unique_ptr<ProgressWindow> progress;
     try {
         list.HeadPassword = reader.ReadHeaderPassword();
         bool cancelled = false;
-        if (!isBlank(list.HeadPassword)) {
+        if (options.askPassword && !isBlank(list.HeadPassword)) {
+            if (options.whole && !options.whole())
+                return damaged("the container does not inflate to its length");
             const std::optional<QString> typed =
                 prompter().password(QStringLiteral("密码验证"), QStringLiteral("请输入密码："));
             if (!typed) {
@@ -276,7 +288,7 @@ LoadResult readStream(tcxlist& list, ObjectReader& reader, bool showProgress) {
         }
         if (cancelled)
             return {LoadStatus::Refused, {}};
-        if (showProgress && progress) {
+        if (options.showProgress && progress) {
             progress->show();
             progress->repaint();
         }
@@ -288,33 +300,56 @@ LoadResult readStream(tcxlist& list, ObjectReader& reader, bool showProgress) {
     return {LoadStatus::Loaded, {}};
 }
 
+LoadResult loadBytes(tcxlist& list, QByteArrayView file, ReadOptions options) {
+    if (!hasContainerHeader(file)) {
+        // An uncompressed object stream, read as it stands.
+        ObjectReader reader(file);
+        return readStream(list, reader, options);
+    }
+    // The stream is parsed while it is being inflated. A container that does not inflate to
+    // its full length is damaged, whatever part of it could be read.
+    BackgroundInflater inflater(file);
+    if (!inflater.start())
+        return damaged("the container claims more than its data can hold");
+    ObjectReader reader(QByteArrayView(inflater.data(), 0), &inflater);
+    options.whole = [&inflater] { return inflater.finish(); };
+    LoadResult result = readStream(list, reader, options);
+    if (inflater.finish())
+        return result;
+    list.Clear();
+    list.HeadPassword.clear();
+    list.HeadText.clear();
+    return damaged("the container does not inflate to its length");
+}
+
+// The bytes of fileName, or a result that says why there are none to read.
+std::optional<LoadResult> readFileBytes(const QString& fileName, QByteArray& bytes) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return LoadResult{LoadStatus::Missing, {}};
+    if (file.size() > kMaxStreamSize)
+        return damaged("file too large");
+    bytes = file.readAll();
+    return std::nullopt;
+}
+
 } // namespace
 
 LoadResult loadFromBytes(tcxlist& list, QByteArrayView file, bool showProgress) {
-    // The stream is parsed while it is being inflated. Should the container turn out not to
-    // inflate to its full length, the whole file is read as a raw stream instead.
-    {
-        BackgroundInflater inflater(file);
-        if (inflater.start()) {
-            ObjectReader reader(QByteArrayView(inflater.data(), 0), &inflater);
-            LoadResult result = readStream(list, reader, showProgress);
-            if (inflater.finish())
-                return result;
-            list.Clear();
-            list.HeadPassword.clear();
-            list.HeadText.clear();
-        }
-    }
-    ObjectReader reader(file);
-    return readStream(list, reader, showProgress);
+    return loadBytes(list, file, {showProgress, true, {}});
 }
 
 LoadResult LoadFromFile(tcxlist& list, const QString& fileName, bool showProgress) {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return {LoadStatus::Missing, {}};
-    if (file.size() > kMaxStreamSize)
-        return {LoadStatus::Damaged, QStringLiteral("file too large")};
-    const QByteArray bytes = file.readAll();
-    return loadFromBytes(list, bytes, showProgress);
+    QByteArray bytes;
+    if (const std::optional<LoadResult> failed = readFileBytes(fileName, bytes))
+        return *failed;
+    return loadBytes(list, bytes, {showProgress, true, {}});
+}
+
+LoadResult CheckStoredFile(const QString& fileName) {
+    QByteArray bytes;
+    if (const std::optional<LoadResult> failed = readFileBytes(fileName, bytes))
+        return *failed;
+    tcxlist scratch;
+    return loadBytes(scratch, bytes, {false, false, {}});
 }

@@ -19,17 +19,19 @@ struct LoadResult {
 };
 
 // Writes list atomically: the new file is written beside the old one, flushed and renamed
-// over it. On any failure the previous file is untouched and the result is false. After a
-// save, what earlier saves that were killed left beside the file is removed.
+// over it. On any failure the previous file is untouched and the result is false.
 bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTotal,
                 bool showProgress);
 
-// Removes the temporary files that saves of fileName left when they were killed.
-void RemoveLeftoverSaveFiles(const QString& fileName);
-
 // Fills an empty list from fileName, asking through the prompter for the header password
-// when the file carries one.
+// when the file carries one. A file that begins like a compressed container and does not
+// inflate to its length is Damaged (it is never read as a raw stream, whose header password
+// would then be arbitrary bytes).
 LoadResult LoadFromFile(tcxlist& list, const QString& fileName, bool showProgress);
+
+// Whether fileName holds a stored file that loads (Loaded, Missing or Damaged), without
+// asking for its header password and without showing anything.
+LoadResult CheckStoredFile(const QString& fileName);
 
 // The container without the file: exposed for tools, tests and benchmarks.
 QByteArray compressStream(const QByteArray& stream);

@@ -165,6 +165,18 @@ public:
         files.sort();
         return files;
     }
+    // Lets every user into every folder below AppPath, so that part of a test can run as
+    // an ordinary user (RunUnprivileged).
+    void openToEveryone() const {
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                         QFile::WriteOther | QFile::ExeOther;
+        QFile::setPermissions(tmp_.path(), all);
+        QDirIterator it(tmp_.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::setPermissions(it.next(), all);
+    }
     qint32 counter() { return records().GetMaxId(); }
     void setCounter(qint32 value) {
         records().GetMaxId();

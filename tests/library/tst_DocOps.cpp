@@ -1,6 +1,7 @@
 // Document commands of the library window, on the real window offscreen: the identifier
 // rule, import, blank documents, opening, and document names that must stay file names.
 #include "LibraryFixture.h"
+#include "Unprivileged.h"
 
 using Shown = ScriptedPrompter::Shown;
 
@@ -129,6 +130,37 @@ private slots:
         if (selection.isEmpty())
             QCOMPARE(ob, f.records().at(2));
         CHECK_PROMPTS(f);
+    }
+
+    // A read-only file, and a read-only template (an installed one), give library copies
+    // that the application editing them can save. Run as an ordinary user: root may write
+    // to any file, and its copies get owner-write whatever the source's mode.
+    void copiesInTheLibraryAreWritable() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QString source = sourceFile(f, u"只读.doc"_qs, "content");
+        QVERIFY(QFile::setPermissions(source, readOnly));
+        QVERIFY(QFile::setPermissions(f.blank(TDocType::DtXls), readOnly));
+        f.select(u"夹"_qs);
+        f.openToEveryone();
+        const QString failure = RunUnprivileged([&f, &source]() -> QString {
+            f.prompts.answerOpenFile(source);
+            f.run("N_AddTxt");
+            f.prompts.answerInput(u"空表"_qs);
+            f.run("N_NewBlankXLS");
+            for (const QString& copy : {f.docFile(u"只读"_qs, 3, TDocType::DtDoc),
+                                        f.docFile(u"空表"_qs, 4, TDocType::DtXls)}) {
+                QFile file(copy);
+                if (!file.exists())
+                    return u"no copy at "_qs + copy;
+                if (!(file.permissions() & QFile::WriteOwner) || !file.open(QIODevice::Append))
+                    return u"cannot write to "_qs + copy;
+            }
+            return f.prompts.problems().join(u'\n');
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void importSkipsLeftoverAndInserts() {

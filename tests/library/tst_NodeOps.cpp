@@ -254,6 +254,8 @@ private slots:
         f.run("N_DleNode");
         QVERIFY(!QFileInfo::exists(f.docFile(u"表"_qs, 2, TDocType::DtXls)));
         QCOMPARE(LibraryFixture::names(&f.records()), (QStringList{u"甲"_qs, u"乙"_qs, u"丙"_qs}));
+        // With a sibling on each side, the next one takes the selection.
+        QCOMPARE(f.tree().Selected(), f.node(u"丙"_qs));
         QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
         // Deleting never lowers the counter.
         QCOMPARE(f.counter(), 4);

@@ -1,23 +1,39 @@
 // The About box with its links and system information, the manual (F1), and the main
 // frame's links to the maker.
 #include "AboutU.h"
+#include "GcTzU.h"
 #include "MainU.h"
+#include "ManualU.h"
 #include "ShellFixture.h"
 #include "SysInfoU.h"
+#include "TxtTreeU.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QToolBar>
+#include <QToolButton>
 
 class TestAboutU : public QObject {
     Q_OBJECT
     std::unique_ptr<ShellFixture> fx;
 
     QString exeDir() const { return fx->sandbox.filePath(QStringLiteral("bin")); }
+
+    static QString shippedManual() {
+        QFile file(QStringLiteral(JUANXIA_SOURCE_DIR "/resources/help/help.html"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Its text as a reader sees it, blanks collapsed.
+    static QString shippedManualText() {
+        return QTextDocumentFragment::fromHtml(shippedManual()).toPlainText().simplified();
+    }
 
 private slots:
     void init() {
@@ -131,6 +147,10 @@ private slots:
     void aboutAndSystemInformation() {
         WriteLedger({{QStringLiteral("甲")}, {QStringLiteral("乙")}});
         TMainFrm frame;
+        QAction* aboutButton = frame.ToolBar->findChild<QAction*>(QStringLiteral("ToolButton18"));
+        QVERIFY(aboutButton->toolTip().isEmpty());
+        QCOMPARE(frame.ToolBar->widgetForAction(aboutButton)->accessibleName(),
+                 QStringLiteral("关于"));
         QStringList rows;
         for (const char* name : {"mm_About", "ToolButton18"}) {
             fx->prompts.answerDialog([&](QDialog& d) {
@@ -157,13 +177,14 @@ private slots:
                               QDir::separator()));
         QVERIFY(rows.contains(QStringLiteral("信息库数量：2")));
         QVERIFY(text.contains(QStringLiteral("操作系统：")));
-        const QString space = rows.filter(QStringLiteral("可用空间：")).value(0);
+        const QString space = rows.filter(QStringLiteral("可用磁盘空间：")).value(0);
         QVERIFY2(space.contains(QStringLiteral("共")), qPrintable(space));
         QVERIFY(rows.contains(QStringLiteral("帮助文档：（未找到）")));
     }
 
-    // F1 opens the manual beside the executable, else the installed one; without either, or
-    // when the desktop cannot open it, the user is told.
+    // F1 opens the manual beside the executable, else the installed one, through the desktop,
+    // or in a window of the program's own when the desktop cannot; without a manual, or with
+    // one that cannot be read, the user is told.
     void manual() {
         TMainFrm frame;
         QAction* help = frame.findChild<QAction*>(QStringLiteral("N_Help"));
@@ -184,22 +205,65 @@ private slots:
         QCOMPARE(fx->prompts.openedUrls()[0], QUrl::fromLocalFile(installed));
 
         const QString beside = QDir(exeDir()).filePath(QStringLiteral("help.html"));
-        WriteBytes(beside, "<html></html>");
+        WriteBytes(beside, "<html><body><h1 id=\"a\">卷匣 使用说明</h1></body></html>");
         fx->prompts.clear();
         fx->prompts.failOpenUrls();
-        fx->prompts.answerMessage(MbOk);
         help->trigger();
         QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));
         QCOMPARE(fx->prompts.openedUrls()[0], QUrl::fromLocalFile(beside));
+        QVERIFY(fx->prompts.messages().isEmpty());
+        QVERIFY(frame.ManualFrm && frame.ManualFrm->isVisible());
+        QCOMPARE(frame.ManualFrm->Browser->source(), QUrl::fromLocalFile(beside));
+        QVERIFY(frame.ManualFrm->Browser->toPlainText().contains(QStringLiteral("卷匣 使用说明")));
+
+        WriteBytes(beside, QByteArray()); // a manual cut short
+        fx->prompts.clear();
+        fx->prompts.answerMessage(MbOk);
+        help->trigger();
         QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("帮助文档打开失败！")});
+    }
+
+    // The manual describes every command a user can reach: each item of the main menu, of the
+    // toolbar, of the library window's menus and of the ledger window is named in it.
+    void shippedManualNamesEveryCommand() {
+        const QString manual = shippedManualText();
+        WriteLedger({{QStringLiteral("甲")}});
+        MakeLibrary(QStringLiteral("甲"));
+        TMainFrm frame;
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& ledger = dynamic_cast<TGcTzFrm&>(d);
+            ledger.SelectRow(1);
+            Click(ledger, QStringLiteral("打开信息库"));
+            return d.result();
+        });
+        frame.OpentbtClick();
+        QVERIFY(app().TxtFrm);
+        TGcTzFrm ledger(&frame);
+
+        QStringList captions;
+        QList<QAction*> actions = frame.menuBar()->findChildren<QAction*>();
+        actions += frame.ToolBar->actions();
+        actions += app().TxtFrm->findChildren<QAction*>();
+        for (QAction* a : actions)
+            captions << a->text() << (a->toolTip() == a->text() ? QString() : a->toolTip());
+        for (QAbstractButton* b : ledger.findChildren<QAbstractButton*>())
+            captions << b->text() << b->toolTip();
+        QStringList missing;
+        for (QString c : captions) {
+            static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$"));
+            c = c.remove(mnemonic).simplified();
+            if (!c.isEmpty() && !manual.contains(c) && !missing.contains(c))
+                missing << c;
+        }
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("resources/help/help.html does not describe: ") +
+                            missing.join(QStringLiteral(", "))));
     }
 
     // The manual that ships with the program is one page that needs nothing else: no file,
     // picture or script is fetched from elsewhere.
     void shippedManualStandsAlone() {
-        QFile file(QStringLiteral(JUANXIA_SOURCE_DIR "/resources/help/help.html"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString html = QString::fromUtf8(file.readAll());
+        const QString html = shippedManual();
         QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
         static const QRegularExpression external(
             QStringLiteral("(src|href)\\s*=\\s*\"(?!#|mailto:|https://juanxia\\.example\\.org)"),

@@ -1,13 +1,12 @@
 // Where the program keeps its data: the command line, the executable's folder, or the
 // user's data folder when the executable's folder cannot be written to.
 #include "AppPathU.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 class tst_AppPathU : public QObject {
     Q_OBJECT
@@ -39,19 +38,27 @@ private slots:
     }
 
     void templatesFollowToTheDataFolder() {
-        if (geteuid() == 0)
-            QSKIP("running with rights that ignore folder permissions");
-        const QString bin = tmp.filePath(u"ro/bin"_qs);
-        QVERIFY(QDir().mkpath(bin + u"/SysFile"_qs));
-        QFile doc(bin + u"/SysFile/Blank.doc"_qs);
-        QVERIFY(doc.open(QIODevice::WriteOnly));
-        doc.write("doc");
-        doc.close();
-        QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
-        const QString got = ResolveAppPath({u"juanxia"_qs}, bin, tmp.filePath(u"home"_qs));
-        QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(got, native(u"home"_qs));
-        QVERIFY(QFileInfo::exists(tmp.filePath(u"home/SysFile/Blank.doc"_qs)));
+        // A program folder without write permission, whoever runs the test.
+        const QString failure = RunUnprivileged([]() -> QString {
+            QTemporaryDir own;
+            const QString bin = own.filePath(u"ro/bin"_qs);
+            QFile doc(bin + u"/SysFile/Blank.doc"_qs);
+            if (!own.isValid() || !QDir().mkpath(bin + u"/SysFile"_qs) ||
+                !doc.open(QIODevice::WriteOnly) || doc.write("doc") != 3)
+                return u"cannot make the program folder"_qs;
+            doc.close();
+            QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+            const QString got = ResolveAppPath({u"juanxia"_qs}, bin, own.filePath(u"home"_qs));
+            QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QString home =
+                QDir::toNativeSeparators(own.filePath(u"home"_qs)) + QDir::separator();
+            if (got != home)
+                return u"data kept in %1 instead of %2"_qs.arg(got, home);
+            if (!QFileInfo::exists(own.filePath(u"home/SysFile/Blank.doc"_qs)))
+                return u"the templates did not follow to the data folder"_qs;
+            return {};
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

@@ -185,9 +185,19 @@ private slots:
         QVERIFY(!app().CurCodeList);
     }
 
+    // Bytes that are no stored file, and a compressed file cut short: damaged, and no
+    // password is asked for.
+    void openDamagedFile_data() {
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("not a stored file") << false;
+        QTest::newRow("truncated") << true;
+    }
     void openDamagedFile() {
+        QFETCH(bool, truncated);
         start({QStringLiteral("甲")});
-        WriteBytes(libraryFile(QStringLiteral("甲")), "no stored file here");
+        const QByteArray good = ReadBytes(libraryFile(QStringLiteral("甲")));
+        WriteBytes(libraryFile(QStringLiteral("甲")),
+                   truncated ? good.left(good.size() / 2) : QByteArray("no stored file here"));
         TGcTzFrm led(frame.get());
         fx->prompts.answerMessage(MbOk);
         Click(led, kOpen);
@@ -447,6 +457,28 @@ private slots:
         fx->prompts.answerOpenFile(QString());
         Click(led, kImport);
         QCOMPARE(LedgerNames().size(), 3);
+    }
+
+    // A file that does not load is not listed: neither one brought in nor one found
+    // unlisted in the library folder. A truncated container is damaged; it asks for nothing.
+    void importRefusesDamagedFiles() {
+        start({QStringLiteral("甲")}, {QStringLiteral("孤儿")});
+        const QByteArray good = ReadBytes(libraryFile(QStringLiteral("甲")));
+        WriteBytes(outside(QStringLiteral("坏.xxk")), good.left(good.size() / 2));
+        WriteBytes(libraryFile(QStringLiteral("孤儿")), good.left(good.size() / 2));
+        WriteBytes(outside(QStringLiteral("孤儿.xxk")), good);
+        const QStringList before = tree(libraryFolder());
+        TGcTzFrm led(frame.get());
+        for (const QString& file : {QStringLiteral("坏.xxk"), QStringLiteral("孤儿.xxk")}) {
+            fx->prompts.answerOpenFile(outside(file));
+            fx->prompts.answerMessage(MbOk);
+            Click(led, kImport);
+            QCOMPARE(fx->prompts.messages().value(fx->prompts.messages().size() - 1),
+                     QStringLiteral("文件已经被损坏！"));
+            QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Error);
+            QCOMPARE(LedgerNames(), QStringList{QStringLiteral("甲")});
+            QCOMPARE(tree(libraryFolder()), before);
+        }
     }
 
     void importRefusesHostileNames_data() {

@@ -130,6 +130,7 @@ private slots:
         QCOMPARE(app().LogonState, 0);
         QVERIFY(QFileInfo(libraryFolder()).isDir());
         QVERIFY(QFileInfo(settingsFile()).isFile());
+        QVERIFY(ReadBytes(settingsFile()).contains("\n[Update]\nServer=https://"));
         QVERIFY(frame->findChild<QObject*>(QStringLiteral("DownFile")));
 
         int rows = -1;

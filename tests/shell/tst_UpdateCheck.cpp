@@ -31,12 +31,15 @@ public:
     QHash<QByteArray, QByteArray> answers;
     QList<QByteArray> silent;
     QHash<QByteArray, int> hits;
+    int connections = 0;
 
     CannedServer() {
         QVERIFY(server_.listen(QHostAddress::LocalHost));
         connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            }
         });
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
@@ -300,15 +303,28 @@ private slots:
     }
 
     // A redirect is followed only to HTTPS: one to plain HTTP is not followed, even on this
-    // machine.
-    void redirectToHttpIsNotFollowed() {
-        web->answers[kVerPath] = CannedServer::redirect(web->url("/elsewhere/Ver.txt"));
+    // machine; one to HTTPS is (this server speaks no TLS, so that download fails later).
+    void redirectOnlyToHttps() {
+        const QString plain = web->url("/elsewhere/Ver.txt");
+        const QString secure = QStringLiteral("https://127.0.0.1:%1/elsewhere/Ver.txt")
+                                   .arg(web->base().section(QLatin1Char(':'), -1));
+        web->answers[kVerPath] = CannedServer::redirect(plain);
+        web->answers["/secure"] = CannedServer::redirect(secure);
         web->answers["/elsewhere/Ver.txt"] = CannedServer::ok(verFile("V4.2"));
         const QString dest = fx->path(QStringLiteral("Ver.txt"));
         TDownFile down;
+        down.setTimeoutMs(1000);
         QVERIFY(!down.Download(web->url(kVerPath), dest));
         QVERIFY(down.errorString().contains(QStringLiteral("HTTPS")));
         QCOMPARE(web->hits.value("/elsewhere/Ver.txt"), 0);
+        QCOMPARE(web->connections, 1);
+
+        QSignalSpy progress(&down, &TDownFile::OnProgress);
+        QVERIFY(!down.Download(web->url("/secure"), dest));
+        QVERIFY(web->connections >= 2);
+        QVERIFY(std::any_of(progress.begin(), progress.end(), [](const QVariantList& p) {
+            return p[2].toInt() == TDownFile::StatusRedirecting;
+        }));
         QVERIFY(!QFileInfo::exists(dest));
     }
 

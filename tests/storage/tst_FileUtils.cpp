@@ -1,5 +1,6 @@
 // Illegal name characters and the folder walks.
 #include "FileUtils.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,18 +61,27 @@ private slots:
     }
 
     void deleteStopsAtWhatCannotGo() {
-        if (QFileInfo(u"/root"_qs).isWritable() && geteuid() == 0)
-            QSKIP("running with rights that ignore folder permissions");
-        QTemporaryDir tmp;
-        const QString root = tmp.filePath(u"lib"_qs);
-        touch(root + u"/a.doc"_qs);
-        touch(root + u"/locked/b.doc"_qs);
-        QFile::setPermissions(root + u"/locked"_qs, QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY(!DeleteFolderTree(root));
-        QVERIFY(!QFileInfo::exists(root + u"/a.doc"_qs));
-        QVERIFY(QFileInfo::exists(root + u"/locked/b.doc"_qs));
-        QFile::setPermissions(root + u"/locked"_qs,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A folder without write permission holds its file, whoever runs the test.
+        const QString failure = RunUnprivileged([]() -> QString {
+            QTemporaryDir tmp;
+            const QString root = tmp.filePath(u"lib"_qs);
+            const QString locked = root + u"/locked"_qs;
+            if (!tmp.isValid() || !QDir().mkpath(locked) ||
+                !QFile(root + u"/a.doc"_qs).open(QIODevice::WriteOnly) ||
+                !QFile(locked + u"/b.doc"_qs).open(QIODevice::WriteOnly))
+                return u"cannot make the folders to delete"_qs;
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+            const bool deleted = DeleteFolderTree(root);
+            const bool aGone = !QFileInfo::exists(root + u"/a.doc"_qs);
+            const bool bKept = QFileInfo::exists(locked + u"/b.doc"_qs);
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (deleted)
+                return u"a folder that could not be emptied was reported deleted"_qs;
+            if (!aGone || !bKept)
+                return u"the files that could go did not, or the one that could not did"_qs;
+            return {};
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void copyFolderTree() {

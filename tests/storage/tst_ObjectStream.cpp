@@ -109,6 +109,32 @@ private slots:
         QCOMPARE(writeAll(list), exampleBytes());
     }
 
+    void headerTextsFillTheirTokens() {
+        // 14 bytes is the most a token holds: they come back whole; a longer text is cut.
+        TCodeList list;
+        list.HeadPassword = "Pass-word_1234";
+        list.HeadText = "\xce\xc4\xbc\xfe"
+                        "0123456789";
+        QCOMPARE(list.HeadPassword.size(), 14);
+        QCOMPARE(list.HeadText.size(), 14);
+        const QByteArray bytes = writeAll(list);
+        QCOMPARE(bytes.left(64), StreamBytes()
+                                     .tok("BeginHead")
+                                     .tok(list.HeadPassword)
+                                     .tok(list.HeadText)
+                                     .i32(10000)
+                                     .tok("EndHead")
+                                     .b);
+        TCodeList back;
+        readAll(bytes, back);
+        QCOMPARE(back.HeadPassword, list.HeadPassword);
+        QCOMPARE(back.HeadText, list.HeadText);
+        list.HeadText += "X";
+        TCodeList cut;
+        readAll(writeAll(list), cut);
+        QCOMPARE(cut.HeadText, back.HeadText);
+    }
+
     void nilAndEmptyListsStayApart() {
         TCodeList list;
         list.AddOb(codeOb("none", 1, TDocType::DtDoc));
@@ -191,18 +217,23 @@ private slots:
     }
 
     void recoverableDamageEndsTheInnermostList() {
-        // A bad enumeration name in the second top-level record: the first stays.
-        StreamBytes s;
-        s.header()
-            .elements(3)
-            .codeObTable()
-            .doc("one", 1)
-            .doc("two", 2, "DtPdf")
-            .doc("three", 3)
-            .tok("EndHead");
-        TCodeList list;
-        readAll(s.b, list);
-        QCOMPARE(list.Count(), 1);
+        // A bad second top-level record: a name the enumeration does not have, a string
+        // longer than the data that is left, a string of negative length. The first stays.
+        const auto second = [](int damage) {
+            StreamBytes s;
+            s.header().elements(3).codeObTable().doc("one", 1);
+            if (damage == 0)
+                s.doc("two", 2, "DtPdf");
+            else
+                s.i32(damage == 1 ? 0x7ffffff0 : -2).b += "two";
+            return s.doc("three", 3).tok("EndHead").b;
+        };
+        for (int damage = 0; damage < 3; ++damage) {
+            TCodeList list;
+            readAll(second(damage), list);
+            QCOMPARE(list.Count(), 1);
+            QCOMPARE(list.GetObject(0)->Mc, QByteArray("one"));
+        }
 
         // An unknown class in a nested list: the folder keeps an empty list, and the
         // enclosing record goes on from where the error left the data.
@@ -244,6 +275,14 @@ private slots:
             << top().codeObTable().str("x").i32(0).i32(0).i32(0).b << true;
         QTest::newRow("enumeration length 257")
             << top().codeObTable().str("x").i32(0).i32(0).i32(257).b << true;
+        const auto attribute = [] {
+            StreamBytes s;
+            s.header().tok("BeginObject").tok("BFieldName").tok("Mc").i32(1).tok("EFieldName");
+            return s.tok("TAttOb");
+        };
+        QTest::newRow("attribute string longer than the data")
+            << attribute().i32(1000).str("short").b << false;
+        QTest::newRow("attribute string of negative length") << attribute().i32(-1).b << false;
         QTest::newRow("unknown attribute class") << StreamBytes()
                                                         .header()
                                                         .tok("BeginObject")
@@ -302,6 +341,25 @@ private slots:
         TCodeList list;
         readAll(s.b, list);
         QCOMPARE(list.Count(), 1);
+    }
+
+    void countsThatReadAsNegative() {
+        // A nested list whose count field is 2^31 or more holds nothing; the folder's other
+        // values and the next top-level record are read as usual.
+        for (const qint32 count : {qint32(0x80000000), qint32(-1)}) {
+            StreamBytes s;
+            s.header().elements(2).codeObTable();
+            s.str("folder").i32(0).i32(0).en("DtFolder").tok("TCodeOb").tok("TCodeOb");
+            s.elements(count).codeObTable().tok("EndHead");
+            s.str("text").en("True");
+            s.doc("next", 7).tok("EndHead");
+            TCodeList list;
+            readAll(s.b, list);
+            QCOMPARE(list.Count(), 2);
+            QCOMPARE(list.GetObject(0)->ChildList->Count(), 0);
+            QCOMPARE(list.GetObject(0)->Text, QByteArray("text"));
+            QCOMPARE(list.GetObject(1)->ID, 7);
+        }
     }
 };
 

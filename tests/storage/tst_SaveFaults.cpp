@@ -209,28 +209,6 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), QStringList{QFileInfo(path).fileName()});
     }
 
-    // A temporary file left by a save that never finished is removed by the next one; files
-    // of other names stay.
-    void leftoverTemporaryFilesGo() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("甲.xxk"));
-        TCodeList list;
-        QVERIFY(SaveToFile(list, path, 10000, false));
-        for (const QString& name :
-             {QStringLiteral("甲.xxk.aB3dE9"), QStringLiteral("甲.xxk.Zz0000"),
-              QStringLiteral("甲.xxk.toolong7"), QStringLiteral("甲.xxk.bak"),
-              QStringLiteral("乙.xxk.aB3dE9")}) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("甲.xxk.folder")));
-        QVERIFY(SaveToFile(list, path, 10000, false));
-        QCOMPARE(entriesOf(dir.path()),
-                 QStringList({QStringLiteral("乙.xxk.aB3dE9"), QStringLiteral("甲.xxk"),
-                              QStringLiteral("甲.xxk.bak"), QStringLiteral("甲.xxk.folder"),
-                              QStringLiteral("甲.xxk.toolong7")}));
-    }
-
     // The disk fills up at a chosen byte of the new file: the save fails and the previous
     // file is untouched. Also when the file cannot be created, or cannot take the new one's
     // place.

@@ -4,13 +4,31 @@
 #include "StoredFile.h"
 #include "StreamBytes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+// A folder "文件" holding one Word document, counter 2.
+const char kSmallLibrary[] =
+    "7e0300007801e553cb8ec2300c0cafd2b217fe62bf63a1ad40e2255169cf21b120ab6c83480ef06f"
+    "1cf7cc2721ec80ba2517045722399227f6d833559301ac5539022ed9e3d3ff64ac9b95b256fee1fb"
+    "e7ab1f100e097a835c819633fe0b44d79c8a3a6b83a0715a879a98c40b6eedb7d9dd56a0aa5e76c7"
+    "13155fcecd576123e509ee538dc7f45e4f74101ba52b6d44dd2d86464245f6d2c6d10c29fe859088"
+    "84a0a53b682f9cb5091ad2ec89b2e40c631d8c7601fb6be621da271edb6cbfe5e56d496a0cd41374"
+    "fa3b9e7d0b5e09469cbadc6809bb404e90069fe70dcc6aa139d20872964e84d1495d6a44e04cab54"
+    "da575cafa78c0afe0162f07372ae2d3cf3780193ec8b42";
+const char kLargeLibrarySha256[] =
+    "11223e9734e2c1d8af631a2c4616763dac62da04fdded4bad3c474144e363c08";
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -50,6 +68,43 @@ std::unique_ptr<TCodeList> sampleLibrary() {
         at = next;
     }
     return list;
+}
+
+// 4000 documents with names that compress poorly, always the same.
+std::unique_ptr<TCodeList> largeLibrary() {
+    auto list = std::make_unique<TCodeList>();
+    quint32 seed = 1;
+    for (int i = 0; i < 4000; ++i) {
+        QByteArray name;
+        for (int k = 0; k < 12; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name += char('a' + (seed >> 16) % 26);
+        }
+        list->AddOb(node(name, i + 1, i % 2 ? TDocType::DtXls : TDocType::DtDoc));
+    }
+    return list;
+}
+
+// Saves list to fileName in a child process that may not write files larger than limit
+// bytes; what SaveToFile returned there.
+bool saveUnderSizeLimit(const tcxlist& list, const QString& fileName, rlim_t limit) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &r) != 0)
+            _exit(2);
+        _exit(SaveToFile(list, fileName, 10000, false) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return true;
+    return WEXITSTATUS(status) != 1;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
 }
 
 void compareTrees(const tcxlist* a, const tcxlist* b) {
@@ -108,6 +163,24 @@ private slots:
         QByteArray stream;
         QVERIFY(inflateContainer(file, stream));
         QCOMPARE(qFromLittleEndian<quint32>(file.constData()), quint32(stream.size()));
+    }
+
+    void containerBytesArePinned() {
+        // Level 1, window 15, memory level 8, default strategy, on zlib's own format: the
+        // exact bytes of a small library, and of a large one whose deflate blocks end where
+        // the memory level puts them.
+        TCodeList small;
+        small.IncMaxId();
+        small.AddOb(node("\xce\xc4\xbc\xfe", 0, TDocType::DtFolder)); // "文件"
+        small.GetObject(0)->ChildList->AddOb(node("doc", 1, TDocType::DtDoc));
+        QVERIFY(SaveToFile(small, path(u"small.xxk"_qs), 10000, false));
+        QCOMPARE(readFile(path(u"small.xxk"_qs)).toHex(), QByteArray(kSmallLibrary));
+
+        QVERIFY(SaveToFile(*largeLibrary(), path(u"large.xxk"_qs), 10000, false));
+        const QByteArray file = readFile(path(u"large.xxk"_qs));
+        QCOMPARE(file.mid(4, 2).toHex(), QByteArray("7801"));
+        QCOMPARE(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex(),
+                 QByteArray(kLargeLibrarySha256));
     }
 
     void stringBytesSurviveUnchanged() {
@@ -186,28 +259,53 @@ private slots:
             QCOMPARE(prompts->shown().front().caption, u"密码验证"_qs);
     }
 
-    void hostileContainers_data() {
+    void damagedContainers_data() {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<bool>("asksPassword");
-        QByteArray claim4g("\xff\xff\xff\xff", 4);
+        const auto le32 = [](quint32 n) {
+            char d[4];
+            qToLittleEndian(n, d);
+            return QByteArray(d, 4);
+        };
+        const QByteArray whole = compressStream(StreamBytes().header().emptyBody().b);
+        QTest::newRow("three bytes") << QByteArray("abc");
+        QTest::newRow("empty") << QByteArray();
         QTest::newRow("N of 4 GiB, few bytes")
-            << claim4g + QByteArray("\x78\x01\x03\x00", 4) << false;
-        QTest::newRow("three bytes") << QByteArray("abc") << false;
-        QTest::newRow("empty") << QByteArray() << false;
-        // Read raw, its second "token" is compressed bytes: a password nobody knows.
-        QByteArray truncated = compressStream(StreamBytes().header().emptyBody().b);
-        QTest::newRow("truncated zlib") << truncated.left(truncated.size() / 2) << true;
+            << le32(0xffffffff) + QByteArray("\x78\x01\x03\x00", 4);
+        QTest::newRow("N over the stream cap")
+            << le32(quint32(kMaxStreamSize) + 1) + whole.mid(4) + QByteArray(1 << 20, 'x');
+        QTest::newRow("N one more than the stream") << le32(140) + whole.mid(4);
+        // Read raw, its second "token" would be compressed bytes: a password nobody knows.
+        QTest::newRow("truncated zlib") << whole.left(whole.size() / 2);
+        // The header inflates and carries a password; the rest of the file is gone.
+        StreamBytes locked;
+        locked.tok("BeginHead").tok("Key").tok("").i32(10000).tok("EndHead");
+        locked.elements(2000).codeObTable();
+        for (int i = 0; i < 2000; ++i)
+            locked.doc("d" + QByteArray::number(i * 7919 % 100003), i);
+        const QByteArray big = compressStream(locked.tok("EndHead").b);
+        QTest::newRow("truncated, with a header password") << big.left(big.size() / 2);
     }
 
-    void hostileContainers() {
+    void damagedContainers() {
+        // Each is damaged, and none asks for a password (the prompter refuses to be asked).
         QFETCH(QByteArray, file);
-        QFETCH(bool, asksPassword);
-        if (asksPassword)
-            prompts->answerPassword(std::nullopt);
         TCodeList list;
         const LoadResult r = loadFromBytes(list, file, false);
-        // None of these holds a stream: each is damaged, and none asks for anything.
-        QVERIFY(r.status == LoadStatus::Damaged || r.status == LoadStatus::Refused);
+        QCOMPARE(r.status, LoadStatus::Damaged);
+        QCOMPARE(list.Count(), 0);
+        QVERIFY(list.HeadPassword.isEmpty());
+        writeFile(path(u"d.xxk"_qs), file);
+        QCOMPARE(CheckStoredFile(path(u"d.xxk"_qs)).status, LoadStatus::Damaged);
+    }
+
+    void checkingAFileAsksNothing() {
+        TCodeList list;
+        list.HeadPassword = "Key";
+        list.AddOb(node("doc", 1, TDocType::DtDoc));
+        QVERIFY(SaveToFile(list, path(u"c.xxk"_qs), 10000, false));
+        QCOMPARE(CheckStoredFile(path(u"c.xxk"_qs)).status, LoadStatus::Loaded);
+        QCOMPARE(CheckStoredFile(path(u"none.xxk"_qs)).status, LoadStatus::Missing);
+        QCOMPARE(prompts->progressShown(), 0);
     }
 
     void failedSaveKeepsThePreviousFile() {
@@ -220,13 +318,38 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(u"isdir.xxk"_qs));
         QVERIFY(!SaveToFile(other, path(u"isdir.xxk"_qs), 10000, false));
         QVERIFY(!SaveToFile(other, path(u"no/such/k.xxk"_qs), 10000, false));
-        // A read-only folder: the new file cannot be written beside the old one.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool saved = SaveToFile(other, path(u"k.xxk"_qs), 10000, false);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (saved)
-            QSKIP("running with rights that ignore folder permissions");
-        QCOMPARE(readFile(path(u"k.xxk"_qs)), before);
+        // A disk that fills up part way through the new file (a file-size limit, which binds
+        // whoever runs the test): the save fails, and the previous file stays byte for byte
+        // with nothing left beside it.
+        QVERIFY(QDir().mkpath(path(u"limited"_qs)));
+        const QString target = path(u"limited/k.xxk"_qs);
+        QVERIFY(QFile::copy(path(u"k.xxk"_qs), target));
+        const auto large = largeLibrary();
+        QVERIFY(!saveUnderSizeLimit(*large, target, 4096));
+        QCOMPARE(readFile(target), before);
+        QCOMPARE(filesIn(path(u"limited"_qs)), QStringList{u"k.xxk"_qs});
+        // Without the limit the same save goes through.
+        QVERIFY(saveUnderSizeLimit(*large, target, RLIM_INFINITY));
+        QVERIFY(readFile(target).size() > 4096);
+    }
+
+    void staleTemporariesAreRemoved() {
+        // What a save killed before its rename leaves: an empty file or a whole container
+        // under the name of a temporary. Files that only look alike stay.
+        QVERIFY(QDir().mkpath(path(u"stale"_qs)));
+        const QString target = path(u"stale/k.xxk"_qs);
+        const QByteArray container = compressStream(StreamBytes().header().emptyBody().b);
+        writeFile(target + u".AbCdEf"_qs, container.left(20));
+        writeFile(target + u".x1Y2z3"_qs, {});
+        writeFile(target + u".backup"_qs, "the user's own notes");
+        writeFile(target + u".AbCdEfG"_qs, container);
+        writeFile(path(u"stale/other.xxk.AbCdEf"_qs), container);
+        QVERIFY(QDir().mkpath(target + u".ZZZZZZ"_qs));
+        TCodeList list;
+        QVERIFY(SaveToFile(list, target, 10000, false));
+        QCOMPARE(filesIn(path(u"stale"_qs)),
+                 (QStringList{u"k.xxk"_qs, u"k.xxk.AbCdEfG"_qs, u"k.xxk.ZZZZZZ"_qs,
+                              u"k.xxk.backup"_qs, u"other.xxk.AbCdEf"_qs}));
     }
 };
 

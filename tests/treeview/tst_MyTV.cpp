@@ -219,8 +219,11 @@ private slots:
         QCOMPARE(f.tv.ItemsCount(), 3);
         QCOMPARE(f.tv.Selected(), f.b);
         QCOMPARE(changes.last().at(0).value<TMyTreeNode*>(), f.b);
+        TMyTreeNode* d = f.tv.AddChild(f.root, QStringLiteral("D"));
         f.c->SetSelected(true);
-        f.c->Delete(); // the last child: the previous sibling takes over
+        f.c->Delete(); // between two siblings: the next one takes over
+        QCOMPARE(f.tv.Selected(), d);
+        d->Delete(); // the last child: the previous sibling takes over
         QCOMPARE(f.tv.Selected(), f.b);
         f.b->Delete(); // the only child: the parent takes over
         QCOMPARE(f.tv.Selected(), f.root);
