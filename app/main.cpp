@@ -2,27 +2,32 @@
 #include "AppPathU.h"
 #include "AppState.h"
 #include "DataStruc.h"
+#include "Language.h"
 #include "MainU.h"
 #include "WidgetPrompter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // Qt's own dialogs and buttons speak the program's language.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     RegisterDataClasses();
+    const QString exeDir = QCoreApplication::applicationDirPath();
     app().AppPath =
-        ResolveAppPath(QCoreApplication::arguments(), QCoreApplication::applicationDirPath(),
+        ResolveAppPath(QCoreApplication::arguments(), exeDir,
                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // The interface's language, Qt's own dialogs and buttons included: the setting, else the
+    // system's language.
+    const QString language = ChosenLanguage(QSettings(settingsFile(), QSettings::IniFormat)
+                                                .value(QStringLiteral("Config/Language"))
+                                                .toString(),
+                                            QLocale::system());
+    const auto translators =
+        InstallLanguage(language, ProgramDataPath(exeDir, QStringLiteral("translations")));
     WidgetPrompter prompts;
     setPrompter(&prompts);
 

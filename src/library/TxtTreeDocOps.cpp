@@ -8,10 +8,12 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "DocDuplicates.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +102,7 @@ void showAdded(const Place& place, TMyTreeNode* node) {
 bool acceptDocumentName(const QString& name) {
     if (isSafeDocumentName(name))
         return true;
-    showMessage(illegalCharMessage(), QStringLiteral("提示"));
+    showMessage(illegalCharMessage(), QCoreApplication::translate("TTxtFrm", "提示"));
     return false;
 }
 
@@ -133,8 +135,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     if (!place.valid)
         return;
     FileRequest request;
-    request.filter =
-        QStringLiteral("Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
+    request.filter = QCoreApplication::translate(
+        "TTxtFrm", "Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
     const QString source = prompter().openFileName(request);
     if (source.isEmpty())
         return;
@@ -145,13 +147,19 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
         kind = TDocType::DtDoc;
     else if (suffix.contains(QLatin1String("XLS")))
         kind = TDocType::DtXls;
-    const QString failed = QStringLiteral("导入文件失败，请重新新增文档");
+    const QString failed = QCoreApplication::translate("TTxtFrm", "导入文件失败，请重新新增文档");
     if (!kind) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
     }
     if (!acceptDocumentName(info.completeBaseName()))
         return;
+    if (app().CheckDuplicates) {
+        TDuplicateCheck check(frm);
+        std::vector<TDuplicateCheck::Match> existing = check.Find(source);
+        if (!existing.empty() && !AskImportDuplicates({{source, std::move(existing)}}))
+            return;
+    }
     const QString name = fromGbk(toGbk(info.completeBaseName()));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (!copyDocumentFile(source, frm.DocumentPath(name, id, *kind))) {
@@ -173,7 +181,8 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     const qint32 id = frm.AllocDocumentId(*name, kind);
     TMyTreeNode* node = addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet);
     if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind)))
-        showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
+                    MsgIcon::Error);
     showAdded(place, node);
 }
 
@@ -224,15 +233,14 @@ void TTxtFrm::LaunchDocument() {
     TMyTreeNode* node = MTV->Selected();
     const TCodeOb* ob = recordOf(node);
     if (!node || node->ID == 0 || !isDocument(ob)) {
-        showMessage(QStringLiteral("不是Office文档节点，Office打不开"), caption(),
-                    MsgIcon::Information);
+        showMessage(tr("不是Office文档节点，Office打不开"), caption(), MsgIcon::Information);
         return;
     }
     if (!CheckDocumentFile())
         return;
     const QString path = DocumentPath(node->Text(), node->ID, ob->NodeStyle);
     if (!prompter().openUrl(QUrl::fromLocalFile(path)))
-        showMessage(QStringLiteral("Office调用失败！"), QStringLiteral("错误"), MsgIcon::Warning);
+        showMessage(tr("Office调用失败！"), tr("错误"), MsgIcon::Warning);
 }
 
 bool TTxtFrm::CheckDocumentFile() {
@@ -242,7 +250,7 @@ bool TTxtFrm::CheckDocumentFile() {
         return true;
     if (QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
         return true;
-    showMessage(QStringLiteral("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
+    showMessage(tr("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
     DeleteSelectedNode();
     return false;
 }
@@ -256,21 +264,21 @@ void TTxtFrm::N_InsertDocClick() {
 }
 
 void TTxtFrm::N_NewBlankWordClick() {
-    newBlankDocument(*this, TDocType::DtDoc, QStringLiteral("请输入要新增的Word文档名称"));
+    newBlankDocument(*this, TDocType::DtDoc, tr("请输入要新增的Word文档名称"));
 }
 
 void TTxtFrm::N_NewBlankXLSClick() {
-    newBlankDocument(*this, TDocType::DtXls, QStringLiteral("请输入要新增的Excel文档名称"));
+    newBlankDocument(*this, TDocType::DtXls, tr("请输入要新增的Excel文档名称"));
 }
 
 void TTxtFrm::N_InsBlankWordClick() {
-    insertBlankDocument(*this, TDocType::DtDoc, QStringLiteral("请输入要插入的Word文档名称"),
-                        QStringLiteral("导入文件失败，请重新插入空白 Word文档！"));
+    insertBlankDocument(*this, TDocType::DtDoc, tr("请输入要插入的Word文档名称"),
+                        tr("导入文件失败，请重新插入空白 Word文档！"));
 }
 
 void TTxtFrm::N_InsBlankExcelClick() {
-    insertBlankDocument(*this, TDocType::DtXls, QStringLiteral("请输入要插入的Excel文档名称"),
-                        QStringLiteral("导入文件失败，请重新插入空白 Excel文档！"));
+    insertBlankDocument(*this, TDocType::DtXls, tr("请输入要插入的Excel文档名称"),
+                        tr("导入文件失败，请重新插入空白 Excel文档！"));
 }
 
 void TTxtFrm::N_ModiDocClick() {
@@ -278,7 +286,7 @@ void TTxtFrm::N_ModiDocClick() {
     if (!node)
         return;
     if (node->ID <= 0) {
-        showMessage(QStringLiteral("请您选择所要编辑的文档！"), caption());
+        showMessage(tr("请您选择所要编辑的文档！"), caption());
         return;
     }
     LaunchDocument();

@@ -11,6 +11,17 @@ namespace {
 
 using Handler = void (TTxtFrm::*)();
 
+// Whether the command may change the library tree. Those that do end a find first, keeping
+// the node the user picked among the found ones, so that they work on the whole tree; the
+// others (copy, open, export, the attached library) leave the find as it is.
+bool changesTree(const char* name) {
+    for (const char* keeps :
+         {"N_Copy", "N_ModiDoc", "N_ExpNowDoc", "N_ExpFolder", "N_ExpAll", "N_OpenFS", "N_CloseFS"})
+        if (qstrcmp(name, keeps) == 0)
+            return false;
+    return true;
+}
+
 // An item of the library tree's menu. While the window shows a library whose load failed
 // (only the root, no records) its command does nothing rather than touch a missing list.
 QAction* addItem(TTxtFrm* frm, QMenu* menu, const char* name, const QString& caption,
@@ -18,9 +29,12 @@ QAction* addItem(TTxtFrm* frm, QMenu* menu, const char* name, const QString& cap
     auto* action = new QAction(caption, frm);
     action->setObjectName(QLatin1String(name));
     menu->addAction(action);
-    QObject::connect(action, &QAction::triggered, frm, [frm, handler, needsRecords] {
+    const bool endsFind = changesTree(name);
+    QObject::connect(action, &QAction::triggered, frm, [frm, handler, needsRecords, endsFind] {
         if (needsRecords && !app().CurCodeList)
             return;
+        if (endsFind)
+            frm->ClearFind(false);
         (frm->*handler)();
     });
     return action;
@@ -38,64 +52,57 @@ QMenu* addSubmenu(TTxtFrm* frm, QMenu* menu, const char* name, const QString& ca
 void TTxtFrm::createMenus() {
     PmTxt = new QMenu(this);
     PmTxt->setObjectName(QStringLiteral("PmTxt"));
-    N_AddNode =
-        addItem(this, PmTxt, "N_AddNode", QStringLiteral("新建文件夹"), &TTxtFrm::N_AddNodeClick);
-    N_InsertNode = addItem(this, PmTxt, "N_InsertNode", QStringLiteral("插入文件夹"),
-                           &TTxtFrm::N_InsertNodeClick);
-    N_ImpDoc = addSubmenu(this, PmTxt, "N_ImpDoc", QStringLiteral("导入文档"));
-    N_AddTxt = addItem(this, N_ImpDoc, "N_AddTxt", QStringLiteral("导入文档(新增)"),
-                       &TTxtFrm::N_AddTxtClick);
-    N_InsertDoc = addItem(this, N_ImpDoc, "N_InsertDoc", QStringLiteral("导入文档(插入)"),
-                          &TTxtFrm::N_InsertDocClick);
-    N_BatchImp = addItem(this, N_ImpDoc, "N_BatchImp", QStringLiteral("批量导入文档"),
-                         &TTxtFrm::N_BatchImpClick);
-    N_ExpDoc = addSubmenu(this, PmTxt, "N_ExpDoc", QStringLiteral("导出文档"));
-    N_ExpNowDoc = addItem(this, N_ExpDoc, "N_ExpNowDoc", QStringLiteral("导出当前文档"),
-                          &TTxtFrm::N_ExpNowDocClick);
-    N_ExpFolder = addItem(this, N_ExpDoc, "N_ExpFolder", QStringLiteral("导出当前文件夹下文档"),
+    N_AddNode = addItem(this, PmTxt, "N_AddNode", tr("新建文件夹"), &TTxtFrm::N_AddNodeClick);
+    N_InsertNode =
+        addItem(this, PmTxt, "N_InsertNode", tr("插入文件夹"), &TTxtFrm::N_InsertNodeClick);
+    N_ImpDoc = addSubmenu(this, PmTxt, "N_ImpDoc", tr("导入文档"));
+    N_AddTxt = addItem(this, N_ImpDoc, "N_AddTxt", tr("导入文档(新增)"), &TTxtFrm::N_AddTxtClick);
+    N_InsertDoc =
+        addItem(this, N_ImpDoc, "N_InsertDoc", tr("导入文档(插入)"), &TTxtFrm::N_InsertDocClick);
+    N_BatchImp =
+        addItem(this, N_ImpDoc, "N_BatchImp", tr("批量导入文档"), &TTxtFrm::N_BatchImpClick);
+    N_ExpDoc = addSubmenu(this, PmTxt, "N_ExpDoc", tr("导出文档"));
+    N_ExpNowDoc =
+        addItem(this, N_ExpDoc, "N_ExpNowDoc", tr("导出当前文档"), &TTxtFrm::N_ExpNowDocClick);
+    N_ExpFolder = addItem(this, N_ExpDoc, "N_ExpFolder", tr("导出当前文件夹下文档"),
                           &TTxtFrm::N_ExpFolderClick);
-    N_ExpAll = addItem(this, N_ExpDoc, "N_ExpAll", QStringLiteral("导出当前所有文档"),
-                       &TTxtFrm::N_ExpAllClick);
+    N_ExpAll = addItem(this, N_ExpDoc, "N_ExpAll", tr("导出当前所有文档"), &TTxtFrm::N_ExpAllClick);
     PmTxt->addSeparator();
-    N_NewBlank = addSubmenu(this, PmTxt, "N_NewBlank", QStringLiteral("新建空文档"));
-    N_NewBlankWord = addItem(this, N_NewBlank, "N_NewBlankWord", QStringLiteral("新增空 Word 文档"),
+    N_NewBlank = addSubmenu(this, PmTxt, "N_NewBlank", tr("新建空文档"));
+    N_NewBlankWord = addItem(this, N_NewBlank, "N_NewBlankWord", tr("新增空 Word 文档"),
                              &TTxtFrm::N_NewBlankWordClick);
-    N_NewBlankXLS = addItem(this, N_NewBlank, "N_NewBlankXLS", QStringLiteral("新增空 Excel 文档"),
+    N_NewBlankXLS = addItem(this, N_NewBlank, "N_NewBlankXLS", tr("新增空 Excel 文档"),
                             &TTxtFrm::N_NewBlankXLSClick);
-    N_InsBlank = addSubmenu(this, PmTxt, "N_InsBlank", QStringLiteral("插入空文档"));
-    N_InsBlankWord = addItem(this, N_InsBlank, "N_InsBlankWord",
-                             QStringLiteral("插入空 Word  文档"), &TTxtFrm::N_InsBlankWordClick);
-    N_InsBlankExcel = addItem(this, N_InsBlank, "N_InsBlankExcel",
-                              QStringLiteral("插入空 Excel 文档"), &TTxtFrm::N_InsBlankExcelClick);
+    N_InsBlank = addSubmenu(this, PmTxt, "N_InsBlank", tr("插入空文档"));
+    N_InsBlankWord = addItem(this, N_InsBlank, "N_InsBlankWord", tr("插入空 Word  文档"),
+                             &TTxtFrm::N_InsBlankWordClick);
+    N_InsBlankExcel = addItem(this, N_InsBlank, "N_InsBlankExcel", tr("插入空 Excel 文档"),
+                              &TTxtFrm::N_InsBlankExcelClick);
     PmTxt->addSeparator();
-    N_EditName =
-        addItem(this, PmTxt, "N_EditName", QStringLiteral("修改名称"), &TTxtFrm::N_EditNameClick);
-    N_ModiDoc =
-        addItem(this, PmTxt, "N_ModiDoc", QStringLiteral("编辑文档"), &TTxtFrm::N_ModiDocClick);
+    N_EditName = addItem(this, PmTxt, "N_EditName", tr("修改名称"), &TTxtFrm::N_EditNameClick);
+    N_ModiDoc = addItem(this, PmTxt, "N_ModiDoc", tr("编辑文档"), &TTxtFrm::N_ModiDocClick);
     PmTxt->addSeparator();
-    N_Copy = addItem(this, PmTxt, "N_Copy", QStringLiteral("复制"), &TTxtFrm::N_CopyClick);
-    N_Paste = addItem(this, PmTxt, "N_Paste", QStringLiteral("粘贴"), &TTxtFrm::N_PasteClick);
+    N_Copy = addItem(this, PmTxt, "N_Copy", tr("复制"), &TTxtFrm::N_CopyClick);
+    N_Paste = addItem(this, PmTxt, "N_Paste", tr("粘贴"), &TTxtFrm::N_PasteClick);
     N_Paste->setEnabled(false);
-    N_DleNode = addItem(this, PmTxt, "N_DleNode", QStringLiteral("删除"), &TTxtFrm::N_DleNodeClick);
+    N_DleNode = addItem(this, PmTxt, "N_DleNode", tr("删除"), &TTxtFrm::N_DleNodeClick);
     PmTxt->addSeparator();
-    N_MoveUp =
-        addItem(this, PmTxt, "N_MoveUp", QStringLiteral("节点上移"), &TTxtFrm::N_MoveUpClick);
-    N_MoveDown =
-        addItem(this, PmTxt, "N_MoveDown", QStringLiteral("节点下移"), &TTxtFrm::N_MoveDownClick);
+    N_MoveUp = addItem(this, PmTxt, "N_MoveUp", tr("节点上移"), &TTxtFrm::N_MoveUpClick);
+    N_MoveDown = addItem(this, PmTxt, "N_MoveDown", tr("节点下移"), &TTxtFrm::N_MoveDownClick);
     PmTxt->addSeparator();
-    N_FullExpand = addItem(this, PmTxt, "N_FullExpand", QStringLiteral("展开所有目录"),
-                           &TTxtFrm::N_FullExpandClick);
-    mm_OneLevel = addItem(this, PmTxt, "mm_OneLevel", QStringLiteral("展开一级目录"),
-                          &TTxtFrm::pm_OneLevelClick);
-    N_FullCollapse = addItem(this, PmTxt, "N_FullCollapse", QStringLiteral("折叠所有目录"),
-                             &TTxtFrm::N_FullCollapseClick);
+    N_FullExpand =
+        addItem(this, PmTxt, "N_FullExpand", tr("展开所有目录"), &TTxtFrm::N_FullExpandClick);
+    mm_OneLevel =
+        addItem(this, PmTxt, "mm_OneLevel", tr("展开一级目录"), &TTxtFrm::pm_OneLevelClick);
+    N_FullCollapse =
+        addItem(this, PmTxt, "N_FullCollapse", tr("折叠所有目录"), &TTxtFrm::N_FullCollapseClick);
 
     pmFs = new QMenu(this);
     pmFs->setObjectName(QStringLiteral("pmFs"));
-    N_OpenFS = addItem(this, pmFs, "N_OpenFS", QStringLiteral("打开附属信息库"),
-                       &TTxtFrm::N_OpenFSClick, false);
+    N_OpenFS =
+        addItem(this, pmFs, "N_OpenFS", tr("打开附属信息库"), &TTxtFrm::N_OpenFSClick, false);
     pmFs->addSeparator();
-    N_CloseFS = addItem(this, pmFs, "N_CloseFS", QStringLiteral("关闭附属信息库"),
-                        &TTxtFrm::N_CloseFSClick, false);
+    N_CloseFS =
+        addItem(this, pmFs, "N_CloseFS", tr("关闭附属信息库"), &TTxtFrm::N_CloseFSClick, false);
     N_CloseFS->setEnabled(false);
 }

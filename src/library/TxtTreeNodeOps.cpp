@@ -11,6 +11,7 @@
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,8 +30,8 @@ tcxlist* parentList(const TMyTreeNode* node) {
 
 // The folder name typed into the input box; nullopt when it is blank or cancelled.
 std::optional<QString> askFolderName() {
-    const std::optional<QString> name =
-        prompter().inputText(caption(), QStringLiteral("请输入文件夹名称"), QString());
+    const std::optional<QString> name = prompter().inputText(
+        caption(), QCoreApplication::translate("TTxtFrm", "请输入文件夹名称"), QString());
     if (!name || name->trimmed().isEmpty())
         return std::nullopt;
     return name;
@@ -62,7 +63,8 @@ bool removeDocumentFile(const QString& name, qint32 id, TDocType kind) {
 }
 
 void reportDeleteError() {
-    showMessage(QStringLiteral("删除文件出错！"), caption(), MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TTxtFrm", "删除文件出错！"), caption(),
+                MsgIcon::Error);
 }
 
 } // namespace
@@ -70,12 +72,12 @@ void reportDeleteError() {
 void TTxtFrm::N_AddNodeClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(QStringLiteral("请选择所要操作的结点!"), caption());
+        showMessage(tr("请选择所要操作的结点!"), caption());
         return;
     }
     TCodeOb* ob = recordOf(node);
     if (isDocument(ob)) {
-        showMessage(QStringLiteral("文件夹不能增加到文档下!"), caption());
+        showMessage(tr("文件夹不能增加到文档下!"), caption());
         return;
     }
     // Without a record list (a library whose file could not be read) there is nowhere to
@@ -105,11 +107,11 @@ void TTxtFrm::N_InsertNodeClick() {
         return;
     }
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("根目录不允许插入文件夹！"), caption());
+        showMessage(tr("根目录不允许插入文件夹！"), caption());
         return;
     }
     if (isDocument(recordOf(node))) {
-        showMessage(QStringLiteral("文件夹不能插入到文档下！"), caption());
+        showMessage(tr("文件夹不能插入到文档下！"), caption());
         return;
     }
     tcxlist* list = parentList(node);
@@ -133,7 +135,7 @@ void TTxtFrm::N_EditNameClick() {
         return;
     }
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("根目录不允许修改！"), caption());
+        showMessage(tr("根目录不允许修改！"), caption());
         return;
     }
     TCodeOb* ob = recordOf(node);
@@ -142,14 +144,12 @@ void TTxtFrm::N_EditNameClick() {
     const QString oldName = fromGbk(ob->Mc);
     // Cancel gives back the current name, which changes nothing.
     const QString answer =
-        prompter()
-            .inputText(QStringLiteral("更名"), QStringLiteral("新名称"), node->Text())
-            .value_or(node->Text());
+        prompter().inputText(tr("更名"), tr("新名称"), node->Text()).value_or(node->Text());
     if (answer.isEmpty() || answer == node->Text())
         return;
     if (isDocument(ob)) {
         if (!isSafeDocumentName(answer)) {
-            showMessage(illegalCharMessage(), QStringLiteral("提示"));
+            showMessage(illegalCharMessage(), tr("提示"));
             return;
         }
         // The name as it reads back from the library file, so the file keeps matching.
@@ -157,7 +157,7 @@ void TTxtFrm::N_EditNameClick() {
         const QString from = DocumentPath(oldName, ob->ID, ob->NodeStyle);
         const QString to = DocumentPath(newName, ob->ID, ob->NodeStyle);
         if (!isSafeDocumentName(oldName) || !QFile::rename(from, to)) {
-            showMessage(QStringLiteral("重命名文件失败！"), caption(), MsgIcon::Error);
+            showMessage(tr("重命名文件失败！"), caption(), MsgIcon::Error);
             return;
         }
         ob->Mc = toGbk(newName);
@@ -175,18 +175,19 @@ void TTxtFrm::N_DleNodeClick() {
         return;
     }
     if (node->Level() == 0) {
-        showMessage(QStringLiteral("根结点不充许删除！"), caption());
+        showMessage(tr("根结点不充许删除！"), caption());
         return;
     }
     DeleteSelectedNode();
 }
 
 void TTxtFrm::DeleteSelectedNode() {
+    ClearFind(false); // also reached by opening a document whose file is gone
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
-    if (showMessage(QStringLiteral("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"),
-                    caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+    if (showMessage(tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"), caption(),
+                    MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
         return;
     TCodeOb* ob = recordOf(node);
     if (node->ID > 0 && ob) {
@@ -228,13 +229,15 @@ bool moveRecord(TMyTreeNode* node, int step) {
 } // namespace
 
 void TTxtFrm::N_MoveUpClick() {
+    const TCxOb* moved = recordOf(MTV->Selected());
     if (moveRecord(MTV->Selected(), -1))
-        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        RebuildTree(moved);
 }
 
 void TTxtFrm::N_MoveDownClick() {
+    const TCxOb* moved = recordOf(MTV->Selected());
     if (moveRecord(MTV->Selected(), +1))
-        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        RebuildTree(moved);
 }
 
 void TTxtFrm::N_FullExpandClick() {

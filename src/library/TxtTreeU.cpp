@@ -39,7 +39,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TxtFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(798, 498);
-    setWindowTitle(QStringLiteral("信息库操作"));
+    setWindowTitle(tr("信息库操作"));
     createControls();
     createMenus();
     app().TxtFrm = this;
@@ -47,6 +47,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
 }
 
 TTxtFrm::~TTxtFrm() {
+    delete lblFound; // it may live in the main frame's status bar
     // The trees point into records that may already be gone; drop the nodes first.
     MTV->Clear();
     TvMB->Clear();
@@ -95,14 +96,15 @@ void TTxtFrm::createControls() {
     MTV->SetHotTrack(true);
     MTV->SetRowSelect(true);
     MTV->SetToolTips(false);
-    MTV->SetHintText(QStringLiteral("可直接拖拉文件夹或者文档！"));
+    MTV->SetHintText(tr("可直接拖拉文件夹或者文档！"));
     MTV->SetShowHint(false);
+    createFind(left);
     left->addWidget(MTV);
 
     TvMB = new TMyTreeView(Splitter);
     TvMB->setObjectName(QStringLiteral("TvMB"));
     TvMB->SetDragAutomatic(true);
-    TvMB->SetHintText(QStringLiteral("双击打开即时帮助信息！"));
+    TvMB->SetHintText(tr("双击打开即时帮助信息！"));
     TvMB->SetShowHint(true);
 
     Splitter->addWidget(Panel3);
@@ -120,6 +122,8 @@ void TTxtFrm::createControls() {
     connect(MTV, &TMyTreeView::DragDrop, this, [this](QWidget* source, QPoint pos) {
         if (app().CurCodeList) // nothing to drop into while the load failed
             MTVDragDrop(source, pos);
+        // The drop found its target among the rows shown; what it changed shows whole.
+        ClearFind(false);
     });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
@@ -237,21 +241,23 @@ void TTxtFrm::MTVChange(TMyTreeNode* node) {
     if (!node)
         return;
     if (node->Level() == 0) {
-        Memo->setPlainText(QStringLiteral("根节点，即信息库名称"));
+        Memo->setPlainText(tr("根节点，即信息库名称"));
     } else if (node->ID != 0) {
         const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
         const QString path = ob ? DocumentPath(fromGbk(ob->Mc), ob->ID, ob->NodeStyle)
                                 : DocumentPath(node->Text(), node->ID, TDocType::DtDoc);
-        Memo->setPlainText(QStringLiteral("文档位置：") + path);
+        Memo->setPlainText(tr("文档位置：") + path);
     } else {
-        Memo->setPlainText(QStringLiteral("文件夹"));
+        Memo->setPlainText(tr("文件夹"));
     }
 }
 
 void TTxtFrm::MTVDblClick() {
-    const TMyTreeNode* node = MTV->Selected();
+    TMyTreeNode* node = MTV->Selected();
     if (node && node->ID > 0)
         LaunchDocument();
+    else if (node && MTV->Filtering())
+        ClearFind(false); // a found folder: show it in the whole tree
 }
 
 void TTxtFrm::SplitterMoved() {
@@ -284,6 +290,8 @@ void TTxtFrm::ReadSettings() {
     TimerBak->stop();
     app().AutoSaveTime = config.AutoSaveTime;
     app().IsDelOrgNode = config.IsDelOrgNode;
+    app().KeepPlace = config.KeepPlace;
+    app().CheckDuplicates = config.CheckDuplicates;
     app().TrashOnDelete = config.TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.

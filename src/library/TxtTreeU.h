@@ -6,18 +6,23 @@
 //   TxtTreeNodeOps.cpp   folders and node operations
 //   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
 //   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, backup, attached library
+//   TxtTreeFind.cpp      the find line above the library tree
 #include "DataStruc.h"
 #include "MyTV.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
+class QVBoxLayout;
 
 class TTxtFrm : public QWidget {
     Q_OBJECT
@@ -28,6 +33,11 @@ public:
 
     // Clears view and fills it from records (may be nullptr) under one root node.
     void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
+    // Rebuilds MTV from the library's records after a command reordered or added records
+    // (move up and down, paste, drop). With the setting to keep the place on, the folders
+    // that were open stay open and focus's node (the moved or new record) is selected;
+    // otherwise the tree shows as BuildTree leaves it.
+    void RebuildTree(const TCxOb* focus);
     // Reads the settings file and arms or disarms TimerBak.
     void ReadSettings();
 
@@ -54,10 +64,18 @@ public:
     // Timed backup.
     void BackupLibrary();
 
+    // Find. Ends the filter of the library tree and empties the find line; restoreSelection
+    // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
+    // node the user picked), so that they act on the whole tree.
+    void ClearFind(bool restoreSelection);
+
     // Controls, by the names the main frame and the tests find them with.
     QWidget* Panel1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QWidget* Panel3 = nullptr;
+    QLineEdit* edtFind = nullptr; // the find line above MTV
+    // How many nodes the find line matched; in the main frame's status bar while there is one.
+    QPointer<QLabel> lblFound;
     TMyTreeView* MTV = nullptr;
     QSplitter* Splitter = nullptr;
     TMyTreeView* TvMB = nullptr;
@@ -136,6 +154,10 @@ public slots:
     void N_CloseFSClick();
     void TvMBDblClick();
 
+    // Find.
+    void edtFindChange(const QString& text);
+    void edtFindEnter();
+
     // The window itself.
     void MTVChange(TMyTreeNode* node);
     void MTVDblClick();
@@ -149,6 +171,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void createFind(QVBoxLayout* pane);
     void FormCreate();
     void FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);

@@ -66,7 +66,7 @@ TAboutFrm::TAboutFrm(QWidget* parent, const OwnerInfo& owner) : QDialog(parent) 
 
 void TAboutFrm::FormCreate(const OwnerInfo& owner) {
     setObjectName(QStringLiteral("AboutFrm"));
-    setWindowTitle(QStringLiteral("关于本软件"));
+    setWindowTitle(tr("关于本软件"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -74,7 +74,7 @@ void TAboutFrm::FormCreate(const OwnerInfo& owner) {
     homePage_ = links.HomePage;
     mail_ = links.Mail;
 
-    lblProduct = new QLabel(QStringLiteral("卷匣"), this);
+    lblProduct = new QLabel(tr("卷匣"), this);
     lblProduct->setObjectName(QStringLiteral("lblProduct"));
     QFont big = lblProduct->font();
     big.setBold(true);
@@ -89,7 +89,7 @@ void TAboutFrm::FormCreate(const OwnerInfo& owner) {
     lblBuild = new QLabel(ProgramBuild(), this);
     lblBuild->setObjectName(QStringLiteral("lblBuild"));
     auto* versionRow = new QHBoxLayout;
-    versionRow->addWidget(new QLabel(QStringLiteral("版本号："), this));
+    versionRow->addWidget(new QLabel(tr("版本号："), this));
     versionRow->addWidget(lblVersion);
     versionRow->addSpacing(12);
     versionRow->addWidget(lblBuild);
@@ -100,9 +100,9 @@ void TAboutFrm::FormCreate(const OwnerInfo& owner) {
     lblOrganization = new QLabel(orUnknown(owner.organization), this);
     lblOrganization->setObjectName(QStringLiteral("lblOrganization"));
     auto* ownerGrid = new QGridLayout;
-    ownerGrid->addWidget(new QLabel(QStringLiteral("本软件授权给："), this), 0, 0);
+    ownerGrid->addWidget(new QLabel(tr("本软件授权给："), this), 0, 0);
     ownerGrid->addWidget(lblOwner, 0, 1);
-    ownerGrid->addWidget(new QLabel(QStringLiteral("单位："), this), 1, 0);
+    ownerGrid->addWidget(new QLabel(tr("单位："), this), 1, 0);
     ownerGrid->addWidget(lblOrganization, 1, 1);
     ownerGrid->setColumnStretch(1, 1);
 
@@ -116,26 +116,23 @@ void TAboutFrm::FormCreate(const OwnerInfo& owner) {
         contact->addWidget(new QLabel(caption, this), row, 0);
         contact->addWidget(value, row++, 1);
     };
-    contact->addWidget(new QLabel(QStringLiteral("本软件由卷匣开发组编写并维护。"), this), row++, 0,
+    contact->addWidget(new QLabel(tr("本软件由卷匣开发组编写并维护。"), this), row++, 0, 1, 2);
+    line(tr("主页："), Label10);
+    line(tr("电子邮件："), Label12);
+    line(tr("联系人："), new QLabel(tr("卷匣开发组"), this));
+    line(tr("电话、即时通讯："), new QLabel(tr("暂不提供，请来信联系"), this));
+    contact->addWidget(new QLabel(tr("使用中遇到问题，请先按 F1 阅读帮助文档。"), this), row++, 0,
                        1, 2);
-    line(QStringLiteral("主页："), Label10);
-    line(QStringLiteral("电子邮件："), Label12);
-    line(QStringLiteral("联系人："), new QLabel(QStringLiteral("卷匣开发组"), this));
-    line(QStringLiteral("电话、即时通讯："),
-         new QLabel(QStringLiteral("暂不提供，请来信联系"), this));
-    contact->addWidget(new QLabel(QStringLiteral("使用中遇到问题，请先按 F1 阅读帮助文档。"), this),
-                       row++, 0, 1, 2);
-    contact->addWidget(
-        new QLabel(QStringLiteral("来信请写明版本号、操作系统和出错时的提示。"), this), row++, 0, 1,
-        2);
-    contact->addWidget(new QLabel(QStringLiteral("谢谢！：）"), this), row++, 0, 1, 2);
+    contact->addWidget(new QLabel(tr("来信请写明版本号、操作系统和出错时的提示。"), this), row++, 0,
+                       1, 2);
+    contact->addWidget(new QLabel(tr("谢谢！：）"), this), row++, 0, 1, 2);
     contact->setColumnStretch(1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    Button1 = new QPushButton(tr("确定(&O)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
     Button1->setFocus(); // Enter closes the box; the links come first only in the tab order
-    Button2 = new QPushButton(QStringLiteral("系统信息(&S)"), this);
+    Button2 = new QPushButton(tr("系统信息(&S)"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     connect(Button1, &QPushButton::clicked, this, &TAboutFrm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TAboutFrm::Button2Click);
@@ -183,12 +180,12 @@ bool TAboutFrm::eventFilter(QObject* watched, QEvent* event) {
 
 void TAboutFrm::Label10Click() {
     if (!OpenHomePage(homePage_))
-        showMessage(QStringLiteral("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
 }
 
 void TAboutFrm::Label12Click() {
     if (!OpenMailTo(Label12->text()))
-        showMessage(QStringLiteral("Outlook Express调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("Outlook Express调用失败！"), kError, MsgIcon::Warning);
 }
 
 void TAboutFrm::Button1Click() {
@@ -198,7 +195,7 @@ void TAboutFrm::Button1Click() {
 void TAboutFrm::Button2Click() {
 #ifdef Q_OS_WIN
     if (!prompter().startDetached(QStringLiteral("msinfo32.exe"), {}, QString()))
-        showMessage(QStringLiteral("系统信息调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("系统信息调用失败！"), kError, MsgIcon::Warning);
 #else
     TSysInfoFrm frm(this);
     prompter().execDialog(frm);

@@ -24,10 +24,12 @@ struct AppState {
     std::unique_ptr<TCxOb> CopyOb; // the record remembered by Copy
     QString CopySourceDir;
     bool SaveOnClose = true;
-    int LogonState = 0;        // 0: logon then ledger; 1: show the library; 3: nothing
-    int AutoSaveTime = 0;      // minutes between timed backups; 0: none
-    int IsDelOrgNode = 1;      // 1: a drag within the library tree moves
-    bool TrashOnDelete = true; // deleted documents' files go to the desktop's trash
+    int LogonState = 0;          // 0: logon then ledger; 1: show the library; 3: nothing
+    int AutoSaveTime = 0;        // minutes between timed backups; 0: none
+    int IsDelOrgNode = 1;        // 1: a drag within the library tree moves
+    bool KeepPlace = false;      // a move, paste or drop keeps the open folders and selects
+    bool CheckDuplicates = true; // an import asks before storing a copy of a stored document
+    bool TrashOnDelete = true;   // deleted documents' files go to the desktop's trash
 };
 
 AppState& app();

@@ -85,7 +85,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
         FillList();
         return;
     case LoadStatus::Damaged:
-        showMessage(QStringLiteral("文件已经被损坏！"), kCaption, MsgIcon::Error);
+        showMessage(tr("文件已经被损坏！"), kCaption, MsgIcon::Error);
         return;
     }
     if (!records->AttOb)
@@ -110,9 +110,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
     if (name.isEmpty() || !app().GcList)
         return;
     if (selectedIsOpen()) {
-        showMessage(
-            QStringLiteral("要删除的信息库正在运行!不能删除！要删除的话，请先关闭该信息库！"),
-            QStringLiteral("青岚提示"), MsgIcon::Error);
+        showMessage(tr("要删除的信息库正在运行!不能删除！要删除的话，请先关闭该信息库！"),
+                    tr("青岚提示"), MsgIcon::Error);
         return;
     }
     if (showMessage(QStringLiteral("此操作将永久删除信息库文件，不可恢复，请确认是否删除?"),
@@ -124,9 +123,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
         const QFileInfo info(folder);
         if (info.exists() || info.isSymLink()) {
             if (!DeleteFolderTree(folder)) {
-                showMessage(
-                    QStringLiteral("删除名文件夹时出现异常，可能是文件夹里面的文件被打开了！"),
-                    kCaption);
+                showMessage(tr("删除名文件夹时出现异常，可能是文件夹里面的文件被打开了！"),
+                            kCaption);
                 return;
             }
         }
@@ -143,9 +141,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
     if (old.isEmpty() || !entry)
         return;
     if (selectedIsOpen()) {
-        showMessage(
-            QStringLiteral("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"),
-            kCaption, MsgIcon::Error);
+        showMessage(tr("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"), kCaption,
+                    MsgIcon::Error);
         return;
     }
     if (!IsLegalLibraryName(old)) {
@@ -153,8 +150,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
         return;
     }
     TInputFrm& input = TInputFrm::Shared();
-    input.setWindowTitle(QStringLiteral("更名信息库"));
-    input.lbl->setText(QStringLiteral("请输入新信息库名称："));
+    input.setWindowTitle(tr("更名信息库"));
+    input.lbl->setText(tr("请输入新信息库名称："));
     input.edtName->setText(fromGbk(entry->Mc));
     const QString typed = prompter().execDialog(input) == QDialog::Accepted ? input.edtName->text()
                                                                             : fromGbk(entry->Mc);
@@ -165,15 +162,14 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
         return;
     }
     if (QFileInfo::exists(libraryFile(typed)) || QFileInfo(libraryFile(typed)).isSymLink()) {
-        showMessage(QStringLiteral("已经存在同名的文件，请重新命名！"), kCaption);
+        showMessage(tr("已经存在同名的文件，请重新命名！"), kCaption);
         return;
     }
     // A library imported without documents has no folder to rename.
     const QFileInfo folder(folderPath(old));
     if ((folder.exists() || folder.isSymLink()) &&
         !QDir().rename(folderPath(old), folderPath(typed))) {
-        showMessage(QStringLiteral("重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！"),
-                    kCaption);
+        showMessage(tr("重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！"), kCaption);
         return;
     }
     QFile::rename(libraryFile(old), libraryFile(typed));

@@ -10,6 +10,7 @@
 #include "ShellFiles.h"
 #include "StoredFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,7 +38,8 @@ QString folderBeside(const QString& path, const QString& folderName) {
 bool loadsOrSaysDamaged(const QString& file) {
     if (CheckStoredFile(file).status == LoadStatus::Loaded)
         return true;
-    showMessage(QStringLiteral("文件已经被损坏！"), kCaption, MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TGcTzFrm", "文件已经被损坏！"), kCaption,
+                MsgIcon::Error);
     return false;
 }
 
@@ -68,7 +70,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
     const QString exportName = stem(target);
     const QString source = libraryFile(name);
     if (QFileInfo::exists(target)) {
-        if (showMessage(QStringLiteral("要导出的目录下存在同名文件，是否覆盖此文件？"), kCaption,
+        if (showMessage(tr("要导出的目录下存在同名文件，是否覆盖此文件？"), kCaption,
                         MsgIcon::Warning, MbYes | MbNo) == MbYes)
             CopyFileReplacing(source, target);
     } else {
@@ -88,7 +90,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
     if (!source.isEmpty() && app().GcList) {
         const QString name = stem(source);
         if (!QFileInfo(source).isFile()) {
-            showMessage(QStringLiteral("要导入的信息库库文件不存在！"), kCaption, MsgIcon::Error);
+            showMessage(tr("要导入的信息库库文件不存在！"), kCaption, MsgIcon::Error);
         } else if (!IsLegalLibraryName(name)) {
             showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
         } else if (!QFileInfo::exists(libraryFile(name))) {

@@ -19,26 +19,26 @@ namespace {
 
 struct Command {
     const char* name;
-    const char16_t* caption;
+    const char* caption;
     void (TGcTzFrm::*handler)();
 };
 
 const Command kCommands[] = {
-    {"fcOutlookBar1OutlookList1Items0", u"打开信息库",
+    {"fcOutlookBar1OutlookList1Items0", QT_TRANSLATE_NOOP("TGcTzFrm", "打开信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items0Click},
-    {"fcOutlookBar1OutlookList1Items1", u"新建信息库",
+    {"fcOutlookBar1OutlookList1Items1", QT_TRANSLATE_NOOP("TGcTzFrm", "新建信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items1Click},
-    {"fcOutlookBar1OutlookList1Items2", u"删除信息库",
+    {"fcOutlookBar1OutlookList1Items2", QT_TRANSLATE_NOOP("TGcTzFrm", "删除信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items2Click},
-    {"fcOutlookBar1OutlookList1Items4", u"导入信息库",
+    {"fcOutlookBar1OutlookList1Items4", QT_TRANSLATE_NOOP("TGcTzFrm", "导入信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items4Click},
-    {"fcOutlookBar1OutlookList1Items3", u"导出信息库",
+    {"fcOutlookBar1OutlookList1Items3", QT_TRANSLATE_NOOP("TGcTzFrm", "导出信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items3Click},
-    {"fcOutlookBar1OutlookList1Items5", u"更名信息库",
+    {"fcOutlookBar1OutlookList1Items5", QT_TRANSLATE_NOOP("TGcTzFrm", "更名信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items5Click},
-    {"fcOutlookBar1OutlookList1Items6", u"退出管理",
+    {"fcOutlookBar1OutlookList1Items6", QT_TRANSLATE_NOOP("TGcTzFrm", "退出管理"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items6Click},
-    {"fcOutlookBar1OutlookList1Items7", u"退出系统",
+    {"fcOutlookBar1OutlookList1Items7", QT_TRANSLATE_NOOP("TGcTzFrm", "退出系统"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items7Click},
 };
 
@@ -54,13 +54,12 @@ QTableWidgetItem* cell(const QString& text,
 
 TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("GcTzFrm"));
-    setWindowTitle(QStringLiteral("信息库台帐"));
+    setWindowTitle(tr("信息库台帐"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     sgFileList = new QTableWidget(1, 3, this);
     sgFileList->setObjectName(QStringLiteral("sgFileList"));
-    sgFileList->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("信息库名称"), QStringLiteral("建立时间")});
+    sgFileList->setHorizontalHeaderLabels({QString(), tr("信息库名称"), tr("建立时间")});
     sgFileList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     sgFileList->verticalHeader()->hide();
     sgFileList->verticalHeader()->setDefaultSectionSize(22);
@@ -77,23 +76,23 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sbUp->setObjectName(QStringLiteral("sbUp"));
     sbUp->setArrowType(Qt::UpArrow);
     sbUp->setAutoRaise(true);
-    sbUp->setToolTip(QStringLiteral("信息库上移"));
+    sbUp->setToolTip(tr("信息库上移"));
     sbDown = new QToolButton(this);
     sbDown->setObjectName(QStringLiteral("sbDown"));
     sbDown->setArrowType(Qt::DownArrow);
     sbDown->setAutoRaise(true);
-    sbDown->setToolTip(QStringLiteral("信息库下移"));
+    sbDown->setToolTip(tr("信息库下移"));
     connect(sbUp, &QToolButton::clicked, this, &TGcTzFrm::sbUpClick);
     connect(sbDown, &QToolButton::clicked, this, &TGcTzFrm::sbDownClick);
 
     // The command bar: one group of eight items, top to bottom.
-    fcOutlookBar1 = new QGroupBox(QStringLiteral("信息库操作"), this);
+    fcOutlookBar1 = new QGroupBox(tr("信息库操作"), this);
     fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
     auto* items = new QVBoxLayout(fcOutlookBar1);
     for (const Command& c : kCommands) {
         auto* button = new QToolButton(fcOutlookBar1);
         button->setObjectName(QLatin1String(c.name));
-        button->setText(QString::fromUtf16(c.caption));
+        button->setText(tr(c.caption));
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

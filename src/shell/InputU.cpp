@@ -19,9 +19,9 @@ TInputFrm::TInputFrm(QWidget* parent) : QDialog(parent) {
     lbl->setObjectName(QStringLiteral("lbl"));
     edtName = new QLineEdit(this);
     edtName->setObjectName(QStringLiteral("edtName"));
-    bbtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
+    bbtnOk = new QPushButton(tr("确定(&O)"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-    bbtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    bbtnCancel = new QPushButton(tr("取消(&C)"), this);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
 
     auto* buttons = new QHBoxLayout;

@@ -9,7 +9,7 @@
 
 TLogonFrm::TLogonFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LogonFrm"));
-    setWindowTitle(QStringLiteral("登陆验证"));
+    setWindowTitle(tr("登陆验证"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(164, 90);
     setAutoFillBackground(true);
@@ -17,7 +17,7 @@ TLogonFrm::TLogonFrm(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::Window, QColor(0, 128, 0));
     setPalette(pal);
 
-    lblPwd = new QLabel(QStringLiteral("请输入密码："), this);
+    lblPwd = new QLabel(tr("请输入密码："), this);
     lblPwd->setObjectName(QStringLiteral("lblPwd"));
     QPalette white = lblPwd->palette();
     white.setColor(QPalette::WindowText, Qt::white);
@@ -25,10 +25,10 @@ TLogonFrm::TLogonFrm(QWidget* parent) : QDialog(parent) {
     edtPwd = new QLineEdit(this);
     edtPwd->setObjectName(QStringLiteral("edtPwd"));
     edtPwd->setEchoMode(QLineEdit::Password);
-    bbtnOk = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true); // Enter in edtPwd presses it
-    bbtn_Exit = new QPushButton(QStringLiteral("退出"), this);
+    bbtn_Exit = new QPushButton(tr("退出"), this);
     bbtn_Exit->setObjectName(QStringLiteral("bbtn_Exit"));
     bbtn_Exit->setAutoDefault(false);
 

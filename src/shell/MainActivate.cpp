@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,14 +66,15 @@ void TMainFrm::FormActivate() {
             return;
         }
         if (s.GcAttOb->Count <= 2) {
-            showMessage(QStringLiteral("您输入的密码错误！请重新输入"), kCaption, MsgIcon::None,
-                        MbOk);
+            showMessage(QCoreApplication::translate("TMainFrm", "您输入的密码错误！请重新输入"),
+                        kCaption, MsgIcon::None, MbOk);
             ++s.GcAttOb->Count;
             s.LogonState = 0;
             continue; // a fresh logon window
         }
-        showMessage(QStringLiteral("您输入的密码已经连续三次错误！软件将强制退出！"), kCaption,
-                    MsgIcon::None, MbOk);
+        showMessage(QCoreApplication::translate("TMainFrm",
+                                                "您输入的密码已经连续三次错误！软件将强制退出！"),
+                    kCaption, MsgIcon::None, MbOk);
         EndApplication(); // the ledger is not written on this path
         return;
     }

@@ -17,6 +17,7 @@
 #include "U_TDownFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -60,7 +61,8 @@ void TMainFrm::NewtbtClick() {
         return;
     }
     if (!loaded) {
-        showMessage(QStringLiteral("新建的信息库件出错！"), kCaption, MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TMainFrm", "新建的信息库件出错！"), kCaption,
+                    MsgIcon::Error);
         app().CurCodeList.reset();
     }
     ShowLibraryWindow();
@@ -74,7 +76,8 @@ void TMainFrm::ShowLibraryWindow() {
 
 void TMainFrm::tbSaveClick() {
     if (!app().TxtFrm) {
-        showMessage(QStringLiteral("您还没有选择信息库"), kCaption, MsgIcon::Information);
+        showMessage(QCoreApplication::translate("TMainFrm", "您还没有选择信息库"), kCaption,
+                    MsgIcon::Information);
         return;
     }
     if (!app().CurCodeList || !app().CurGcOb)

@@ -40,14 +40,14 @@ void TMainFrm::ToolButton21Click() {
             failure = DownFile->errorString();
     }
     if (!QFileInfo(verFile).isFile()) {
-        showMessage(QStringLiteral("无法取得最新版本的信息，请稍后再试。\n%1").arg(failure),
-                    kCaption, MsgIcon::Warning);
+        showMessage(tr("无法取得最新版本的信息，请稍后再试。\n%1").arg(failure), kCaption,
+                    MsgIcon::Warning);
         return;
     }
-    const QString newest = ReadProfileFile(verFile, QStringLiteral("SoftAtt"),
-                                           QStringLiteral("Ver"), QStringLiteral("未知版本!"));
+    const QString newest =
+        ReadProfileFile(verFile, QStringLiteral("SoftAtt"), QStringLiteral("Ver"), tr("未知版本!"));
     if (newest == ProgramVersion()) {
-        showMessage(QStringLiteral("已经是最新版本了!!!"), kCaption);
+        showMessage(tr("已经是最新版本了!!!"), kCaption);
         return;
     }
     {
@@ -59,11 +59,11 @@ void TMainFrm::ToolButton21Click() {
     // The updater is a program installed with this one; nothing downloaded is ever run.
     const QString updater = UpdaterPath();
     if (!QFileInfo(updater).isFile()) {
-        showMessage(QStringLiteral("暂时没有升级文件！"), kCaption);
+        showMessage(tr("暂时没有升级文件！"), kCaption);
         return;
     }
     if (!prompter().startDetached(updater, {}, app().AppPath)) {
-        showMessage(QStringLiteral("升级程序启动失败！"), kCaption, MsgIcon::Warning);
+        showMessage(tr("升级程序启动失败！"), kCaption, MsgIcon::Warning);
         return;
     }
     close(); // saves the open library and the ledger, as every way out does
@@ -88,17 +88,17 @@ void TMainFrm::N_HelpClick() {
         ManualFrm = new TManualFrm(this);
     if (!manual.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
         !ManualFrm->ShowManual(manual))
-        showMessage(QStringLiteral("帮助文档打开失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("帮助文档打开失败！"), kError, MsgIcon::Warning);
 }
 
 void TMainFrm::mm_OnLineClick() {
     if (!OpenHomePage(CurrentUpdateSettings().HomePage))
-        showMessage(QStringLiteral("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
 }
 
 void TMainFrm::mm_mailMeClick() {
     if (!OpenMailTo(CurrentUpdateSettings().Mail))
-        showMessage(QStringLiteral("OutLook 调用失败"), kCaption, MsgIcon::Warning);
+        showMessage(tr("OutLook 调用失败"), kCaption, MsgIcon::Warning);
 }
 
 void TMainFrm::mm_AboutClick() {

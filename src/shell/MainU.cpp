@@ -27,8 +27,8 @@
 namespace {
 
 struct MenuItem {
-    const char* name;        // objectName; nullptr: a separator
-    const char16_t* caption; // nullptr: the caption of the submenu that follows
+    const char* name;    // objectName; nullptr: a separator
+    const char* caption; // nullptr: the caption of the submenu that follows
     const char* shortcut;
     const char* forwardTo; // the library window's popup item, or nullptr
 };
@@ -36,96 +36,109 @@ struct MenuItem {
 // Each menu's items in order. A row with a caption but no name opens a submenu holding the
 // rows up to the next row named "-".
 const MenuItem kDataMenu[] = {
-    {"NewN", u"新建信息库(&N)...", nullptr, nullptr},
-    {"OpenN", u"信息库台帐(&O)", nullptr, nullptr},
+    {"NewN", QT_TRANSLATE_NOOP("TMainFrm", "新建信息库(&N)..."), nullptr, nullptr},
+    {"OpenN", QT_TRANSLATE_NOOP("TMainFrm", "信息库台帐(&O)"), nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr},
-    {"mm_OpenFS", u"打开附属信息库", nullptr, "N_OpenFS"},
-    {"mm_CloseFS", u"关闭附属信息库", nullptr, "N_CloseFS"},
+    {"mm_OpenFS", QT_TRANSLATE_NOOP("TMainFrm", "打开附属信息库"), nullptr, "N_OpenFS"},
+    {"mm_CloseFS", QT_TRANSLATE_NOOP("TMainFrm", "关闭附属信息库"), nullptr, "N_CloseFS"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"mmSave", u"保存信息库", "Ctrl+S", nullptr},
+    {"mmSave", QT_TRANSLATE_NOOP("TMainFrm", "保存信息库"), "Ctrl+S", nullptr},
     {nullptr, nullptr, nullptr, nullptr},
-    {"mmSaveExit", u"存盘退出", "Ctrl+Q", nullptr},
-    {"mm_NotSaveExit", u"不存盘退出", "Ctrl+N", nullptr},
+    {"mmSaveExit", QT_TRANSLATE_NOOP("TMainFrm", "存盘退出"), "Ctrl+Q", nullptr},
+    {"mm_NotSaveExit", QT_TRANSLATE_NOOP("TMainFrm", "不存盘退出"), "Ctrl+N", nullptr},
 };
 
 const MenuItem kSystemMenu[] = {
-    {"mmPwdSet", u"登陆密码设置", nullptr, nullptr},
-    {"mm_OperateSet", u"信息库设置", "Ctrl+Y", nullptr},
+    {"mmPwdSet", QT_TRANSLATE_NOOP("TMainFrm", "登陆密码设置"), nullptr, nullptr},
+    {"mm_OperateSet", QT_TRANSLATE_NOOP("TMainFrm", "信息库设置"), "Ctrl+Y", nullptr},
 };
 
 const MenuItem kNodeMenu[] = {
-    {"mm_AddNode", u"新建文件夹", "Ctrl+F", "N_AddNode"},
-    {"mm_InsertNode", u"插入文件夹", "Ctrl+I", "N_InsertNode"},
-    {"mm_ImpDoc", u"导入文档", nullptr, "submenu"},
-    {"mm_AddDoc", u"导入文档(新增)", "Ctrl+W", "N_AddTxt"},
-    {"mm_InsertDoc", u"导入文档(插入)", "Ctrl+J", "N_InsertDoc"},
-    {"mm_BatchImp", u"批量导入文档", nullptr, "N_BatchImp"},
+    {"mm_AddNode", QT_TRANSLATE_NOOP("TMainFrm", "新建文件夹"), "Ctrl+F", "N_AddNode"},
+    {"mm_InsertNode", QT_TRANSLATE_NOOP("TMainFrm", "插入文件夹"), "Ctrl+I", "N_InsertNode"},
+    {"mm_ImpDoc", QT_TRANSLATE_NOOP("TMainFrm", "导入文档"), nullptr, "submenu"},
+    {"mm_AddDoc", QT_TRANSLATE_NOOP("TMainFrm", "导入文档(新增)"), "Ctrl+W", "N_AddTxt"},
+    {"mm_InsertDoc", QT_TRANSLATE_NOOP("TMainFrm", "导入文档(插入)"), "Ctrl+J", "N_InsertDoc"},
+    {"mm_BatchImp", QT_TRANSLATE_NOOP("TMainFrm", "批量导入文档"), nullptr, "N_BatchImp"},
     {"-", nullptr, nullptr, nullptr},
-    {"mm_ExpDoc", u"导出文档", nullptr, "submenu"},
-    {"mm_ExpNowDoc", u"导出当前文档", nullptr, "N_ExpNowDoc"},
-    {"mm_ExpFolder", u"导出当前文件夹下文档", nullptr, "N_ExpFolder"},
-    {"mm_ExpAll", u"导出当前所有文档", nullptr, "N_ExpAll"},
-    {"-", nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"mm_NewBlank", u"新建空文档", nullptr, "submenu"},
-    {"mm_AddBlankWord", u"新增空 Word 文档", nullptr, "N_NewBlankWord"},
-    {"mm_AddBlankExcel", u"新增空 Excel 文档", nullptr, "N_NewBlankXLS"},
-    {"-", nullptr, nullptr, nullptr},
-    {"mm_InsBlank", u"插入空文档", nullptr, "submenu"},
-    {"mm_InsBlankWord", u"插入空 Word  文档", nullptr, "N_InsBlankWord"},
-    {"mm_InsBlankExcel", u"插入空 Excel  文档", nullptr, "N_InsBlankExcel"},
+    {"mm_ExpDoc", QT_TRANSLATE_NOOP("TMainFrm", "导出文档"), nullptr, "submenu"},
+    {"mm_ExpNowDoc", QT_TRANSLATE_NOOP("TMainFrm", "导出当前文档"), nullptr, "N_ExpNowDoc"},
+    {"mm_ExpFolder", QT_TRANSLATE_NOOP("TMainFrm", "导出当前文件夹下文档"), nullptr, "N_ExpFolder"},
+    {"mm_ExpAll", QT_TRANSLATE_NOOP("TMainFrm", "导出当前所有文档"), nullptr, "N_ExpAll"},
     {"-", nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr},
-    {"mm_ModiNode", u"修改名称", "Ctrl+R", "N_EditName"},
-    {"mm_ModiDoc", u"编辑文档信息", nullptr, "N_ModiDoc"},
+    {"mm_NewBlank", QT_TRANSLATE_NOOP("TMainFrm", "新建空文档"), nullptr, "submenu"},
+    {"mm_AddBlankWord", QT_TRANSLATE_NOOP("TMainFrm", "新增空 Word 文档"), nullptr,
+     "N_NewBlankWord"},
+    {"mm_AddBlankExcel", QT_TRANSLATE_NOOP("TMainFrm", "新增空 Excel 文档"), nullptr,
+     "N_NewBlankXLS"},
+    {"-", nullptr, nullptr, nullptr},
+    {"mm_InsBlank", QT_TRANSLATE_NOOP("TMainFrm", "插入空文档"), nullptr, "submenu"},
+    {"mm_InsBlankWord", QT_TRANSLATE_NOOP("TMainFrm", "插入空 Word  文档"), nullptr,
+     "N_InsBlankWord"},
+    {"mm_InsBlankExcel", QT_TRANSLATE_NOOP("TMainFrm", "插入空 Excel  文档"), nullptr,
+     "N_InsBlankExcel"},
+    {"-", nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr},
-    {"mm_Copy", u"复制", nullptr, "N_Copy"},
-    {"mm_Paste", u"粘贴", nullptr, "N_Paste"},
-    {"mm_DelNode", u"删除", "Ctrl+D", "N_DleNode"},
+    {"mm_ModiNode", QT_TRANSLATE_NOOP("TMainFrm", "修改名称"), "Ctrl+R", "N_EditName"},
+    {"mm_ModiDoc", QT_TRANSLATE_NOOP("TMainFrm", "编辑文档信息"), nullptr, "N_ModiDoc"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"mm_FullExp", u"展开所有目录", nullptr, "N_FullExpand"},
-    {"mmOneLev", u"展开一级目录", nullptr, "mm_OneLevel"},
-    {"mm_FullCol", u"折叠所有目录", nullptr, "N_FullCollapse"},
+    {"mm_Copy", QT_TRANSLATE_NOOP("TMainFrm", "复制"), nullptr, "N_Copy"},
+    {"mm_Paste", QT_TRANSLATE_NOOP("TMainFrm", "粘贴"), nullptr, "N_Paste"},
+    {"mm_DelNode", QT_TRANSLATE_NOOP("TMainFrm", "删除"), "Ctrl+D", "N_DleNode"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_FullExp", QT_TRANSLATE_NOOP("TMainFrm", "展开所有目录"), nullptr, "N_FullExpand"},
+    {"mmOneLev", QT_TRANSLATE_NOOP("TMainFrm", "展开一级目录"), nullptr, "mm_OneLevel"},
+    {"mm_FullCol", QT_TRANSLATE_NOOP("TMainFrm", "折叠所有目录"), nullptr, "N_FullCollapse"},
 };
 
 const MenuItem kHelpMenu[] = {
-    {"N_Help", u"帮助文档", "F1", nullptr},        {"mm_About", u"关于", nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},          {"mm_OnLine", u"在线帮助", "Ctrl+O", nullptr},
-    {"mm_mailMe", u"给我写信", "Ctrl+E", nullptr},
+    {"N_Help", QT_TRANSLATE_NOOP("TMainFrm", "帮助文档"), "F1", nullptr},
+    {"mm_About", QT_TRANSLATE_NOOP("TMainFrm", "关于"), nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mm_OnLine", QT_TRANSLATE_NOOP("TMainFrm", "在线帮助"), "Ctrl+O", nullptr},
+    {"mm_mailMe", QT_TRANSLATE_NOOP("TMainFrm", "给我写信"), "Ctrl+E", nullptr},
 };
 
 struct ToolItem {
     const char* name;
-    const char16_t* tip; // nullptr: no tool tip
+    const char* tip; // nullptr: no tool tip
     QStyle::StandardPixmap icon;
     const char* forwardTo;
 };
 
 const ToolItem kToolItems[] = {
-    {"Newtbt", u"新建信息库", QStyle::SP_FileIcon, nullptr},
-    {"Opentbt", u"信息库台帐", QStyle::SP_DirOpenIcon, nullptr},
-    {"tbFS", u"打开附属信息库", QStyle::SP_DirLinkIcon, "N_OpenFS"},
-    {"tbSave", u"保存信息库", QStyle::SP_DialogSaveButton, nullptr},
-    {"tbAddNode", u"新增文件夹", QStyle::SP_FileDialogNewFolder, "N_AddNode"},
-    {"tb_InsertNode", u"插入文件夹", QStyle::SP_DirClosedIcon, "N_InsertNode"},
-    {"tbAddDoc", u"导入文档(新增)", QStyle::SP_FileDialogStart, "N_AddTxt"},
-    {"tb_InsertDoc", u"导入文档(插入)", QStyle::SP_FileDialogContentsView, "N_InsertDoc"},
-    {"tbNewBlankWord", u"新增空 Word 文档", QStyle::SP_FileDialogDetailedView, "N_NewBlankWord"},
-    {"tbNewBlankExcel", u"新增空 Excel 文档", QStyle::SP_FileDialogListView, "N_NewBlankXLS"},
-    {"tbReName", u"修改节点名称", QStyle::SP_FileDialogInfoView, "N_EditName"},
-    {"tbModiDoc", u"编辑文档", QStyle::SP_FileLinkIcon, "N_ModiDoc"},
-    {"tbDelNode", u"删除", QStyle::SP_TrashIcon, "N_DleNode"},
-    {"tbMoveUp", u"节点上移", QStyle::SP_ArrowUp, "N_MoveUp"},
-    {"tbMoveDown", u"节点下移", QStyle::SP_ArrowDown, "N_MoveDown"},
+    {"Newtbt", QT_TRANSLATE_NOOP("TMainFrm", "新建信息库"), QStyle::SP_FileIcon, nullptr},
+    {"Opentbt", QT_TRANSLATE_NOOP("TMainFrm", "信息库台帐"), QStyle::SP_DirOpenIcon, nullptr},
+    {"tbFS", QT_TRANSLATE_NOOP("TMainFrm", "打开附属信息库"), QStyle::SP_DirLinkIcon, "N_OpenFS"},
+    {"tbSave", QT_TRANSLATE_NOOP("TMainFrm", "保存信息库"), QStyle::SP_DialogSaveButton, nullptr},
+    {"tbAddNode", QT_TRANSLATE_NOOP("TMainFrm", "新增文件夹"), QStyle::SP_FileDialogNewFolder,
+     "N_AddNode"},
+    {"tb_InsertNode", QT_TRANSLATE_NOOP("TMainFrm", "插入文件夹"), QStyle::SP_DirClosedIcon,
+     "N_InsertNode"},
+    {"tbAddDoc", QT_TRANSLATE_NOOP("TMainFrm", "导入文档(新增)"), QStyle::SP_FileDialogStart,
+     "N_AddTxt"},
+    {"tb_InsertDoc", QT_TRANSLATE_NOOP("TMainFrm", "导入文档(插入)"),
+     QStyle::SP_FileDialogContentsView, "N_InsertDoc"},
+    {"tbNewBlankWord", QT_TRANSLATE_NOOP("TMainFrm", "新增空 Word 文档"),
+     QStyle::SP_FileDialogDetailedView, "N_NewBlankWord"},
+    {"tbNewBlankExcel", QT_TRANSLATE_NOOP("TMainFrm", "新增空 Excel 文档"),
+     QStyle::SP_FileDialogListView, "N_NewBlankXLS"},
+    {"tbReName", QT_TRANSLATE_NOOP("TMainFrm", "修改节点名称"), QStyle::SP_FileDialogInfoView,
+     "N_EditName"},
+    {"tbModiDoc", QT_TRANSLATE_NOOP("TMainFrm", "编辑文档"), QStyle::SP_FileLinkIcon, "N_ModiDoc"},
+    {"tbDelNode", QT_TRANSLATE_NOOP("TMainFrm", "删除"), QStyle::SP_TrashIcon, "N_DleNode"},
+    {"tbMoveUp", QT_TRANSLATE_NOOP("TMainFrm", "节点上移"), QStyle::SP_ArrowUp, "N_MoveUp"},
+    {"tbMoveDown", QT_TRANSLATE_NOOP("TMainFrm", "节点下移"), QStyle::SP_ArrowDown, "N_MoveDown"},
     {"ToolButton18", nullptr, QStyle::SP_MessageBoxInformation, nullptr},
     {"ToolButton21", nullptr, QStyle::SP_BrowserReload, nullptr},
-    {"tbExit", u"退出", QStyle::SP_DialogCloseButton, nullptr},
+    {"tbExit", QT_TRANSLATE_NOOP("TMainFrm", "退出"), QStyle::SP_DialogCloseButton, nullptr},
 };
 
 } // namespace
 
 QString TMainFrm::CreditLine() {
-    return QStringLiteral("卷匣 · 文档信息库管理");
+    return tr("卷匣 · 文档信息库管理");
 }
 
 TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
@@ -154,7 +167,7 @@ void TMainFrm::FormCreate() {
         app().AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     app().LogonState = 0;
     DownFile = new TDownFile(this);
-    setWindowTitle(QStringLiteral("卷匣 VV4.2"));
+    setWindowTitle(tr("卷匣 VV4.2"));
     app().MainFrm = this;
 
     // A fresh installation has no library folder; saving the ledger and the first library
@@ -173,8 +186,7 @@ void TMainFrm::FormCreate() {
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
         CopyFileReplacing(ledgerFile(), aside);
         if (loaded.status == LoadStatus::Damaged)
-            showMessage(QStringLiteral("文件已经被损坏！"), QStringLiteral("Orra 提示"),
-                        MsgIcon::Error);
+            showMessage(tr("文件已经被损坏！"), tr("Orra 提示"), MsgIcon::Error);
         app().GcList = std::make_unique<TGcList>();
     }
     app().GcAttOb = PrepareLedger(*app().GcList);
@@ -185,8 +197,8 @@ void TMainFrm::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("mm"));
 
-    auto build = [this, bar](const char* menuName, const char16_t* title, const auto& items) {
-        QMenu* menu = bar->addMenu(QString::fromUtf16(title));
+    auto build = [this, bar](const char* menuName, const char* title, const auto& items) {
+        QMenu* menu = bar->addMenu(tr(title));
         menu->setObjectName(QLatin1String(menuName));
         QMenu* target = menu;
         for (const MenuItem& item : items) {
@@ -195,10 +207,10 @@ void TMainFrm::createMenus() {
             } else if (qstrcmp(item.name, "-") == 0) {
                 target = menu;
             } else if (item.forwardTo && qstrcmp(item.forwardTo, "submenu") == 0) {
-                target = menu->addMenu(QString::fromUtf16(item.caption));
+                target = menu->addMenu(tr(item.caption));
                 target->setObjectName(QLatin1String(item.name));
             } else {
-                QAction* action = target->addAction(QString::fromUtf16(item.caption));
+                QAction* action = target->addAction(tr(item.caption));
                 action->setObjectName(QLatin1String(item.name));
                 if (item.shortcut)
                     action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
@@ -210,10 +222,10 @@ void TMainFrm::createMenus() {
         }
         return menu;
     };
-    QMenu* dataMenu = build("mmData", u"数据管理(&M)", kDataMenu);
-    build("mmSystem", u"系统设置(&S)", kSystemMenu);
-    build("mmNode", u"节点管理(&N)", kNodeMenu);
-    build("mmHelp", u"帮助(&H)", kHelpMenu);
+    QMenu* dataMenu = build("mmData", QT_TRANSLATE_NOOP("TMainFrm", "数据管理(&M)"), kDataMenu);
+    build("mmSystem", QT_TRANSLATE_NOOP("TMainFrm", "系统设置(&S)"), kSystemMenu);
+    build("mmNode", QT_TRANSLATE_NOOP("TMainFrm", "节点管理(&N)"), kNodeMenu);
+    build("mmHelp", QT_TRANSLATE_NOOP("TMainFrm", "帮助(&H)"), kHelpMenu);
 
     auto on = [this](const char* name, void (TMainFrm::*handler)()) {
         connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this, handler);
@@ -250,7 +262,7 @@ void TMainFrm::createToolBar() {
         QAction* action = ToolBar->addAction(style()->standardIcon(item.icon), QString());
         action->setObjectName(QLatin1String(item.name));
         if (item.tip) {
-            const QString tip = QString::fromUtf16(item.tip);
+            const QString tip = tr(item.tip);
             action->setText(tip);
             action->setToolTip(tip);
             action->setStatusTip(tip);
@@ -271,10 +283,11 @@ void TMainFrm::createToolBar() {
     on("ToolButton18", &TMainFrm::ToolButton18Click);
     on("ToolButton21", &TMainFrm::ToolButton21Click);
     // The two buttons without a tool tip still tell a screen reader what they do.
-    for (auto [name, what] : {std::pair{"ToolButton18", u"关于"}, {"ToolButton21", u"检查新版本"}})
+    for (auto [name, what] : {std::pair{"ToolButton18", QT_TRANSLATE_NOOP("TMainFrm", "关于")},
+                              {"ToolButton21", QT_TRANSLATE_NOOP("TMainFrm", "检查新版本")}})
         if (QWidget* button =
                 ToolBar->widgetForAction(ToolBar->findChild<QAction*>(QLatin1String(name))))
-            button->setAccessibleName(QString::fromUtf16(what));
+            button->setAccessibleName(tr(what));
 }
 
 void TMainFrm::createStatusBar() {

@@ -7,7 +7,7 @@
 
 TManualFrm::TManualFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ManualFrm"));
-    setWindowTitle(QStringLiteral("卷匣 帮助文档"));
+    setWindowTitle(tr("卷匣 帮助文档"));
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setOpenExternalLinks(true); // links to the home page go to the desktop

@@ -4,6 +4,7 @@
 #include "LogonPassword.h"
 #include "Prompter.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,30 +20,30 @@ QLineEdit* maskedEdit(const char* name, QWidget* parent) {
     return edit;
 }
 void tell(const QString& text) {
-    showMessage(text, QStringLiteral("Orra 提示"), MsgIcon::None, MbOk);
+    showMessage(text, QCoreApplication::translate("TModiPwdFrm", "Orra 提示"), MsgIcon::None, MbOk);
 }
 } // namespace
 
 TModiPwdFrm::TModiPwdFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ModiPwdFrm"));
-    setWindowTitle(QStringLiteral("登陆密码修改"));
+    setWindowTitle(tr("登陆密码修改"));
     edtOrgPwd = maskedEdit("edtOrgPwd", this);
     edtNewPwd = maskedEdit("edtNewPwd", this);
     edtSureNewPwd = maskedEdit("edtSureNewPwd", this);
-    auto* note = new QLabel(QStringLiteral("若密码设置为空 , 登陆时将不出现该登陆窗体 !"), this);
+    auto* note = new QLabel(tr("若密码设置为空 , 登陆时将不出现该登陆窗体 !"), this);
     QPalette green = note->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     note->setPalette(green);
     bbtnOk = new QPushButton(QStringLiteral("OK"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
-    bbtn_Exit = new QPushButton(QStringLiteral("取消"), this);
+    bbtn_Exit = new QPushButton(tr("取消"), this);
     bbtn_Exit->setObjectName(QStringLiteral("bbtn_Exit"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("原密码"), edtOrgPwd);
-    form->addRow(QStringLiteral("新密码"), edtNewPwd);
-    form->addRow(QStringLiteral("确认新密码"), edtSureNewPwd);
+    form->addRow(tr("原密码"), edtOrgPwd);
+    form->addRow(tr("新密码"), edtNewPwd);
+    form->addRow(tr("确认新密码"), edtSureNewPwd);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bbtnOk);
@@ -61,17 +62,17 @@ void TModiPwdFrm::bbtnOkClick() {
     if (!att)
         return;
     if (!CheckLogonPassword(att->PassWord, edtOrgPwd->text())) {
-        tell(QStringLiteral("您的原始密码输入错误!请重新输入!"));
+        tell(tr("您的原始密码输入错误!请重新输入!"));
         edtOrgPwd->setFocus();
         return;
     }
     if (edtNewPwd->text() != edtSureNewPwd->text()) {
-        tell(QStringLiteral("您两次输入的密码不同!请重新输入!"));
+        tell(tr("您两次输入的密码不同!请重新输入!"));
         edtNewPwd->setFocus();
         return;
     }
     const QString password = edtNewPwd->text().trimmed();
     att->PassWord = password.isEmpty() ? QByteArray() : HashLogonPassword(password);
-    tell(QStringLiteral("恭喜您!您的密码修改成功!"));
+    tell(tr("恭喜您!您的密码修改成功!"));
     accept();
 }

@@ -9,6 +9,7 @@
 #include "ShellFiles.h"
 #include "StoredFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -68,7 +69,8 @@ void TNewGcFrm::bbtnOkClick() {
     EnsureLibraryFolder();
     const QString file = libraryFile(name);
     if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
-        showMessage(QStringLiteral("此信息库存在，请用其他信息库"), kCaption, MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TNewGcFrm", "此信息库存在，请用其他信息库"),
+                    kCaption, MsgIcon::Error);
         GcMcLedt->setFocus();
         return;
     }

@@ -4,6 +4,7 @@
 #include "Prompter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,35 +16,54 @@
 
 TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OperateSetFrm"));
-    setWindowTitle(QStringLiteral("信息库设置"));
-    auto* group = new QGroupBox(QStringLiteral("信息库自动备份设置"), this);
+    setWindowTitle(tr("信息库设置"));
+    auto* group = new QGroupBox(tr("信息库自动备份设置"), this);
     edtSaveTime = new QSpinBox(group);
     edtSaveTime->setObjectName(QStringLiteral("edtSaveTime"));
     edtSaveTime->setRange(0, 999);
     edtSaveTime->setValue(0);
-    auto* note = new QLabel(QStringLiteral("注：设定为 0 分钟时，关闭自动保存功能！"), group);
+    auto* note = new QLabel(tr("注：设定为 0 分钟时，关闭自动保存功能！"), group);
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("自动备份时间间隔："), group));
+    row->addWidget(new QLabel(tr("自动备份时间间隔："), group));
     row->addWidget(edtSaveTime);
-    row->addWidget(new QLabel(QStringLiteral("分钟"), group));
+    row->addWidget(new QLabel(tr("分钟"), group));
     row->addStretch();
     auto* inner = new QVBoxLayout(group);
     inner->addLayout(row);
     inner->addWidget(note);
 
-    cbTrashOnDelete = new QCheckBox(QStringLiteral("删除时移入回收站"), this);
+    auto* work = new QGroupBox(tr("操作习惯"), this);
+    cbKeepPlace = new QCheckBox(tr("移动、粘贴后保持展开"), work);
+    cbKeepPlace->setObjectName(QStringLiteral("cbKeepPlace"));
+    cbCheckDup = new QCheckBox(tr("导入时检查重复"), work);
+    cbCheckDup->setObjectName(QStringLiteral("cbCheckDup"));
+    cbCheckDup->setChecked(true);
+    cbTrashOnDelete = new QCheckBox(tr("删除时移入回收站"), work);
     cbTrashOnDelete->setObjectName(QStringLiteral("cbTrashOnDelete"));
-    cbTrashOnDelete->setToolTip(
-        QStringLiteral("删除的文档在信息库保存后移入系统回收站，可以从回收站恢复"));
+    cbTrashOnDelete->setToolTip(tr("删除的文档在信息库保存后移入系统回收站，可以从回收站恢复"));
     cbTrashOnDelete->setChecked(true);
+    cbLanguage = new QComboBox(work);
+    cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
+    cbLanguage->addItem(tr("跟随系统"), QString());
+    cbLanguage->addItem(tr("中文"), QStringLiteral("zh_CN"));
+    cbLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    auto* language = new QHBoxLayout;
+    language->addWidget(new QLabel(tr("界面语言（重新启动后生效）："), work));
+    language->addWidget(cbLanguage);
+    language->addStretch();
+    auto* habits = new QVBoxLayout(work);
+    habits->addWidget(cbKeepPlace);
+    habits->addWidget(cbCheckDup);
+    habits->addWidget(cbTrashOnDelete);
+    habits->addLayout(language);
 
-    bbtnOk = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
-    bbtn_Exit = new QPushButton(QStringLiteral("取消"), this);
+    bbtn_Exit = new QPushButton(tr("取消"), this);
     bbtn_Exit->setObjectName(QStringLiteral("bbtn_Exit"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -51,7 +71,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(bbtn_Exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addWidget(cbTrashOnDelete);
+    layout->addWidget(work);
     layout->addLayout(buttons);
 
     connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -67,15 +87,35 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
     const qlonglong stored = settings.value(key, 0).toLongLong();
     frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
-    const bool trash = ReadConfig(path).TrashOnDelete;
-    frm.cbTrashOnDelete->setChecked(trash);
+    const QString keepKey = section + QStringLiteral("/KeepPlace");
+    const QString dupKey = section + QStringLiteral("/CheckDuplicates");
+    const QString languageKey = section + QStringLiteral("/Language");
+    const bool keepBefore = settings.value(keepKey, 0).toInt() == 1;
+    bool ok = false;
+    const int dup = settings.value(dupKey).toInt(&ok);
+    const bool dupBefore = !ok || dup != 0;
+    frm.cbKeepPlace->setChecked(keepBefore);
+    frm.cbCheckDup->setChecked(dupBefore);
+    frm.cbLanguage->setCurrentIndex(
+        std::max(0, frm.cbLanguage->findData(settings.value(languageKey).toString())));
+    const QString languageBefore = frm.cbLanguage->currentData().toString();
+    const bool trashBefore = ReadConfig(path).TrashOnDelete;
+    frm.cbTrashOnDelete->setChecked(trashBefore);
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     frm.edtSaveTime->interpretText();
     settings.setValue(key, frm.edtSaveTime->value());
-    const QString trashKey = section + QStringLiteral("/TrashOnDelete");
-    if (frm.cbTrashOnDelete->isChecked() != trash || settings.contains(trashKey))
-        settings.setValue(trashKey, frm.cbTrashOnDelete->isChecked() ? 1 : 0);
+    // The habits are written only when changed: a file that never named them keeps to the
+    // program's defaults.
+    if (frm.cbKeepPlace->isChecked() != keepBefore)
+        settings.setValue(keepKey, frm.cbKeepPlace->isChecked() ? 1 : 0);
+    if (frm.cbCheckDup->isChecked() != dupBefore)
+        settings.setValue(dupKey, frm.cbCheckDup->isChecked() ? 1 : 0);
+    if (frm.cbLanguage->currentData().toString() != languageBefore)
+        settings.setValue(languageKey, frm.cbLanguage->currentData().toString());
+    if (frm.cbTrashOnDelete->isChecked() != trashBefore)
+        settings.setValue(section + QStringLiteral("/TrashOnDelete"),
+                          frm.cbTrashOnDelete->isChecked() ? 1 : 0);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

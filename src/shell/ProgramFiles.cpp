@@ -1,5 +1,6 @@
 #include "ProgramFiles.h"
 
+#include "AppPathU.h"
 #include "AppState.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,8 @@ QString ProgramFolder() {
 }
 
 QString ProgramDataFile(const QString& name) {
-    const QDir exe(ProgramFolder());
-    for (const QString& candidate :
-         {exe.filePath(name), exe.filePath(QStringLiteral("../share/juanxia/") + name)}) {
-        if (QFileInfo(candidate).isFile())
-            return QDir::toNativeSeparators(QDir::cleanPath(candidate));
-    }
-    return {};
+    const QString found = ProgramDataPath(ProgramFolder(), name);
+    return QFileInfo(found).isFile() ? QDir::toNativeSeparators(QDir::cleanPath(found)) : QString();
 }
 
 QString UpdaterPath() {

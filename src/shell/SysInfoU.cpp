@@ -5,6 +5,7 @@
 #include "UpdateSettings.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,9 +30,9 @@ QString freeSpace(const QString& path) {
     }
     const QStorageInfo storage(dir);
     if (!storage.isValid() || !storage.isReady())
-        return QStringLiteral("（未知）");
+        return QCoreApplication::translate("TSysInfoFrm", "（未知）");
     const QLocale locale(QLocale::Chinese, QLocale::China);
-    return QStringLiteral("%1（共 %2）")
+    return QCoreApplication::translate("TSysInfoFrm", "%1（共 %2）")
         .arg(locale.formattedDataSize(storage.bytesAvailable()),
              locale.formattedDataSize(storage.bytesTotal()));
 }
@@ -42,33 +43,36 @@ QList<QPair<QString, QString>> SystemInfoRows() {
     const QString help = ProgramDataFile(QStringLiteral("help.html"));
     const int libraries = app().GcList ? app().GcList->Count() : 0;
     return {
-        {QStringLiteral("程序版本"),
-         QStringLiteral("卷匣 %1（%2）").arg(ProgramVersion(), ProgramBuild())},
-        {QStringLiteral("Qt 版本"), QString::fromLatin1(qVersion())},
-        {QStringLiteral("操作系统"),
-         QStringLiteral("%1（%2 %3，%4）")
+        {QCoreApplication::translate("TSysInfoFrm", "程序版本"),
+         QCoreApplication::translate("TSysInfoFrm", "卷匣 %1（%2）")
+             .arg(ProgramVersion(), ProgramBuild())},
+        {QCoreApplication::translate("TSysInfoFrm", "Qt 版本"), QString::fromLatin1(qVersion())},
+        {QCoreApplication::translate("TSysInfoFrm", "操作系统"),
+         QCoreApplication::translate("TSysInfoFrm", "%1（%2 %3，%4）")
              .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
                   QSysInfo::currentCpuArchitecture())},
         {QStringLiteral("程序文件夹"), ProgramFolder()},
         {QStringLiteral("数据文件夹"), QDir::toNativeSeparators(app().AppPath)},
         {QStringLiteral("信息库文件夹"), QDir::toNativeSeparators(libraryFolder())},
-        {QStringLiteral("定时备份文件夹"), folder(QStringLiteral("信息库定时备份"))},
+        {QCoreApplication::translate("TSysInfoFrm", "定时备份文件夹"),
+         folder(QStringLiteral("信息库定时备份"))},
         {QStringLiteral("信息库备份文件夹"), folder(QStringLiteral("信息库备份"))},
         {QStringLiteral("导出文档文件夹"), folder(QStringLiteral("导出文档"))},
         {QStringLiteral("设置文件"), QDir::toNativeSeparators(settingsFile())},
-        {QStringLiteral("帮助文档"), help.isEmpty() ? QStringLiteral("（未找到）") : help},
+        {QCoreApplication::translate("TSysInfoFrm", "帮助文档"),
+         help.isEmpty() ? QCoreApplication::translate("TSysInfoFrm", "（未找到）") : help},
         {QStringLiteral("可用磁盘空间"), freeSpace(libraryFolder())},
-        {QStringLiteral("信息库数量"), QString::number(libraries)},
+        {QCoreApplication::translate("TSysInfoFrm", "信息库数量"), QString::number(libraries)},
     };
 }
 
 TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SysInfoFrm"));
-    setWindowTitle(QStringLiteral("系统信息"));
+    setWindowTitle(tr("系统信息"));
     const auto rows = SystemInfoRows();
     sgInfo = new QTableWidget(int(rows.size()), 2, this);
     sgInfo->setObjectName(QStringLiteral("sgInfo"));
-    sgInfo->setHorizontalHeaderLabels({QStringLiteral("项目"), QStringLiteral("内容")});
+    sgInfo->setHorizontalHeaderLabels({tr("项目"), tr("内容")});
     sgInfo->verticalHeader()->hide();
     sgInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -86,9 +90,9 @@ TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
     sgInfo->setMinimumHeight(sgInfo->horizontalHeader()->sizeHint().height() +
                              sgInfo->verticalHeader()->length() + 2 * sgInfo->frameWidth());
 
-    btnCopy = new QPushButton(QStringLiteral("复制(&C)"), this);
+    btnCopy = new QPushButton(tr("复制(&C)"), this);
     btnCopy->setObjectName(QStringLiteral("btnCopy"));
-    bbtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
+    bbtnOk = new QPushButton(tr("确定(&O)"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
     connect(btnCopy, &QPushButton::clicked, this, &TSysInfoFrm::btnCopyClick);
@@ -106,7 +110,7 @@ TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
 QString TSysInfoFrm::Text() const {
     QStringList lines;
     for (int r = 0; r < sgInfo->rowCount(); ++r)
-        lines << sgInfo->item(r, 0)->text() + QStringLiteral("：") + sgInfo->item(r, 1)->text();
+        lines << sgInfo->item(r, 0)->text() + tr("：") + sgInfo->item(r, 1)->text();
     return lines.join(QLatin1Char('\n'));
 }
 

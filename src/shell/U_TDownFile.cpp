@@ -42,7 +42,7 @@ bool TDownFile::Download(const QString& url, const QString& destFile) {
     QString error;
     bool ok = false;
     if (busy_) {
-        error = QStringLiteral("上一次下载还没有结束");
+        error = tr("上一次下载还没有结束");
     } else {
         busy_ = true;
         const auto done = qScopeGuard([this] { busy_ = false; });
@@ -55,7 +55,7 @@ bool TDownFile::Download(const QString& url, const QString& destFile) {
 
 bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) {
     if (!IsAllowedUrl(url)) {
-        error = QStringLiteral("只能从 HTTPS 地址下载：%1").arg(url.toDisplayString());
+        error = tr("只能从 HTTPS 地址下载：%1").arg(url.toDisplayString());
         return false;
     }
     if (!manager_)
@@ -83,16 +83,16 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
             refusal = why;
         reply->abort();
     };
-    const QString tooLarge = QStringLiteral("服务器的回答超过 %1 字节").arg(maxBytes_);
+    const QString tooLarge = tr("服务器的回答超过 %1 字节").arg(maxBytes_);
 
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &handlers,
-            [&] { refuse(QStringLiteral("%1 秒内没有下载完成").arg(timeoutMs_ / 1000.0)); });
+            [&] { refuse(tr("%1 秒内没有下载完成").arg(timeoutMs_ / 1000.0)); });
     connect(reply, &QNetworkReply::redirected, &handlers, [&](const QUrl& to) {
         if (to.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0) {
-            refuse(QStringLiteral("不跟随到非 HTTPS 地址的重定向：%1").arg(to.toDisplayString()));
+            refuse(tr("不跟随到非 HTTPS 地址的重定向：%1").arg(to.toDisplayString()));
             return;
         }
         emit OnProgress(0, 0, StatusRedirecting, to.toDisplayString());
@@ -131,7 +131,7 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
-        error = QStringLiteral("服务器回答 %1").arg(status);
+        error = tr("服务器回答 %1").arg(status);
         return false;
     }
     body += reply->read(maxBytes_ + 1 - body.size());
@@ -142,7 +142,7 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
 
     QSaveFile file(destFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-        error = QStringLiteral("无法写入 %1：%2").arg(destFile, file.errorString());
+        error = tr("无法写入 %1：%2").arg(destFile, file.errorString());
         return false;
     }
     emit OnProgress(clampToInt(body.size()), clampToInt(body.size()), StatusEndDownload, destFile);

@@ -19,6 +19,8 @@ ConfigValues ReadConfig(const QString& path) {
         return values;
     values.AutoSaveTime = intValue(ini, kConfigAutoSaveTime, values.AutoSaveTime);
     values.IsDelOrgNode = intValue(ini, kConfigIsDelOrgNode, values.IsDelOrgNode);
+    values.KeepPlace = intValue(ini, kConfigKeepPlace, 0) == 1;
+    values.CheckDuplicates = intValue(ini, kConfigCheckDuplicates, 1) != 0;
     // Only a value that plainly says no turns the trash off.
     const QString trash =
         ini.value(QLatin1String(kConfigTrashOnDelete)).toString().trimmed().toLower();

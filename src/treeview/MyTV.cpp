@@ -196,7 +196,9 @@ TMyTreeNode* TMyTreeView::attach(TMyTreeNode* parent, int pos, std::unique_ptr<T
     parent->staleFrom_ = std::min(parent->staleFrom_, pos + 1);
     cacheNode_ = nullptr;
 
-    if (!rowsDirty_ && parent->expanded_ && isShown(parent)) {
+    if (Filtering()) {
+        markRowsDirty(); // the new node may match
+    } else if (!rowsDirty_ && parent->expanded_ && isShown(parent)) {
         insertRows(successorRow(node), node, true);
         // A new last child puts a sibling line beside the rows of the one before it.
         if (pos > 0 && size_t(pos) + 1 == siblings.size() && !rowsDirty_)
@@ -229,7 +231,9 @@ void TMyTreeView::remove(TMyTreeNode* node) {
     const TMyTreeNode* before = at > 0 && size_t(at) + 1 == parent->children_.size()
                                     ? parent->children_[size_t(at) - 1].get()
                                     : nullptr;
-    if (!rowsDirty_ && isShown(node)) {
+    if (Filtering()) {
+        markRowsDirty();
+    } else if (!rowsDirty_ && isShown(node)) {
         const int row = rowOf(node);
         removeRows(row, successorRow(node));
         if (before && !rowsDirty_)
@@ -259,8 +263,8 @@ void TMyTreeView::remove(TMyTreeNode* node) {
 }
 
 void TMyTreeView::forgetSubtree(const TMyTreeNode* top) {
-    for (TMyTreeNode** p :
-         {&dragNode_, &dropTarget_, &leftDropTarget_, &hoverNode_, &pressNode_, &current_})
+    for (TMyTreeNode** p : {&dragNode_, &dropTarget_, &leftDropTarget_, &hoverNode_, &pressNode_,
+                            &current_, &filterSaved_, &firstMatch_})
         if (*p && inSubtree(*p, top))
             *p = nullptr;
 }
@@ -273,6 +277,7 @@ void TMyTreeView::Clear() {
         emit Change(nullptr);
     }
     dragNode_ = dropTarget_ = leftDropTarget_ = hoverNode_ = pressNode_ = nullptr;
+    filterSaved_ = firstMatch_ = nullptr;
     cacheNode_ = nullptr;
     rows_.clear();
     levelRows_.clear();
@@ -293,6 +298,10 @@ void TMyTreeView::Clear() {
 bool TMyTreeView::isShown(const TMyTreeNode* node) const {
     if (!node || node->view_ != this)
         return false;
+    if (Filtering()) {
+        ensureRows();
+        return node->shownPass_ == filterPass_;
+    }
     for (const TMyTreeNode* p = node->parent_; p; p = p->parent_)
         if (!p->expanded_)
             return false;
@@ -302,6 +311,12 @@ bool TMyTreeView::isShown(const TMyTreeNode* node) const {
 void TMyTreeView::setExpanded(TMyTreeNode* node, bool expanded) {
     if (node->expanded_ == expanded || node->children_.empty())
         return;
+    if (Filtering()) {
+        // The filter shows what it found whatever is open; the flag counts once it ends.
+        node->expanded_ = expanded;
+        accessibleExpandedChanged(node);
+        return;
+    }
     const bool shown = !rowsDirty_ && isShown(node);
     if (expanded) {
         node->expanded_ = true;
@@ -326,10 +341,12 @@ void TMyTreeView::setExpanded(TMyTreeNode* node, bool expanded) {
 
 void TMyTreeView::select(TMyTreeNode* node) {
     // The innermost ancestor first: a hidden one only flips its flag, and the outermost
-    // closed one then shows them all at once.
-    for (TMyTreeNode* p = node->Parent(); p; p = p->Parent())
-        if (!p->expanded_)
-            setExpanded(p, true);
+    // closed one then shows them all at once. A filter shows the node's ancestors already
+    // and keeps the expansion to come back to.
+    if (!Filtering())
+        for (TMyTreeNode* p = node->Parent(); p; p = p->Parent())
+            if (!p->expanded_)
+                setExpanded(p, true);
     const bool changed = selected_ != node;
     const bool moved = changed || current_ != node;
     TMyTreeNode* const was = selected_;
@@ -388,6 +405,8 @@ void TMyTreeView::FullCollapse() {
         return node->Count() > 0;
     });
     markRowsDirty();
+    if (Filtering())
+        return; // the filter's rows stay; the selection with them
     // As when each node is closed in turn: a hidden selection moves to its top ancestor.
     const auto topOf = [](TMyTreeNode* n) {
         while (n->Parent())

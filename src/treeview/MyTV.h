@@ -11,12 +11,17 @@
 //
 // Assistive technology sees the control as a tree whose children are the shown rows
 // (MyTVAccessible.cpp).
+//
+// A filter (MyTVFilter.cpp) shows only the nodes whose label contains a text, with the nodes
+// above them; it leaves every node's own expansion alone, so ending it shows the tree as
+// before.
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -128,6 +133,11 @@ private:
     mutable int staleFrom_ = 0;
     bool expanded_ = false;
     bool viewRoot_ = false; // the view's invisible holder of the top-level nodes
+    // While the view filters: the node is shown when shownPass_ is the view's filter pass,
+    // and has shown children when openPass_ is; lastShown_ is then its last shown child.
+    mutable unsigned shownPass_ = 0;
+    mutable unsigned openPass_ = 0;
+    mutable const TMyTreeNode* lastShown_ = nullptr;
     // The id of the node's accessible interface while assistive technology holds one, else
     // 0. The interface goes with the node.
     unsigned accessibleId_ = 0;
@@ -190,6 +200,23 @@ public:
     void SetShowHint(bool on) { showHint_ = on; }
     // Whether a label cut off by the edge shows whole in a tooltip.
     void SetToolTips(bool on) { toolTips_ = on; }
+
+    // Find. SetFilter shows only the nodes whose label contains text, ignoring case and
+    // counting full-width letters, digits and signs as their half-width forms, together
+    // with the nodes above them (shown open); the top-level nodes always show and never
+    // count. Nothing's expansion changes. A selection that the filter hides moves to the
+    // first match (or to none). Returns the number of matching nodes. An empty text ends
+    // the filter as ClearFilter(true) does.
+    int SetFilter(const QString& text);
+    // Ends the filter and shows the tree with the expansion it had. restoreSelection: the
+    // node selected when the filter began is selected again (the user gave up the search);
+    // otherwise the node selected now stays selected, its folders opened.
+    void ClearFilter(bool restoreSelection);
+    bool Filtering() const { return !filter_.empty(); }
+    QString FilterText() const { return filterText_; }
+    int FilterMatches() const;
+    // Whether label holds text by the filter's rule.
+    static bool FilterMatch(const QString& label, const QString& text);
 
     // The data format of a node dragged from one of these trees.
     static QString NodeMimeType();
@@ -286,6 +313,9 @@ private:
     void expandSubtree(TMyTreeNode* node);
     bool keyboardSearch(const QString& text);
 
+    // Filter (MyTVFilter.cpp): the shown rows while the view filters.
+    void buildFilterRows() const;
+
     std::unique_ptr<TMyTreeNode> root_; // invisible holder of the top-level nodes
     int count_ = 0;
     TMyTreeNode* selected_ = nullptr;
@@ -312,6 +342,16 @@ private:
     QBasicTimer autoScroll_;
     QString search_;
     QElapsedTimer searchTime_;
+
+    // The filter: its text folded for matching (empty: no filter), as typed, the pass that
+    // marked the shown nodes, the number of matches, and what to restore when it ends.
+    std::u16string filter_;
+    QString filterText_;
+    mutable unsigned filterPass_ = 0;
+    mutable int filterMatches_ = 0;
+    mutable TMyTreeNode* firstMatch_ = nullptr;
+    TMyTreeNode* filterSaved_ = nullptr;
+    int filterSavedScroll_ = 0;
 
     QMenu* popup_ = nullptr;
     QString hint_;

@@ -73,7 +73,7 @@ void TMyTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
         } else {
             if (node != selected_)
                 select(node);
-            if (!node->children_.empty())
+            if (!node->children_.empty() && !Filtering())
                 setExpanded(node, !node->expanded_);
         }
     }
@@ -103,7 +103,7 @@ void TMyTreeView::moveSelectionTo(int row) {
 }
 
 void TMyTreeView::expandSubtree(TMyTreeNode* node) {
-    if (!node || node->children_.empty())
+    if (!node || node->children_.empty() || Filtering())
         return;
     const bool shown = !rowsDirty_ && isShown(node);
     const bool wasExpanded = node->expanded_;
@@ -180,13 +180,20 @@ void TMyTreeView::keyPressEvent(QKeyEvent* event) {
         moveSelectionTo(std::max(row, 0) + std::max(1, pageRows() - 1));
         break;
     case Qt::Key_Left:
-        if (node && node->expanded_)
+        if (Filtering()) { // nothing opens or closes; the keys move between rows
+            if (node && node->Parent())
+                select(node->Parent());
+        } else if (node && node->expanded_)
             setExpanded(node, false);
         else if (node && node->Parent())
             select(node->Parent());
         break;
     case Qt::Key_Right:
-        if (node && node->HasChildren()) {
+        if (Filtering()) {
+            TMyTreeNode* next = VisibleRowAt(row + 1);
+            if (node && next && next->Parent() == node)
+                select(next);
+        } else if (node && node->HasChildren()) {
             if (!node->expanded_)
                 setExpanded(node, true);
             else
@@ -194,11 +201,11 @@ void TMyTreeView::keyPressEvent(QKeyEvent* event) {
         }
         break;
     case Qt::Key_Plus:
-        if (node)
+        if (node && !Filtering())
             setExpanded(node, true);
         break;
     case Qt::Key_Minus:
-        if (node)
+        if (node && !Filtering())
             setExpanded(node, false);
         break;
     case Qt::Key_Asterisk:

@@ -191,7 +191,8 @@ int TMyTreeView::labelLeft(const TMyTreeNode* node) const {
 }
 
 bool TMyTreeView::onExpander(const TMyTreeNode* node, QPoint pos) const {
-    if (!node || node->children_.empty())
+    // While the view filters, what shows open is what the filter found: nothing toggles.
+    if (!node || node->children_.empty() || Filtering())
         return false;
     const int left = node->level_ * indent_ - horizontalScrollBar()->value();
     return pos.x() >= left && pos.x() < left + indent_;
@@ -287,6 +288,7 @@ void TMyTreeView::paintRow(QPainter& painter, const QStyleOptionViewItem& base,
     QStyle::State extra = base.state & (QStyle::State_Enabled | QStyle::State_Active);
     extra.setFlag(QStyle::State_HasFocus, hasFocus());
     extra.setFlag(QStyle::State_Selected, highlighted);
+    const bool filtering = Filtering();
     const TMyTreeNode* n = node;
     for (int l = level; l >= 0; --l, n = n->parent_) {
         const int x = l * indent_ - hOffset;
@@ -294,13 +296,15 @@ void TMyTreeView::paintRow(QPainter& painter, const QStyleOptionViewItem& base,
             break;
         branch.rect = QRect(x, y, indent_, rowHeight_);
         branch.state = extra;
-        if (size_t(n->Index()) + 1 < n->parent_->children_.size())
+        if (filtering ? n->parent_->lastShown_ != n
+                      : size_t(n->Index()) + 1 < n->parent_->children_.size())
             branch.state |= QStyle::State_Sibling;
         if (l == level) {
             branch.state |= QStyle::State_Item;
-            if (!n->children_.empty())
+            // A filter shows open exactly the nodes above a match.
+            if (filtering ? n->openPass_ == filterPass_ : !n->children_.empty())
                 branch.state |= QStyle::State_Children;
-            if (n->expanded_)
+            if (filtering ? n->openPass_ == filterPass_ : n->expanded_)
                 branch.state |= QStyle::State_Open;
         }
         style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &painter, this);

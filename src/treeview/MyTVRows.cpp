@@ -42,6 +42,12 @@ TMyTreeNode* TMyTreeView::VisibleRowAt(int row) const {
 void TMyTreeView::ensureRows() const {
     if (!rowsDirty_)
         return;
+    rowsDirty_ = false;
+    rowWork_ = 0;
+    if (Filtering()) {
+        buildFilterRows();
+        return;
+    }
     rows_.clear();
     levelRows_.clear();
     std::vector<TMyTreeNode*> stack;
@@ -59,8 +65,6 @@ void TMyTreeView::ensureRows() const {
             for (auto it = node->children_.rbegin(); it != node->children_.rend(); ++it)
                 stack.push_back(it->get());
     }
-    rowsDirty_ = false;
-    rowWork_ = 0;
 }
 
 void TMyTreeView::markRowsDirty() {

@@ -60,6 +60,29 @@ private slots:
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+
+    void installedLayout() {
+        // <prefix>/bin/juanxia with its data in <prefix>/share/juanxia: the data files are
+        // found there, and the user's libraries go to the user's folder even when the
+        // program's folder could be written to.
+        const QString prefix = tmp.filePath(u"usr"_qs);
+        const QString bin = prefix + u"/bin"_qs;
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QDir().mkpath(prefix + u"/share/juanxia/SysFile"_qs));
+        QFile xls(prefix + u"/share/juanxia/SysFile/Blank.xls"_qs);
+        QVERIFY(xls.open(QIODevice::WriteOnly));
+        xls.write("xls");
+        xls.close();
+        QCOMPARE(ProgramDataPath(bin, u"SysFile"_qs),
+                 QDir::cleanPath(prefix + u"/share/juanxia/SysFile"_qs));
+        QCOMPARE(ProgramDataPath(bin, u"translations"_qs), bin + u"/translations"_qs);
+        const QString got = ResolveAppPath({u"juanxia"_qs}, bin, tmp.filePath(u"home2"_qs));
+        QCOMPARE(got, native(u"home2"_qs));
+        QVERIFY(QFileInfo::exists(tmp.filePath(u"home2/SysFile/Blank.xls"_qs)));
+        // A file beside the executable comes first.
+        QVERIFY(QDir().mkpath(bin + u"/SysFile"_qs));
+        QCOMPARE(ProgramDataPath(bin, u"SysFile"_qs), bin + u"/SysFile"_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_AppPathU)

@@ -62,7 +62,7 @@ private slots:
         QVERIFY(ReadBytes(ini()).contains("AutoSaveTime=15"));
     }
 
-    // The trash setting is on unless the file says no; it is written when it changes.
+    // The trash setting is on unless the file says no; it is written only when it changes.
     void trashSetting_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("shown");
@@ -73,8 +73,8 @@ private slots:
             << QByteArray("[Config]\n") << true << false << QByteArray("TrashOnDelete=0");
         QTest::newRow("off, on") << QByteArray("[Config]\nTrashOnDelete=0\n") << false << true
                                  << QByteArray("TrashOnDelete=1");
-        QTest::newRow("no number") << QByteArray("[Config]\nTrashOnDelete=x\n") << true << true
-                                   << QByteArray("TrashOnDelete=1");
+        QTest::newRow("no number") << QByteArray("[Config]\nTrashOnDelete=x\n") << true << false
+                                   << QByteArray("TrashOnDelete=0");
     }
     void trashSetting() {
         QFETCH(QByteArray, file);

@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,12 +10,12 @@ TFrmProgress::TFrmProgress(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FrmProgress"));
-    setWindowTitle(QStringLiteral("进度条"));
+    setWindowTitle(QCoreApplication::translate("TFrmProgress", "进度条"));
     setFixedSize(304, 67);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(12);
     setFont(f);
-    Label1 = new QLabel(QStringLiteral("正在存盘"), this);
+    Label1 = new QLabel(QCoreApplication::translate("TFrmProgress", "正在存盘"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(13, 16);
     Label1->resize(280, 16);

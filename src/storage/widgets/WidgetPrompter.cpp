@@ -4,6 +4,7 @@
 #include "pwd.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -42,15 +43,15 @@ MsgButton WidgetPrompter::message(const Message& m) {
     const struct {
         MsgButton ours;
         QMessageBox::StandardButton qt;
-        const char16_t* text;
-    } kinds[] = {{MbOk, QMessageBox::Ok, u"确定"},
-                 {MbYes, QMessageBox::Yes, u"是"},
-                 {MbNo, QMessageBox::No, u"否"},
-                 {MbCancel, QMessageBox::Cancel, u"取消"}};
+        const char* text;
+    } kinds[] = {{MbOk, QMessageBox::Ok, QT_TRANSLATE_NOOP("WidgetPrompter", "确定")},
+                 {MbYes, QMessageBox::Yes, QT_TRANSLATE_NOOP("WidgetPrompter", "是")},
+                 {MbNo, QMessageBox::No, QT_TRANSLATE_NOOP("WidgetPrompter", "否")},
+                 {MbCancel, QMessageBox::Cancel, QT_TRANSLATE_NOOP("WidgetPrompter", "取消")}};
     for (const auto& k : kinds)
         if (m.buttons & k.ours) {
             QAbstractButton* b = box.addButton(k.qt);
-            b->setText(QString::fromUtf16(k.text));
+            b->setText(QCoreApplication::translate("WidgetPrompter", k.text));
             if (m.defaultButton == k.ours)
                 box.setDefaultButton(static_cast<QPushButton*>(b));
         }

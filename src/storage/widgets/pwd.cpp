@@ -6,7 +6,7 @@
 
 TFrmPwd::TFrmPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPwd"));
-    setWindowTitle(QStringLiteral("密码验证"));
+    setWindowTitle(tr("密码验证"));
     setFixedSize(234, 123);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(12);
@@ -15,15 +15,15 @@ TFrmPwd::TFrmPwd(QWidget* parent) : QDialog(parent) {
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
     LabeledEdit1->setGeometry(88, 16, 121, 20);
     LabeledEdit1->setEchoMode(QLineEdit::Password);
-    Label1 = new QLabel(QStringLiteral("请输入密码："), this);
+    Label1 = new QLabel(tr("请输入密码："), this);
     Label1->setBuddy(LabeledEdit1);
     Label1->adjustSize();
     Label1->move(88 - 3 - Label1->width(), 18);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1 = new QPushButton(tr("确定"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(56, 56, 75, 25);
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2 = new QPushButton(tr("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(136, 56, 75, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,0 +1,35 @@
+# A Debian package of the program: cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME juanxia)
+set(CPACK_PACKAGE_VENDOR "Juanxia developers")
+set(CPACK_PACKAGE_CONTACT "Juanxia developers <juanxia@users.noreply.github.com>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keeps Word and Excel documents in named libraries")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A desktop program that keeps a person's Word (.doc) and Excel (.xls)\n\
+documents in named libraries: a tree of folders and documents built by\n\
+hand, stored as one compressed record file plus a folder holding a copy\n\
+of every document. The package also holds juanxia-cli, which dumps any\n\
+stored file as JSON and saves it again.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Folders as Debian expects them, whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The copyright file and the compressed changelog every Debian package carries.
+if(UNIX AND NOT APPLE)
+    set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+    add_custom_command(OUTPUT ${changelog}
+        COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/resources/linux/debian/changelog > ${changelog}
+        DEPENDS ${PROJECT_SOURCE_DIR}/resources/linux/debian/changelog
+        COMMENT "Compressing the package's changelog")
+    add_custom_target(juanxia_changelog ALL DEPENDS ${changelog})
+    install(FILES ${changelog} resources/linux/debian/copyright DESTINATION share/doc/juanxia)
+endif()
+
+include(CPack)

@@ -1,0 +1,1033 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>以下文件与信息库中已有的文档内容相同：</source>
+        <translation>These files have the same content as documents already in the library:</translation>
+    </message>
+    <message>
+        <source>    已有：%1（%2）</source>
+        <translation>    already stored: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>    另有 %1 个</source>
+        <translation>    and %1 more</translation>
+    </message>
+    <message>
+        <source>另有 %1 个文件内容重复。</source>
+        <translation>%1 more files are duplicates.</translation>
+    </message>
+    <message>
+        <source>仍然导入这些文件吗？选“否”则跳过它们。</source>
+        <translation>Import these files anyway? Choose &quot;No&quot; to skip them.</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutFrm</name>
+    <message>
+        <source>关于本软件</source>
+        <translation>About this program</translation>
+    </message>
+    <message>
+        <source>卷匣</source>
+        <translation>Juanxia</translation>
+    </message>
+    <message>
+        <source>版本号：</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>本软件授权给：</source>
+        <translation>Licensed to:</translation>
+    </message>
+    <message>
+        <source>单位：</source>
+        <translation>Organisation:</translation>
+    </message>
+    <message>
+        <source>本软件由卷匣开发组编写并维护。</source>
+        <translation>This program is written and maintained by the Juanxia developers.</translation>
+    </message>
+    <message>
+        <source>主页：</source>
+        <translation>Home page:</translation>
+    </message>
+    <message>
+        <source>电子邮件：</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>联系人：</source>
+        <translation>Contact:</translation>
+    </message>
+    <message>
+        <source>卷匣开发组</source>
+        <translation>Juanxia developers</translation>
+    </message>
+    <message>
+        <source>电话、即时通讯：</source>
+        <translation>Telephone, instant messaging:</translation>
+    </message>
+    <message>
+        <source>暂不提供，请来信联系</source>
+        <translation>Not offered yet; please write to us</translation>
+    </message>
+    <message>
+        <source>使用中遇到问题，请先按 F1 阅读帮助文档。</source>
+        <translation>If something goes wrong, please press F1 and read the manual first.</translation>
+    </message>
+    <message>
+        <source>来信请写明版本号、操作系统和出错时的提示。</source>
+        <translation>When you write, please give the version, the operating system and the message shown.</translation>
+    </message>
+    <message>
+        <source>谢谢！：）</source>
+        <translation>Thank you! :)</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>系统信息(&amp;S)</source>
+        <translation>&amp;System information</translation>
+    </message>
+    <message>
+        <source>Internet Explorer调用失败！</source>
+        <translation>Could not start the web browser!</translation>
+    </message>
+    <message>
+        <source>Outlook Express调用失败！</source>
+        <translation>Could not start the mail program!</translation>
+    </message>
+    <message>
+        <source>系统信息调用失败！</source>
+        <translation>Could not show the system information!</translation>
+    </message>
+</context>
+<context>
+    <name>TDownFile</name>
+    <message>
+        <source>上一次下载还没有结束</source>
+        <translation>The previous download has not finished yet</translation>
+    </message>
+    <message>
+        <source>只能从 HTTPS 地址下载：%1</source>
+        <translation>Downloads are only made from HTTPS addresses: %1</translation>
+    </message>
+    <message>
+        <source>服务器的回答超过 %1 字节</source>
+        <translation>The server&apos;s answer is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>%1 秒内没有下载完成</source>
+        <translation>The download did not finish within %1 seconds</translation>
+    </message>
+    <message>
+        <source>不跟随到非 HTTPS 地址的重定向：%1</source>
+        <translation>Not following a redirect to an address that is not HTTPS: %1</translation>
+    </message>
+    <message>
+        <source>服务器回答 %1</source>
+        <translation>The server answered %1</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmProgress</name>
+    <message>
+        <source>进度条</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>正在存盘</source>
+        <translation>Saving</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmPwd</name>
+    <message>
+        <source>密码验证</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>请输入密码：</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TGcTzFrm</name>
+    <message>
+        <source>文件已经被损坏！</source>
+        <translation>The file is damaged!</translation>
+    </message>
+    <message>
+        <source>要删除的信息库正在运行!不能删除！要删除的话，请先关闭该信息库！</source>
+        <translation>The library to delete is open and cannot be deleted! Close it first to delete it!</translation>
+    </message>
+    <message>
+        <source>青岚提示</source>
+        <translation>Qinglan notice</translation>
+    </message>
+    <message>
+        <source>删除名文件夹时出现异常，可能是文件夹里面的文件被打开了！</source>
+        <translation>Deleting the folder failed; a file in it may be open!</translation>
+    </message>
+    <message>
+        <source>要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！</source>
+        <translation>The library to rename is open and cannot be renamed! Close it first to rename it!</translation>
+    </message>
+    <message>
+        <source>更名信息库</source>
+        <translation>Rename library</translation>
+    </message>
+    <message>
+        <source>请输入新信息库名称：</source>
+        <translation>Enter the new name of the library:</translation>
+    </message>
+    <message>
+        <source>已经存在同名的文件，请重新命名！</source>
+        <translation>A file of that name exists already; please choose another name!</translation>
+    </message>
+    <message>
+        <source>重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！</source>
+        <translation>Renaming the folder failed; a file in it may be open!</translation>
+    </message>
+    <message>
+        <source>要导出的目录下存在同名文件，是否覆盖此文件？</source>
+        <translation>A file of the same name exists in the export folder. Replace it?</translation>
+    </message>
+    <message>
+        <source>要导入的信息库库文件不存在！</source>
+        <translation>The library file to import does not exist!</translation>
+    </message>
+    <message>
+        <source>打开信息库</source>
+        <translation>Open library</translation>
+    </message>
+    <message>
+        <source>新建信息库</source>
+        <translation>New library</translation>
+    </message>
+    <message>
+        <source>删除信息库</source>
+        <translation>Delete library</translation>
+    </message>
+    <message>
+        <source>导入信息库</source>
+        <translation>Import library</translation>
+    </message>
+    <message>
+        <source>导出信息库</source>
+        <translation>Export library</translation>
+    </message>
+    <message>
+        <source>退出管理</source>
+        <translation>Close the ledger</translation>
+    </message>
+    <message>
+        <source>退出系统</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>信息库台帐</source>
+        <translation>Library ledger</translation>
+    </message>
+    <message>
+        <source>信息库名称</source>
+        <translation>Library name</translation>
+    </message>
+    <message>
+        <source>建立时间</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>信息库上移</source>
+        <translation>Move library up</translation>
+    </message>
+    <message>
+        <source>信息库下移</source>
+        <translation>Move library down</translation>
+    </message>
+    <message>
+        <source>信息库操作</source>
+        <translation>Library</translation>
+    </message>
+</context>
+<context>
+    <name>TInputFrm</name>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TLogonFrm</name>
+    <message>
+        <source>登陆验证</source>
+        <translation>Logon</translation>
+    </message>
+    <message>
+        <source>请输入密码：</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>TMainFrm</name>
+    <message>
+        <source>您输入的密码错误！请重新输入</source>
+        <translation>The password is wrong! Please enter it again</translation>
+    </message>
+    <message>
+        <source>您输入的密码已经连续三次错误！软件将强制退出！</source>
+        <translation>The password was wrong three times in a row! The program will now end!</translation>
+    </message>
+    <message>
+        <source>新建的信息库件出错！</source>
+        <translation>The new library could not be created!</translation>
+    </message>
+    <message>
+        <source>您还没有选择信息库</source>
+        <translation>You have not chosen a library yet</translation>
+    </message>
+    <message>
+        <source>无法取得最新版本的信息，请稍后再试。
+%1</source>
+        <translation>Could not find out the latest version; please try again later.
+%1</translation>
+    </message>
+    <message>
+        <source>未知版本!</source>
+        <translation>Unknown version!</translation>
+    </message>
+    <message>
+        <source>已经是最新版本了!!!</source>
+        <translation>This is the latest version!!!</translation>
+    </message>
+    <message>
+        <source>暂时没有升级文件！</source>
+        <translation>No update is available yet!</translation>
+    </message>
+    <message>
+        <source>升级程序启动失败！</source>
+        <translation>The updater could not be started!</translation>
+    </message>
+    <message>
+        <source>帮助文档打开失败！</source>
+        <translation>The manual could not be opened!</translation>
+    </message>
+    <message>
+        <source>Internet Explorer调用失败！</source>
+        <translation>Could not start the web browser!</translation>
+    </message>
+    <message>
+        <source>OutLook 调用失败</source>
+        <translation>Could not start the mail program</translation>
+    </message>
+    <message>
+        <source>新建信息库(&amp;N)...</source>
+        <translation>&amp;New library...</translation>
+    </message>
+    <message>
+        <source>信息库台帐(&amp;O)</source>
+        <translation>Library &amp;ledger</translation>
+    </message>
+    <message>
+        <source>打开附属信息库</source>
+        <translation>Open attached library</translation>
+    </message>
+    <message>
+        <source>关闭附属信息库</source>
+        <translation>Close attached library</translation>
+    </message>
+    <message>
+        <source>保存信息库</source>
+        <translation>Save library</translation>
+    </message>
+    <message>
+        <source>存盘退出</source>
+        <translation>Save and quit</translation>
+    </message>
+    <message>
+        <source>不存盘退出</source>
+        <translation>Quit without saving</translation>
+    </message>
+    <message>
+        <source>登陆密码设置</source>
+        <translation>Logon password</translation>
+    </message>
+    <message>
+        <source>信息库设置</source>
+        <translation>Library settings</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>插入文件夹</source>
+        <translation>Insert folder</translation>
+    </message>
+    <message>
+        <source>导入文档</source>
+        <translation>Import documents</translation>
+    </message>
+    <message>
+        <source>导入文档(新增)</source>
+        <translation>Import document (append)</translation>
+    </message>
+    <message>
+        <source>导入文档(插入)</source>
+        <translation>Import document (insert)</translation>
+    </message>
+    <message>
+        <source>批量导入文档</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>导出文档</source>
+        <translation>Export documents</translation>
+    </message>
+    <message>
+        <source>导出当前文档</source>
+        <translation>Export this document</translation>
+    </message>
+    <message>
+        <source>导出当前文件夹下文档</source>
+        <translation>Export the documents of this folder</translation>
+    </message>
+    <message>
+        <source>导出当前所有文档</source>
+        <translation>Export all documents</translation>
+    </message>
+    <message>
+        <source>新建空文档</source>
+        <translation>New blank document</translation>
+    </message>
+    <message>
+        <source>新增空 Word 文档</source>
+        <translation>New blank Word document</translation>
+    </message>
+    <message>
+        <source>新增空 Excel 文档</source>
+        <translation>New blank Excel document</translation>
+    </message>
+    <message>
+        <source>插入空文档</source>
+        <translation>Insert blank document</translation>
+    </message>
+    <message>
+        <source>插入空 Word  文档</source>
+        <translation>Insert blank Word document</translation>
+    </message>
+    <message>
+        <source>插入空 Excel  文档</source>
+        <translation>Insert blank Excel document</translation>
+    </message>
+    <message>
+        <source>修改名称</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>编辑文档信息</source>
+        <translation>Edit document</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>展开所有目录</source>
+        <translation>Expand all folders</translation>
+    </message>
+    <message>
+        <source>展开一级目录</source>
+        <translation>Expand first level</translation>
+    </message>
+    <message>
+        <source>折叠所有目录</source>
+        <translation>Collapse all folders</translation>
+    </message>
+    <message>
+        <source>帮助文档</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>在线帮助</source>
+        <translation>Help online</translation>
+    </message>
+    <message>
+        <source>给我写信</source>
+        <translation>Write to us</translation>
+    </message>
+    <message>
+        <source>新建信息库</source>
+        <translation>New library</translation>
+    </message>
+    <message>
+        <source>信息库台帐</source>
+        <translation>Library ledger</translation>
+    </message>
+    <message>
+        <source>新增文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>修改节点名称</source>
+        <translation>Rename node</translation>
+    </message>
+    <message>
+        <source>编辑文档</source>
+        <translation>Edit document</translation>
+    </message>
+    <message>
+        <source>节点上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>节点下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>卷匣 · 文档信息库管理</source>
+        <translation>Juanxia · document libraries</translation>
+    </message>
+    <message>
+        <source>卷匣 VV4.2</source>
+        <translation>Juanxia V4.2</translation>
+    </message>
+    <message>
+        <source>文件已经被损坏！</source>
+        <translation>The file is damaged!</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>数据管理(&amp;M)</source>
+        <translation>Data &amp;management</translation>
+    </message>
+    <message>
+        <source>系统设置(&amp;S)</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>节点管理(&amp;N)</source>
+        <translation>&amp;Nodes</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>检查新版本</source>
+        <translation>Check for a new version</translation>
+    </message>
+</context>
+<context>
+    <name>TManualFrm</name>
+    <message>
+        <source>卷匣 帮助文档</source>
+        <translation>Juanxia manual</translation>
+    </message>
+</context>
+<context>
+    <name>TModiPwdFrm</name>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>登陆密码修改</source>
+        <translation>Change logon password</translation>
+    </message>
+    <message>
+        <source>若密码设置为空 , 登陆时将不出现该登陆窗体 !</source>
+        <translation>With an empty password, no logon window appears at start!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>新密码</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message>
+        <source>您的原始密码输入错误!请重新输入!</source>
+        <translation>The old password is wrong! Please enter it again!</translation>
+    </message>
+    <message>
+        <source>您两次输入的密码不同!请重新输入!</source>
+        <translation>The two passwords differ! Please enter them again!</translation>
+    </message>
+    <message>
+        <source>恭喜您!您的密码修改成功!</source>
+        <translation>Done! Your password has been changed!</translation>
+    </message>
+</context>
+<context>
+    <name>TNewGcFrm</name>
+    <message>
+        <source>此信息库存在，请用其他信息库</source>
+        <translation>This library exists already; please use another name</translation>
+    </message>
+</context>
+<context>
+    <name>TOperateSetFrm</name>
+    <message>
+        <source>操作习惯</source>
+        <translation>Working habits</translation>
+    </message>
+    <message>
+        <source>移动、粘贴后保持展开</source>
+        <translation>Keep folders open after move and paste</translation>
+    </message>
+    <message>
+        <source>导入时检查重复</source>
+        <translation>Check imports for duplicates</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <source>界面语言（重新启动后生效）：</source>
+        <translation>Interface language (after a restart):</translation>
+    </message>
+    <message>
+        <source>信息库设置</source>
+        <translation>Library settings</translation>
+    </message>
+    <message>
+        <source>信息库自动备份设置</source>
+        <translation>Automatic backup of the library</translation>
+    </message>
+    <message>
+        <source>注：设定为 0 分钟时，关闭自动保存功能！</source>
+        <translation>Note: 0 minutes turns the automatic backup off!</translation>
+    </message>
+    <message>
+        <source>自动备份时间间隔：</source>
+        <translation>Backup interval:</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TSysInfoFrm</name>
+    <message>
+        <source>（未知）</source>
+        <translation>(unknown)</translation>
+    </message>
+    <message>
+        <source>%1（共 %2）</source>
+        <translation>%1 (of %2)</translation>
+    </message>
+    <message>
+        <source>程序版本</source>
+        <translation>Program version</translation>
+    </message>
+    <message>
+        <source>卷匣 %1（%2）</source>
+        <translation>Juanxia %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Qt 版本</source>
+        <translation>Qt version</translation>
+    </message>
+    <message>
+        <source>操作系统</source>
+        <translation>Operating system</translation>
+    </message>
+    <message>
+        <source>%1（%2 %3，%4）</source>
+        <translation>%1 (%2 %3, %4)</translation>
+    </message>
+    <message>
+        <source>定时备份文件夹</source>
+        <translation>Backup folder</translation>
+    </message>
+    <message>
+        <source>帮助文档</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>（未找到）</source>
+        <translation>(not found)</translation>
+    </message>
+    <message>
+        <source>信息库数量</source>
+        <translation>Number of libraries</translation>
+    </message>
+    <message>
+        <source>系统信息</source>
+        <translation>System information</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+</context>
+<context>
+    <name>TTxtFrm</name>
+    <message>
+        <source>查找文件夹或文档（Ctrl+Shift+F）</source>
+        <translation>Find folders or documents (Ctrl+Shift+F)</translation>
+    </message>
+    <message numerus="yes">
+        <source>找到 %n 项</source>
+        <translation>
+            <numerusform>Found %n item</numerusform>
+            <numerusform>Found %n items</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有找到</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)</source>
+        <translation>Word and Excel documents (*.doc *.xls);;Word documents (*.doc);;Excel documents (*.xls)</translation>
+    </message>
+    <message>
+        <source>导入文件失败，请重新新增文档</source>
+        <translation>Importing the file failed; please add the document again</translation>
+    </message>
+    <message>
+        <source>拷贝文件出错！</source>
+        <translation>Copying the file failed!</translation>
+    </message>
+    <message>
+        <source>不是Office文档节点，Office打不开</source>
+        <translation>Not an Office document; Office cannot open it</translation>
+    </message>
+    <message>
+        <source>Office调用失败！</source>
+        <translation>Could not start Office!</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>文档文件不存在，或已经损坏！</source>
+        <translation>The document file does not exist, or it is damaged!</translation>
+    </message>
+    <message>
+        <source>请输入要新增的Word文档名称</source>
+        <translation>Name of the new Word document</translation>
+    </message>
+    <message>
+        <source>请输入要新增的Excel文档名称</source>
+        <translation>Name of the new Excel document</translation>
+    </message>
+    <message>
+        <source>请输入要插入的Word文档名称</source>
+        <translation>Name of the Word document to insert</translation>
+    </message>
+    <message>
+        <source>导入文件失败，请重新插入空白 Word文档！</source>
+        <translation>Creating the file failed; please insert the blank Word document again!</translation>
+    </message>
+    <message>
+        <source>请输入要插入的Excel文档名称</source>
+        <translation>Name of the Excel document to insert</translation>
+    </message>
+    <message>
+        <source>导入文件失败，请重新插入空白 Excel文档！</source>
+        <translation>Creating the file failed; please insert the blank Excel document again!</translation>
+    </message>
+    <message>
+        <source>请您选择所要编辑的文档！</source>
+        <translation>Please choose the document to edit!</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>插入文件夹</source>
+        <translation>Insert folder</translation>
+    </message>
+    <message>
+        <source>导入文档</source>
+        <translation>Import documents</translation>
+    </message>
+    <message>
+        <source>导入文档(新增)</source>
+        <translation>Import document (append)</translation>
+    </message>
+    <message>
+        <source>导入文档(插入)</source>
+        <translation>Import document (insert)</translation>
+    </message>
+    <message>
+        <source>批量导入文档</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>导出文档</source>
+        <translation>Export documents</translation>
+    </message>
+    <message>
+        <source>导出当前文档</source>
+        <translation>Export this document</translation>
+    </message>
+    <message>
+        <source>导出当前文件夹下文档</source>
+        <translation>Export the documents of this folder</translation>
+    </message>
+    <message>
+        <source>导出当前所有文档</source>
+        <translation>Export all documents</translation>
+    </message>
+    <message>
+        <source>新建空文档</source>
+        <translation>New blank document</translation>
+    </message>
+    <message>
+        <source>新增空 Word 文档</source>
+        <translation>New blank Word document</translation>
+    </message>
+    <message>
+        <source>新增空 Excel 文档</source>
+        <translation>New blank Excel document</translation>
+    </message>
+    <message>
+        <source>插入空文档</source>
+        <translation>Insert blank document</translation>
+    </message>
+    <message>
+        <source>插入空 Word  文档</source>
+        <translation>Insert blank Word document</translation>
+    </message>
+    <message>
+        <source>插入空 Excel 文档</source>
+        <translation>Insert blank Excel document</translation>
+    </message>
+    <message>
+        <source>修改名称</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>编辑文档</source>
+        <translation>Edit document</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>节点上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>节点下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>展开所有目录</source>
+        <translation>Expand all folders</translation>
+    </message>
+    <message>
+        <source>展开一级目录</source>
+        <translation>Expand first level</translation>
+    </message>
+    <message>
+        <source>折叠所有目录</source>
+        <translation>Collapse all folders</translation>
+    </message>
+    <message>
+        <source>打开附属信息库</source>
+        <translation>Open attached library</translation>
+    </message>
+    <message>
+        <source>关闭附属信息库</source>
+        <translation>Close attached library</translation>
+    </message>
+    <message>
+        <source>请输入文件夹名称</source>
+        <translation>Name of the folder</translation>
+    </message>
+    <message>
+        <source>删除文件出错！</source>
+        <translation>Deleting the file failed!</translation>
+    </message>
+    <message>
+        <source>请选择所要操作的结点!</source>
+        <translation>Please choose a node first!</translation>
+    </message>
+    <message>
+        <source>文件夹不能增加到文档下!</source>
+        <translation>A folder cannot be added below a document!</translation>
+    </message>
+    <message>
+        <source>根目录不允许插入文件夹！</source>
+        <translation>No folder can be inserted before the root!</translation>
+    </message>
+    <message>
+        <source>文件夹不能插入到文档下！</source>
+        <translation>A folder cannot be inserted below a document!</translation>
+    </message>
+    <message>
+        <source>根目录不允许修改！</source>
+        <translation>The root cannot be renamed!</translation>
+    </message>
+    <message>
+        <source>更名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>新名称</source>
+        <translation>New name</translation>
+    </message>
+    <message>
+        <source>重命名文件失败！</source>
+        <translation>Renaming the file failed!</translation>
+    </message>
+    <message>
+        <source>根结点不充许删除！</source>
+        <translation>The root cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?</source>
+        <translation>This deletes the node and its documents for good; it cannot be undone. Delete?</translation>
+    </message>
+    <message>
+        <source>信息库操作</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>可直接拖拉文件夹或者文档！</source>
+        <translation>Folders and documents can be dragged!</translation>
+    </message>
+    <message>
+        <source>双击打开即时帮助信息！</source>
+        <translation>Double-click for help!</translation>
+    </message>
+    <message>
+        <source>根节点，即信息库名称</source>
+        <translation>The root: the library&apos;s name</translation>
+    </message>
+    <message>
+        <source>文档位置：</source>
+        <translation>Document: </translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPrompter</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,114 @@
+// The find line above the library tree: the tree shows what matches as the user types;
+// Enter or a double click opens a found document, or shows a found folder in the whole tree;
+// Esc gives the search up and brings the tree back as it was.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Esc gives the search up; Down goes on into the found rows.
+class FindKeys : public QObject {
+public:
+    FindKeys(TTxtFrm* frm) : QObject(frm), frm_(frm) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape && (watched == frm_->edtFind || frm_->MTV->Filtering())) {
+            const bool had = frm_->MTV->Filtering() || !frm_->edtFind->text().isEmpty();
+            frm_->ClearFind(true);
+            frm_->edtFind->clear();
+            frm_->MTV->setFocus(Qt::ShortcutFocusReason);
+            return had;
+        }
+        if (watched == frm_->edtFind && key == Qt::Key_Down) {
+            frm_->MTV->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TTxtFrm* frm_;
+};
+
+} // namespace
+
+void TTxtFrm::createFind(QVBoxLayout* pane) {
+    edtFind = new QLineEdit(Panel3);
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    edtFind->setClearButtonEnabled(true);
+    edtFind->setPlaceholderText(tr("查找文件夹或文档（Ctrl+Shift+F）"));
+    pane->addWidget(edtFind);
+
+    lblFound = new QLabel(this);
+    lblFound->setObjectName(QStringLiteral("lblFound"));
+    lblFound->hide();
+    if (app().MainFrm)
+        app().MainFrm->statusBar()->addPermanentWidget(lblFound);
+
+    auto* keys = new FindKeys(this);
+    edtFind->installEventFilter(keys);
+    MTV->installEventFilter(keys);
+    // Ctrl+F belongs to the new-folder command of the main menu.
+    auto* focusFind = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+    focusFind->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(focusFind, &QShortcut::activated, this, [this] {
+        edtFind->setFocus(Qt::ShortcutFocusReason);
+        edtFind->selectAll();
+    });
+    connect(edtFind, &QLineEdit::textChanged, this, &TTxtFrm::edtFindChange);
+    connect(edtFind, &QLineEdit::returnPressed, this, &TTxtFrm::edtFindEnter);
+}
+
+void TTxtFrm::edtFindChange(const QString& text) {
+    const int found = MTV->SetFilter(text);
+    if (!lblFound)
+        return;
+    if (text.isEmpty()) {
+        lblFound->clear();
+        lblFound->hide();
+        return;
+    }
+    lblFound->setText(found > 0 ? tr("找到 %n 项", nullptr, found) : tr("没有找到"));
+    lblFound->show();
+}
+
+void TTxtFrm::edtFindEnter() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!MTV->Filtering() || !node)
+        return;
+    if (node->ID > 0) {
+        LaunchDocument();
+    } else {
+        ClearFind(false);
+        MTV->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TTxtFrm::ClearFind(bool restoreSelection) {
+    if (!MTV->Filtering())
+        return;
+    {
+        const QSignalBlocker quiet(edtFind);
+        edtFind->clear();
+    }
+    MTV->ClearFilter(restoreSelection);
+    if (lblFound) {
+        lblFound->clear();
+        lblFound->hide();
+    }
+}

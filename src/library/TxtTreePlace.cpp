@@ -1,0 +1,55 @@
+// Keeping the user's place when a command rebuilds the library tree (moving a node, paste,
+// drop). The records outlive the rebuild, so the open folders and the node to select are
+// remembered by record and found again in the new tree.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Calls f on every node of the view in tree order, without recursion.
+template <class F> void forEachNode(TMyTreeView* view, F f) {
+    if (view->ItemsCount() == 0)
+        return;
+    std::vector<TMyTreeNode*> stack{view->ItemAt(0)};
+    while (!stack.empty()) {
+        TMyTreeNode* node = stack.back();
+        stack.pop_back();
+        f(node);
+        for (int i = node->Count(); i-- > 0;)
+            stack.push_back(node->Item(i));
+    }
+}
+
+} // namespace
+
+void TTxtFrm::RebuildTree(const TCxOb* focus) {
+    if (!app().KeepPlace) {
+        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        return;
+    }
+    std::unordered_set<const TCxOb*> open;
+    forEachNode(MTV, [&open](TMyTreeNode* node) {
+        if (node->Expanded() && node->Level() > 0)
+            open.insert(node->CodeOb);
+    });
+    BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+    TMyTreeNode* found = nullptr;
+    // Children before parents: a folder opened before its child has children to show.
+    std::vector<TMyTreeNode*> reopen;
+    forEachNode(MTV, [&](TMyTreeNode* node) {
+        if (node->Level() == 0)
+            return;
+        if (focus && node->CodeOb == focus)
+            found = node;
+        if (open.count(node->CodeOb))
+            reopen.push_back(node);
+    });
+    for (auto it = reopen.rbegin(); it != reopen.rend(); ++it)
+        (*it)->SetExpanded(true);
+    if (found)
+        found->SetSelected(true);
+}

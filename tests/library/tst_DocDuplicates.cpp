@@ -1,0 +1,109 @@
+// Finding stored documents with the content of a file to import, and the question the
+// import asks about them.
+#include "DocDuplicates.h"
+#include "LibraryFixture.h"
+
+#include <QDateTime>
+
+namespace {
+
+// 甲#1 "AAAA", 夹 {乙#2.xls "BBBB"}; counter 3.
+void buildSample(LibraryFixture& f) {
+    f.addDoc(f.records(), u"甲"_qs, 1, TDocType::DtDoc, false);
+    LibraryFixture::touch(f.docFile(u"甲"_qs, 1, TDocType::DtDoc), "AAAA");
+    TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+    f.addDoc(*folder->ChildList, u"乙"_qs, 2, TDocType::DtXls, false);
+    LibraryFixture::touch(f.docFile(u"乙"_qs, 2, TDocType::DtXls), "BBBB");
+    f.setCounter(3);
+}
+
+QString source(LibraryFixture& f, const QString& name, const QByteArray& content) {
+    const QString path = f.outside(u"来源/"_qs + name);
+    LibraryFixture::touch(path, content);
+    return path;
+}
+
+} // namespace
+
+class tst_DocDuplicates : public QObject {
+    Q_OBJECT
+private slots:
+    void findsByContent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("found"); // name (place) of the match, or empty
+        QTest::newRow("same content, other name")
+            << u"新.xls"_qs << QByteArray("BBBB") << u"乙 (行政 / 夹)"_qs;
+        QTest::newRow("same name, other content")
+            << u"甲.doc"_qs << QByteArray("CCCCC") << QString();
+        QTest::newRow("same size, other content")
+            << u"丙.doc"_qs << QByteArray("AAAB") << QString();
+        QTest::newRow("empty file") << u"空.doc"_qs << QByteArray() << QString();
+    }
+    void findsByContent() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, found);
+        LibraryFixture f;
+        buildSample(f);
+        TTxtFrm& frm = f.open();
+        TDuplicateCheck check(frm);
+        QStringList matches;
+        for (const auto& m : check.Find(source(f, name, content)))
+            matches << m.name + u" ("_qs + m.place + u")"_qs;
+        QCOMPARE(matches.join(u';'), found);
+    }
+
+    void aChangedDocumentIsHashedAgain() {
+        LibraryFixture f;
+        buildSample(f);
+        TTxtFrm& frm = f.open();
+        const QString src = source(f, u"x.doc"_qs, "AAAA");
+        QCOMPARE(TDuplicateCheck(frm).Find(src).size(), size_t(1));
+        // Same size, new content and time: the kept hash no longer counts.
+        const QString doc = f.docFile(u"甲"_qs, 1, TDocType::DtDoc);
+        LibraryFixture::touch(doc, "ZZZZ");
+        QFile file(doc);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(TDuplicateCheck(frm).Find(src).size(), size_t(0));
+    }
+
+    void importAsksOnceAndSkipsOrImports() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QString src = source(f, u"副本.doc"_qs, "AAAA");
+
+        f.select(QString());
+        f.prompts.answerOpenFile(src);
+        f.prompts.answerMessage(MbNo);
+        f.run("N_AddTxt");
+        const auto& asked = f.prompts.shown().back();
+        QVERIFY(asked.text.contains(u"副本.doc"_qs));
+        QVERIFY(asked.text.contains(u"甲（行政）"_qs));
+        QCOMPARE(asked.defaultButton, MbNo);
+        QCOMPARE(f.children(QString()), (QStringList{u"甲"_qs, u"夹"_qs}));
+        QCOMPARE(f.counter(), 3);
+
+        f.prompts.answerOpenFile(src);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_AddTxt");
+        QCOMPARE(f.children(QString()), (QStringList{u"甲"_qs, u"夹"_qs, u"副本"_qs}));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"副本"_qs, 3, TDocType::DtDoc)),
+                 QByteArray("AAAA"));
+
+        // Turned off: no question.
+        app().CheckDuplicates = false;
+        f.prompts.answerOpenFile(src);
+        f.run("N_AddTxt");
+        QCOMPARE(f.children(QString()).size(), 4);
+        app().CheckDuplicates = true;
+        CHECK_PROMPTS(f);
+    }
+};
+
+QTEST_MAIN(tst_DocDuplicates)
+#include "tst_DocDuplicates.moc"
