@@ -28,69 +28,100 @@ public:
     }
 };
 
-QByteArray jsonString(QByteArrayView gbk) {
-    const QString text = fromGbkEscaped(gbk);
-    QByteArray out = "\"";
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '"')
-            out += "\\\"";
-        else if (u == '\\')
-            out += "\\\\";
-        else if (u < 0x20)
-            out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+// Appends the JSON text of a stored file to one buffer. Nested lists are written in place,
+// never built as strings of their own and copied into their parents: a deep file costs
+// time in proportion to its output.
+class JsonWriter {
+public:
+    explicit JsonWriter(QByteArray& out) : out_(out) {}
+
+    void string(QByteArrayView gbk) {
+        const QString text = fromGbkEscaped(gbk);
+        out_ += '"';
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == '"')
+                out_ += "\\\"";
+            else if (u == '\\')
+                out_ += "\\\\";
+            else if (u < 0x20)
+                out_ += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+            else
+                out_ += QString(c).toUtf8();
+        }
+        out_ += '"';
+    }
+
+    void record(const TCxOb& ob, int indent) {
+        out_ += "{\n";
+        pad(indent + 2);
+        out_ += "\"class\": ";
+        string(ob.classInfo().name);
+        auto& self = const_cast<TCxOb&>(ob);
+        for (const PropInfo& p : ob.classInfo().props) {
+            out_ += ",\n";
+            pad(indent + 2);
+            string(p.name);
+            out_ += ": ";
+            switch (p.kind) {
+            case PropKind::String:
+                string(*static_cast<const QByteArray*>(p.field(self)));
+                break;
+            case PropKind::Integer:
+                out_ += QByteArray::number(*static_cast<const qint32*>(p.field(self)));
+                break;
+            case PropKind::Float: {
+                const double d = *static_cast<const double*>(p.field(self));
+                out_ += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArray("null");
+                break;
+            }
+            case PropKind::Enumeration:
+                string(p.enumeration->names[size_t(p.getOrdinal(ob))]);
+                break;
+            case PropKind::Set:
+                out_ += QByteArray::number(static_cast<const TBitSet*>(p.field(self))->bits);
+                break;
+            case PropKind::List:
+                list(static_cast<const std::unique_ptr<tcxlist>*>(p.field(self))->get(),
+                     indent + 2);
+                break;
+            }
+        }
+        out_ += '\n';
+        pad(indent);
+        out_ += '}';
+    }
+
+    void list(const tcxlist* list, int indent) {
+        if (!list) {
+            out_ += "null";
+            return;
+        }
+        out_ += "{\n";
+        pad(indent + 2);
+        out_ += "\"attOb\": ";
+        if (list->AttOb)
+            record(*list->AttOb, indent + 2);
         else
-            out += QString(c).toUtf8();
-    }
-    return out + '"';
-}
-
-QByteArray jsonList(const tcxlist* list, int indent);
-
-QByteArray jsonRecord(const TCxOb& ob, int indent) {
-    const QByteArray pad(indent + 2, ' ');
-    QByteArray out = "{\n" + pad + "\"class\": " + jsonString(ob.classInfo().name);
-    auto& self = const_cast<TCxOb&>(ob);
-    for (const PropInfo& p : ob.classInfo().props) {
-        out += ",\n" + pad + jsonString(p.name) + ": ";
-        switch (p.kind) {
-        case PropKind::String:
-            out += jsonString(*static_cast<const QByteArray*>(p.field(self)));
-            break;
-        case PropKind::Integer:
-            out += QByteArray::number(*static_cast<const qint32*>(p.field(self)));
-            break;
-        case PropKind::Float: {
-            const double d = *static_cast<const double*>(p.field(self));
-            out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArray("null");
-            break;
+            out_ += "null";
+        out_ += ",\n";
+        pad(indent + 2);
+        out_ += "\"items\": [";
+        for (int i = 0; i < list->Count(); ++i) {
+            if (i)
+                out_ += ", ";
+            record(*list->at(i), indent + 2);
         }
-        case PropKind::Enumeration:
-            out += jsonString(p.enumeration->names[size_t(p.getOrdinal(ob))]);
-            break;
-        case PropKind::Set:
-            out += QByteArray::number(static_cast<const TBitSet*>(p.field(self))->bits);
-            break;
-        case PropKind::List:
-            out += jsonList(static_cast<const std::unique_ptr<tcxlist>*>(p.field(self))->get(),
-                            indent + 2);
-            break;
-        }
+        out_ += "]\n";
+        pad(indent);
+        out_ += '}';
     }
-    return out + "\n" + QByteArray(indent, ' ') + "}";
-}
 
-QByteArray jsonList(const tcxlist* list, int indent) {
-    if (!list)
-        return "null";
-    const QByteArray pad(indent + 2, ' ');
-    QByteArray out = "{\n" + pad + "\"attOb\": ";
-    out += list->AttOb ? jsonRecord(*list->AttOb, indent + 2) : QByteArray("null");
-    out += ",\n" + pad + "\"items\": [";
-    for (int i = 0; i < list->Count(); ++i)
-        out += (i ? ", " : "") + jsonRecord(*list->at(i), indent + 2);
-    return out + "]\n" + QByteArray(indent, ' ') + "}";
-}
+private:
+    void pad(int n) { out_.append(n, ' '); }
+
+    QByteArray& out_;
+};
 
 int fail(const QString& message) {
     QTextStream(stderr) << "juanxia-cli: " << message << '\n';
@@ -153,9 +184,15 @@ int main(int argc, char* argv[]) {
     if (args.size() == 2 && args[0] == QLatin1String("dump")) {
         if (!load(list, args[1], prompts, why))
             return fail(why);
-        QByteArray out = "{\"headPassword\": " + jsonString(list.HeadPassword) +
-                         ", \"headText\": " + jsonString(list.HeadText) +
-                         ", \"list\": " + jsonList(&list, 0) + "}\n";
+        QByteArray out;
+        JsonWriter json(out);
+        out += "{\"headPassword\": ";
+        json.string(list.HeadPassword);
+        out += ", \"headText\": ";
+        json.string(list.HeadText);
+        out += ", \"list\": ";
+        json.list(&list, 0);
+        out += "}\n";
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

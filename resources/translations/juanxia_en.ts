@@ -106,6 +106,14 @@
         <source>系统信息调用失败！</source>
         <translation>Could not show the system information!</translation>
     </message>
+    <message>
+        <source>（未知）</source>
+        <translation>(unknown)</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>TDownFile</name>
@@ -265,6 +273,14 @@
     <message>
         <source>信息库操作</source>
         <translation>Library</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>信息库文件(*.xxk)</source>
+        <translation>Library files (*.xxk)</translation>
     </message>
 </context>
 <context>
@@ -565,6 +581,10 @@
         <source>检查新版本</source>
         <translation>Check for a new version</translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -612,6 +632,10 @@
         <translation>The two passwords differ! Please enter them again!</translation>
     </message>
     <message>
+        <source>内存不足，密码未能修改！</source>
+        <translation>Out of memory: the password was not changed!</translation>
+    </message>
+    <message>
         <source>恭喜您!您的密码修改成功!</source>
         <translation>Done! Your password has been changed!</translation>
     </message>
@@ -621,6 +645,10 @@
     <message>
         <source>此信息库存在，请用其他信息库</source>
         <translation>This library exists already; please use another name</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
     </message>
 </context>
 <context>
@@ -1009,6 +1037,14 @@
     <message>
         <source>文件夹</source>
         <translation>Folder</translation>
+    </message>
+    <message>
+        <source>请选择所要操作的结点！</source>
+        <translation>Please choose a node first!</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
     </message>
 </context>
 <context>

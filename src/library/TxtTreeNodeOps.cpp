@@ -19,7 +19,10 @@ using namespace txtops;
 
 namespace {
 
-const QString kSelectNode = QStringLiteral("请选择所要操作的结点！");
+// Read when used, so that it speaks the language chosen at start.
+QString kSelectNode() {
+    return QCoreApplication::translate("TTxtFrm", "请选择所要操作的结点！");
+}
 
 // The list that holds the node's record: its parent's child list (for the root's children
 // the library's top-level list). nullptr for the root.
@@ -103,7 +106,7 @@ void TTxtFrm::N_AddNodeClick() {
 void TTxtFrm::N_InsertNodeClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(kSelectNode, caption());
+        showMessage(kSelectNode(), caption());
         return;
     }
     if (node->Level() == 0) {
@@ -131,7 +134,7 @@ void TTxtFrm::N_InsertNodeClick() {
 void TTxtFrm::N_EditNameClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(kSelectNode, caption());
+        showMessage(kSelectNode(), caption());
         return;
     }
     if (node->Level() == 0) {
@@ -171,7 +174,7 @@ void TTxtFrm::N_EditNameClick() {
 void TTxtFrm::N_DleNodeClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(kSelectNode, caption());
+        showMessage(kSelectNode(), caption());
         return;
     }
     if (node->Level() == 0) {

@@ -6,6 +6,7 @@
 #include "FileUtils.h"
 #include "MyTV.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -13,7 +14,7 @@ namespace txtops {
 
 // The caption of the library window's message boxes.
 inline QString caption() {
-    return QStringLiteral("Orra 提示");
+    return QCoreApplication::translate("TTxtFrm", "Orra 提示");
 }
 
 // The library record a node shows; nullptr for no node, and for the root while the tree

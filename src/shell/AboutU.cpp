@@ -5,6 +5,7 @@
 #include "SysInfoU.h"
 #include "UpdateSettings.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -21,8 +22,14 @@
 
 namespace {
 
-const QString kUnknown = QStringLiteral("（未知）");
-const QString kError = QStringLiteral("错误");
+// Read when used, so that it speaks the language chosen at start.
+QString kUnknown() {
+    return QCoreApplication::translate("TAboutFrm", "（未知）");
+}
+// Read when used, so that it speaks the language chosen at start.
+QString kError() {
+    return QCoreApplication::translate("TAboutFrm", "错误");
+}
 
 QLabel* linkLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -40,7 +47,7 @@ QLabel* linkLabel(const QString& text, const char* name, QWidget* parent) {
 
 QString orUnknown(const QString& value) {
     const QString v = value.trimmed();
-    return v.isEmpty() ? kUnknown : v;
+    return v.isEmpty() ? kUnknown() : v;
 }
 
 } // namespace
@@ -180,12 +187,12 @@ bool TAboutFrm::eventFilter(QObject* watched, QEvent* event) {
 
 void TAboutFrm::Label10Click() {
     if (!OpenHomePage(homePage_))
-        showMessage(tr("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("Internet Explorer调用失败！"), kError(), MsgIcon::Warning);
 }
 
 void TAboutFrm::Label12Click() {
     if (!OpenMailTo(Label12->text()))
-        showMessage(tr("Outlook Express调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("Outlook Express调用失败！"), kError(), MsgIcon::Warning);
 }
 
 void TAboutFrm::Button1Click() {
@@ -195,7 +202,7 @@ void TAboutFrm::Button1Click() {
 void TAboutFrm::Button2Click() {
 #ifdef Q_OS_WIN
     if (!prompter().startDetached(QStringLiteral("msinfo32.exe"), {}, QString()))
-        showMessage(tr("系统信息调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("系统信息调用失败！"), kError(), MsgIcon::Warning);
 #else
     TSysInfoFrm frm(this);
     prompter().execDialog(frm);

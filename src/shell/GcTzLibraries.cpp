@@ -12,6 +12,7 @@
 #include "Prompter.h"
 #include "StoredFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +21,13 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Orra 提示");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TGcTzFrm", "Orra 提示");
+}
 
 void missingFileMessage() {
-    showMessage(QStringLiteral("信息库文件不存在！"), kCaption, MsgIcon::Error);
+    showMessage(QStringLiteral("信息库文件不存在！"), kCaption(), MsgIcon::Error);
 }
 
 // The path of a folder without its trailing separator, as a rename wants it.
@@ -85,7 +89,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
         FillList();
         return;
     case LoadStatus::Damaged:
-        showMessage(tr("文件已经被损坏！"), kCaption, MsgIcon::Error);
+        showMessage(tr("文件已经被损坏！"), kCaption(), MsgIcon::Error);
         return;
     }
     if (!records->AttOb)
@@ -115,7 +119,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
         return;
     }
     if (showMessage(QStringLiteral("此操作将永久删除信息库文件，不可恢复，请确认是否删除?"),
-                    kCaption, MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+                    kCaption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
         return;
     // An entry whose name leads out of the library folder is only taken off the list.
     if (IsLegalLibraryName(name)) {
@@ -124,7 +128,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
         if (info.exists() || info.isSymLink()) {
             if (!DeleteFolderTree(folder)) {
                 showMessage(tr("删除名文件夹时出现异常，可能是文件夹里面的文件被打开了！"),
-                            kCaption);
+                            kCaption());
                 return;
             }
         }
@@ -141,12 +145,12 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
     if (old.isEmpty() || !entry)
         return;
     if (selectedIsOpen()) {
-        showMessage(tr("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"), kCaption,
-                    MsgIcon::Error);
+        showMessage(tr("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"),
+                    kCaption(), MsgIcon::Error);
         return;
     }
     if (!IsLegalLibraryName(old)) {
-        showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+        showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
     TInputFrm& input = TInputFrm::Shared();
@@ -158,18 +162,18 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
     if (typed == old)
         return;
     if (!IsLegalLibraryName(typed)) {
-        showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+        showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
     if (QFileInfo::exists(libraryFile(typed)) || QFileInfo(libraryFile(typed)).isSymLink()) {
-        showMessage(tr("已经存在同名的文件，请重新命名！"), kCaption);
+        showMessage(tr("已经存在同名的文件，请重新命名！"), kCaption());
         return;
     }
     // A library imported without documents has no folder to rename.
     const QFileInfo folder(folderPath(old));
     if ((folder.exists() || folder.isSymLink()) &&
         !QDir().rename(folderPath(old), folderPath(typed))) {
-        showMessage(tr("重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！"), kCaption);
+        showMessage(tr("重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！"), kCaption());
         return;
     }
     QFile::rename(libraryFile(old), libraryFile(typed));

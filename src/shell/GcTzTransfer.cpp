@@ -16,8 +16,14 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Orra 提示");
-const QString kFilter = QStringLiteral("信息库文件(*.xxk)");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TGcTzFrm", "Orra 提示");
+}
+// Read when used, so that it speaks the language chosen at start.
+QString kFilter() {
+    return QCoreApplication::translate("TGcTzFrm", "信息库文件(*.xxk)");
+}
 
 QString backupFolder() {
     return app().AppPath + QStringLiteral("信息库备份") + QDir::separator();
@@ -38,7 +44,7 @@ QString folderBeside(const QString& path, const QString& folderName) {
 bool loadsOrSaysDamaged(const QString& file) {
     if (CheckStoredFile(file).status == LoadStatus::Loaded)
         return true;
-    showMessage(QCoreApplication::translate("TGcTzFrm", "文件已经被损坏！"), kCaption,
+    showMessage(QCoreApplication::translate("TGcTzFrm", "文件已经被损坏！"), kCaption(),
                 MsgIcon::Error);
     return false;
 }
@@ -58,11 +64,11 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
     if (name.isEmpty())
         return;
     if (!IsLegalLibraryName(name)) {
-        showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+        showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
-    QString target = prompter().saveFileName(
-        {QStringLiteral("导出信息库文件"), backupFolder(), kFilter, name + QStringLiteral(".xxk")});
+    QString target = prompter().saveFileName({QStringLiteral("导出信息库文件"), backupFolder(),
+                                              kFilter(), name + QStringLiteral(".xxk")});
     if (target.isEmpty())
         return;
     if (!target.contains(QStringLiteral(".xxk"), Qt::CaseInsensitive))
@@ -70,7 +76,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
     const QString exportName = stem(target);
     const QString source = libraryFile(name);
     if (QFileInfo::exists(target)) {
-        if (showMessage(tr("要导出的目录下存在同名文件，是否覆盖此文件？"), kCaption,
+        if (showMessage(tr("要导出的目录下存在同名文件，是否覆盖此文件？"), kCaption(),
                         MsgIcon::Warning, MbYes | MbNo) == MbYes)
             CopyFileReplacing(source, target);
     } else {
@@ -86,13 +92,13 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
 // 导入信息库
 void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
     const QString source = prompter().openFileName(
-        {QStringLiteral("导入信息库文件"), backupFolder(), kFilter, QString()});
+        {QStringLiteral("导入信息库文件"), backupFolder(), kFilter(), QString()});
     if (!source.isEmpty() && app().GcList) {
         const QString name = stem(source);
         if (!QFileInfo(source).isFile()) {
-            showMessage(tr("要导入的信息库库文件不存在！"), kCaption, MsgIcon::Error);
+            showMessage(tr("要导入的信息库库文件不存在！"), kCaption(), MsgIcon::Error);
         } else if (!IsLegalLibraryName(name)) {
-            showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+            showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         } else if (!QFileInfo::exists(libraryFile(name))) {
             // Listed only once its file loads and is really there.
             if (loadsOrSaysDamaged(source)) {
@@ -111,7 +117,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
                 showMessage(
                     QStringLiteral("信息库已经存在列表中！不能导入，如果你确认\r\n需要导入，"
                                    "请先重命名原有信息库再导入"),
-                    kCaption, MsgIcon::Error);
+                    kCaption(), MsgIcon::Error);
             } else if (loadsOrSaysDamaged(libraryFile(name))) {
                 // The file already sits in the library folder: list it and bring the documents.
                 addEntry(name);

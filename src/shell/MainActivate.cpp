@@ -22,8 +22,11 @@
 #include <QTimer>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TMainFrm", "Orra 提示");
 }
+} // namespace
 
 void TMainFrm::FormActivate() {
     // A modal window of the activation itself may hand the activation back to the frame.
@@ -58,23 +61,25 @@ void TMainFrm::FormActivate() {
         if (!s.GcAttOb)
             return;
         if (CheckLogonPassword(s.GcAttOb->PassWord, typed)) {
-            // A password from an older ledger, kept as typed, is stored as a digest from now on.
+            // A password from an older ledger, kept as typed or in an older digest, is stored
+            // as a current digest from now on (unless no memory could be had for one).
             if (NeedsRehash(s.GcAttOb->PassWord))
-                s.GcAttOb->PassWord = HashLogonPassword(typed);
+                if (QByteArray renewed = HashLogonPassword(typed); !renewed.isEmpty())
+                    s.GcAttOb->PassWord = std::move(renewed);
             s.LogonState = 1;
             OpentbtClick();
             return;
         }
         if (s.GcAttOb->Count <= 2) {
             showMessage(QCoreApplication::translate("TMainFrm", "您输入的密码错误！请重新输入"),
-                        kCaption, MsgIcon::None, MbOk);
+                        kCaption(), MsgIcon::None, MbOk);
             ++s.GcAttOb->Count;
             s.LogonState = 0;
             continue; // a fresh logon window
         }
         showMessage(QCoreApplication::translate("TMainFrm",
                                                 "您输入的密码已经连续三次错误！软件将强制退出！"),
-                    kCaption, MsgIcon::None, MbOk);
+                    kCaption(), MsgIcon::None, MbOk);
         EndApplication(); // the ledger is not written on this path
         return;
     }

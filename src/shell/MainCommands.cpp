@@ -22,8 +22,11 @@
 #include <QMdiSubWindow>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TMainFrm", "Orra 提示");
 }
+} // namespace
 
 void TMainFrm::OpentbtClick() {
     if (!app().GcList)
@@ -61,7 +64,7 @@ void TMainFrm::NewtbtClick() {
         return;
     }
     if (!loaded) {
-        showMessage(QCoreApplication::translate("TMainFrm", "新建的信息库件出错！"), kCaption,
+        showMessage(QCoreApplication::translate("TMainFrm", "新建的信息库件出错！"), kCaption(),
                     MsgIcon::Error);
         app().CurCodeList.reset();
     }
@@ -76,18 +79,18 @@ void TMainFrm::ShowLibraryWindow() {
 
 void TMainFrm::tbSaveClick() {
     if (!app().TxtFrm) {
-        showMessage(QCoreApplication::translate("TMainFrm", "您还没有选择信息库"), kCaption,
+        showMessage(QCoreApplication::translate("TMainFrm", "您还没有选择信息库"), kCaption(),
                     MsgIcon::Information);
         return;
     }
     if (!app().CurCodeList || !app().CurGcOb)
         return;
     if (!SaveOpenLibrary())
-        showMessage(QStringLiteral("信息库保存失败！"), kCaption, MsgIcon::Error);
+        showMessage(QStringLiteral("信息库保存失败！"), kCaption(), MsgIcon::Error);
 }
 
 void TMainFrm::tbExitClick() {
-    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption, MsgIcon::Question,
+    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption(), MsgIcon::Question,
                     MbOk | MbCancel) != MbOk)
         return;
     app().SaveOnClose = true;

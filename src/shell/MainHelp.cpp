@@ -10,14 +10,21 @@
 #include "Prompter.h"
 #include "U_TDownFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QUrl>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
-const QString kError = QStringLiteral("错误");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TMainFrm", "Orra 提示");
+}
+// Read when used, so that it speaks the language chosen at start.
+QString kError() {
+    return QCoreApplication::translate("TMainFrm", "错误");
+}
 
 QString serverFile(QString server, const QString& name) {
     while (server.endsWith(QLatin1Char('/')))
@@ -40,14 +47,14 @@ void TMainFrm::ToolButton21Click() {
             failure = DownFile->errorString();
     }
     if (!QFileInfo(verFile).isFile()) {
-        showMessage(tr("无法取得最新版本的信息，请稍后再试。\n%1").arg(failure), kCaption,
+        showMessage(tr("无法取得最新版本的信息，请稍后再试。\n%1").arg(failure), kCaption(),
                     MsgIcon::Warning);
         return;
     }
     const QString newest =
         ReadProfileFile(verFile, QStringLiteral("SoftAtt"), QStringLiteral("Ver"), tr("未知版本!"));
     if (newest == ProgramVersion()) {
-        showMessage(tr("已经是最新版本了!!!"), kCaption);
+        showMessage(tr("已经是最新版本了!!!"), kCaption());
         return;
     }
     {
@@ -59,11 +66,11 @@ void TMainFrm::ToolButton21Click() {
     // The updater is a program installed with this one; nothing downloaded is ever run.
     const QString updater = UpdaterPath();
     if (!QFileInfo(updater).isFile()) {
-        showMessage(tr("暂时没有升级文件！"), kCaption);
+        showMessage(tr("暂时没有升级文件！"), kCaption());
         return;
     }
     if (!prompter().startDetached(updater, {}, app().AppPath)) {
-        showMessage(tr("升级程序启动失败！"), kCaption, MsgIcon::Warning);
+        showMessage(tr("升级程序启动失败！"), kCaption(), MsgIcon::Warning);
         return;
     }
     close(); // saves the open library and the ledger, as every way out does
@@ -77,7 +84,7 @@ void TMainFrm::N_HelpClick() {
     if (manual.isEmpty())
         manual = ProgramDataFile(QStringLiteral("help.html"));
     if (manual.isEmpty()) {
-        showMessage(QStringLiteral("找不到帮助文档 help.html，请重新安装本软件。"), kCaption,
+        showMessage(QStringLiteral("找不到帮助文档 help.html，请重新安装本软件。"), kCaption(),
                     MsgIcon::Warning);
         return;
     }
@@ -88,17 +95,17 @@ void TMainFrm::N_HelpClick() {
         ManualFrm = new TManualFrm(this);
     if (!manual.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
         !ManualFrm->ShowManual(manual))
-        showMessage(tr("帮助文档打开失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("帮助文档打开失败！"), kError(), MsgIcon::Warning);
 }
 
 void TMainFrm::mm_OnLineClick() {
     if (!OpenHomePage(CurrentUpdateSettings().HomePage))
-        showMessage(tr("Internet Explorer调用失败！"), kError, MsgIcon::Warning);
+        showMessage(tr("Internet Explorer调用失败！"), kError(), MsgIcon::Warning);
 }
 
 void TMainFrm::mm_mailMeClick() {
     if (!OpenMailTo(CurrentUpdateSettings().Mail))
-        showMessage(tr("OutLook 调用失败"), kCaption, MsgIcon::Warning);
+        showMessage(tr("OutLook 调用失败"), kCaption(), MsgIcon::Warning);
 }
 
 void TMainFrm::mm_AboutClick() {

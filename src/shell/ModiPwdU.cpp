@@ -72,7 +72,12 @@ void TModiPwdFrm::bbtnOkClick() {
         return;
     }
     const QString password = edtNewPwd->text().trimmed();
-    att->PassWord = password.isEmpty() ? QByteArray() : HashLogonPassword(password);
+    const QByteArray digest = password.isEmpty() ? QByteArray() : HashLogonPassword(password);
+    if (!password.isEmpty() && digest.isEmpty()) {
+        tell(tr("内存不足，密码未能修改！"));
+        return;
+    }
+    att->PassWord = digest;
     tell(tr("恭喜您!您的密码修改成功!"));
     accept();
 }

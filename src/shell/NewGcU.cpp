@@ -19,8 +19,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
+// Read when used, so that it speaks the language chosen at start.
+QString kCaption() {
+    return QCoreApplication::translate("TNewGcFrm", "Orra 提示");
 }
+} // namespace
 
 TNewGcFrm::TNewGcFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NewGcFrm"));
@@ -62,7 +65,7 @@ void TNewGcFrm::GcMcLedtChange() {
 void TNewGcFrm::bbtnOkClick() {
     const QString name = GcMcLedt->text(); // as typed: blanks around it stay
     if (!IsLegalLibraryName(name) || !app().GcList) {
-        showMessage(IllegalLibraryNameText(), kCaption, MsgIcon::Error);
+        showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
     // A fresh installation has no library folder yet.
@@ -70,14 +73,14 @@ void TNewGcFrm::bbtnOkClick() {
     const QString file = libraryFile(name);
     if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
         showMessage(QCoreApplication::translate("TNewGcFrm", "此信息库存在，请用其他信息库"),
-                    kCaption, MsgIcon::Error);
+                    kCaption(), MsgIcon::Error);
         GcMcLedt->setFocus();
         return;
     }
     const TCodeList empty;
     if (!SaveToFile(empty, file, 10000, false)) {
         // Without its file the library could never be opened: say so instead of listing it.
-        showMessage(QStringLiteral("信息库文件无法建立！"), kCaption, MsgIcon::Error);
+        showMessage(QStringLiteral("信息库文件无法建立！"), kCaption(), MsgIcon::Error);
         return;
     }
     auto entry = std::make_unique<TGcOb>();

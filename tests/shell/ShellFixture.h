@@ -2,6 +2,7 @@
 // What every shell test starts from: a fresh program folder, empty shared state, scripted
 // prompts, and an end-of-program request that is only recorded.
 #include "AppState.h"
+#include "LogonPassword.h"
 #include "ScriptedPrompter.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 
 class QAbstractButton;
 class QWidget;
+
+// A password digest quick to make and to check, and weaker than the program's own.
+inline constexpr LogonHashCost kQuickHash{1, std::size_t(1) << 20};
 
 class ShellFixture {
 public:

@@ -70,7 +70,7 @@ private slots:
     }
 
     void wrongOldPassword() {
-        setUpLedger(HashLogonPassword(QStringLiteral("old"), 1000));
+        setUpLedger(HashLogonPassword(QStringLiteral("old"), kQuickHash));
         const QByteArray before = app().GcAttOb->PassWord;
         fx->prompts.answerMessage(MbOk);
         QVERIFY(!change(QStringLiteral("old "), QStringLiteral("n"), QStringLiteral("n")));

@@ -316,7 +316,7 @@ private slots:
 
     // A right password on the third try opens the ledger; later activations open nothing.
     void logonRightOnThirdTry() {
-        start({QStringLiteral("甲")}, HashLogonPassword(QStringLiteral("秘密"), 1000));
+        start({QStringLiteral("甲")}, HashLogonPassword(QStringLiteral("秘密"), kQuickHash));
         fx->prompts.answerDialog(logon(QStringLiteral("错")));
         fx->prompts.answerMessage(MbOk);
         fx->prompts.answerDialog(logon(QStringLiteral("秘密 "))); // blanks count
@@ -339,7 +339,7 @@ private slots:
     }
 
     void threeWrongPasswordsEndTheProgram() {
-        start({QStringLiteral("甲")}, HashLogonPassword(QStringLiteral("秘密"), 1000));
+        start({QStringLiteral("甲")}, HashLogonPassword(QStringLiteral("秘密"), kQuickHash));
         const QByteArray ledgerBytes = ReadBytes(ledgerFile());
         for (int i = 0; i < 3; ++i) {
             fx->prompts.answerDialog(logon(QStringLiteral("错%1").arg(i)));
@@ -352,7 +352,7 @@ private slots:
     }
 
     void logonExitButton() {
-        start({}, HashLogonPassword(QStringLiteral("秘密"), 1000));
+        start({}, HashLogonPassword(QStringLiteral("秘密"), kQuickHash));
         fx->prompts.answerDialog([](QDialog& d) {
             Click(d, QStringLiteral("bbtn_Exit"));
             return d.result();

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -110,6 +111,37 @@ private slots:
         });
         QVERIFY(!ShowSettingsDialog(ini(), QStringLiteral("Config")));
         QCOMPARE(ReadBytes(ini()), before);
+    }
+
+    // The habits show their defaults when the file does not name them, and reach the file
+    // only once changed.
+    void habitsWrittenWhenChanged() {
+        WriteBytes(ini(), "[Config]\nAutoSaveTime=5\n");
+        bool keep = true, dup = false;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            keep = frm.cbKeepPlace->isChecked();
+            dup = frm.cbCheckDup->isChecked();
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(!keep && dup);
+        QCOMPARE(ReadBytes(ini()), QByteArray("[Config]\nAutoSaveTime=5\n"));
+
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            frm.cbKeepPlace->setChecked(true);
+            frm.cbCheckDup->setChecked(false);
+            frm.cbLanguage->setCurrentIndex(frm.cbLanguage->findData(QStringLiteral("en")));
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        const QByteArray text = ReadBytes(ini());
+        QVERIFY(text.contains("KeepPlace=1"));
+        QVERIFY(text.contains("CheckDuplicates=0"));
+        QVERIFY(text.contains("Language=en"));
     }
 };
 

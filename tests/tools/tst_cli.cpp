@@ -1,5 +1,6 @@
 // The command-line companion, run as a separate process.
 #include "DataStruc.h"
+#include "ObjectStream.h"
 #include "StoredFile.h"
 
 #include <QFile>
@@ -57,6 +58,18 @@ private slots:
         QVERIFY(SaveToFile(lib, path(u"lib.xxk"_qs), 10000, false));
         lib.HeadPassword = "Secret";
         QVERIFY(SaveToFile(lib, path(u"locked.xxk"_qs), 10000, false));
+        // Folders nested as deep as the reader accepts.
+        TCodeList deep;
+        tcxlist* at = &deep;
+        for (int level = 0; level < kMaxListDepth - 1; ++level) {
+            auto f = std::make_unique<TCodeOb>();
+            f->Mc = "f";
+            f->ChildList = std::make_unique<tcxlist>();
+            tcxlist* next = f->ChildList.get();
+            at->AddOb(std::move(f));
+            at = next;
+        }
+        QVERIFY(SaveToFile(deep, path(u"deep.xxk"_qs), 10000, false));
         QFile damaged(path(u"damaged.xxk"_qs));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("\x05\x00\x00\x00garbage-that-is-no-stream", 30);
@@ -84,6 +97,13 @@ private slots:
         // Properties come in declaration order.
         QVERIFY(r.out.indexOf("\"NodeID\"") < r.out.indexOf("\"NodeStyle\""));
         QVERIFY(r.out.indexOf("\"ChildList\"") < r.out.indexOf("\"Text\""));
+    }
+
+    void dumpsTheDeepestFile() {
+        const Run r = cli({u"dump"_qs, path(u"deep.xxk"_qs)});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count("\"DtFolder\""), kMaxListDepth - 1);
+        QVERIFY(r.out.endsWith("}\n"));
     }
 
     void resaveIsByteIdentical() {
