@@ -103,6 +103,7 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     frm.cbTrashOnDelete->setChecked(trashBefore);
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
+    RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
     settings.setValue(key, frm.edtSaveTime->value());
     // The habits are written only when changed: a file that never named them keeps to the

@@ -1,6 +1,10 @@
 #include "ConfigFile.h"
 
+#include "FileReplace.h"
+
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,4 +31,13 @@ ConfigValues ReadConfig(const QString& path) {
     values.TrashOnDelete = !(trash == QLatin1String("0") || trash == QLatin1String("false") ||
                              trash == QLatin1String("no") || trash == QLatin1String("off"));
     return values;
+}
+
+void RemoveStaleConfigTemporaries(const QString& path) {
+    // A settings file is text: its first bytes hold no control characters but line ends.
+    RemoveStaleTemporaries(path, [](QByteArrayView head) {
+        return std::all_of(head.begin(), head.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\r' || c == '\t';
+        });
+    });
 }

@@ -20,3 +20,7 @@ inline constexpr char kConfigTrashOnDelete[] = "Config/TrashOnDelete";
 
 // Reads the settings at path; a missing or unreadable file gives the defaults.
 ConfigValues ReadConfig(const QString& path);
+
+// Removes the temporary files that writes of the settings file at path left when they were
+// killed before their rename. Called before each write.
+void RemoveStaleConfigTemporaries(const QString& path);

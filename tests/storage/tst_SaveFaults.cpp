@@ -65,6 +65,7 @@ std::unique_ptr<tcxlist> version(Kind kind, int which) {
 
 // The settings file: one key that changes and many that must stay.
 void writeSettings(const QString& path, int which) {
+    RemoveStaleConfigTemporaries(path);
     QSettings ini(path, QSettings::IniFormat);
     ini.setValue(QLatin1String(kConfigAutoSaveTime), which == 0 ? 5 : 10);
     for (int i = 0; i < 300; ++i)
