@@ -126,6 +126,7 @@ void TTxtFrm::createControls() {
         ClearFind(false);
     });
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
+    setUpDragAndDrop();
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
     connect(TimerBak, &QTimer::timeout, this, &TTxtFrm::TimerBakTimer);
 }
@@ -174,6 +175,12 @@ void TTxtFrm::FormClose() {
     app().LogonState = 3;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
+}
+
+void TTxtFrm::ClearAttachedPane() {
+    TvMB->Clear();
+    dropPlaceholder(tvmbRootOb_);
+    N_CloseFS->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------

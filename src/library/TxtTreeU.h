@@ -5,14 +5,21 @@
 //   TxtTreeU.cpp         layout, creation, closing, tree building, location line, settings
 //   TxtTreeNodeOps.cpp   folders and node operations
 //   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
-//   TxtTreeLaterOps.cpp  copy and paste, drag and drop, export, backup, attached library
+//   TxtTreeCopyOps.cpp   copy and paste, and the copying of document files they share
+//   TxtTreeDragOps.cpp   drag and drop within the window and out to other programs
+//   TxtTreeFileDrop.cpp  files and folders dropped from the desktop or a file manager
+//   TxtTreeFsOps.cpp     the attached library's pane and its help window
+//   TxtTreeLaterOps.cpp  export, backup
 //   TxtTreeFind.cpp      the find line above the library tree
 #include "DataStruc.h"
 #include "MyTV.h"
 
+#include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -60,6 +67,19 @@ public:
     void CopyPastedFiles(tcxlist* list);
     void CopyAttachedFiles(tcxlist* list);
     void RemoveNode(TMyTreeNode* node, int flag);
+    // After a paste or drop: rebuilds the library tree, keeping the user's place where the
+    // settings ask for it with the record that arrived (nullptr: none) selected.
+    void ShowArrived(TCxOb* record);
+    // Files and folders dropped from outside the window (a file manager, the desktop,
+    // another instance of the program) at pos, in MTV's viewport pixels.
+    void MTVFilesDrop(const QList<QUrl>& urls, QPoint pos);
+
+    // Attached library.
+    // Runs the attached-library ledger modally over parent and returns its result code;
+    // installed by the shell, which owns that window.
+    static std::function<int(QWidget* parent)> ShowAttachedLedger;
+    // Empties TvMB and disables N_CloseFS, so that nothing reaches released records.
+    void ClearAttachedPane();
 
     // Timed backup.
     void BackupLibrary();
@@ -175,6 +195,10 @@ private:
     void FormCreate();
     void FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
+    // Drag and drop (TxtTreeDragOps.cpp).
+    void setUpDragAndDrop();
+    void dropFromAttached(QPoint pos);
+    void moveWithinTree(QPoint pos);
 
     // The placeholder records of the two roots; owned here, never owning what they show.
     std::unique_ptr<TCodeOb> mtvRootOb_;

@@ -2,6 +2,7 @@
 #include "MainU.h"
 
 #include "AppState.h"
+#include "FsGcU.h"
 #include "Gbk.h"
 #include "Ledger.h"
 #include "LibraryName.h"
@@ -169,6 +170,7 @@ void TMainFrm::FormCreate() {
     DownFile = new TDownFile(this);
     setWindowTitle(tr("卷匣 VV4.2"));
     app().MainFrm = this;
+    InstallAttachedLedger();
 
     // A fresh installation has no library folder; saving the ledger and the first library
     // need it.
@@ -224,7 +226,7 @@ void TMainFrm::createMenus() {
     };
     QMenu* dataMenu = build("mmData", QT_TRANSLATE_NOOP("TMainFrm", "数据管理(&M)"), kDataMenu);
     build("mmSystem", QT_TRANSLATE_NOOP("TMainFrm", "系统设置(&S)"), kSystemMenu);
-    build("mmNode", QT_TRANSLATE_NOOP("TMainFrm", "节点管理(&N)"), kNodeMenu);
+    QMenu* nodeMenu = build("mmNode", QT_TRANSLATE_NOOP("TMainFrm", "节点管理(&N)"), kNodeMenu);
     build("mmHelp", QT_TRANSLATE_NOOP("TMainFrm", "帮助(&H)"), kHelpMenu);
 
     auto on = [this](const char* name, void (TMainFrm::*handler)()) {
@@ -249,6 +251,13 @@ void TMainFrm::createMenus() {
         QAction* item =
             app().TxtFrm ? app().TxtFrm->findChild<QAction*>(QStringLiteral("N_CloseFS")) : nullptr;
         closeFs->setEnabled(item && item->isEnabled());
+    });
+    // "粘贴" likewise follows the library window's item, which the first copy enables.
+    QAction* paste = findChild<QAction*>(QStringLiteral("mm_Paste"));
+    connect(nodeMenu, &QMenu::aboutToShow, this, [paste] {
+        QAction* item =
+            app().TxtFrm ? app().TxtFrm->findChild<QAction*>(QStringLiteral("N_Paste")) : nullptr;
+        paste->setEnabled(!app().TxtFrm || (item && item->isEnabled()));
     });
 }
 

@@ -19,12 +19,16 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QList>
+#include <QUrl>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 class QMenu;
+class QMimeData;
 class QStyleOptionViewItem;
 class TCxOb;
 class tcxlist;
@@ -220,6 +224,12 @@ public:
 
     // The data format of a node dragged from one of these trees.
     static QString NodeMimeType();
+    // Makes the data a drag of node carries besides the node format (files for other
+    // programs, say); without it a drag carries the node format alone.
+    using DragDataFactory = std::function<QMimeData*(const TMyTreeNode* node)>;
+    void SetDragDataFactory(DragDataFactory factory) { dragData_ = std::move(factory); }
+    // The data a drag of node carries (the caller owns it).
+    QMimeData* MakeDragData(const TMyTreeNode* node) const;
 
     // Where the popup menu would appear for the context-menu key (global pixels).
     QPoint KeyMenuPos() const;
@@ -232,6 +242,10 @@ signals:
     void DragOver(QWidget* source, QPoint pos, bool* accept);
     // A drop from source at pos (viewport pixels).
     void DragDrop(QWidget* source, QPoint pos);
+    // Local files dropped at pos by another program, or by a drag that is not a node of a
+    // tree of this program. DragOver decides whether such drags are taken as well; they are
+    // always taken as copies, so the source keeps its files.
+    void FilesDropped(const QList<QUrl>& urls, QPoint pos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -309,6 +323,9 @@ private:
     void setDropTarget(TMyTreeNode* node);
     void setHover(TMyTreeNode* node);
     void startDrag(TMyTreeNode* node);
+    // What a drag brings: a node of one of these trees, local files, or nothing to take.
+    enum class DragKind { None, Node, Files };
+    DragKind dragKind(const QDropEvent* event) const;
     void moveSelectionTo(int row);
     void expandSubtree(TMyTreeNode* node);
     bool keyboardSearch(const QString& text);
@@ -354,6 +371,7 @@ private:
     int filterSavedScroll_ = 0;
 
     QMenu* popup_ = nullptr;
+    DragDataFactory dragData_;
     QString hint_;
     int indent_ = 19;
     int rowHeight_ = 18;

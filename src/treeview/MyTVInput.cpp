@@ -2,6 +2,8 @@
 // tooltips.
 #include "MyTV.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -255,13 +257,20 @@ void TMyTreeView::startDrag(TMyTreeNode* node) {
                          Qt::AlignVCenter | Qt::AlignLeft, label);
     }
 
-    auto* mime = new QMimeData;
-    mime->setData(NodeMimeType(), QByteArray());
+    QMimeData* mime = MakeDragData(node);
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(image);
     drag->setHotSpot(QPoint(2, 2));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+QMimeData* TMyTreeView::MakeDragData(const TMyTreeNode* node) const {
+    QMimeData* mime = dragData_ ? dragData_(node) : nullptr;
+    if (!mime)
+        mime = new QMimeData;
+    mime->setData(NodeMimeType(), QByteArray());
+    return mime;
 }
 
 void TMyTreeView::setDropTarget(TMyTreeNode* node) {
@@ -272,8 +281,25 @@ void TMyTreeView::setDropTarget(TMyTreeNode* node) {
     updateRow(dropTarget_);
 }
 
+TMyTreeView::DragKind TMyTreeView::dragKind(const QDropEvent* event) const {
+    const QMimeData* mime = event->mimeData();
+    const bool node = mime->hasFormat(NodeMimeType());
+    // A node from a tree of this program is a node, whatever else it carries. A node from
+    // another instance of the program comes without a source here; the files it carries (if
+    // any) are what can be taken. Files are only ever copied in: a move would let their
+    // source delete them.
+    if (node && qobject_cast<TMyTreeView*>(event->source()))
+        return DragKind::Node;
+    if ((event->possibleActions() & Qt::CopyAction) && mime->hasUrls()) {
+        const QList<QUrl> urls = mime->urls();
+        if (std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); }))
+            return DragKind::Files;
+    }
+    return node ? DragKind::Node : DragKind::None;
+}
+
 void TMyTreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData()->hasFormat(NodeMimeType())) {
+    if (dragKind(event) == DragKind::None) {
         event->ignore();
         return;
     }
@@ -283,7 +309,8 @@ void TMyTreeView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMyTreeView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->mimeData()->hasFormat(NodeMimeType())) {
+    const DragKind kind = dragKind(event);
+    if (kind == DragKind::None) {
         event->ignore();
         return;
     }
@@ -301,7 +328,7 @@ void TMyTreeView::dragMoveEvent(QDragMoveEvent* event) {
     bool accept = false;
     emit DragOver(qobject_cast<QWidget*>(event->source()), pos, &accept);
     if (accept) {
-        event->setDropAction(event->proposedAction());
+        event->setDropAction(kind == DragKind::Node ? event->proposedAction() : Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();
@@ -317,15 +344,27 @@ void TMyTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void TMyTreeView::dropEvent(QDropEvent* event) {
     autoScroll_.stop();
-    if (!event->mimeData()->hasFormat(NodeMimeType())) {
+    const DragKind kind = dragKind(event);
+    if (kind == DragKind::None) {
         event->ignore();
         return;
     }
     // The highlight stays until the next change or rebuild.
     leftDropTarget_ = nullptr;
-    event->setDropAction(event->proposedAction());
+    const QPoint pos = event->position().toPoint();
+    if (kind == DragKind::Node) {
+        event->setDropAction(event->proposedAction());
+        event->accept();
+        emit DragDrop(qobject_cast<QWidget*>(event->source()), pos);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
     event->accept();
-    emit DragDrop(qobject_cast<QWidget*>(event->source()), event->position().toPoint());
+    QList<QUrl> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url;
+    emit FilesDropped(files, pos);
 }
 
 void TMyTreeView::timerEvent(QTimerEvent* event) {

@@ -48,6 +48,12 @@ public:
         app().GcList.reset();
         app().TxtFrm = nullptr;
         app().SaveOnClose = true;
+        // What copy and the attached library leave for the rest of the process.
+        app().CopyOb.reset();
+        app().CopySourceDir.clear();
+        app().FsCodeList.reset();
+        app().FsGcOb = nullptr;
+        app().FsDocPath.clear();
     }
 
     LibraryFixture(const LibraryFixture&) = delete;
@@ -103,6 +109,9 @@ public:
     TTxtFrm& open() {
         frm = std::make_unique<TTxtFrm>();
         app().TxtFrm = frm.get();
+        // A window of the usual size, so that positions in the trees mean what they show.
+        frm->resize(800, 600);
+        frm->show();
         return *frm;
     }
     void close() {

@@ -1,8 +1,10 @@
 // One whole session the way a new user plays it, through the main frame: the first start
-// shows the empty ledger, a new library is made with the frame's command, folders are added,
-// a .doc and an .xls imported, a blank document added, then a rename, a move and a delete;
-// the program ends with saving, and the next start finds the same tree, identifiers and
-// files.
+// shows the empty ledger, a library of references and then a working library are made with
+// the frame's command, folders are added, a .doc and an .xls imported, a blank document
+// added, then a rename, a move and a delete; the library of references is attached and a
+// document dragged in from it, a document is copied and pasted and another one dragged to
+// a new place; the program ends with saving, and the next start finds the same tree,
+// identifiers and files.
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "GcTzU.h"
@@ -18,11 +20,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
 
 const QString kLibrary = QStringLiteral("工作");
+const QString kReferences = QStringLiteral("资料");
 
 void touch(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -57,19 +61,35 @@ QStringList docFiles() {
     return files;
 }
 
-// The node at a path of labels below the root ("" is the root), selected.
-void select(const QString& path) {
-    TMyTreeNode* n = app().TxtFrm->MTV->ItemAt(0);
+// The node at a path of labels below the root of tree ("" is the root).
+TMyTreeNode* find(const QString& path, TMyTreeView* tree = nullptr) {
+    if (!tree)
+        tree = app().TxtFrm->MTV;
+    TMyTreeNode* n = tree->ItemAt(0);
     if (!path.isEmpty())
         for (const QString& part : path.split(u'/')) {
             TMyTreeNode* next = nullptr;
             for (int i = 0; i < n->Count() && !next; ++i)
                 if (n->Item(i)->Text() == part)
                     next = n->Item(i);
-            QVERIFY2(next, qPrintable(path));
+            if (!next)
+                qFatal("no node %s", qPrintable(path));
             n = next;
         }
-    n->SetSelected(true);
+    return n;
+}
+
+// The same, selected.
+void select(const QString& path, TMyTreeView* tree = nullptr) {
+    find(path, tree)->SetSelected(true);
+}
+
+// Drags the selected node of source onto the node at target of the library tree.
+void dropOn(TMyTreeView* source, const QString& target) {
+    TMyTreeView* tree = app().TxtFrm->MTV;
+    tree->FullExpand();
+    const QPoint at = tree->visualItemRect(find(target)).center();
+    app().TxtFrm->MTVDragDrop(source, at);
 }
 
 qint32 counter() {
@@ -114,8 +134,27 @@ private slots:
         });
         frame->FormActivate();
         QVERIFY(!app().TxtFrm);
+        frame->resize(1000, 700);
+        frame->show();
 
-        // A new library from the frame's command.
+        // A library of references, with one blank document.
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TNewGcFrm&>(d);
+            frm.GcMcLedt->setText(kReferences);
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        click("Newtbt");
+        FlushDeletes();
+        select(QString());
+        fx->prompts.answerInput(QStringLiteral("参考"));
+        click("tbNewBlankWord");
+        QFile reference(libraryDocFolder(kReferences) + QStringLiteral("参考_1.doc"));
+        QVERIFY(reference.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        reference.write("reference");
+        reference.close();
+
+        // The working library from the frame's command; the references are saved on the way.
         fx->prompts.answerDialog([](QDialog& d) {
             auto& frm = dynamic_cast<TNewGcFrm&>(d);
             frm.GcMcLedt->setText(kLibrary);
@@ -159,11 +198,40 @@ private slots:
         fx->prompts.answerMessage(MbYes);
         click("tbDelNode");
 
-        const QStringList tree{u"归档"_qs, u"项目"_qs, u"  总计划 doc#1"_qs, u"  周报 doc#3"_qs};
-        QCOMPARE(describeLibrary(), tree);
-        const QStringList files{u"周报_3.doc"_qs, u"总计划_1.doc"_qs};
-        QCOMPARE(docFiles(), files);
+        QCOMPARE(describeLibrary(),
+                 (QStringList{u"归档"_qs, u"项目"_qs, u"  总计划 doc#1"_qs, u"  周报 doc#3"_qs}));
         QCOMPARE(counter(), 4);
+
+        // The references attached, and their document dragged into 归档.
+        QString chosen;
+        fx->prompts.answerDialog([&chosen](QDialog& d) {
+            auto* grid = d.findChild<QTableWidget*>(QStringLiteral("FsFileList"));
+            grid->setCurrentCell(1, 1);
+            chosen = d.windowTitle() + u':' + grid->item(1, 1)->text();
+            Click(d, QStringLiteral("openBit"));
+            return d.result();
+        });
+        click("tbFS");
+        QCOMPARE(chosen, u"附属信息库台帐:"_qs + kReferences);
+        TMyTreeView* attached = app().TxtFrm->TvMB;
+        QCOMPARE(attached->ItemAt(0)->Text(), kReferences);
+        select(QStringLiteral("参考"), attached);
+        dropOn(attached, QStringLiteral("归档"));
+        // A copy and paste, and a move by dragging.
+        select(QStringLiteral("项目/总计划"));
+        click("mm_Copy");
+        select(QStringLiteral("归档"));
+        click("mm_Paste");
+        select(QStringLiteral("项目/周报"));
+        dropOn(app().TxtFrm->MTV, QStringLiteral("归档/参考"));
+
+        const QStringList tree{u"归档"_qs,           u"  周报 doc#3"_qs, u"  参考 doc#4"_qs,
+                               u"  总计划 doc#5"_qs, u"项目"_qs,         u"  总计划 doc#1"_qs};
+        QCOMPARE(describeLibrary(), tree);
+        const QStringList files{u"参考_4.doc"_qs, u"周报_3.doc"_qs, u"总计划_1.doc"_qs,
+                                u"总计划_5.doc"_qs};
+        QCOMPARE(docFiles(), files);
+        QCOMPARE(counter(), 6);
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
         // The user leaves with saving.
@@ -188,16 +256,21 @@ private slots:
         app().TxtFrm->findChild<QAction*>(QStringLiteral("N_FullExpand"))->trigger();
         QCOMPARE(describeLibrary(), tree);
         QCOMPARE(docFiles(), files);
-        QCOMPARE(counter(), 4);
-        QFile saved(libraryDocFolder(kLibrary) + QStringLiteral("总计划_1.doc"));
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("plan"));
+        QCOMPARE(counter(), 6);
+        for (const char16_t* copy : {u"总计划_1.doc", u"总计划_5.doc"}) {
+            QFile saved(libraryDocFolder(kLibrary) + QString::fromUtf16(copy));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), QByteArray("plan"));
+        }
+        QFile copied(libraryDocFolder(kLibrary) + QStringLiteral("参考_4.doc"));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), QByteArray("reference"));
 
         // The counter goes on where it stopped, and the documents still open.
         select(QStringLiteral("归档"));
         fx->prompts.answerInput(QStringLiteral("新"));
         click("tbNewBlankExcel");
-        QCOMPARE(app().TxtFrm->MTV->Selected()->ID, 4);
+        QCOMPARE(app().TxtFrm->MTV->Selected()->ID, 6);
         select(QStringLiteral("项目/总计划"));
         click("tbModiDoc");
         QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));

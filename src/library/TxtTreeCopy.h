@@ -1,0 +1,54 @@
+#pragma once
+// What copy and paste, the drops on the library tree and the import of dropped files share:
+// where a record arriving at a node goes, and how a copied document gets an identifier and
+// a file of its own in the open library.
+#include "DataStruc.h"
+#include "MyTV.h"
+
+#include <QString>
+#include <memory>
+
+class TTxtFrm;
+
+namespace txtcopy {
+
+// Where a record arriving at a target node goes: into list, before `before` (a record of
+// that list) or at its end when `before` is nullptr. A folder without a child list gets one
+// only when something is placed in it.
+struct Placement {
+    tcxlist* list = nullptr;
+    TCxOb* before = nullptr;
+    TCodeOb* folder = nullptr; // the target folder, when its child list is still to be made
+    TMyTreeNode* folderNode = nullptr;
+    bool valid() const { return list || folder; }
+};
+
+// The place rule of paste: the root appends to the library's top level, a document puts the
+// record directly before itself in its folder, a folder appends to its children. Invalid
+// when the node's lists are not there (a library whose records could not be read).
+Placement placeAt(TMyTreeNode* target);
+// The place rule of drops: like placeAt, but a document stands for its folder.
+Placement placeInFolderOf(TMyTreeNode* target);
+// Puts the record at the place; returns it.
+TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record);
+
+// Copies a document file. Never replaces an existing file; the copy stays writable by its
+// owner whatever the source's permissions, so that the application editing it can save.
+bool copyDocumentFile(const QString& from, const QString& to);
+
+// The file name of a document of kind with this name and identifier in a folder path ending
+// in a separator; empty when the name would leave the folder.
+QString documentFileIn(const QString& folder, const QString& name, qint32 id, TDocType kind);
+
+// Gives the document record a fresh identifier from the open library's counter and copies
+// its file, named after its current identifier in sourceFolder (absolute, ending in a
+// separator), to the open library. False when the file could not be copied; the record has
+// its new identifier either way.
+bool renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder);
+
+// renewDocument for every document of the list and below it, in order. Each copy that fails
+// says "拷贝文件出错！" under the caption and the copying goes on.
+void renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder,
+                    const QString& caption);
+
+} // namespace txtcopy

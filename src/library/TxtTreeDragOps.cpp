@@ -1,0 +1,227 @@
+// Drag and drop on the library window's trees. A node dragged within the library tree moves
+// there, records, identifiers and files unchanged; a node dragged in from the attached tree
+// arrives as a copy with new identifiers and files of its own. A document dragged out to
+// another program (a file manager, the desktop) arrives there as a copy of its file named
+// as the document, without the identifier.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "Prompter.h"
+#include "TxtTreeCopy.h"
+#include "TxtTreeOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QVariant>
+
+using namespace txtops;
+using namespace txtcopy;
+
+namespace {
+
+const QString kUriList = QStringLiteral("text/uri-list");
+
+// The folder that holds the copies handed to other programs. They read the file after the
+// drop, at their own pace, so the copies stay until the program ends.
+QTemporaryDir& dragOutFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// The data of a document dragged from a tree: besides the node, the document as a file for
+// other programs. The copy is made only when a program asks for it, so a drag that ends
+// inside the window copies nothing.
+class DocumentDragData : public QMimeData {
+public:
+    DocumentDragData(QString file, QString name) : file_(std::move(file)), name_(std::move(name)) {}
+
+    QStringList formats() const override {
+        QStringList result = QMimeData::formats();
+        result << kUriList;
+        return result;
+    }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == kUriList || QMimeData::hasFormat(mimeType);
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != kUriList)
+            return QMimeData::retrieveData(mimeType, type);
+        const QString copy = handedOut();
+        if (copy.isEmpty())
+            return QVariant();
+        const QUrl url = QUrl::fromLocalFile(copy);
+        if (type.id() == QMetaType::QByteArray)
+            return url.toEncoded() + "\r\n";
+        return QVariant(QList<QVariant>{url});
+    }
+
+private:
+    QString handedOut() const {
+        if (!copy_.isEmpty() || !dragOutFolder().isValid())
+            return copy_;
+        // A folder of its own for each drag: two documents may have the same name.
+        static int drags = 0;
+        const QString folder = dragOutFolder().filePath(QString::number(++drags));
+        const QString target = folder + QDir::separator() + name_;
+        if (QDir().mkpath(folder) && copyDocumentFile(file_, target))
+            copy_ = target;
+        return copy_;
+    }
+
+    QString file_;
+    QString name_;
+    mutable QString copy_;
+};
+
+// The data a drag of node from a tree showing the library whose documents lie in folder.
+QMimeData* dragData(const TMyTreeNode* node, const QString& folder) {
+    const TCodeOb* ob = recordOf(node);
+    if (!node || node->ID <= 0 || !isDocument(ob))
+        return nullptr;
+    const QString name = fromGbk(ob->Mc);
+    const QString file = documentFileIn(folder, name, ob->ID, ob->NodeStyle);
+    if (file.isEmpty())
+        return nullptr;
+    const QString ext =
+        ob->NodeStyle == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls");
+    return new DocumentDragData(file, name + ext);
+}
+
+bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
+    for (const TMyTreeNode* p = node; p; p = p->Parent())
+        if (p == top)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TTxtFrm::setUpDragAndDrop() {
+    MTV->SetDragDataFactory([this](const TMyTreeNode* node) {
+        return dragData(node, libraryDocFolder(LibraryName()));
+    });
+    TvMB->SetDragDataFactory([](const TMyTreeNode* node) {
+        return app().FsCodeList ? dragData(node, app().AppPath + app().FsDocPath) : nullptr;
+    });
+    connect(MTV, &TMyTreeView::FilesDropped, this, [this](const QList<QUrl>& urls, QPoint pos) {
+        if (app().CurCodeList)
+            MTVFilesDrop(urls, pos);
+    });
+}
+
+void TTxtFrm::MTVDragOver(QWidget* source, QPoint pos, bool* accept) {
+    Q_UNUSED(source);
+    Q_UNUSED(pos);
+    // The library tree takes every drag; the drop decides what happens.
+    *accept = true;
+}
+
+void TTxtFrm::MTVDragDrop(QWidget* source, QPoint pos) {
+    if (source == TvMB)
+        dropFromAttached(pos);
+    else if (source == MTV)
+        moveWithinTree(pos);
+}
+
+void TTxtFrm::dropFromAttached(QPoint pos) {
+    TMyTreeNode* source = TvMB->Selected();
+    // The pane shows the attached library's records, or nothing.
+    if (!source || !app().FsCodeList || TvMB->ItemAt(0)->ChildList != app().FsCodeList.get())
+        return;
+    TMyTreeNode* target = MTV->GetNodeAt(pos);
+    if (!target && MTV->ItemsCount() > 0)
+        target = MTV->ItemAt(0);
+    const Placement place = placeInFolderOf(target);
+    if (!place.valid())
+        return;
+    std::unique_ptr<TCxOb> copy;
+    if (source->Level() == 0) {
+        // The attached root brings the whole attached library as one folder named after it.
+        auto folder = std::make_unique<TCodeOb>();
+        folder->Mc = toGbk(source->Text());
+        folder->ChildList = std::make_unique<tcxlist>();
+        const TCodeList& records = *app().FsCodeList;
+        folder->ChildList->reserve(records.Count());
+        for (int i = 0; i < records.Count(); ++i)
+            folder->ChildList->AddOb(records.at(i)->CopySelf());
+        copy = std::move(folder);
+    } else {
+        copy = CopyNodeRecord(source);
+    }
+    auto* ob = dynamic_cast<TCodeOb*>(copy.get());
+    if (!ob)
+        return;
+    if (isDocument(ob)) {
+        if (!renewDocument(*this, *ob, app().AppPath + app().FsDocPath))
+            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"),
+                        QCoreApplication::translate("TTxtFrm", "青岚提示"), MsgIcon::Error);
+    } else {
+        CopyAttachedFiles(ob->ChildList.get());
+    }
+    ShowArrived(put(place, std::move(copy)));
+}
+
+void TTxtFrm::moveWithinTree(QPoint pos) {
+    TMyTreeNode* source = MTV->Selected();
+    if (!source)
+        return;
+    if (source->Level() == 0) {
+        showMessage(QCoreApplication::translate("TTxtFrm", "跟节点不允许操作"), caption());
+        return;
+    }
+    TMyTreeNode* target = MTV->GetNodeAt(pos);
+    if (!target || target == source)
+        return;
+    if (inSubtree(target, source)) {
+        showMessage(QCoreApplication::translate(
+                        "TTxtFrm", "目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"),
+                    caption());
+        return;
+    }
+    // Everything is checked before anything changes, so a move happens whole or not at all.
+    const TMyTreeNode* parent = source->Parent();
+    const tcxlist* from = parent ? parent->ChildList : nullptr;
+    const int index = source->Index();
+    const Placement place = placeAt(target);
+    if (!from || index >= from->Count() || from->at(index) != source->CodeOb || !place.valid()) {
+        showMessage(QCoreApplication::translate("TTxtFrm", "拖放位置发生异常,请重新选择拖放位置"),
+                    caption());
+        return;
+    }
+    std::unique_ptr<TCxOb> copy = CopyNodeRecord(source);
+    // Onto a document the node always moves, to stand before it. Onto a folder or the root
+    // it moves unless the settings keep the original; the copy then gets identifiers and
+    // files of its own, as a paste does.
+    if (isDocument(recordOf(target)) || app().IsDelOrgNode == 1) {
+        RemoveNode(source, 1);
+    } else if (auto* ob = dynamic_cast<TCodeOb*>(copy.get())) {
+        const QString folder = libraryDocFolder(LibraryName());
+        if (isDocument(ob)) {
+            if (!renewDocument(*this, *ob, folder))
+                showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
+                            MsgIcon::Error);
+        } else {
+            renewDocuments(*this, ob->ChildList.get(), folder, caption());
+        }
+    }
+    ShowArrived(put(place, std::move(copy)));
+}
+
+void TTxtFrm::RemoveNode(TMyTreeNode* node, int flag) {
+    if (!node || flag != 1)
+        return;
+    TMyTreeNode* parent = node->Parent();
+    tcxlist* list = parent ? parent->ChildList : nullptr;
+    TCxOb* record = node->CodeOb;
+    const int index = node->Index();
+    // The node goes first: it points into the record released below.
+    node->Delete();
+    if (list && index < list->Count() && list->at(index) == record)
+        list->DeleteOb(index);
+}

@@ -1,0 +1,182 @@
+// Files and folders dropped on the library tree from a file manager or the desktop. Each
+// Word (.doc) and Excel (.xls) file is imported as a single import does it: the name is the
+// file's name without its extension, the identifier comes from the library's counter past
+// any file already there, and the library keeps its own copy. A dropped folder becomes a
+// folder of the tree holding its documents and subfolders. Everything else is skipped, and
+// one message at the end says what was skipped and why.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "Gbk.h"
+#include "Prompter.h"
+#include "TxtTreeCopy.h"
+#include "TxtTreeOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+using namespace txtops;
+using namespace txtcopy;
+
+namespace {
+
+// Above this many files the import shows its progress.
+constexpr int kProgressFrom = 40;
+
+std::optional<TDocType> documentKind(const QFileInfo& info) {
+    if (info.suffix().compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0)
+        return TDocType::DtDoc;
+    if (info.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return TDocType::DtXls;
+    return std::nullopt;
+}
+
+// What a folder holds, folders first, each part by name. Folders reached through a link are
+// left out of the walk below the dropped folder, so a link back up cannot make it endless.
+QFileInfoList folderEntries(const QString& path) {
+    return QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
+                                    QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+}
+
+int countFiles(const QFileInfo& info, bool top) {
+    if (!info.isDir())
+        return 1;
+    if (!top && info.isSymLink())
+        return 1;
+    int count = 0;
+    for (const QFileInfo& entry : folderEntries(info.filePath()))
+        count += countFiles(entry, false);
+    return count;
+}
+
+class FileDropImport {
+public:
+    explicit FileDropImport(TTxtFrm& frm) : frm_(frm) {}
+
+    void showProgress(int files) {
+        progress_ = prompter().createProgress();
+        progress_->setLabel(QCoreApplication::translate("TTxtFrm", "正在导入文档..."));
+        progress_->setMaximum(files);
+        progress_->show();
+    }
+
+    // The record for a dropped entry, or nullptr when it is skipped.
+    std::unique_ptr<TCodeOb> import(const QFileInfo& info, bool top) {
+        if (info.isDir() && (top || !info.isSymLink()))
+            return importFolder(info);
+        step();
+        if (info.isDir()) {
+            ++notDocuments_;
+            return nullptr;
+        }
+        return importFile(info);
+    }
+
+    // The one message about what was left out; nothing when every file came in.
+    void report() const {
+        const int skipped = notDocuments_ + badNames_ + failed_;
+        if (skipped == 0)
+            return;
+        QStringList why;
+        if (notDocuments_)
+            why << QCoreApplication::translate("TTxtFrm",
+                                               "%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档")
+                       .arg(notDocuments_);
+        if (badNames_)
+            why << QCoreApplication::translate("TTxtFrm", "%1 个文件的名称不能作为文档名称")
+                       .arg(badNames_);
+        if (failed_)
+            why << QCoreApplication::translate("TTxtFrm", "%1 个文件拷贝出错").arg(failed_);
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "有 %1 个文件没有导入：\n").arg(skipped) +
+                why.join(QLatin1Char('\n')),
+            caption(), failed_ ? MsgIcon::Warning : MsgIcon::Information);
+    }
+
+private:
+    void step() {
+        if (progress_) {
+            progress_->step();
+            progress_->repaint();
+        }
+    }
+
+    std::unique_ptr<TCodeOb> importFolder(const QFileInfo& info) {
+        auto folder = std::make_unique<TCodeOb>();
+        folder->Mc = toGbk(info.fileName());
+        folder->NodeStyle = TDocType::DtFolder;
+        folder->ChildList = std::make_unique<tcxlist>();
+        for (const QFileInfo& entry : folderEntries(info.filePath()))
+            if (std::unique_ptr<TCodeOb> child = import(entry, false))
+                folder->ChildList->AddOb(std::move(child));
+        return folder;
+    }
+
+    std::unique_ptr<TCodeOb> importFile(const QFileInfo& info) {
+        const std::optional<TDocType> kind = documentKind(info);
+        if (!kind) {
+            ++notDocuments_;
+            return nullptr;
+        }
+        // The name as it reads back from the library file.
+        const QString name = fromGbk(toGbk(info.completeBaseName()));
+        if (name.isEmpty() || !isSafeDocumentName(info.completeBaseName()) ||
+            !isSafeDocumentName(name)) {
+            ++badNames_;
+            return nullptr;
+        }
+        const qint32 id = frm_.AllocDocumentId(name, *kind);
+        if (!copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
+            ++failed_;
+            return nullptr;
+        }
+        app().CurCodeList->IncMaxId();
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(name);
+        ob->NodeStyle = *kind;
+        ob->ID = id;
+        return ob;
+    }
+
+    TTxtFrm& frm_;
+    std::unique_ptr<ProgressWindow> progress_;
+    int notDocuments_ = 0;
+    int badNames_ = 0;
+    int failed_ = 0;
+};
+
+} // namespace
+
+void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
+    TMyTreeNode* target = MTV->GetNodeAt(pos);
+    if (!target && MTV->ItemsCount() > 0)
+        target = MTV->ItemAt(0);
+    const Placement place = placeInFolderOf(target);
+    if (!place.valid())
+        return;
+    QFileInfoList dropped;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            dropped << QFileInfo(url.toLocalFile());
+    if (dropped.isEmpty())
+        return;
+
+    FileDropImport import(*this);
+    int files = 0;
+    for (const QFileInfo& info : dropped)
+        files += countFiles(info, true);
+    if (files > kProgressFrom)
+        import.showProgress(files);
+    TCxOb* first = nullptr;
+    for (const QFileInfo& info : dropped)
+        if (std::unique_ptr<TCodeOb> record = import.import(info, true)) {
+            TCxOb* placed = put(place, std::move(record));
+            if (!first)
+                first = placed;
+        }
+    if (first)
+        ShowArrived(first);
+    import.report();
+}

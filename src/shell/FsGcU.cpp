@@ -1,0 +1,180 @@
+#include "FsGcU.h"
+
+#include "AppState.h"
+#include "CreDate.h"
+#include "Gbk.h"
+#include "LibraryName.h"
+#include "Prompter.h"
+#include "StoredFile.h"
+#include "TxtTreeU.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString kCaption() {
+    return QCoreApplication::translate("TFsGcFrm", "Orra 提示");
+}
+
+QTableWidgetItem* cell(const QString& text,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(align);
+    return item;
+}
+
+// Lets go of the attached library: the pane first, since its nodes point into the records.
+void releaseAttached() {
+    AppState& s = app();
+    if (s.TxtFrm)
+        s.TxtFrm->ClearAttachedPane();
+    s.FsCodeList.reset();
+    s.FsGcOb = nullptr;
+}
+
+} // namespace
+
+void InstallAttachedLedger() {
+    TTxtFrm::ShowAttachedLedger = [](QWidget* parent) {
+        TFsGcFrm frm(parent);
+        return prompter().execDialog(frm);
+    };
+}
+
+TFsGcFrm::TFsGcFrm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("FsGcFrm"));
+    setWindowTitle(tr("附属信息库台帐"));
+
+    FsFileList = new QTableWidget(1, 3, this);
+    FsFileList->setObjectName(QStringLiteral("FsFileList"));
+    FsFileList->verticalHeader()->hide();
+    FsFileList->verticalHeader()->setDefaultSectionSize(22);
+    FsFileList->setColumnWidth(0, 30);
+    FsFileList->setColumnWidth(1, 213);
+    FsFileList->setColumnWidth(2, 136);
+    FsFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FsFileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FsFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(FsFileList, &QTableWidget::cellDoubleClicked, this, &TFsGcFrm::FsFileListDblClickCell);
+
+    openBit = new QPushButton(tr("打开信息库"), this);
+    openBit->setObjectName(QStringLiteral("openBit"));
+    openBit->setDefault(true);
+    closeBit = new QPushButton(tr("关闭台帐"), this);
+    closeBit->setObjectName(QStringLiteral("closeBit"));
+    connect(openBit, &QPushButton::clicked, this, &TFsGcFrm::openBitClick);
+    connect(closeBit, &QPushButton::clicked, this, &TFsGcFrm::closeBitClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(openBit);
+    buttons->addWidget(closeBit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FsFileList);
+    layout->addLayout(buttons);
+
+    setMinimumHeight(323);
+    setMaximumHeight(330);
+    FormShow();
+    resize(width(), 323);
+}
+
+void TFsGcFrm::FormShow() {
+    FillList();
+    FsFileList->setHorizontalHeaderLabels({QString(), tr(" 信息库名称"), tr("  建立时间")});
+}
+
+void TFsGcFrm::FillList() {
+    const TGcList* list = app().GcList.get();
+    const int n = list ? list->Count() : 0;
+    const int current = SelectedRow();
+    FsFileList->clearContents();
+    FsFileList->setRowCount(n > 0 ? n : 1);
+    for (int i = 0; i < n; ++i) {
+        const TGcOb* ob = list->GetObject(i);
+        FsFileList->setItem(i, 0, cell(QString::number(i + 1), Qt::AlignCenter));
+        FsFileList->setItem(i, 1, cell(ob ? fromGbk(ob->Mc) : QString()));
+        FsFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
+    }
+    SelectRow(std::clamp(current, 1, FsFileList->rowCount()));
+    // The date column and the window widen when the user's date and time format needs more
+    // room than the usual 136 pixels.
+    FsFileList->resizeColumnToContents(2);
+    const int dateWidth = std::max(136, FsFileList->columnWidth(2));
+    FsFileList->setColumnWidth(2, dateWidth);
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
+                                    margins.left() + margins.right() + 4));
+}
+
+int TFsGcFrm::SelectedRow() const {
+    return FsFileList->currentRow() + 1;
+}
+
+void TFsGcFrm::SelectRow(int r) {
+    if (r >= 1 && r <= FsFileList->rowCount())
+        FsFileList->setCurrentCell(r - 1, 1);
+}
+
+bool TFsGcFrm::CheckLibFile() {
+    AppState& s = app();
+    const int r = SelectedRow();
+    const TGcOb* entry = s.GcList ? s.GcList->GetObject(r - 1) : nullptr;
+    if (!entry)
+        return false;
+    const QString name = fromGbk(entry->Mc);
+    // A name that would lead out of the library folder names no library file either.
+    if (IsLegalLibraryName(name) && QFileInfo(libraryFile(name)).isFile())
+        return true;
+    showMessage(tr("信息库文件不存在！"), kCaption(), MsgIcon::Error);
+    // The open library keeps its entry: its window names it, and saving writes the file anew.
+    if (entry == s.CurGcOb)
+        return false;
+    if (entry == s.FsGcOb)
+        s.FsGcOb = nullptr;
+    s.GcList->DeleteOb(r - 1);
+    FillList();
+    return false;
+}
+
+void TFsGcFrm::FsFileListDblClickCell() {
+    openBit->click();
+}
+
+void TFsGcFrm::openBitClick() {
+    AppState& s = app();
+    const int r = SelectedRow();
+    TGcOb* entry = s.GcList ? s.GcList->GetObject(r - 1) : nullptr;
+    if (!entry || !CheckLibFile())
+        return;
+    const QString name = fromGbk(entry->Mc);
+
+    releaseAttached();
+    s.FsCodeList = std::make_unique<TCodeList>();
+    s.FsDocPath = libraryDocFolder(name).mid(s.AppPath.size());
+    const LoadResult loaded = LoadFromFile(*s.FsCodeList, libraryFile(name), false);
+    if (loaded.status == LoadStatus::Damaged || loaded.status == LoadStatus::Missing) {
+        showMessage(loaded.status == LoadStatus::Damaged ? tr("文件已经被损坏！")
+                                                         : tr("信息库文件不存在！"),
+                    kCaption(), MsgIcon::Error);
+        s.FsCodeList.reset();
+        return;
+    }
+    // A library whose password was not given shows as its name alone.
+    s.FsGcOb = entry;
+    if (s.TxtFrm)
+        s.TxtFrm->BuildTree(s.TxtFrm->TvMB, s.FsCodeList.get(), name);
+    accept();
+}
+
+void TFsGcFrm::closeBitClick() {
+    reject();
+}

@@ -1,0 +1,187 @@
+// Copy and paste in the library window: every pasted document gets a new identifier and a
+// file of its own, wherever it lies in the pasted subtree.
+#include "LibraryFixture.h"
+
+namespace {
+
+// The tree below a node as "label" or "label#ID" lines, indented by depth.
+void describe(const TMyTreeNode* node, int depth, QStringList& out) {
+    for (int i = 0; i < node->Count(); ++i) {
+        const TMyTreeNode* child = node->Item(i);
+        out << QString(depth * 2, u' ') + child->Text() +
+                   (child->ID > 0 ? u"#"_qs + QString::number(child->ID) : QString());
+        describe(child, depth + 1, out);
+    }
+}
+
+QStringList describe(LibraryFixture& f) {
+    f.tree().FullExpand();
+    QStringList out;
+    describe(f.node(QString()), 0, out);
+    return out;
+}
+
+} // namespace
+
+class tst_CopyOps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pasteTwiceGivesIndependentCopies() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"项目"_qs);
+        f.addDoc(*folder->ChildList, u"计划"_qs, 1);
+        LibraryFixture::addFolder(f.records(), u"归档"_qs);
+        f.setCounter(2);
+        f.open();
+        QVERIFY(!f.frm->N_Paste->isEnabled());
+
+        f.select(u"项目/计划"_qs);
+        f.run("N_Copy");
+        QVERIFY(f.frm->N_Paste->isEnabled());
+        QCOMPARE(app().CopySourceDir, u"信息库文件/行政/"_qs);
+        // The snapshot is taken at copy time: a later change does not reach it.
+        dynamic_cast<TCodeOb*>(f.node(u"项目/计划"_qs)->CodeOb)->Text = "later";
+
+        for (int i = 0; i < 2; ++i) {
+            f.select(u"归档"_qs);
+            f.run("N_Paste");
+        }
+        const QStringList tree{u"项目"_qs, u"  计划#1"_qs, u"归档"_qs, u"  计划#2"_qs,
+                               u"  计划#3"_qs};
+        QCOMPARE(describe(f), tree);
+        QCOMPARE(f.counter(), 4);
+        for (int id : {2, 3})
+            QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, id, TDocType::DtDoc)),
+                     QByteArray("计划"));
+        auto* pasted = dynamic_cast<TCodeOb*>(f.node(u"归档"_qs)->Item(0)->CodeOb);
+        QVERIFY(pasted->Text.isEmpty());
+        QVERIFY(pasted != f.node(u"归档"_qs)->Item(1)->CodeOb);
+        CHECK_PROMPTS(f);
+    }
+
+    void pasteOntoDocumentLandsBeforeIt() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        f.addDoc(*folder->ChildList, u"一"_qs, 1);
+        f.addDoc(*folder->ChildList, u"二"_qs, 2, TDocType::DtXls);
+        f.addDoc(f.records(), u"表"_qs, 3, TDocType::DtXls);
+        f.setCounter(4);
+        f.open();
+        f.select(u"表"_qs);
+        f.run("N_Copy");
+        f.select(u"甲/二"_qs);
+        f.run("N_Paste");
+        QCOMPARE(LibraryFixture::names(folder->ChildList.get()),
+                 (QStringList{u"一"_qs, u"表"_qs, u"二"_qs}));
+        QVERIFY(QFileInfo::exists(f.docFile(u"表"_qs, 4, TDocType::DtXls)));
+        // Onto the root: the end of the top level.
+        f.select(QString());
+        f.run("N_Paste");
+        QCOMPARE(f.children(QString()), (QStringList{u"甲"_qs, u"表"_qs, u"表"_qs}));
+        QCOMPARE(f.node(QString())->Item(2)->ID, 5);
+        CHECK_PROMPTS(f);
+    }
+
+    void pastedFolderCopiesEveryDepth() {
+        LibraryFixture f;
+        TCodeOb* top = LibraryFixture::addFolder(f.records(), u"项目"_qs);
+        f.addDoc(*top->ChildList, u"甲"_qs, 1);
+        TCodeOb* sub = LibraryFixture::addFolder(*top->ChildList, u"子项"_qs);
+        f.addDoc(*sub->ChildList, u"乙"_qs, 2, TDocType::DtXls);
+        f.addDoc(*sub->ChildList, u"丢失"_qs, 3, TDocType::DtDoc, false);
+        // Only a crafted file holds such a name; its file must be neither read nor written.
+        f.addDoc(*sub->ChildList, u"../逃逸"_qs, 4, TDocType::DtDoc, false);
+        LibraryFixture::touch(f.appPath() + u"信息库文件/逃逸_4.doc"_qs, "outside");
+        // A file left over from unsaved work is stepped over.
+        LibraryFixture::touch(f.docFile(u"甲"_qs, 5, TDocType::DtDoc), "stale");
+        f.setCounter(5);
+        f.open();
+        f.select(u"项目"_qs);
+        f.run("N_Copy");
+        f.select(QString());
+        f.prompts.answerMessage(MbOk);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages(), (QStringList{u"拷贝文件出错！"_qs, u"拷贝文件出错！"_qs}));
+        QCOMPARE(f.prompts.shown()[0].caption, u"Orra 提示"_qs);
+        QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
+
+        const QStringList tree{u"项目"_qs,     u"  甲#1"_qs,     u"  子项"_qs,
+                               u"    乙#2"_qs, u"    丢失#3"_qs, u"    ../逃逸#4"_qs,
+                               u"项目"_qs,     u"  甲#6"_qs,     u"  子项"_qs,
+                               u"    乙#7"_qs, u"    丢失#8"_qs, u"    ../逃逸#9"_qs};
+        QCOMPARE(describe(f), tree);
+        QCOMPARE(f.counter(), 10);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"甲"_qs, 6, TDocType::DtDoc)),
+                 QByteArray("甲"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"乙"_qs, 7, TDocType::DtXls)),
+                 QByteArray("乙"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"甲"_qs, 5, TDocType::DtDoc)),
+                 QByteArray("stale"));
+        const QStringList files{u"SysFile/Blank.doc"_qs,        u"SysFile/Blank.xls"_qs,
+                                u"信息库文件/行政/乙_2.xls"_qs, u"信息库文件/行政/乙_7.xls"_qs,
+                                u"信息库文件/行政/甲_1.doc"_qs, u"信息库文件/行政/甲_5.doc"_qs,
+                                u"信息库文件/行政/甲_6.doc"_qs, u"信息库文件/逃逸_4.doc"_qs};
+        QCOMPARE(f.allFiles(), files);
+        CHECK_PROMPTS(f);
+    }
+
+    void copyThenDeleteSourceThenPaste() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"报告"_qs, 1);
+        f.setCounter(2);
+        f.open();
+        f.select(u"报告"_qs);
+        f.run("N_Copy");
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 1, TDocType::DtDoc)));
+
+        f.select(QString());
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages().last(), u"拷贝文件出错！"_qs);
+        QCOMPARE(f.children(QString()), QStringList{u"报告"_qs});
+        // Opening the record that arrived without a file says so, and offers to delete it.
+        f.select(u"报告"_qs);
+        f.prompts.answerMessage(MbOk);
+        f.prompts.answerMessage(MbNo);
+        f.run("N_ModiDoc");
+        QCOMPARE(f.prompts.messages().mid(2),
+                 (QStringList{u"文档文件不存在，或已经损坏！"_qs,
+                              u"此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"_qs}));
+        QCOMPARE(f.children(QString()), QStringList{u"报告"_qs});
+        CHECK_PROMPTS(f);
+    }
+
+    void refusalsAndTheSnapshotOutlivingTheWindow() {
+        LibraryFixture f;
+        LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        f.open();
+        f.select(QString());
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Copy");
+        QCOMPARE(f.prompts.messages(), QStringList{u"对不起!根目录不允许复制!"_qs});
+        QVERIFY(!app().CopyOb);
+
+        f.select(u"甲"_qs);
+        f.run("N_Copy");
+        f.tree().SelectNone();
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages().last(), u"请选择要粘贴的文件夹！!"_qs);
+        QCOMPARE(f.children(QString()), QStringList{u"甲"_qs});
+
+        // A new window starts with paste off, while the copied record stays.
+        f.close();
+        app().CurCodeList = std::make_unique<TCodeList>();
+        f.open();
+        QVERIFY(!f.frm->N_Paste->isEnabled());
+        QVERIFY(app().CopyOb);
+        CHECK_PROMPTS(f);
+    }
+};
+
+QTEST_MAIN(tst_CopyOps)
+#include "tst_CopyOps.moc"

@@ -1,0 +1,338 @@
+// Drag and drop on the library window: moves within the library tree, copies from the
+// attached library, files from a file manager, and documents dragged out as files.
+#include "LibraryFixture.h"
+#include "StoredFile.h"
+
+#include <QDialog>
+#include <QMimeData>
+
+namespace {
+
+void describe(const TMyTreeNode* node, int depth, QStringList& out) {
+    for (int i = 0; i < node->Count(); ++i) {
+        const TMyTreeNode* child = node->Item(i);
+        out << QString(depth * 2, u' ') + child->Text() +
+                   (child->ID > 0 ? u"#"_qs + QString::number(child->ID) : QString());
+        describe(child, depth + 1, out);
+    }
+}
+
+QStringList describe(TMyTreeView& tree) {
+    tree.FullExpand();
+    QStringList out;
+    describe(tree.ItemAt(0), 0, out);
+    return out;
+}
+
+// The middle of the row of the node at path ("" the root; "-" a blank area below the last
+// row), with every folder open.
+QPoint pointOf(LibraryFixture& f, const QString& path) {
+    f.tree().FullExpand();
+    if (path == u"-"_qs)
+        return QPoint(5, f.tree().RowHeight() * (f.tree().VisibleRowCount() + 3));
+    TMyTreeNode* n = f.node(path);
+    return n ? f.tree().visualItemRect(n).center() : QPoint();
+}
+
+// Drags the node at path of the library tree onto the node at target.
+void drag(LibraryFixture& f, const QString& path, const QString& target) {
+    f.select(path);
+    f.frm->MTVDragDrop(f.frm->MTV, pointOf(f, target));
+}
+
+// A second library, attached: 附件 { 资料 { 图表.xls#2, 说明.doc#3 }, 清单.doc#1 }.
+void attachLibrary(LibraryFixture& f, bool withMissingFile = false) {
+    const QString name = u"附件"_qs;
+    TCodeList list;
+    auto folder = std::make_unique<TCodeOb>();
+    folder->Mc = toGbk(u"资料"_qs);
+    folder->ChildList = std::make_unique<tcxlist>();
+    for (auto [doc, id, kind] :
+         {std::tuple{u"图表"_qs, 2, TDocType::DtXls}, std::tuple{u"说明"_qs, 3, TDocType::DtDoc}}) {
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(doc);
+        ob->ID = id;
+        ob->NodeStyle = kind;
+        folder->ChildList->AddOb(std::move(ob));
+    }
+    list.AddOb(std::move(folder));
+    auto doc = std::make_unique<TCodeOb>();
+    doc->Mc = toGbk(u"清单"_qs);
+    doc->ID = 1;
+    doc->NodeStyle = TDocType::DtDoc;
+    list.AddOb(std::move(doc));
+    const QString docs = libraryDocFolder(name);
+    if (!withMissingFile)
+        LibraryFixture::touch(docs + u"清单_1.doc"_qs, "清单");
+    LibraryFixture::touch(docs + u"图表_2.xls"_qs, "图表");
+    LibraryFixture::touch(docs + u"说明_3.doc"_qs, "说明");
+    QVERIFY(SaveToFile(list, libraryFile(name), 10000, false));
+
+    auto entry = std::make_unique<TGcOb>();
+    entry->Mc = toGbk(name);
+    TGcOb* raw = entry.get();
+    app().GcList->AddOb(std::move(entry));
+    // What the attached-library ledger does when the user opens a library there.
+    TTxtFrm::ShowAttachedLedger = [raw, name](QWidget*) {
+        app().FsCodeList = std::make_unique<TCodeList>();
+        app().FsDocPath = libraryDocFolder(name).mid(app().AppPath.size());
+        if (!LoadFromFile(*app().FsCodeList, libraryFile(name), false))
+            return int(QDialog::Rejected);
+        app().FsGcOb = raw;
+        app().TxtFrm->BuildTree(app().TxtFrm->TvMB, app().FsCodeList.get(), name);
+        return int(QDialog::Accepted);
+    };
+    f.run("N_OpenFS");
+    TTxtFrm::ShowAttachedLedger = nullptr;
+}
+
+// Drags the node at path of the attached tree onto the node at target of the library tree.
+void dragAttached(LibraryFixture& f, const QString& path, const QString& target) {
+    TMyTreeNode* n = f.frm->TvMB->ItemAt(0);
+    if (!path.isEmpty())
+        for (const QString& part : path.split(u'/')) {
+            TMyTreeNode* next = nullptr;
+            for (int i = 0; i < n->Count() && !next; ++i)
+                if (n->Item(i)->Text() == part)
+                    next = n->Item(i);
+            QVERIFY2(next, qPrintable(path));
+            n = next;
+        }
+    n->SetSelected(true);
+    f.frm->MTVDragDrop(f.frm->TvMB, pointOf(f, target));
+}
+
+// 甲 { 一#1, 子 { 孙#2, 孙夹 { } } }, 乙 { 二#3 }, 三#4
+void standardLibrary(LibraryFixture& f) {
+    TCodeOb* a = LibraryFixture::addFolder(f.records(), u"甲"_qs);
+    f.addDoc(*a->ChildList, u"一"_qs, 1);
+    TCodeOb* sub = LibraryFixture::addFolder(*a->ChildList, u"子"_qs);
+    f.addDoc(*sub->ChildList, u"孙"_qs, 2, TDocType::DtXls);
+    LibraryFixture::addFolder(*sub->ChildList, u"孙夹"_qs);
+    TCodeOb* b = LibraryFixture::addFolder(f.records(), u"乙"_qs);
+    f.addDoc(*b->ChildList, u"二"_qs, 3);
+    f.addDoc(f.records(), u"三"_qs, 4);
+    f.setCounter(5);
+}
+
+} // namespace
+
+class tst_DragOps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void movesWithinTheTree() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        const QStringList files = f.allFiles();
+
+        // A document onto a document in another folder: before it, same identifier and file.
+        drag(f, u"甲/子/孙"_qs, u"乙/二"_qs);
+        // A folder onto a folder: at its end. A document onto the root: at the top level's end.
+        drag(f, u"甲/子"_qs, u"乙"_qs);
+        drag(f, u"甲/一"_qs, QString());
+        // A document onto a document of its own folder, after it: directly before the target.
+        drag(f, u"一"_qs, u"三"_qs);
+        const QStringList tree{u"甲"_qs,   u"乙"_qs,       u"  孙#2"_qs, u"  二#3"_qs,
+                               u"  子"_qs, u"    孙夹"_qs, u"一#1"_qs,   u"三#4"_qs};
+        QCOMPARE(describe(f.tree()), tree);
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.counter(), 5);
+        CHECK_PROMPTS(f);
+    }
+
+    void refusedMovesChangeNothing() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        const QStringList before = describe(f.tree());
+        const QString intoOwn = u"目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"_qs;
+        struct Case {
+            QString source;
+            QString target;
+            QString message;
+        };
+        const Case cases[] = {
+            {u"甲"_qs, u"甲/子/孙夹"_qs, intoOwn}, // a grandchild
+            {u"甲"_qs, u"甲/子"_qs, intoOwn},      // a direct child
+            {u"甲"_qs, u"甲/一"_qs, intoOwn},      // a document inside
+            {QString(), u"乙"_qs, u"跟节点不允许操作"_qs},
+            {u"乙"_qs, u"乙"_qs, QString()}, // onto itself
+            {u"乙"_qs, u"-"_qs, QString()},  // onto blank space
+        };
+        for (const Case& c : cases) {
+            f.prompts.clear();
+            if (!c.message.isEmpty())
+                f.prompts.answerMessage(MbOk);
+            drag(f, c.source, c.target);
+            QCOMPARE(f.prompts.messages(),
+                     c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            QCOMPARE(describe(f.tree()), before);
+            CHECK_PROMPTS(f);
+        }
+    }
+
+    void draggingWithTheOriginalKeptCopies() {
+        LibraryFixture f;
+        standardLibrary(f);
+        QFile ini(f.appPath() + u"Vell.ini"_qs);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Config]\nIsDelOrgNode=0\n");
+        ini.close();
+        f.open();
+        QCOMPARE(app().IsDelOrgNode, 0);
+
+        drag(f, u"三"_qs, u"乙"_qs);
+        drag(f, u"甲/子"_qs, QString());
+        // Onto a document the node still moves.
+        drag(f, u"甲/一"_qs, u"乙/二"_qs);
+        const QStringList tree{u"甲"_qs,   u"  子"_qs,   u"    孙#2"_qs, u"    孙夹"_qs,
+                               u"乙"_qs,   u"  一#1"_qs, u"  二#3"_qs,   u"  三#5"_qs,
+                               u"三#4"_qs, u"子"_qs,     u"  孙#6"_qs,   u"  孙夹"_qs};
+        QCOMPARE(describe(f.tree()), tree);
+        // The copies have files of their own; deleting one leaves the other's file.
+        QCOMPARE(LibraryFixture::content(f.docFile(u"三"_qs, 5, TDocType::DtDoc)),
+                 QByteArray("三"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"孙"_qs, 6, TDocType::DtXls)),
+                 QByteArray("孙"));
+        f.select(u"乙/三"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QVERIFY(QFileInfo::exists(f.docFile(u"三"_qs, 4, TDocType::DtDoc)));
+        CHECK_PROMPTS(f);
+    }
+
+    void dropsFromTheAttachedLibrary() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        attachLibrary(f);
+        QVERIFY(f.frm->N_CloseFS->isEnabled());
+        QCOMPARE(app().FsDocPath, u"信息库文件/附件/"_qs);
+        QCOMPARE(f.frm->TvMB->ItemAt(0)->Text(), u"附件"_qs);
+
+        // A document onto a document lands at the end of that document's folder.
+        dragAttached(f, u"资料/说明"_qs, u"乙/二"_qs);
+        // The attached root onto blank space: one folder named after the attached library.
+        dragAttached(f, QString(), u"-"_qs);
+        const QStringList tree{u"甲"_qs,         u"  一#1"_qs,  u"  子"_qs,   u"    孙#2"_qs,
+                               u"    孙夹"_qs,   u"乙"_qs,      u"  二#3"_qs, u"  说明#5"_qs,
+                               u"三#4"_qs,       u"附件"_qs,    u"  资料"_qs, u"    图表#6"_qs,
+                               u"    说明#7"_qs, u"  清单#8"_qs};
+        QCOMPARE(describe(f.tree()), tree);
+        for (auto [name, id, kind] : {std::tuple{u"说明"_qs, 5, TDocType::DtDoc},
+                                      std::tuple{u"图表"_qs, 6, TDocType::DtXls},
+                                      std::tuple{u"说明"_qs, 7, TDocType::DtDoc},
+                                      std::tuple{u"清单"_qs, 8, TDocType::DtDoc}})
+            QCOMPARE(LibraryFixture::content(f.docFile(name, id, kind)), name.toUtf8());
+        // The attached library is unchanged, records and files.
+        QCOMPARE(describe(*f.frm->TvMB),
+                 (QStringList{u"资料"_qs, u"  图表#2"_qs, u"  说明#3"_qs, u"清单#1"_qs}));
+        QCOMPARE(QDir(libraryDocFolder(u"附件"_qs)).entryList(QDir::Files).size(), 3);
+
+        // The attached tree takes no drop and allows no edit.
+        bool accept = false;
+        emit f.frm->TvMB->DragOver(f.frm->MTV, QPoint(5, 5), &accept);
+        QVERIFY(!accept);
+
+        // Closing empties the pane; the attached records go.
+        f.run("N_CloseFS");
+        QCOMPARE(f.frm->TvMB->ItemsCount(), 0);
+        QVERIFY(!app().FsCodeList);
+        QVERIFY(!f.frm->N_CloseFS->isEnabled());
+        CHECK_PROMPTS(f);
+    }
+
+    void aMissingAttachedFileIsReportedAndTheDocumentAdded() {
+        LibraryFixture f;
+        f.open();
+        attachLibrary(f, true);
+        f.prompts.answerMessage(MbOk);
+        dragAttached(f, u"清单"_qs, u"-"_qs);
+        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
+        QCOMPARE(f.prompts.shown()[0].caption, u"青岚提示"_qs);
+        QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
+        QCOMPARE(describe(f.tree()), QStringList{u"清单#1"_qs});
+        // Inside a dropped folder the same failure carries the window's usual caption.
+        f.prompts.clear();
+        f.prompts.answerMessage(MbOk);
+        dragAttached(f, QString(), u"-"_qs);
+        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
+        QCOMPARE(f.prompts.shown()[0].caption, u"Orra 提示"_qs);
+        CHECK_PROMPTS(f);
+    }
+
+    void filesDroppedFromAFileManager() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        LibraryFixture::touch(drop + u"/报表/年度.XLS"_qs, "年度");
+        LibraryFixture::touch(drop + u"/报表/说明.txt"_qs, "txt");
+        LibraryFixture::touch(drop + u"/报表/季度/一季.doc"_qs, "一季");
+        LibraryFixture::touch(drop + u"/报表/季度/草稿.docx"_qs, "docx");
+        LibraryFixture::touch(drop + u"/报表/空/.keep"_qs, "");
+        LibraryFixture::touch(drop + u"/纪要.Doc"_qs, "纪要");
+        // A file of the library's own name left over from unsaved work is stepped over.
+        LibraryFixture::touch(f.docFile(u"纪要"_qs, 7, TDocType::DtDoc), "stale");
+        const QList<QUrl> urls{QUrl::fromLocalFile(drop + u"/报表"_qs),
+                               QUrl::fromLocalFile(drop + u"/纪要.Doc"_qs)};
+
+        // Dropped on a document: into that document's folder.
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop(urls, pointOf(f, u"乙/二"_qs));
+        QCOMPARE(
+            f.prompts.messages(),
+            QStringList{u"有 2 个文件没有导入：\n2 个不是 Word(*.doc) 或 Excel(*.xls) 文档"_qs});
+        const QStringList tree{u"甲"_qs,       u"  一#1"_qs,       u"  子"_qs,   u"    孙#2"_qs,
+                               u"    孙夹"_qs, u"乙"_qs,           u"  二#3"_qs, u"  报表"_qs,
+                               u"    季度"_qs, u"      一季#5"_qs, u"    空"_qs, u"    年度#6"_qs,
+                               u"  纪要#8"_qs, u"三#4"_qs};
+        QCOMPARE(describe(f.tree()), tree);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"年度"_qs, 6, TDocType::DtXls)),
+                 QByteArray("年度"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"纪要"_qs, 8, TDocType::DtDoc)),
+                 QByteArray("纪要"));
+        QCOMPARE(f.counter(), 9);
+        // The sources stay where they were.
+        QVERIFY(QFileInfo::exists(drop + u"/纪要.Doc"_qs));
+
+        // Many files show progress; on blank space they go to the top level.
+        const QString many = f.outside(u"很多"_qs);
+        for (int i = 0; i < 41; ++i)
+            LibraryFixture::touch(many + u"/文档"_qs + QString::number(i) + u".doc"_qs, "d");
+        f.prompts.clear();
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(many)}, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.progressWindows(), 1);
+        QCOMPARE(f.prompts.progressSteps(), 41);
+        QCOMPARE(f.node(u"很多"_qs)->Count(), 41);
+        CHECK_PROMPTS(f);
+    }
+
+    void aDocumentDraggedOutIsAFileNamedAsTheDocument() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        f.tree().FullExpand();
+        std::unique_ptr<QMimeData> data(f.tree().MakeDragData(f.node(u"甲/子/孙"_qs)));
+        QVERIFY(data->hasFormat(TMyTreeView::NodeMimeType()));
+        QVERIFY(data->hasUrls());
+        const QList<QUrl> urls = data->urls();
+        QCOMPARE(urls.size(), 1);
+        const QString file = urls[0].toLocalFile();
+        QCOMPARE(QFileInfo(file).fileName(), u"孙.xls"_qs);
+        QCOMPARE(LibraryFixture::content(file), QByteArray("孙"));
+        QCOMPARE(QString::fromUtf8(data->data(u"text/uri-list"_qs)).trimmed(),
+                 urls[0].toString(QUrl::FullyEncoded));
+        // Folders carry no files; the library is unchanged.
+        std::unique_ptr<QMimeData> folder(f.tree().MakeDragData(f.node(u"甲"_qs)));
+        QVERIFY(!folder->hasUrls());
+        QCOMPARE(f.counter(), 5);
+        QVERIFY(!f.allFiles().contains(u"孙.xls"_qs));
+        CHECK_PROMPTS(f);
+    }
+};
+
+QTEST_MAIN(tst_DragOps)
+#include "tst_DragOps.moc"
