@@ -38,7 +38,7 @@ void OpenedLibrary() {
     folder.purge(app().TrashOnDelete);
 }
 
-bool SaveOpenLibrary(bool showProgress) {
+bool WriteOpenLibrary(bool showProgress) {
     if (!app().CurCodeList || !app().CurGcOb)
         return false;
     const QString name = openLibraryName();

@@ -9,9 +9,10 @@ class TCodeList;
 // After the open library's records were loaded: gives back the files its records name
 // (after a crash), ends what earlier runs held, and remembers the records as saved.
 void OpenedLibrary();
-// Saves the open library to its file (the progress window shown when showProgress). On
+// Writes the open library to its file (the progress window shown when showProgress); says
+// nothing when that fails. On
 // success the records are remembered as saved and the held files are ended.
-bool SaveOpenLibrary(bool showProgress = true);
+bool WriteOpenLibrary(bool showProgress = true);
 // The open library is left without saving: the files of its saved records come back, and
 // the files held since go.
 void LeftOpenLibraryUnsaved();

@@ -124,6 +124,8 @@ bool renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
     const QString name = fromGbk(ob.Mc);
     const QString source = documentFileIn(sourceFolder, name, ob.ID, ob.NodeStyle);
     const qint32 id = frm.AllocDocumentId(name, ob.NodeStyle);
+    if (id == 0) // no identifier left, and said so
+        return false;
     app().CurCodeList->IncMaxId();
     ob.ID = id;
     // A name that would lead out of the document folder names no file to read or write.

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace txtops;
@@ -125,21 +126,50 @@ bool copyDocumentFile(const QString& source, const QString& dest) {
     return true;
 }
 
+// The blank template of the kind: the one in the program's data folder (where the user may
+// have put templates of their own), else the one the program ships. The data folder named on
+// the command line starts without any.
 QString blankTemplate(TDocType kind) {
-    return app().AppPath + QStringLiteral("SysFile") + QDir::separator() +
-           (kind == TDocType::DtDoc ? QStringLiteral("Blank.doc") : QStringLiteral("Blank.xls"));
+    const QString name =
+        kind == TDocType::DtDoc ? QStringLiteral("Blank.doc") : QStringLiteral("Blank.xls");
+    const QString own = app().AppPath + QStringLiteral("SysFile") + QDir::separator() + name;
+    if (QFileInfo(own).isFile())
+        return own;
+    return ProgramDataFile(QStringLiteral("SysFile/") + name);
+}
+
+bool copyBlankTemplate(TDocType kind, const QString& dest) {
+    const QString source = blankTemplate(kind);
+    return !source.isEmpty() && copyDocumentFile(source, dest);
+}
+
+// A folder that has no child list yet gets one for the new document; refused (and said)
+// when that list would lie deeper than the library can be read back with.
+bool placeFits(const Place& place) {
+    if (place.parent->ChildList || listFitsBelow(place.parent))
+        return true;
+    showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
+    return false;
 }
 
 // Import of one file chosen in the open dialog, appended or inserted.
 void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
-    if (!place.valid)
+    if (!place.valid || !placeFits(place))
         return;
     FileRequest request;
     request.filter = QCoreApplication::translate(
         "TTxtFrm", "Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
+    // The dialog starts where the last import was made, at first in the user's documents.
+    request.directory = app().LastImportDir;
+    if (request.directory.isEmpty()) {
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(request.directory).isDir())
+            request.directory = QDir::homePath();
+    }
     const QString source = prompter().openFileName(request);
     if (source.isEmpty())
         return;
+    app().LastImportDir = QFileInfo(source).absolutePath();
     const QFileInfo info(source);
     const QString suffix = info.suffix().toUpper();
     std::optional<TDocType> kind;
@@ -162,6 +192,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     }
     const QString name = fromGbk(toGbk(info.completeBaseName()));
     const qint32 id = frm.AllocDocumentId(name, *kind);
+    if (id == 0)
+        return;
     if (!copyDocumentFile(source, frm.DocumentPath(name, id, *kind))) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
@@ -169,21 +201,24 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     showAdded(place, addDocument(frm, place, name, *kind, id, selectedImage));
 }
 
-// A new document from the blank template, appended to the target folder. The document is
-// kept even when the template cannot be copied; opening it then reports the missing file.
+// A new document from the blank template, appended to the target folder. When the template
+// cannot be copied nothing is added: a document without its file would only fail later.
 void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     const Place place = appendPlace(frm.MTV->Selected());
-    if (!place.valid)
+    if (!place.valid || !placeFits(place))
         return;
     const std::optional<QString> name = askDocumentName(prompt);
     if (!name)
         return;
     const qint32 id = frm.AllocDocumentId(*name, kind);
-    TMyTreeNode* node = addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet);
-    if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind)))
+    if (id == 0)
+        return;
+    if (!copyBlankTemplate(kind, frm.DocumentPath(*name, id, kind))) {
         showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
                     MsgIcon::Error);
-    showAdded(place, node);
+        return;
+    }
+    showAdded(place, addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet));
 }
 
 // A new document from the blank template, inserted before the selected node. Nothing is
@@ -191,13 +226,15 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
 void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
                          const QString& failed) {
     const Place place = insertPlace(frm.MTV->Selected());
-    if (!place.valid)
+    if (!place.valid || !placeFits(place))
         return;
     const std::optional<QString> name = askDocumentName(prompt);
     if (!name)
         return;
     const qint32 id = frm.AllocDocumentId(*name, kind);
-    if (!copyDocumentFile(blankTemplate(kind), frm.DocumentPath(*name, id, kind))) {
+    if (id == 0)
+        return;
+    if (!copyBlankTemplate(kind, frm.DocumentPath(*name, id, kind))) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
     }
@@ -224,8 +261,16 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind) {
     // document identifier is positive.
     if (list->GetMaxId() < 1)
         list->GetAttOb()->ID = 1;
-    while (fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
+    // The counter must be able to move past the identifier given, or it would wrap round and
+    // give identifiers again.
+    while (list->GetMaxId() < kMaxDocumentId &&
+           fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
         list->IncMaxId();
+    if (list->GetMaxId() >= kMaxDocumentId) {
+        showMessage(QStringLiteral("信息库的文档编号已经用完，不能再增加文档！"), caption(),
+                    MsgIcon::Error);
+        return 0;
+    }
     return list->GetMaxId();
 }
 
@@ -248,7 +293,10 @@ bool TTxtFrm::CheckDocumentFile() {
     const TCodeOb* ob = recordOf(node);
     if (!isDocument(ob))
         return true;
-    if (QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
+    // A stored name that would lead out of the document folder names no document of this
+    // library, whatever lies at the end of that path.
+    if (isSafeDocumentName(node->Text()) &&
+        QFileInfo::exists(DocumentPath(node->Text(), node->ID, ob->NodeStyle)))
         return true;
     showMessage(tr("文档文件不存在，或已经损坏！"), caption(), MsgIcon::Error);
     DeleteSelectedNode();

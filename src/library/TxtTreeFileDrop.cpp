@@ -128,7 +128,7 @@ private:
             return nullptr;
         }
         const qint32 id = frm_.AllocDocumentId(name, *kind);
-        if (!copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
+        if (id == 0 || !copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
             ++failed_;
             return nullptr;
         }

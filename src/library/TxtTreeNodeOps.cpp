@@ -87,6 +87,11 @@ void TTxtFrm::N_AddNodeClick() {
     // put the folder.
     if (node->Level() == 0 ? node->ChildList == nullptr : ob == nullptr)
         return;
+    // The new folder brings a list of its own one level below the selected folder's.
+    if (!listFitsBelow(node, 1)) {
+        showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
+        return;
+    }
     const std::optional<QString> name = askFolderName();
     if (!name)
         return;
@@ -199,10 +204,13 @@ void TTxtFrm::DeleteSelectedNode() {
     } else {
         DeleteSubtreeFiles(node);
     }
+    // The record goes by the node's own link: a record of another class (only a damaged
+    // file holds one) must go with its node too, or nodes and records fall out of step.
+    const TCxOb* record = node->CodeOb;
     tcxlist* list = parentList(node);
     const int index = node->Index();
     node->Delete();
-    if (list && index < list->Count() && list->at(index) == ob)
+    if (list && index < list->Count() && list->at(index) == record)
         list->DeleteOb(index);
 }
 

@@ -5,6 +5,7 @@
 #include "DataStruc.h"
 #include "FileUtils.h"
 #include "MyTV.h"
+#include "ObjectStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,18 @@ inline bool isSafeDocumentName(const QString& name) {
         if (name.contains(QLatin1Char(*c)))
             return false;
     return true;
+}
+
+// Whether a folder node can hold a child list (one it has or one made for it), with
+// extraDepth more lists nested below that one, and the library still read back: the reader
+// refuses lists nested deeper than kMaxListDepth. A folder at tree level L holds its child
+// list at depth L + 1 (the library's top-level list is depth 1).
+inline bool listFitsBelow(const TMyTreeNode* folder, int extraDepth = 0) {
+    return folder->Level() + 1 + extraDepth <= kMaxListDepth;
+}
+
+inline QString tooDeepMessage() {
+    return QStringLiteral("文件夹的层次太深，不能再往下增加！");
 }
 
 } // namespace txtops

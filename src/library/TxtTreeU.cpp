@@ -3,10 +3,13 @@
 #include "AppState.h"
 #include "ConfigFile.h"
 #include "Gbk.h"
+#include "IniFile.h"
 #include "LibraryFiles.h"
+#include "Prompter.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -64,7 +67,6 @@ void TTxtFrm::createControls() {
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(21);
     auto* top = new QVBoxLayout(Panel1);
     top->setContentsMargins(0, 0, 0, 0);
     Memo = new QPlainTextEdit(Panel1);
@@ -77,6 +79,10 @@ void TTxtFrm::createControls() {
         {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")});
     memoFont.setPixelSize(12);
     Memo->setFont(memoFont);
+    // One line of the memo's font shows whole, descenders (an underscore) included.
+    Memo->document()->setDocumentMargin(2);
+    Panel1->setFixedHeight(QFontMetrics(memoFont).height() +
+                           2 * int(Memo->document()->documentMargin()) + 2 * Memo->frameWidth());
     top->addWidget(Memo);
     layout->addWidget(Panel1);
 
@@ -116,6 +122,7 @@ void TTxtFrm::createControls() {
     TimerBak = new QTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
 
+    MTV->installEventFilter(this);
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
     connect(MTV, &TMyTreeView::DblClick, this, &TTxtFrm::MTVDblClick);
     connect(MTV, &TMyTreeView::DragOver, this, &TTxtFrm::MTVDragOver);
@@ -136,6 +143,7 @@ QString TTxtFrm::LibraryName() const {
 }
 
 void TTxtFrm::FormCreate() {
+    setFocusProxy(MTV);
     MTV->SetPopupMenu(PmTxt);
     TvMB->SetPopupMenu(pmFs);
     N_Paste->setEnabled(false);
@@ -151,30 +159,42 @@ void TTxtFrm::FormCreate() {
     OpenedLibrary();
 }
 
-void TTxtFrm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
+bool SaveOpenLibrary() {
+    const AppState& s = app();
+    if (!s.CurCodeList || !s.CurGcOb)
+        return true;
+    if (WriteOpenLibrary())
+        return true;
+    showMessage(QStringLiteral("信息库保存失败！"), QStringLiteral("Orra 提示"), MsgIcon::Error);
+    return false;
 }
 
-void TTxtFrm::FormClose() {
+void TTxtFrm::closeEvent(QCloseEvent* event) {
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TTxtFrm::FormClose() {
     if (closed_)
-        return;
+        return true;
+    // A failed save keeps the window open with its records, so that nothing is lost and the
+    // user can act (free some room, save elsewhere, or leave without saving).
+    if (app().CurCodeList && app().SaveOnClose && !SaveOpenLibrary())
+        return false;
     closed_ = true;
     TimerBak->stop();
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
-    if (app().CurCodeList) {
-        // A failed save is not reported; the stored-file writer leaves the old file whole.
-        if (app().SaveOnClose)
-            SaveOpenLibrary();
-        else
-            LeftOpenLibraryUnsaved();
-        app().CurCodeList.reset();
-    }
+    if (app().CurCodeList && !app().SaveOnClose)
+        LeftOpenLibraryUnsaved();
+    app().CurCodeList.reset();
     app().LogonState = 3;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
+    return true;
 }
 
 void TTxtFrm::ClearAttachedPane() {
@@ -292,14 +312,42 @@ bool TTxtFrm::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool TTxtFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != MTV || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_F2:
+        N_EditName->trigger();
+        return true;
+    case Qt::Key_Delete:
+        N_DleNode->trigger();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (TMyTreeNode* node = MTV->Selected()) {
+            if (node->ID > 0)
+                MTVDblClick();
+            else
+                node->SetExpanded(!node->Expanded());
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TTxtFrm::ReadSettings() {
-    const ConfigValues config = ReadConfig(settingsFile());
+    const QString ini = settingsFile();
+    const QString config = QStringLiteral("Config");
     TimerBak->stop();
-    app().AutoSaveTime = config.AutoSaveTime;
-    app().IsDelOrgNode = config.IsDelOrgNode;
-    app().KeepPlace = config.KeepPlace;
-    app().CheckDuplicates = config.CheckDuplicates;
-    app().TrashOnDelete = config.TrashOnDelete;
+    app().AutoSaveTime = IniReadInt(ini, config, QStringLiteral("AutoSaveTime"), 0);
+    app().IsDelOrgNode = IniReadInt(ini, config, QStringLiteral("IsDelOrgNode"), 1);
+    app().KeepPlace = IniReadInt(ini, config, QStringLiteral("KeepPlace"), 0) == 1;
+    app().CheckDuplicates = IniReadInt(ini, config, QStringLiteral("CheckDuplicates"), 1) != 0;
+    app().TrashOnDelete = ReadConfig(ini).TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
         const int minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);

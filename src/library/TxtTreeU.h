@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QAction;
@@ -30,6 +31,10 @@ class QPlainTextEdit;
 class QSplitter;
 class QTimer;
 class QVBoxLayout;
+
+// Writes the open library (app().CurCodeList) to its file. When that fails, says
+// "信息库保存失败！" and returns false; the records stay in memory as they were.
+bool SaveOpenLibrary();
 
 class TTxtFrm : public QWidget {
     Q_OBJECT
@@ -55,7 +60,10 @@ public:
     // AppPath + "信息库文件/" + library + "/" + name + "_" + id + ".doc" or ".xls".
     QString DocumentPath(const QString& name, qint32 id, TDocType kind) const;
     // The first identifier from the library's counter whose document file does not exist.
+    // 0, after telling the user, when the counter has no identifier left to give.
     qint32 AllocDocumentId(const QString& name, TDocType kind);
+    // The counter stops here: the identifier below it is the last one given.
+    static constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
     void LaunchDocument();
     bool CheckDocumentFile();
 
@@ -187,13 +195,17 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // The library tree's keys: F2 renames, Delete deletes, Enter opens a document or opens
+    // and closes a folder.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void createMenus();
     void createFind(QVBoxLayout* pane);
     void FormCreate();
-    void FormClose();
+    // The close steps; false, with everything kept, when the library could not be saved.
+    bool FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
     // Drag and drop (TxtTreeDragOps.cpp).
     void setUpDragAndDrop();

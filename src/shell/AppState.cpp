@@ -1,6 +1,8 @@
 #include "AppState.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 AppState& app() {
     static AppState state;
@@ -21,4 +23,15 @@ QString libraryDocFolder(const QString& name) {
 }
 QString settingsFile() {
     return app().AppPath + QStringLiteral("Vell.ini");
+}
+
+QString ProgramDataFile(const QString& rel) {
+    const QString exe =
+        app().ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() : app().ExeDir;
+    for (const QString& dir : {exe, exe + QStringLiteral("/../share/juanxia")}) {
+        const QString path = QDir::cleanPath(QDir(dir).absoluteFilePath(rel));
+        if (QFileInfo(path).isFile())
+            return QDir::toNativeSeparators(path);
+    }
+    return {};
 }

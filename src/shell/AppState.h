@@ -30,6 +30,7 @@ struct AppState {
     bool KeepPlace = false;      // a move, paste or drop keeps the open folders and selects
     bool CheckDuplicates = true; // an import asks before storing a copy of a stored document
     bool TrashOnDelete = true;   // deleted documents' files go to the desktop's trash
+    QString LastImportDir;       // where the last document import was made, for the next one
 };
 
 AppState& app();
@@ -40,3 +41,8 @@ QString ledgerFile();                          // "信息库文件/XxkList.orr"
 QString libraryFile(const QString& name);      // "信息库文件/<name>.xxk"
 QString libraryDocFolder(const QString& name); // "信息库文件/<name>/"
 QString settingsFile();                        // "Vell.ini"
+
+// A file the program ships (rel: "SysFile/Blank.doc", say), looked up beside the executable
+// (app().ExeDir when set), then in <executable folder>/../share/juanxia/. Empty when it is in
+// neither. (Declared in ProgramFiles.h as well.)
+QString ProgramDataFile(const QString& rel);

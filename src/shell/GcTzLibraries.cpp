@@ -11,6 +11,7 @@
 #include "NewGcU.h"
 #include "Prompter.h"
 #include "StoredFile.h"
+#include "TxtTreeU.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,10 @@ bool TGcTzFrm::CheckLibFile() {
         FillList();
         return false;
     }
+    // The open library's file was removed outside the program: its records are in memory,
+    // so it is written again, and its entry, which the library window still uses, stays.
+    if (selectedIsOpen() && !QFileInfo(libraryFile(name)).isFile())
+        return SaveOpenLibrary();
     // A name that would lead out of the library folder names no library file either.
     if (!IsLegalLibraryName(name) || !QFileInfo(libraryFile(name)).isFile()) {
         missingFileMessage();
@@ -64,14 +69,13 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
     const QString name = SelectedName();
 
     // The library shown so far is saved and its window goes without its own close steps.
-    if (s.CurCodeList) {
-        if (s.SaveOnClose)
-            SaveOpenLibrary();
-        else
-            LeftOpenLibraryUnsaved();
-        s.CurCodeList.reset();
-    }
+    // When the save fails it stays open, and so does the ledger.
+    if (s.CurCodeList && s.SaveOnClose && !SaveOpenLibrary())
+        return;
+    if (s.CurCodeList && !s.SaveOnClose)
+        LeftOpenLibraryUnsaved();
     DestroyLibraryWindow();
+    s.CurCodeList.reset();
     s.CurGcOb = nullptr;
 
     auto records = std::make_unique<TCodeList>();
@@ -176,7 +180,14 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
         showMessage(tr("重命名文件夹时出现异常，可能是文件夹里面的文件被打开了！"), kCaption());
         return;
     }
-    QFile::rename(libraryFile(old), libraryFile(typed));
+    // The file and the folder are renamed together or not at all: a ledger entry whose file
+    // kept the old name would drop out of the ledger at its next opening.
+    if (!QFile::rename(libraryFile(old), libraryFile(typed))) {
+        if (folder.exists() || folder.isSymLink())
+            QDir().rename(folderPath(typed), folderPath(old));
+        showMessage(QStringLiteral("重命名信息库文件时出现异常，信息库没有更名！"), kCaption());
+        return;
+    }
     entry->Mc = toGbk(typed);
     FillList();
 }

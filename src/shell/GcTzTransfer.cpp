@@ -67,8 +67,12 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
         showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
-    QString target = prompter().saveFileName({QStringLiteral("导出信息库文件"), backupFolder(),
-                                              kFilter(), name + QStringLiteral(".xxk")});
+    // The question about an existing file is asked below, once the extension is known, so the
+    // dialog does not ask it as well.
+    FileRequest request{QStringLiteral("导出信息库文件"), backupFolder(), kFilter(),
+                        name + QStringLiteral(".xxk")};
+    request.confirmOverwrite = false;
+    QString target = prompter().saveFileName(request);
     if (target.isEmpty())
         return;
     if (!target.contains(QStringLiteral(".xxk"), Qt::CaseInsensitive))

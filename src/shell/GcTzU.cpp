@@ -5,12 +5,15 @@
 #include "AppState.h"
 #include "CreDate.h"
 #include "Gbk.h"
+#include "LibraryWindowOps.h"
 #include "MainU.h"
 #include "ShellFiles.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +74,9 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sgFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgFileList->setMinimumSize(30 + 257 + 131 + 2 * sgFileList->frameWidth() + 20, 300);
     connect(sgFileList, &QTableWidget::cellDoubleClicked, this, &TGcTzFrm::sgFileListDblClickCell);
+    // Tab leaves the grid for the buttons; Enter in it opens the selected library.
+    sgFileList->setTabKeyNavigation(false);
+    sgFileList->installEventFilter(this);
 
     sbUp = new QToolButton(this);
     sbUp->setObjectName(QStringLiteral("sbUp"));
@@ -89,15 +95,14 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     fcOutlookBar1 = new QGroupBox(tr("信息库操作"), this);
     fcOutlookBar1->setObjectName(QStringLiteral("fcOutlookBar1"));
     auto* items = new QVBoxLayout(fcOutlookBar1);
+    // Real push buttons: they look like buttons, show the focus, take Tab, and Enter or Space
+    // presses the focused one.
     for (const Command& c : kCommands) {
-        auto* button = new QToolButton(fcOutlookBar1);
+        auto* button = new QPushButton(tr(c.caption), fcOutlookBar1);
         button->setObjectName(QLatin1String(c.name));
-        button->setText(tr(c.caption));
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setMinimumHeight(32);
-        connect(button, &QToolButton::clicked, this, c.handler);
+        connect(button, &QPushButton::clicked, this, c.handler);
         items->addWidget(button);
     }
     items->addStretch();
@@ -115,8 +120,29 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(fcOutlookBar1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Tab goes from the list to the commands, then to the arrows below the list.
+    QWidget* previous = sgFileList;
+    for (QPushButton* button : fcOutlookBar1->findChildren<QPushButton*>()) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, sbUp);
+    setTabOrder(sbUp, sbDown);
+
     FillList(); // FormShow
     SelectRow(1);
+    sgFileList->setFocus();
+}
+
+bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sgFileList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            fcOutlookBar1OutlookList1Items0Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TGcTzFrm::FillList() {
@@ -168,7 +194,9 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items6Click() {
 }
 
 void TGcTzFrm::fcOutlookBar1OutlookList1Items7Click() {
-    // The open library window is neither closed nor saved on this path.
+    // The open library is not saved on this path. Its window goes before the records it
+    // shows are released, so that nothing in it (a timer, a late event) reaches them.
+    DestroyLibraryWindow();
     SaveLedgerFile();
     if (auto* frame = qobject_cast<TMainFrm*>(app().MainFrm)) {
         frame->ReleaseAll();

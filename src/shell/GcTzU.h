@@ -41,6 +41,10 @@ public:
     QToolButton* sbUp;
     QToolButton* sbDown;
 
+protected:
+    // Enter in the grid opens the selected library.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // True when the selected library is the one shown in the library window.
     bool selectedIsOpen() const;

@@ -6,15 +6,14 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-void CloseLibraryWindow() {
+bool CloseLibraryWindow() {
     TTxtFrm* frm = app().TxtFrm;
     if (!frm)
-        return;
-    // Closing the MDI child closes the window inside it first, then goes away itself.
+        return true;
+    // Closing the MDI child closes the window inside it first, and stays when that refuses.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frm->parentWidget()))
-        sub->close();
-    else
-        frm->close();
+        return sub->close();
+    return frm->close();
 }
 
 void DestroyLibraryWindow() {

@@ -49,5 +49,12 @@ void TLogonFrm::bbtnOkClick() {
 
 void TLogonFrm::bbtn_ExitClick() {
     EndApplication();
+    exiting_ = true;
     reject();
+}
+
+void TLogonFrm::reject() {
+    // Leaving the window any other way would pass the logon by.
+    if (exiting_)
+        QDialog::reject();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The logon window: one masked field for the password. Its exit button ends the program.
+// The logon window: one masked field for the password. It ends only by its two buttons: OK,
+// or exit, which ends the program. Esc and the window's close box do nothing.
 #include <QDialog>
 
 class QLabel;
@@ -18,4 +19,10 @@ public:
 
     void bbtnOkClick();
     void bbtn_ExitClick();
+
+    // Esc and the close box come here; only the exit button gets through.
+    void reject() override;
+
+private:
+    bool exiting_ = false;
 };

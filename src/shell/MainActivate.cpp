@@ -134,17 +134,21 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!closed_) {
-        closed_ = true;
-        FormClose();
+    if (!closed_ && !FormClose()) {
+        event->ignore();
+        return;
     }
     event->accept();
 }
 
-void TMainFrm::FormClose() {
-    CloseLibraryWindow(); // saves the open library when SaveOnClose
+bool TMainFrm::FormClose() {
+    // A library that could not be saved keeps the program open; its window has said so.
+    if (!CloseLibraryWindow())
+        return false;
+    closed_ = true;
     if (app().GcList)
         SaveLedgerFile();
     ReleaseAll();
     EndApplication();
+    return true;
 }

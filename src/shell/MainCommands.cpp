@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace {
 // Read when used, so that it speaks the language chosen at start.
@@ -38,7 +39,7 @@ void TMainFrm::OpentbtClick() {
     }
     if (result != QDialog::Accepted || !app().CurGcOb)
         return;
-    CloseLibraryWindow();
+    CloseLibraryWindow(); // the ledger has already saved and closed the previous one
     ShowLibraryWindow();
 }
 
@@ -51,7 +52,9 @@ void TMainFrm::NewtbtClick() {
         if (prompter().execDialog(frm) != QDialog::Accepted)
             return;
     }
-    CloseLibraryWindow();
+    // The new library is listed either way; it opens once the previous one is saved.
+    if (!CloseLibraryWindow())
+        return;
     app().CurCodeList = std::make_unique<TCodeList>();
     app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
     if (!app().CurGcOb)
@@ -74,7 +77,13 @@ void TMainFrm::NewtbtClick() {
 void TMainFrm::ShowLibraryWindow() {
     auto* frm = new TTxtFrm; // registers itself as app().TxtFrm
     QMdiSubWindow* sub = MdiArea->addSubWindow(frm);
+    // The sub-window's own menu claims Ctrl+W and Ctrl+F4 for closing; Ctrl+W is the frame's
+    // "导入文档(新增)", which an ambiguous shortcut would silence.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
     sub->showMaximized();
+    frm->MTV->setFocus(); // the keyboard works on the library at once
 }
 
 void TMainFrm::tbSaveClick() {
@@ -83,10 +92,7 @@ void TMainFrm::tbSaveClick() {
                     MsgIcon::Information);
         return;
     }
-    if (!app().CurCodeList || !app().CurGcOb)
-        return;
-    if (!SaveOpenLibrary())
-        showMessage(QStringLiteral("信息库保存失败！"), kCaption(), MsgIcon::Error);
+    SaveOpenLibrary();
 }
 
 void TMainFrm::tbExitClick() {

@@ -69,7 +69,8 @@ protected:
 
 private:
     void FormCreate();
-    void FormClose();
+    // The close steps; false when the open library could not be saved and the frame stays.
+    bool FormClose();
     void createMenus();
     void createToolBar();
     void createStatusBar();

@@ -1,6 +1,7 @@
 #include "OperateSetU.h"
 
 #include "ConfigFile.h"
+#include "IniFile.h"
 #include "Prompter.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -81,23 +81,22 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent) {
     if (!QFileInfo(path).isFile())
         return false;
-    const QString key = section + QStringLiteral("/AutoSaveTime");
-    QSettings settings(path, QSettings::IniFormat);
+    const QString key = QStringLiteral("AutoSaveTime");
     TOperateSetFrm frm(parent);
     // A value out of range is shown at the nearest end of it; a value that is no number as 0.
-    const qlonglong stored = settings.value(key, 0).toLongLong();
-    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(stored, 0, 999)));
-    const QString keepKey = section + QStringLiteral("/KeepPlace");
-    const QString dupKey = section + QStringLiteral("/CheckDuplicates");
-    const QString languageKey = section + QStringLiteral("/Language");
-    const bool keepBefore = settings.value(keepKey, 0).toInt() == 1;
-    bool ok = false;
-    const int dup = settings.value(dupKey).toInt(&ok);
-    const bool dupBefore = !ok || dup != 0;
+    const std::optional<QString> stored = IniReadString(path, section, key);
+    const qlonglong minutes = stored ? stored->toLongLong() : 0;
+    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(minutes, 0, 999)));
+    const QString keepKey = QStringLiteral("KeepPlace");
+    const QString dupKey = QStringLiteral("CheckDuplicates");
+    const QString languageKey = QStringLiteral("Language");
+    const bool keepBefore = IniReadInt(path, section, keepKey, 0) == 1;
+    const bool dupBefore = IniReadInt(path, section, dupKey, 1) != 0;
     frm.cbKeepPlace->setChecked(keepBefore);
     frm.cbCheckDup->setChecked(dupBefore);
-    frm.cbLanguage->setCurrentIndex(
-        std::max(0, frm.cbLanguage->findData(settings.value(languageKey).toString())));
+    frm.cbLanguage->setCurrentIndex(std::max(
+        0,
+        frm.cbLanguage->findData(IniReadString(path, section, languageKey).value_or(QString()))));
     const QString languageBefore = frm.cbLanguage->currentData().toString();
     const bool trashBefore = ReadConfig(path).TrashOnDelete;
     frm.cbTrashOnDelete->setChecked(trashBefore);
@@ -105,18 +104,21 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
         return false;
     RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
-    settings.setValue(key, frm.edtSaveTime->value());
+    QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
     // The habits are written only when changed: a file that never named them keeps to the
     // program's defaults.
     if (frm.cbKeepPlace->isChecked() != keepBefore)
-        settings.setValue(keepKey, frm.cbKeepPlace->isChecked() ? 1 : 0);
+        values.append(
+            {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (frm.cbCheckDup->isChecked() != dupBefore)
-        settings.setValue(dupKey, frm.cbCheckDup->isChecked() ? 1 : 0);
+        values.append(
+            {dupKey, frm.cbCheckDup->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (frm.cbLanguage->currentData().toString() != languageBefore)
-        settings.setValue(languageKey, frm.cbLanguage->currentData().toString());
+        values.append({languageKey, frm.cbLanguage->currentData().toString()});
     if (frm.cbTrashOnDelete->isChecked() != trashBefore)
-        settings.setValue(section + QStringLiteral("/TrashOnDelete"),
-                          frm.cbTrashOnDelete->isChecked() ? 1 : 0);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+        values.append({QStringLiteral("TrashOnDelete"), frm.cbTrashOnDelete->isChecked()
+                                                            ? QStringLiteral("1")
+                                                            : QStringLiteral("0")});
+    // Only these keys change; the rest of the file stays byte for byte.
+    return IniWriteValues(path, section, values);
 }

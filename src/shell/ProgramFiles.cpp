@@ -13,11 +13,6 @@ QString ProgramFolder() {
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(dir).absolutePath())) + QDir::separator();
 }
 
-QString ProgramDataFile(const QString& name) {
-    const QString found = ProgramDataPath(ProgramFolder(), name);
-    return QFileInfo(found).isFile() ? QDir::toNativeSeparators(QDir::cleanPath(found)) : QString();
-}
-
 QString UpdaterPath() {
 #ifdef Q_OS_WIN
     return ProgramFolder() + QStringLiteral("Update.exe");

@@ -7,7 +7,8 @@
 QString ProgramFolder();
 
 // The data file name beside the executable, else in <executable folder>/../share/juanxia/
-// (the installed layout); empty when it is in neither.
+// (the installed layout); empty when it is in neither. Defined with the shared state
+// (AppState.cpp), so that the library window finds the blank templates the same way.
 QString ProgramDataFile(const QString& name);
 
 // The separate updater program beside the executable: "Update.exe" on Windows, "Update"

@@ -28,6 +28,9 @@ struct FileRequest {
     QString directory;
     QString filter;   // "Word (*.doc);;Excel (*.xls)"
     QString fileName; // proposed name (save dialogs)
+    // Save dialogs: the dialog itself asks before an existing file is chosen. Off where the
+    // command asks its own question, so that the user is asked once.
+    bool confirmOverwrite = true;
 };
 
 // The small progress window shown during a save or load.
@@ -56,7 +59,8 @@ public:
     virtual QStringList openFileNames(const FileRequest& request) = 0;
     virtual QString saveFileName(const FileRequest& request) = 0;
     virtual QString existingDirectory(const FileRequest& request) = 0;
-    // Hands a local file or a URL to the desktop's handler.
+    // Hands a local file or a URL to the desktop's handler; false when it could not be opened
+    // (no handler, or the handler failed).
     virtual bool openUrl(const QUrl& url) = 0;
     // Starts program with arguments in workingDirectory, detached from this process so that
     // it outlives it; false when it could not be started.

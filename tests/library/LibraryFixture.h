@@ -48,6 +48,8 @@ public:
         app().GcList.reset();
         app().TxtFrm = nullptr;
         app().SaveOnClose = true;
+        app().ExeDir.clear();
+        app().LastImportDir.clear();
         // What copy and the attached library leave for the rest of the process.
         app().CopyOb.reset();
         app().CopySourceDir.clear();

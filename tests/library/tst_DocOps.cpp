@@ -132,6 +132,24 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // The import dialog starts where the last import was made, never in the working folder.
+    void importStartsWhereTheLastOneWasMade() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        f.select(u"空"_qs);
+        const QString source = sourceFile(f, u"一/报告.doc"_qs, "report");
+        f.prompts.answerOpenFile(source);
+        f.run("N_AddTxt");
+        const QString first = f.prompts.shown().back().caption; // the start folder
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first != QDir::currentPath());
+        f.prompts.answerOpenFile(QString());
+        f.run("N_InsertDoc");
+        QCOMPARE(f.prompts.shown().back().caption, QFileInfo(source).absolutePath());
+        CHECK_PROMPTS(f);
+    }
+
     // A read-only file, and a read-only template (an installed one), give library copies
     // that the application editing them can save. Run as an ordinary user: root may write
     // to any file, and its copies get owner-write whatever the source's mode.
@@ -302,15 +320,20 @@ private slots:
         f.open();
         QVERIFY(QFile::remove(f.blank(TDocType::DtDoc)));
         QVERIFY(QFile::remove(f.blank(TDocType::DtXls)));
+        app().ExeDir = f.outside(u"程序"_qs); // no templates beside the program either
         f.select(u"空"_qs);
-        // The new-blank commands keep the document and say the copy failed.
+        // The new-blank commands say the copy failed and add nothing: an entry without its
+        // file would only fail when opened.
         f.prompts.answerInput(u"周报"_qs);
         f.prompts.answerMessage(MbOk);
         f.run("N_NewBlankWord");
         QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
         QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
-        QCOMPARE(f.children(u"空"_qs), QStringList{u"周报"_qs});
-        QCOMPARE(f.counter(), 4);
+        QCOMPARE(f.children(u"空"_qs), QStringList{});
+        QCOMPARE(f.records().at(1)->Mc, toGbk(u"空"_qs));
+        QCOMPARE(LibraryFixture::names(static_cast<TCodeOb*>(f.records().at(1))->ChildList.get()),
+                 QStringList{});
+        QCOMPARE(f.counter(), 3);
 
         // The insert-blank commands add nothing.
         f.prompts.clear();
@@ -325,8 +348,72 @@ private slots:
                               u"导入文件失败，请重新插入空白 Excel文档！"_qs}));
         QCOMPARE(f.prompts.shown().back().caption, kCaption);
         QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(f.children(u"空"_qs), QStringList{});
+        QCOMPARE(f.counter(), 3);
+        CHECK_PROMPTS(f);
+    }
+
+    // A data folder named on the command line has no templates of its own: the ones the
+    // program ships are used, beside the executable or in the installed share folder.
+    void templatesShippedWithTheProgram_data() {
+        QTest::addColumn<QString>("shipped"); // relative to the test's folder
+        QTest::newRow("beside the executable") << u"bin/SysFile"_qs;
+        QTest::newRow("installed") << u"share/juanxia/SysFile"_qs;
+    }
+    void templatesShippedWithTheProgram() {
+        QFETCH(QString, shipped);
+        LibraryFixture f;
+        buildSample(f);
+        QVERIFY(QDir(f.appPath() + u"SysFile"_qs).removeRecursively());
+        LibraryFixture::touch(f.outside(shipped + u"/Blank.doc"_qs), "shipped doc");
+        LibraryFixture::touch(f.outside(shipped + u"/Blank.xls"_qs), "shipped xls");
+        app().ExeDir = f.outside(u"bin"_qs);
+        QDir().mkpath(app().ExeDir);
+        f.open();
+        f.select(u"空"_qs);
+        f.prompts.answerInput(u"周报"_qs);
+        f.run("N_NewBlankWord");
+        f.prompts.answerInput(u"表"_qs);
+        f.run("N_InsBlankExcel");
+        QCOMPARE(f.children(u"空"_qs), (QStringList{u"表"_qs, u"周报"_qs}));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"周报"_qs, 3, TDocType::DtDoc)),
+                 QByteArray("shipped doc"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"表"_qs, 4, TDocType::DtXls)),
+                 QByteArray("shipped xls"));
+        CHECK_PROMPTS(f);
+    }
+
+    // At the counter's largest value no identifier is left: a new document is refused
+    // instead of the counter wrapping round to identifiers already given.
+    void counterAtItsEnd() {
+        LibraryFixture f;
+        buildSample(f);
+        const qint32 last = TTxtFrm::kMaxDocumentId - 1;
+        f.setCounter(last - 1);
+        LibraryFixture::touch(f.docFile(u"周报"_qs, last - 1, TDocType::DtDoc)); // left over
+        f.open();
+        f.select(u"空"_qs);
+        f.prompts.answerInput(u"周报"_qs);
+        f.run("N_NewBlankWord");
         QCOMPARE(f.children(u"空"_qs), QStringList{u"周报"_qs});
-        QCOMPARE(f.counter(), 4);
+        QCOMPARE(f.node(u"空/周报"_qs)->ID, last);
+        QCOMPARE(f.counter(), TTxtFrm::kMaxDocumentId);
+        const QString source = sourceFile(f, u"报告.doc"_qs, "report");
+        const QStringList files = f.allFiles();
+        for (const char* action : {"N_NewBlankWord", "N_InsBlankExcel", "N_AddTxt"}) {
+            if (qstrcmp(action, "N_AddTxt") == 0)
+                f.prompts.answerOpenFile(source);
+            else
+                f.prompts.answerInput(u"又一个"_qs);
+            f.prompts.answerMessage(MbOk);
+            f.run(action);
+        }
+        QCOMPARE(f.prompts.messages(),
+                 QStringList(3, u"信息库的文档编号已经用完，不能再增加文档！"_qs));
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(f.children(u"空"_qs), QStringList{u"周报"_qs});
+        QCOMPARE(f.counter(), TTxtFrm::kMaxDocumentId);
+        QCOMPARE(f.allFiles(), files);
         CHECK_PROMPTS(f);
     }
 
@@ -360,6 +447,18 @@ private slots:
         f.tree().SelectNone();
         f.run("N_ModiDoc");
         QCOMPARE(f.prompts.openedUrls().size(), size_t(2));
+
+        // The desktop has no application for the file, or it does not start.
+        f.prompts.clear();
+        f.select(u"夹/甲"_qs);
+        f.prompts.failOpenUrls();
+        f.prompts.answerMessage(MbOk);
+        emit f.tree().DblClick();
+        f.prompts.failOpenUrls(false);
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(f.prompts.messages(), QStringList{u"Office调用失败！"_qs});
+        QCOMPARE(f.prompts.shown().back().caption, u"错误"_qs);
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Warning);
         CHECK_PROMPTS(f);
     }
 
@@ -391,6 +490,30 @@ private slots:
         QCOMPARE(f.children(u"夹"_qs), expected);
         QCOMPARE(LibraryFixture::names(folder->ChildList.get()), expected);
         QVERIFY(QFileInfo::exists(f.docFile(u"在"_qs, 8, TDocType::DtDoc)));
+        CHECK_PROMPTS(f);
+    }
+
+    // A stored name that leads out of the document folder (only a crafted file holds one) is
+    // never handed to the desktop, even when a file lies at the end of that path.
+    void storedNameLeadingOutIsNotOpened() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+        f.addDoc(*folder->ChildList, u"../外"_qs, 5); // 信息库文件/外_5.doc exists
+        QVERIFY(QFileInfo::exists(f.docFile(u"../外"_qs, 5, TDocType::DtDoc)));
+        f.open();
+        f.tree().ItemAt(0)->Item(0)->Item(0)->SetSelected(true);
+        for (int i = 0; i < 2; ++i) {
+            f.prompts.answerMessage(MbOk);
+            f.prompts.answerMessage(MbNo);
+            if (i == 0)
+                f.run("N_ModiDoc");
+            else
+                emit f.tree().DblClick();
+        }
+        QCOMPARE(f.prompts.messages(),
+                 (QStringList{u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion,
+                              u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion}));
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(0));
         CHECK_PROMPTS(f);
     }
 

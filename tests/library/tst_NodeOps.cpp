@@ -1,5 +1,7 @@
 // Folder and node commands of the library window, on the real window offscreen.
 #include "LibraryFixture.h"
+#include "ObjectStream.h"
+#include "StoredFile.h"
 
 #include "FileUtils.h"
 
@@ -259,6 +261,96 @@ private slots:
         QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
         // Deleting never lowers the counter.
         QCOMPARE(f.counter(), 4);
+        CHECK_PROMPTS(f);
+    }
+
+    // A record of another class among the library's records (only a damaged or crafted file
+    // holds one) goes with its node, so the nodes after it still match their records.
+    // The tree's own keys: Enter opens and closes a folder and opens a document, F2 renames,
+    // Delete deletes.
+    void treeKeys() {
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+        f.addDoc(*folder->ChildList, u"甲"_qs, 1);
+        f.setCounter(2);
+        f.open();
+        TMyTreeView& tree = f.tree();
+        f.select(u"夹"_qs);
+        QVERIFY(!f.node(u"夹"_qs)->Expanded());
+        QTest::keyClick(&tree, Qt::Key_Return);
+        QVERIFY(f.node(u"夹"_qs)->Expanded());
+        QTest::keyClick(&tree, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!f.node(u"夹"_qs)->Expanded());
+
+        f.select(u"夹/甲"_qs);
+        QTest::keyClick(&tree, Qt::Key_Return);
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+
+        f.prompts.answerInput(u"乙"_qs);
+        QTest::keyClick(&tree, Qt::Key_F2);
+        QCOMPARE(f.prompts.shown().back().text, u"新名称"_qs);
+        QCOMPARE(f.children(u"夹"_qs), QStringList{u"乙"_qs});
+        QVERIFY(QFileInfo::exists(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)));
+
+        f.prompts.answerMessage(MbYes);
+        QTest::keyClick(&tree, Qt::Key_Delete);
+        QCOMPARE(f.prompts.messages(), QStringList{kDeleteQuestion});
+        QCOMPARE(f.children(u"夹"_qs), QStringList{});
+        QVERIFY(!QFileInfo::exists(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)));
+        CHECK_PROMPTS(f);
+    }
+
+    // A folder deeper than the library can be read back with is refused: the library stays
+    // one that loads.
+    void folderTooDeepIsRefused() {
+        LibraryFixture f;
+        tcxlist* list = &f.records();
+        for (int level = 1; level <= kMaxListDepth - 2; ++level)
+            list = LibraryFixture::addFolder(*list, QString::number(level))->ChildList.get();
+        f.open();
+        TMyTreeNode* deepest = f.tree().ItemAt(0);
+        while (deepest->Count() > 0)
+            deepest = deepest->Item(0);
+        QCOMPARE(deepest->Level(), kMaxListDepth - 2);
+        deepest->SetSelected(true);
+        f.prompts.answerInput(u"最深"_qs);
+        f.run("N_AddNode"); // its list is the deepest the reader takes
+        TMyTreeNode* added = f.tree().Selected();
+        QCOMPARE(added->Text(), u"最深"_qs);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_AddNode");
+        QCOMPARE(f.prompts.messages(), QStringList{u"文件夹的层次太深，不能再往下增加！"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(added->Count(), 0);
+        // A document still fits into the deepest folder, which has its list already.
+        f.prompts.answerInput(u"文档"_qs);
+        f.run("N_NewBlankWord");
+        QCOMPARE(added->Count(), 1);
+        const QString file = f.outside(u"深.xxk"_qs);
+        QVERIFY(SaveToFile(f.records(), file, 10000, false));
+        TCodeList loaded;
+        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
+        CHECK_PROMPTS(f);
+    }
+
+    void deleteRecordOfAnotherClass() {
+        LibraryFixture f;
+        LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        auto stranger = std::make_unique<TGcOb>();
+        stranger->Mc = toGbk(u"外来"_qs);
+        f.records().AddOb(std::move(stranger));
+        LibraryFixture::addFolder(f.records(), u"乙"_qs);
+        f.open();
+        f.select(u"外来"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(LibraryFixture::names(&f.records()), (QStringList{u"甲"_qs, u"乙"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        // The next delete takes 乙's record, not another.
+        f.select(u"乙"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList{u"甲"_qs});
         CHECK_PROMPTS(f);
     }
 

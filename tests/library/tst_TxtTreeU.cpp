@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -336,6 +337,22 @@ private slots:
         placeholder->ChildList.reset(other.get());
         delete frm;
         QCOMPARE(other->Count(), 4);
+    }
+
+    // The location line shows its whole line: the bottom of an underscore is not cut off.
+    void locationLineShowsItsWholeLine() {
+        TTxtFrm* frm = openSaved();
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        frm->Memo->setPlainText(u"文档位置：/库/报告_12.doc"_qs);
+        QTextCursor end = frm->Memo->textCursor();
+        end.movePosition(QTextCursor::End);
+        const QRect line = frm->Memo->cursorRect(end);
+        QVERIFY2(line.top() >= 0 && line.bottom() < frm->Memo->viewport()->height(),
+                 qPrintable(QStringLiteral("line %1..%2, viewport %3")
+                                .arg(line.top())
+                                .arg(line.bottom())
+                                .arg(frm->Memo->viewport()->height())));
     }
 
     void doubleClickOnFolderOrRootDoesNothing() {

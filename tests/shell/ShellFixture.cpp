@@ -16,6 +16,7 @@ void ResetAppState(const QString& appPath) {
     AppState& s = app();
     s.AppPath = appPath.isEmpty() ? QString() : QDir(appPath).absolutePath() + QLatin1Char('/');
     s.ExeDir.clear();
+    s.LastImportDir.clear();
     s.TxtFrm = nullptr;
     s.MainFrm = nullptr;
     s.CurGcOb = nullptr;

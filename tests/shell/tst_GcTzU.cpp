@@ -8,13 +8,17 @@
 #include "NewGcU.h"
 #include "ShellFixture.h"
 #include "StoredFile.h"
+#include "TxtTreeU.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -169,6 +173,31 @@ private slots:
         QCOMPARE(app().LogonState, 3);
     }
 
+    // The keyboard alone runs the ledger: Enter in the grid opens the selected library, and
+    // Tab reaches every command button.
+    void keyboard() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        TGcTzFrm led(frame.get());
+        led.show();
+        QVERIFY(QTest::qWaitForWindowActive(&led));
+        QCOMPARE(QApplication::focusWidget(), led.sgFileList);
+        QSet<QString> reached;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        for (int i = 0; i < 8; ++i)
+            QVERIFY2(reached.contains(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i)),
+                     qPrintable(QString::number(i)));
+        QVERIFY(reached.contains(QStringLiteral("sbUp")));
+
+        led.sgFileList->setFocus();
+        QTest::keyClick(led.sgFileList, Qt::Key_Down);
+        QTest::keyClick(led.sgFileList, Qt::Key_Return);
+        QCOMPARE(led.result(), int(QDialog::Accepted));
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("乙"));
+    }
+
     void openMissingFile() {
         start({QStringLiteral("甲"), QStringLiteral("乙")});
         QFile::remove(libraryFile(QStringLiteral("乙")));
@@ -249,6 +278,57 @@ private slots:
         QCOMPARE(app().CurCodeList->Count(), 2);
         QVERIFY(app().TxtFrm);
         QCOMPARE(frame->findChildren<QWidget*>(QStringLiteral("TxtFrm")).size(), 1);
+    }
+
+    // The open library's file was deleted outside the program: opening it again writes it
+    // back from memory instead of dropping the entry the library window still uses (which
+    // would leave CurGcOb pointing at a released entry).
+    void openTheOpenOneWhoseFileWasDeleted() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        openThroughFrame(1);
+        auto added = std::make_unique<TCodeOb>();
+        added->Mc = toGbk(QStringLiteral("新目录"));
+        app().CurCodeList->AddOb(std::move(added));
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        openThroughFrame(1);
+        QVERIFY(fx->prompts.messages().isEmpty());
+        QCOMPARE(LedgerNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(app().TxtFrm->windowTitle(), QStringLiteral("甲"));
+        QCOMPARE(app().CurGcOb, app().GcList->GetObject(0));
+        QCOMPARE(LibraryFolders(QStringLiteral("甲")),
+                 (QStringList{QStringLiteral("甲-目录"), QStringLiteral("新目录")}));
+        // Everything that reads the open library's entry still works.
+        frame->tbSaveClick();
+        TGcTzFrm led(frame.get());
+        led.SelectRow(1);
+        fx->prompts.answerMessage(MbOk);
+        Click(led, kRename);
+        QCOMPARE(fx->prompts.messages().last(),
+                 QStringLiteral("要更名的信息库正在运行!不能更名！要更名的话，请先关闭该信息库！"));
+        frame->close();
+        QVERIFY(!app().TxtFrm);
+    }
+
+    // Opening another library while the open one cannot be saved keeps the open one, in
+    // memory and on screen, and the ledger stays.
+    void openAnotherWhenTheSaveFails() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        openThroughFrame(1);
+        app().CurCodeList->AddOb(std::make_unique<TCodeOb>());
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        QVERIFY(QDir().mkdir(libraryFile(QStringLiteral("甲")))); // no file can go there
+        TGcTzFrm led(frame.get());
+        led.SelectRow(2);
+        fx->prompts.answerMessage(MbOk);
+        Click(led, kOpen);
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("信息库保存失败！")});
+        QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Error);
+        QVERIFY(led.result() != QDialog::Accepted);
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("甲"));
+        QCOMPARE(app().CurCodeList->Count(), 2);
+        app().SaveOnClose = false;
     }
 
     void newLibraryTwice() {
@@ -383,6 +463,8 @@ private slots:
         Click(led, kExport);
         QCOMPARE(fx->prompts.messages().back(),
                  QStringLiteral("要导出的目录下存在同名文件，是否覆盖此文件？"));
+        // Asked once: the file dialog does not ask about an existing file as well.
+        QVERIFY(!fx->prompts.shown().at(fx->prompts.shown().size() - 2).confirmOverwrite);
         QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Warning);
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份.xxk"))), QByteArray("older export"));
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份/文档_1.doc"))), QByteArray("changed"));
@@ -559,6 +641,25 @@ private slots:
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("戊"))));
     }
 
+    // When the library file cannot be renamed (here it was removed outside the program),
+    // the folder is renamed back and the entry keeps its name: the rename is whole or not at
+    // all, and says so.
+    void renameWhoseFileFailsChangesNothing() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        TGcTzFrm led(frame.get());
+        fx->prompts.answerDialog(newName(QStringLiteral("丙")));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, kRename);
+        QCOMPARE(fx->prompts.messages(),
+                 QStringList{QStringLiteral("重命名信息库文件时出现异常，信息库没有更名！")});
+        QCOMPARE(LedgerNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(
+            QFile::exists(libraryDocFolder(QStringLiteral("甲")) + QStringLiteral("文档_1.doc")));
+        QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("丙"))));
+        QVERIFY(!QFileInfo::exists(libraryFile(QStringLiteral("丙"))));
+    }
+
     void renameOpenLibraryRefused() {
         start({QStringLiteral("甲")});
         openThroughFrame(1);
@@ -672,10 +773,14 @@ private slots:
         TGcTzFrm led(frame.get());
         fx->prompts.answerDialog(newLibrary(QStringLiteral("新库")));
         Click(led, kNew);
+        QPointer<TTxtFrm> window = app().TxtFrm;
         Click(led, QStringLiteral("退出系统"));
         QVERIFY(EndApplicationRequested());
         QVERIFY(!app().GcList);
         QVERIFY(!app().CurCodeList);
+        // The window that showed the released records is gone with them.
+        QVERIFY(!window);
+        QVERIFY(!app().TxtFrm);
         QCOMPARE(LedgerNames(ReadLedger().get()),
                  (QStringList{QStringLiteral("新库"), QStringLiteral("甲")}));
         QCOMPARE(ReadBytes(libraryFile(QStringLiteral("甲"))), library);

@@ -62,6 +62,23 @@ private slots:
         QCOMPARE(frm.result(), int(QDialog::Rejected));
     }
 
+    // Only OK or exit end the logon: Esc and the close box would let the program in without
+    // the password.
+    void escAndCloseBoxDoNotEndTheLogon() {
+        TLogonFrm frm;
+        frm.open();
+        QVERIFY(frm.isVisible());
+        QTest::keyClick(frm.edtPwd, Qt::Key_Escape);
+        QVERIFY(frm.isVisible());
+        QVERIFY(!frm.close());
+        QVERIFY(frm.isVisible());
+        QCOMPARE(frm.result(), 0);
+        QVERIFY(!EndApplicationRequested());
+        frm.bbtn_Exit->click();
+        QVERIFY(!frm.isVisible());
+        QVERIFY(EndApplicationRequested());
+    }
+
     void passwordFieldsAreMasked() {
         TModiPwdFrm frm;
         QCOMPARE(frm.windowTitle(), QStringLiteral("登陆密码修改"));

@@ -3,6 +3,7 @@
 #include "AppEnd.h"
 #include "Gbk.h"
 #include "GcTzU.h"
+#include "InputU.h"
 #include "LogonPassword.h"
 #include "LogonU.h"
 #include "MainU.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -568,6 +570,86 @@ private slots:
                      QStringList{QStringLiteral("新库改动")});
         else
             QCOMPARE(ReadBytes(libraryFile(QStringLiteral("新库"))), before);
+    }
+
+    // A library that cannot be saved keeps the program open with its edits, whichever way
+    // the user leaves; leaving without saving still works.
+    void failedSaveKeepsTheLibrary_data() {
+        QTest::addColumn<QString>("command"); // empty: the library window's close box
+        QTest::newRow("存盘退出") << QStringLiteral("mmSaveExit");
+        QTest::newRow("title bar") << QStringLiteral("frame");
+        QTest::newRow("close box") << QString();
+        QTest::newRow("保存信息库") << QStringLiteral("tbSave");
+    }
+    void failedSaveKeepsTheLibrary() {
+        QFETCH(QString, command);
+        start({QStringLiteral("甲")});
+        openLibrary(1);
+        addFolder(QStringLiteral("改动"));
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("甲"))));
+        QVERIFY(QDir().mkdir(libraryFile(QStringLiteral("甲")))); // no file can go there
+        fx->prompts.answerMessage(MbOk);
+        if (command == QLatin1String("frame"))
+            QVERIFY(!frame->close());
+        else if (command.isEmpty())
+            QVERIFY(!frame->MdiArea->subWindowList().first()->close());
+        else
+            action(command)->trigger();
+        FlushDeletes();
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("信息库保存失败！")});
+        QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Error);
+        QVERIFY(!EndApplicationRequested());
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(frame->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(LedgerNames(app().CurCodeList.get()).last(), QStringLiteral("改动"));
+        QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 1); // the tree is still there
+
+        action(QStringLiteral("mm_NotSaveExit"))->trigger();
+        QVERIFY(EndApplicationRequested());
+        QVERIFY(!app().TxtFrm);
+    }
+
+    // Every button of every dialog speaks Chinese.
+    void dialogButtonsSpeakChinese() {
+        start({QStringLiteral("甲")});
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        dialogs.push_back(std::make_unique<TLogonFrm>());
+        dialogs.push_back(std::make_unique<TModiPwdFrm>());
+        dialogs.push_back(std::make_unique<TOperateSetFrm>());
+        dialogs.push_back(std::make_unique<TNewGcFrm>());
+        dialogs.push_back(std::make_unique<TGcTzFrm>());
+        dialogs.push_back(std::make_unique<TInputFrm>());
+        for (const auto& d : dialogs)
+            for (const QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+                const QString text = b->text();
+                if (text.isEmpty())
+                    continue; // arrow buttons
+                const bool chinese = std::any_of(text.begin(), text.end(), [](QChar c) {
+                    return c.script() == QChar::Script_Han;
+                });
+                QVERIFY2(chinese, qPrintable(d->objectName() + u": "_qs + text));
+            }
+    }
+
+    // A library opens with the keyboard in its tree, and Ctrl+W there reaches
+    // "导入文档(新增)" (the sub-window's own Close must not claim it as well).
+    void keyboardInTheLibraryTree() {
+        start({QStringLiteral("甲")});
+        openLibrary(1);
+        app().LogonState = 3; // the activation opens nothing
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QCOMPARE(QApplication::focusWidget(), app().TxtFrm->MTV);
+        fx->prompts.clear();
+        fx->prompts.answerOpenFile(QString()); // the import's file dialog, cancelled
+        QTest::keyClick(app().TxtFrm->MTV, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(fx->prompts.shown().size(), size_t(1));
+        QCOMPARE(fx->prompts.shown().front().kind, ScriptedPrompter::Kind::OpenFile);
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(frame->MdiArea->subWindowList().size(), 1);
+        // Ctrl+F4 no longer closes the library window behind the user's back either.
+        QTest::keyClick(app().TxtFrm->MTV, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(frame->MdiArea->subWindowList().size(), 1);
     }
 
     void settingsCommand() {

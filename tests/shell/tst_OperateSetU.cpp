@@ -50,6 +50,21 @@ private slots:
         QVERIFY(text.contains("IsDelOrgNode=0"));
     }
 
+    // Confirming changes the one value and keeps every other byte: comments, line ends and
+    // GBK text in other keys (QSettings would drop the comment and mangle the GBK).
+    void confirmKeepsEveryOtherByte() {
+        const QByteArray head = "; \xd7\xa2\xca\xcd\r\n[Config]\r\nAutoSaveTime=";
+        const QByteArray tail = "\r\nFolder=\xc4\xe3\xba\xc3\r\nIsDelOrgNode=0\r\n";
+        WriteBytes(ini(), head + "5" + tail);
+        fx->prompts.answerDialog([](QDialog& d) {
+            dynamic_cast<TOperateSetFrm&>(d).edtSaveTime->setValue(45);
+            Click(d, QStringLiteral("bbtnOk"));
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QCOMPARE(ReadBytes(ini()), head + "45" + tail);
+    }
+
     void missingKeyReadsZero() {
         WriteBytes(ini(), "[Config]\nIsDelOrgNode=1\n");
         fx->prompts.answerDialog([](QDialog& d) {

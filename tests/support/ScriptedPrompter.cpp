@@ -141,7 +141,9 @@ QStringList ScriptedPrompter::openFileNames(const FileRequest& r) {
 }
 
 QString ScriptedPrompter::saveFileName(const FileRequest& r) {
-    const Answer* a = take(Kind::SaveFile, {Kind::SaveFile, r.caption, r.directory});
+    Shown shown{Kind::SaveFile, r.caption, r.directory};
+    shown.confirmOverwrite = r.confirmOverwrite;
+    const Answer* a = take(Kind::SaveFile, shown);
     return a ? std::get<QString>(a->value) : QString();
 }
 

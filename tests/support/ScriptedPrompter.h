@@ -19,6 +19,7 @@ public:
         MsgIcon icon = MsgIcon::None;
         int buttons = 0;
         MsgButton defaultButton = MbNone;
+        bool confirmOverwrite = true; // save dialogs: the dialog asks before replacing
     };
 
     ScriptedPrompter();

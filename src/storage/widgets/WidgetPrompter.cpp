@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 QMessageBox::Icon boxIcon(MsgIcon icon) {
@@ -79,12 +80,16 @@ std::optional<QString> WidgetPrompter::password(const QString& caption, const QS
 
 std::optional<QString> WidgetPrompter::inputText(const QString& caption, const QString& prompt,
                                                  const QString& initial) {
-    bool ok = false;
-    QString text =
-        QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog box(parentWidget());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    // The buttons speak the program's language even where Qt's translation is missing.
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 QString WidgetPrompter::openFileName(const FileRequest& r) {
@@ -97,7 +102,10 @@ QStringList WidgetPrompter::openFileNames(const FileRequest& r) {
 
 QString WidgetPrompter::saveFileName(const FileRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.directory : r.directory + r.fileName;
-    return QFileDialog::getSaveFileName(parentWidget(), r.caption, start, r.filter);
+    const QFileDialog::Options options =
+        r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parentWidget(), r.caption, start, r.filter, nullptr,
+                                        options);
 }
 
 QString WidgetPrompter::existingDirectory(const FileRequest& r) {
@@ -105,7 +113,38 @@ QString WidgetPrompter::existingDirectory(const FileRequest& r) {
 }
 
 bool WidgetPrompter::openUrl(const QUrl& url) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener starts whatever the file's type is associated with. It fails when
+    // there is no such application, which only its exit status tells; the desktop services
+    // report success as soon as the opener has started.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (url.isLocalFile() && !opener.isEmpty())
+        return openWith(opener, url.toLocalFile());
+#endif
     return QDesktopServices::openUrl(url);
+}
+
+bool WidgetPrompter::openWith(const QString& opener, const QString& file) {
+    auto* process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({file});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process](QProcess::ProcessError e) {
+                         if (e == QProcess::FailedToStart)
+                             process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted())
+        return false;
+    // Most openers hand the file over and end at once. One that is still running after a
+    // while waits for the application it started, which therefore runs.
+    if (!process->waitForFinished(openerWaitMs_))
+        return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 bool WidgetPrompter::startDetached(const QString& program, const QStringList& arguments,

@@ -24,7 +24,12 @@ public:
     std::unique_ptr<ProgressWindow> createProgress() override;
     int execDialog(QDialog& dialog) override;
 
+    // How long an open waits for the desktop's opener to report failure.
+    void setOpenerWait(int ms) { openerWaitMs_ = ms; }
+
 private:
     QWidget* parentWidget() const;
+    bool openWith(const QString& opener, const QString& file);
+    int openerWaitMs_ = 5000;
     QPointer<QWidget> parent_;
 };

@@ -2,14 +2,19 @@
 #include "NameFilter.h"
 #include "Progress.h"
 #include "ScriptedPrompter.h"
+#include "WidgetPrompter.h"
 #include "pwd.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class tst_StorageWidgets : public QObject {
     Q_OBJECT
@@ -61,6 +66,50 @@ private slots:
         QCOMPARE(frm.size(), QSize(234, 123));
         QCOMPARE(frm.BitBtn1->text(), u"确定"_qs);
         QCOMPARE(frm.BitBtn2->text(), u"取消"_qs);
+    }
+
+    // A document is opened through the desktop's opener; that the opener started says
+    // nothing, its exit status tells whether an application took the file.
+    void openReportsTheOpenersFailure_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no application") << QByteArray("exit 3") << false;
+        QTest::newRow("handed over") << QByteArray("exit 0") << true;
+        QTest::newRow("opener waits for the application")
+            << QByteArray("exec /bin/sleep 3") << true;
+    }
+    void openReportsTheOpenersFailure() {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        QFile opener(bin.filePath(u"xdg-open"_qs));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\n" + script + "\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        WidgetPrompter real;
+        real.setOpenerWait(1000);
+        const bool result = real.openUrl(QUrl::fromLocalFile(bin.filePath(u"报告_1.doc"_qs)));
+        qputenv("PATH", path);
+        QCOMPARE(result, opened);
+    }
+
+    // The input box's buttons speak Chinese even without Qt's own translation.
+    void inputBoxButtons() {
+        WidgetPrompter real;
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            for (QAbstractButton* b : box->findChild<QDialogButtonBox*>()->buttons())
+                texts << b->text();
+            QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+        });
+        QCOMPARE(real.inputText(u"更名"_qs, u"新名称"_qs, u"甲"_qs), std::nullopt);
+        texts.sort();
+        QCOMPARE(texts, (QStringList{u"取消"_qs, u"确定"_qs}));
     }
 
     void progressWindow() {
