@@ -2,15 +2,23 @@
 // same storage code as the program.
 //   juanxia-cli dump FILE [--password P]        prints the file as JSON
 //   juanxia-cli resave IN OUT [--password P]    loads IN and saves it unchanged as OUT
+//   juanxia-cli check LIBRARY.xxk [--password P] checks the library against its document
+//                                               folder beside it; prints the report as JSON
+//                                               and ends with 0 when it is clean, 1 when not
+//                                               (2 when the library cannot be read)
 // --password-stdin reads the password from the first line of standard input instead, out of
 // sight of other users' process lists.
 #include "DataStruc.h"
 #include "Gbk.h"
+#include "LibraryCheck.h"
 #include "Prompter.h"
 #include "StoredFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <cmath>
@@ -130,7 +138,8 @@ int fail(const QString& message) {
 
 int usage() {
     return fail(QStringLiteral("usage: juanxia-cli dump FILE [--password P | --password-stdin] | "
-                               "juanxia-cli resave IN OUT [--password P | --password-stdin]"));
+                               "juanxia-cli resave IN OUT [--password P | --password-stdin] | "
+                               "juanxia-cli check LIBRARY.xxk [--password P | --password-stdin]"));
 }
 
 // Loads a stored file, or explains in one line why it cannot be.
@@ -202,6 +211,28 @@ int main(int argc, char* argv[]) {
         if (!SaveToFile(list, args[2], 10000, false))
             return fail(QStringLiteral("%1: cannot be written").arg(args[2]));
         return 0;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("check")) {
+        TCodeList library;
+        if (!load(library, args[1], prompts, why)) {
+            fail(why);
+            return 2;
+        }
+        // The document folder lies beside the library file and is named like it.
+        const QFileInfo file(args[1]);
+        QString name = file.fileName();
+        if (name.endsWith(QLatin1String(".xxk"), Qt::CaseInsensitive))
+            name.chop(4);
+        const QString folder = file.dir().filePath(name) + QLatin1Char('/');
+        const LibraryCheckReport report = CheckLibrary(library, folder);
+        QJsonObject json = QJsonDocument::fromJson(report.toJson()).object();
+        json.insert(QStringLiteral("library"), file.filePath());
+        json.insert(QStringLiteral("documentFolder"), folder);
+        const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Indented);
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        if (std::fflush(stdout) != 0)
+            return 2;
+        return report.clean() ? 0 : 1;
     }
     return usage();
 }

@@ -3,10 +3,12 @@
 // file's name without its extension, the identifier comes from the library's counter past
 // any file already there, and the library keeps its own copy. A dropped folder becomes a
 // folder of the tree holding its documents and subfolders. Everything else is skipped, and
-// one message at the end says what was skipped and why.
+// one message at the end says what was skipped and why. Files whose content the library
+// holds already are asked about once, before anything is imported.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "DocDuplicates.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeCopy.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <optional>
 
 using namespace txtops;
@@ -51,9 +54,38 @@ int countFiles(const QFileInfo& info, bool top) {
     return count;
 }
 
+// Every Word and Excel file a drop would import, in the order of the import.
+void collectDocuments(const QFileInfo& info, bool top, QStringList& files) {
+    if (info.isDir()) {
+        if (top || !info.isSymLink())
+            for (const QFileInfo& entry : folderEntries(info.filePath()))
+                collectDocuments(entry, false, files);
+    } else if (documentKind(info)) {
+        files << info.filePath();
+    }
+}
+
 class FileDropImport {
 public:
     explicit FileDropImport(TTxtFrm& frm) : frm_(frm) {}
+
+    // Asks once about the dropped files whose content the library holds already; those
+    // are then left out when the user says so.
+    void checkDuplicates(const QFileInfoList& dropped) {
+        QStringList files;
+        for (const QFileInfo& info : dropped)
+            collectDocuments(info, true, files);
+        TDuplicateCheck check(frm_);
+        std::vector<DuplicateImport> found;
+        for (const QString& file : files) {
+            std::vector<TDuplicateCheck::Match> existing = check.Find(file);
+            if (!existing.empty())
+                found.push_back({file, std::move(existing)});
+        }
+        if (!AskImportDuplicates(found))
+            for (const DuplicateImport& dup : found)
+                skip_.insert(dup.source);
+    }
 
     void showProgress(int files) {
         progress_ = prompter().createProgress();
@@ -120,6 +152,9 @@ private:
             ++notDocuments_;
             return nullptr;
         }
+        if (skip_.contains(info.filePath()))
+            return nullptr; // the user chose to leave duplicates out
+
         // The name as it reads back from the library file.
         const QString name = fromGbk(toGbk(info.completeBaseName()));
         if (name.isEmpty() || !isSafeDocumentName(info.completeBaseName()) ||
@@ -142,6 +177,7 @@ private:
 
     TTxtFrm& frm_;
     std::unique_ptr<ProgressWindow> progress_;
+    QSet<QString> skip_;
     int notDocuments_ = 0;
     int badNames_ = 0;
     int failed_ = 0;
@@ -164,6 +200,8 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         return;
 
     FileDropImport import(*this);
+    if (app().CheckDuplicates)
+        import.checkDuplicates(dropped);
     int files = 0;
     for (const QFileInfo& info : dropped)
         files += countFiles(info, true);

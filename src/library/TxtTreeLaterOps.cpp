@@ -1,5 +1,5 @@
-// Commands of the library window that are not built yet: export, the timed backup and the
-// batch dialogs. Each does nothing.
+// Commands of the library window that are not built yet: export and the batch dialogs.
+// Each does nothing.
 #include "TxtTreeU.h"
 
 void TTxtFrm::N_BatchImpClick() {}
@@ -8,7 +8,3 @@ void TTxtFrm::N_ExpNowDocClick() {}
 void TTxtFrm::N_ExpFolderClick() {}
 void TTxtFrm::N_ExpAllClick() {}
 
-void TTxtFrm::TimerBakTimer() {
-    BackupLibrary();
-}
-void TTxtFrm::BackupLibrary() {}

@@ -96,6 +96,8 @@ void TTxtFrm::createMenus() {
         addItem(this, PmTxt, "mm_OneLevel", tr("展开一级目录"), &TTxtFrm::pm_OneLevelClick);
     N_FullCollapse =
         addItem(this, PmTxt, "N_FullCollapse", tr("折叠所有目录"), &TTxtFrm::N_FullCollapseClick);
+    PmTxt->addSeparator();
+    N_CheckLib = addItem(this, PmTxt, "N_CheckLib", tr("检查信息库"), &TTxtFrm::N_CheckLibClick);
 
     pmFs = new QMenu(this);
     pmFs->setObjectName(QStringLiteral("pmFs"));

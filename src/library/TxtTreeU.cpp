@@ -1,6 +1,8 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "BackupJob.h"
+#include "Clock.h"
 #include "ConfigFile.h"
 #include "Gbk.h"
 #include "IniFile.h"
@@ -15,8 +17,8 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -56,6 +58,8 @@ TTxtFrm::~TTxtFrm() {
     TvMB->Clear();
     dropPlaceholder(mtvRootOb_);
     dropPlaceholder(tvmbRootOb_);
+    backupJob_->cancel();
+    delete backupStatus_;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
 }
@@ -119,8 +123,10 @@ void TTxtFrm::createControls() {
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
 
-    TimerBak = new QTimer(this);
+    TimerBak = appClock().createTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
+    backupJob_ = new BackupJob(this);
+    connect(backupJob_, &BackupJob::finished, this, &TTxtFrm::BackupFinished);
 
     MTV->installEventFilter(this);
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
@@ -135,7 +141,7 @@ void TTxtFrm::createControls() {
     connect(TvMB, &TMyTreeView::DblClick, this, &TTxtFrm::TvMBDblClick);
     setUpDragAndDrop();
     connect(Splitter, &QSplitter::splitterMoved, this, &TTxtFrm::SplitterMoved);
-    connect(TimerBak, &QTimer::timeout, this, &TTxtFrm::TimerBakTimer);
+    connect(TimerBak, &IntervalTimer::timeout, this, &TTxtFrm::TimerBakTimer);
 }
 
 QString TTxtFrm::LibraryName() const {
@@ -185,6 +191,8 @@ bool TTxtFrm::FormClose() {
         return false;
     closed_ = true;
     TimerBak->stop();
+    // A running document copy ends before the library goes.
+    backupJob_->cancel();
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
@@ -347,6 +355,7 @@ void TTxtFrm::ReadSettings() {
     app().IsDelOrgNode = IniReadInt(ini, config, QStringLiteral("IsDelOrgNode"), 1);
     app().KeepPlace = IniReadInt(ini, config, QStringLiteral("KeepPlace"), 0) == 1;
     app().CheckDuplicates = IniReadInt(ini, config, QStringLiteral("CheckDuplicates"), 1) != 0;
+    BackupKeep = std::clamp(IniReadInt(ini, config, QStringLiteral("BackupKeep"), 1), 1, 99);
     app().TrashOnDelete = ReadConfig(ini).TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.

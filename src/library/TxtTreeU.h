@@ -9,11 +9,16 @@
 //   TxtTreeDragOps.cpp   drag and drop within the window and out to other programs
 //   TxtTreeFileDrop.cpp  files and folders dropped from the desktop or a file manager
 //   TxtTreeFsOps.cpp     the attached library's pane and its help window
-//   TxtTreeLaterOps.cpp  export, backup
+//   TxtTreeLaterOps.cpp  export
+//   TxtTreeBackup.cpp    the timed backup
+//   TxtTreeCheck.cpp     the library check and its repairs
 //   TxtTreeFind.cpp      the find line above the library tree
+#include "Clock.h"
 #include "DataStruc.h"
+#include "LibraryBackup.h"
 #include "MyTV.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -24,12 +29,12 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QLabel;
 class QSplitter;
-class QTimer;
+class BackupJob;
 class QVBoxLayout;
 
 // Writes the open library (app().CurCodeList) to its file. When that fails, says
@@ -89,8 +94,14 @@ public:
     // Empties TvMB and disables N_CloseFS, so that nothing reaches released records.
     void ClearAttachedPane();
 
-    // Timed backup.
+    // Timed backup: the records on this thread, then the documents on a worker thread.
     void BackupLibrary();
+    // The running document copy of a backup, if any.
+    BackupJob* Backup() const { return backupJob_; }
+    // What the last backup said in the status bar ("已备份 HH:mm" or the failure).
+    QString BackupStatus() const { return backupStatusText_; }
+    // Generations kept by the backup (Vell.ini [Config] BackupKeep, 1 to 99).
+    int BackupKeep = 1;
 
     // Find. Ends the filter of the library tree and empties the find line; restoreSelection
     // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
@@ -107,7 +118,7 @@ public:
     TMyTreeView* MTV = nullptr;
     QSplitter* Splitter = nullptr;
     TMyTreeView* TvMB = nullptr;
-    QTimer* TimerBak = nullptr;
+    IntervalTimer* TimerBak = nullptr;
 
     QMenu* PmTxt = nullptr;
     QAction* N_AddNode = nullptr;
@@ -136,6 +147,7 @@ public:
     QAction* N_FullExpand = nullptr;
     QAction* mm_OneLevel = nullptr;
     QAction* N_FullCollapse = nullptr;
+    QAction* N_CheckLib = nullptr;
 
     QMenu* pmFs = nullptr;
     QAction* N_OpenFS = nullptr;
@@ -177,6 +189,9 @@ public slots:
     // Timed backup.
     void TimerBakTimer();
 
+    // The library check.
+    void N_CheckLibClick();
+
     // Attached library.
     void N_OpenFSClick();
     void N_CloseFSClick();
@@ -207,6 +222,8 @@ private:
     // The close steps; false, with everything kept, when the library could not be saved.
     bool FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
+    void BackupFinished(const backup::CopyResult& result);
+    void ShowBackupStatus(const QString& text, bool failed);
     // Drag and drop (TxtTreeDragOps.cpp).
     void setUpDragAndDrop();
     void dropFromAttached(QPoint pos);
@@ -216,4 +233,9 @@ private:
     std::unique_ptr<TCodeOb> mtvRootOb_;
     std::unique_ptr<TCodeOb> tvmbRootOb_;
     bool closed_ = false;
+
+    BackupJob* backupJob_ = nullptr;
+    QDateTime backupTime_;          // when the running backup started
+    QPointer<QLabel> backupStatus_; // on the main frame's status bar, while there is one
+    QString backupStatusText_;
 };

@@ -39,6 +39,7 @@ const Command kCommands[] = {
      &TGcTzFrm::fcOutlookBar1OutlookList1Items3Click},
     {"fcOutlookBar1OutlookList1Items5", QT_TRANSLATE_NOOP("TGcTzFrm", "更名信息库"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items5Click},
+    {"fcRestoreBackup", QT_TRANSLATE_NOOP("TGcTzFrm", "从备份恢复"), &TGcTzFrm::RestoreBackupClick},
     {"fcOutlookBar1OutlookList1Items6", QT_TRANSLATE_NOOP("TGcTzFrm", "退出管理"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items6Click},
     {"fcOutlookBar1OutlookList1Items7", QT_TRANSLATE_NOOP("TGcTzFrm", "退出系统"),

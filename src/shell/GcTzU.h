@@ -32,6 +32,7 @@ public:
     void fcOutlookBar1OutlookList1Items5Click(); // 更名信息库
     void fcOutlookBar1OutlookList1Items6Click(); // 退出管理
     void fcOutlookBar1OutlookList1Items7Click(); // 退出系统
+    void RestoreBackupClick();                   // 从备份恢复
     void sbUpClick();
     void sbDownClick();
     void sgFileListDblClickCell();

@@ -44,6 +44,7 @@ const MenuItem kDataMenu[] = {
     {"mm_CloseFS", QT_TRANSLATE_NOOP("TMainFrm", "关闭附属信息库"), nullptr, "N_CloseFS"},
     {nullptr, nullptr, nullptr, nullptr},
     {"mmSave", QT_TRANSLATE_NOOP("TMainFrm", "保存信息库"), "Ctrl+S", nullptr},
+    {"mm_CheckLib", QT_TRANSLATE_NOOP("TMainFrm", "检查信息库"), nullptr, "N_CheckLib"},
     {nullptr, nullptr, nullptr, nullptr},
     {"mmSaveExit", QT_TRANSLATE_NOOP("TMainFrm", "存盘退出"), "Ctrl+Q", nullptr},
     {"mm_NotSaveExit", QT_TRANSLATE_NOOP("TMainFrm", "不存盘退出"), "Ctrl+N", nullptr},

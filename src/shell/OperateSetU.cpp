@@ -31,9 +31,19 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     row->addWidget(edtSaveTime);
     row->addWidget(new QLabel(tr("分钟"), group));
     row->addStretch();
+    edtBackupKeep = new QSpinBox(group);
+    edtBackupKeep->setObjectName(QStringLiteral("edtBackupKeep"));
+    edtBackupKeep->setRange(1, 99);
+    edtBackupKeep->setValue(1);
+    edtBackupKeep->setToolTip(QStringLiteral("大于 1 时，较早的备份以备份时间改名保留"));
+    auto* keepRow = new QHBoxLayout;
+    keepRow->addWidget(new QLabel(QStringLiteral("保留备份份数："), group));
+    keepRow->addWidget(edtBackupKeep);
+    keepRow->addStretch();
     auto* inner = new QVBoxLayout(group);
     inner->addLayout(row);
     inner->addWidget(note);
+    inner->addLayout(keepRow);
 
     auto* work = new QGroupBox(tr("操作习惯"), this);
     cbKeepPlace = new QCheckBox(tr("移动、粘贴后保持展开"), work);
@@ -87,6 +97,9 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     const std::optional<QString> stored = IniReadString(path, section, key);
     const qlonglong minutes = stored ? stored->toLongLong() : 0;
     frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(minutes, 0, 999)));
+    const QString backupKeepKey = QStringLiteral("BackupKeep");
+    const qlonglong backupKeep = IniReadInt(path, section, backupKeepKey, 1);
+    frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(backupKeep, 1, 99)));
     const QString keepKey = QStringLiteral("KeepPlace");
     const QString dupKey = QStringLiteral("CheckDuplicates");
     const QString languageKey = QStringLiteral("Language");
@@ -104,9 +117,12 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
         return false;
     RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
+    frm.edtBackupKeep->interpretText();
     QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
-    // The habits are written only when changed: a file that never named them keeps to the
-    // program's defaults.
+    // The kept generations and the habits are written only when changed: a file that never
+    // named them keeps to the program's defaults.
+    if (frm.edtBackupKeep->value() != backupKeep)
+        values.append({backupKeepKey, QString::number(frm.edtBackupKeep->value())});
     if (frm.cbKeepPlace->isChecked() != keepBefore)
         values.append(
             {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});

@@ -14,6 +14,7 @@ public:
     explicit TOperateSetFrm(QWidget* parent = nullptr);
 
     QSpinBox* edtSaveTime;      // minutes, 0 to 999
+    QSpinBox* edtBackupKeep;    // generations of the backup kept, 1 to 99
     QCheckBox* cbKeepPlace;     // 移动、粘贴后保持展开 (KeepPlace)
     QCheckBox* cbCheckDup;      // 导入时检查重复 (CheckDuplicates)
     QCheckBox* cbTrashOnDelete; // 删除时移入回收站 (TrashOnDelete)
@@ -22,7 +23,8 @@ public:
     QPushButton* bbtn_Exit;     // 取消
 };
 
-// Shows the dialog with AutoSaveTime, KeepPlace, CheckDuplicates, TrashOnDelete and Language of
-// section in the INI file at path and writes the confirmed values back. False, and no dialog, when
-// the file does not exist; false when the dialog was cancelled or the value could not be written.
+// Shows the dialog with AutoSaveTime, BackupKeep, KeepPlace, CheckDuplicates, TrashOnDelete and
+// Language of section in the INI file at path and writes the confirmed values back. False, and no
+// dialog, when the file does not exist; false when the dialog was cancelled or the value could not
+// be written.
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);

@@ -103,6 +103,32 @@ private slots:
         app().CheckDuplicates = true;
         CHECK_PROMPTS(f);
     }
+
+    // Files dropped from a file manager: one question for the whole drop, folders included.
+    void dropAsksOnceForAllFiles() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QString folder = f.outside(u"来源"_qs);
+        source(f, u"a.doc"_qs, "AAAA");     // as 甲
+        source(f, u"sub/b.xls"_qs, "BBBB"); // as 乙, one folder down
+        source(f, u"c.doc"_qs, "CCCC");     // new
+        const QPoint root = f.tree().visualItemRect(f.node(QString())).center();
+
+        f.prompts.answerMessage(MbNo);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(folder)}, root);
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QVERIFY(f.prompts.messages()[0].contains(u"a.doc"_qs));
+        QVERIFY(f.prompts.messages()[0].contains(u"b.xls"_qs));
+        QCOMPARE(f.children(u"来源"_qs), (QStringList{u"sub"_qs, u"c"_qs}));
+        QCOMPARE(f.children(u"来源/sub"_qs), QStringList());
+
+        f.prompts.clear();
+        f.prompts.answerMessage(MbYes);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(folder + u"/a.doc"_qs)}, root);
+        QVERIFY(f.children(QString()).contains(u"a"_qs));
+        CHECK_PROMPTS(f);
+    }
 };
 
 QTEST_MAIN(tst_DocDuplicates)

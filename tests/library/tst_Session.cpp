@@ -3,14 +3,21 @@
 // the frame's command, folders are added, a .doc and an .xls imported, a blank document
 // added, then a rename, a move and a delete; the library of references is attached and a
 // document dragged in from it, a document is copied and pasted and another one dragged to
-// a new place; the program ends with saving, and the next start finds the same tree,
-// identifiers and files.
+// a new place; the timed backup is switched on and makes its first backup, and the library
+// check finds nothing wrong; the program ends with saving, and the next start restores the
+// backup as a new library and finds the same tree, identifiers and files.
+#include "BackupJob.h"
+#include "CheckLibU.h"
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "GcTzU.h"
+#include "LibraryBackup.h"
 #include "MainU.h"
+#include "ManualClock.h"
 #include "MyTV.h"
 #include "NewGcU.h"
+#include "OperateSetU.h"
+#include "RestoreU.h"
 #include "ShellFixture.h"
 #include "TxtTreeU.h"
 
@@ -18,8 +25,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -114,6 +123,7 @@ class tst_Session : public QObject {
 private slots:
     void newUserSession() {
         fx = std::make_unique<ShellFixture>();
+        ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
         // The blank templates lie beside the executable.
         const QString sysFile = app().AppPath + QStringLiteral("SysFile/");
         QVERIFY(QDir().mkpath(sysFile));
@@ -234,22 +244,62 @@ private slots:
         QCOMPARE(counter(), 6);
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
+        // A backup every minute, two generations kept; the first comes a minute later.
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& set = dynamic_cast<TOperateSetFrm&>(d);
+            set.edtSaveTime->setValue(1);
+            set.edtBackupKeep->setValue(2);
+            Click(d, QStringLiteral("bbtnOk"));
+            return d.result();
+        });
+        click("mm_OperateSet");
+        clock.advance(60000);
+        app().TxtFrm->Backup()->waitForFinished();
+        QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("StatusBackup"))->text(),
+                 QStringLiteral("已备份 09:01"));
+        QStringList backedUp = QDir(backup::documentFolder(kLibrary)).entryList(QDir::Files);
+        backedUp.sort();
+        QCOMPARE(backedUp, files);
+
+        // The check, from the main menu, finds nothing wrong.
+        QString checked;
+        fx->prompts.answerDialog([&checked](QDialog& d) {
+            checked = dynamic_cast<TCheckLibFrm&>(d).lblSummary->text();
+            Click(d, QStringLiteral("bbtnClose"));
+            return d.result();
+        });
+        click("mm_CheckLib");
+        QCOMPARE(checked, QStringLiteral("信息库完好：共 4 个文档，没有发现问题。"));
+
         // The user leaves with saving.
         click("mmSaveExit");
         FlushDeletes();
         QVERIFY(!app().TxtFrm);
         frame.reset();
 
-        // The next start: everything is read back from disk.
+        // The next start: the backup is restored as a new library, then the library itself is
+        // opened; everything is read back from disk.
         ResetAppState(appPath);
         frame = std::make_unique<TMainFrm>();
         fx->prompts.answerDialog([](QDialog& d) {
             auto& led = dynamic_cast<TGcTzFrm&>(d);
             led.SelectRow(1);
+            Click(led, QStringLiteral("从备份恢复"));
+            led.SelectRow(2);
             Click(led, QStringLiteral("打开信息库"));
             return d.result();
         });
+        fx->prompts.answerDialog([](QDialog& d) {
+            Click(d, QStringLiteral("bbtnOk"));
+            return d.result();
+        });
+        fx->prompts.answerMessage(MbOk);
         frame->FormActivate();
+        const QString restored = kLibrary + QStringLiteral("_恢复20240301");
+        QCOMPARE(fromGbk(app().GcList->at(0)->Mc), restored);
+        QStringList restoredFiles = QDir(libraryDocFolder(restored)).entryList(QDir::Files);
+        restoredFiles.sort();
+        QCOMPARE(restoredFiles, files);
         FlushDeletes();
         QVERIFY(app().TxtFrm);
         QCOMPARE(fromGbk(app().CurGcOb->Mc), kLibrary);

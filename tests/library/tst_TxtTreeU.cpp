@@ -228,6 +228,8 @@ private slots:
             u"N_FullExpand 展开所有目录"_qs,
             u"mm_OneLevel 展开一级目录"_qs,
             u"N_FullCollapse 折叠所有目录"_qs,
+            u"-"_qs,
+            u"N_CheckLib 检查信息库"_qs,
         };
         std::function<void(QMenu*, QStringList&)> list = [&](QMenu* menu, QStringList& out) {
             for (QAction* a : menu->actions()) {

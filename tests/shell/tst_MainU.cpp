@@ -217,6 +217,7 @@ private slots:
             {u"mm_OpenFS", u"打开附属信息库", u""},
             {u"mm_CloseFS", u"关闭附属信息库", u""},
             {u"mmSave", u"保存信息库", u"Ctrl+S"},
+            {u"mm_CheckLib", u"检查信息库", u""},
             {u"mmSaveExit", u"存盘退出", u"Ctrl+Q"},
             {u"mm_NotSaveExit", u"不存盘退出", u"Ctrl+N"},
             {u"mmPwdSet", u"登陆密码设置", u""},
@@ -282,7 +283,8 @@ private slots:
                               QStringLiteral("节点管理(&N)"), QStringLiteral("帮助(&H)")}));
         QCOMPARE(layout(menus[0]->menu()),
                  QStringLiteral(
-                     "NewN OpenN - mm_OpenFS mm_CloseFS - mmSave - mmSaveExit mm_NotSaveExit"));
+                     "NewN OpenN - mm_OpenFS mm_CloseFS - mmSave mm_CheckLib - mmSaveExit "
+                     "mm_NotSaveExit"));
         QCOMPARE(layout(menus[2]->menu()),
                  QStringLiteral(
                      "mm_AddNode mm_InsertNode 导入文档> 导出文档> - 新建空文档> 插入空文档> - "

@@ -32,21 +32,25 @@ private slots:
         QVERIFY(fx->prompts.shown().empty());
     }
 
-    // 1500 is shown as 999 and confirming writes 999; the other key stays as it was.
+    // 1500 is shown as 999 and confirming writes 999 (kept generations: 250 as 99); the
+    // other key stays as it was.
     void valueKeptInRangeAndWritten() {
-        WriteBytes(ini(), "[Config]\nAutoSaveTime=1500\nIsDelOrgNode=0\n");
-        int shown = -1;
+        WriteBytes(ini(), "[Config]\nAutoSaveTime=1500\nIsDelOrgNode=0\nBackupKeep=250\n");
+        int shown = -1, keep = -1;
         fx->prompts.answerDialog([&](QDialog& d) {
             auto& frm = dynamic_cast<TOperateSetFrm&>(d);
             shown = frm.edtSaveTime->value();
+            keep = frm.edtBackupKeep->value();
             frm.bbtnOk->click();
             return d.result();
         });
         QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
         QCOMPARE(shown, 999);
+        QCOMPARE(keep, 99);
         const QByteArray text = ReadBytes(ini());
         QVERIFY(text.contains("[Config]"));
         QVERIFY(text.contains("AutoSaveTime=999"));
+        QVERIFY(text.contains("BackupKeep=99"));
         QVERIFY(text.contains("IsDelOrgNode=0"));
     }
 
@@ -65,17 +69,20 @@ private slots:
         QCOMPARE(ReadBytes(ini()), head + "45" + tail);
     }
 
-    void missingKeyReadsZero() {
+    // A missing interval reads 0, missing kept generations 1.
+    void missingKeysReadDefaults() {
         WriteBytes(ini(), "[Config]\nIsDelOrgNode=1\n");
         fx->prompts.answerDialog([](QDialog& d) {
             auto& frm = dynamic_cast<TOperateSetFrm&>(d);
             const int value = frm.edtSaveTime->value();
             frm.edtSaveTime->setValue(value == 0 ? 15 : 77);
+            frm.edtBackupKeep->setValue(frm.edtBackupKeep->value() == 1 ? 4 : 88);
             frm.bbtnOk->click();
             return d.result();
         });
         QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
         QVERIFY(ReadBytes(ini()).contains("AutoSaveTime=15"));
+        QVERIFY(ReadBytes(ini()).contains("BackupKeep=4"));
     }
 
     // The trash setting is on unless the file says no; it is written only when it changes.

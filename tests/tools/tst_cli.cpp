@@ -3,6 +3,7 @@
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,6 +121,31 @@ private slots:
         QVERIFY(fromStdin.out.contains("\"headPassword\": \"Secret\""));
     }
 
+    // The check's report, and its status: 1 while a document's file is missing, 0 once the
+    // document folder beside the library holds it.
+    void checkReportsAndSetsStatus() {
+        const QString lib = path(u"lib.xxk"_qs);
+        Run r = cli({u"check"_qs, lib});
+        QCOMPARE(r.code, 1);
+        QJsonObject report = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(report[u"clean"_qs].toBool(), false);
+        QCOMPARE(report[u"counts"_qs][u"missing"_qs].toInt(), 1);
+        const QJsonObject missing = report[u"missing"_qs].toArray().at(0).toObject();
+        QCOMPARE(missing[u"file"_qs].toString(), u"a\"b_1.xls"_qs);
+        QCOMPARE(report[u"documentFolder"_qs].toString(), path(u"lib/"_qs));
+
+        QVERIFY(QDir().mkpath(path(u"lib"_qs)));
+        QFile doc(path(u"lib/a\"b_1.xls"_qs));
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+        doc.close();
+        r = cli({u"check"_qs, lib});
+        QCOMPARE(r.code, 0);
+        report = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(report[u"clean"_qs].toBool(), true);
+        QCOMPARE(report[u"counts"_qs][u"documents"_qs].toInt(), 1);
+        QCOMPARE(cli({u"check"_qs, path(u"damaged.xxk"_qs)}).code, 2);
+    }
+
     void failuresSayWhyInOneLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
@@ -133,6 +159,8 @@ private slots:
             << QStringList{u"dump"_qs, path(u"locked.xxk"_qs), u"--password"_qs, u"secret"_qs}
             << u"wrong password"_qs;
         QTest::newRow("usage") << QStringList{u"frobnicate"_qs} << u"usage"_qs;
+        QTest::newRow("check missing")
+            << QStringList{u"check"_qs, path(u"none.xxk"_qs)} << u"no such file"_qs;
     }
     void failuresSayWhyInOneLine() {
         QFETCH(QStringList, args);

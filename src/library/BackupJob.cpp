@@ -1,0 +1,39 @@
+#include "BackupJob.h"
+
+BackupJob::BackupJob(QObject* parent) : QObject(parent) {}
+
+BackupJob::~BackupJob() {
+    cancel();
+}
+
+void BackupJob::start(const QString& source, const QString& dest) {
+    if (running_)
+        return;
+    running_ = true;
+    cancel_ = false;
+    thread_ = std::thread([this, source, dest] {
+        result_ = backup::copyChanged(source, dest, &cancel_);
+        // Posted to this object: dropped unheard if it is gone by then.
+        QMetaObject::invokeMethod(this, &BackupJob::deliver, Qt::QueuedConnection);
+    });
+}
+
+void BackupJob::cancel() {
+    if (!running_)
+        return;
+    cancel_ = true;
+    thread_.join();
+    running_ = false;
+}
+
+void BackupJob::waitForFinished() {
+    deliver();
+}
+
+void BackupJob::deliver() {
+    if (!running_)
+        return; // already delivered by waitForFinished, or cancelled
+    thread_.join();
+    running_ = false;
+    emit finished(result_);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The document copy of a timed backup, on a thread of its own so that the window stays
+// responsive while a large library is copied. It only reads the library's document folder
+// and writes the backup's; the records are saved by the window before it starts.
+#include "LibraryBackup.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <thread>
+
+class BackupJob : public QObject {
+    Q_OBJECT
+public:
+    explicit BackupJob(QObject* parent = nullptr);
+    ~BackupJob() override; // cancels a running copy and waits for it
+
+    bool isRunning() const { return running_; }
+    // Starts copying source into dest; finished() follows on this object's thread.
+    void start(const QString& source, const QString& dest);
+    // Stops a running copy after the file it is on and waits for it; finished() does not
+    // follow.
+    void cancel();
+    // Waits for a running copy and emits finished() at once.
+    void waitForFinished();
+
+signals:
+    void finished(const backup::CopyResult& result);
+
+private:
+    void deliver();
+
+    std::thread thread_;
+    std::atomic<bool> cancel_{false};
+    bool running_ = false;
+    backup::CopyResult result_;
+};

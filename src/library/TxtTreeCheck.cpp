@@ -1,0 +1,190 @@
+// The library check of the library window: the records against the document folder, shown
+// as a report with three repairs. Unregistered files are put into a new folder
+// "未登记文档"; the records of missing files are removed after a question; a missing
+// document is relinked to a chosen file, which is copied in. Like every other command, the
+// repairs change the files at once and the records in memory, which reach the library file
+// when it is saved.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "CheckLibU.h"
+#include "Gbk.h"
+#include "LibraryCheck.h"
+#include "Prompter.h"
+#include "TxtTreeOps.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace txtops;
+
+namespace {
+
+std::optional<TDocType> kindOfSuffix(const QString& suffix) {
+    const QString upper = suffix.toUpper();
+    if (upper.contains(QLatin1String("DOC")))
+        return TDocType::DtDoc;
+    if (upper.contains(QLatin1String("XLS")))
+        return TDocType::DtXls;
+    return std::nullopt;
+}
+
+void collectIds(const tcxlist* list, QSet<qint32>& ids) {
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i))) {
+            if (ob->NodeStyle != TDocType::DtFolder)
+                ids.insert(ob->ID);
+            collectIds(ob->ChildList.get(), ids);
+        }
+}
+
+// The library's copy of a document must stay writable for the program that edits it.
+bool copyIn(const QString& source, const QString& dest) {
+    if (!QFile::copy(source, dest))
+        return false;
+    QFile::setPermissions(dest, QFile::permissions(dest) | QFile::WriteOwner | QFile::ReadOwner);
+    return true;
+}
+
+struct Adopted {
+    std::unique_ptr<TCodeOb> folder;
+    QStringList left; // neither Word nor Excel, or could not be renamed
+};
+
+// Records for the unregistered files of the folder. A file named "<name>_<ID>.doc" or ".xls"
+// keeps its name and identifier when both are free; any other Word or Excel file is renamed
+// to the library's pattern under a new identifier.
+Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
+    static const QRegularExpression pattern(QStringLiteral("^(.*)_(\\d{1,9})\\.(doc|xls)$"));
+    TCodeList& records = *app().CurCodeList;
+    QSet<qint32> ids;
+    collectIds(&records, ids);
+    Adopted out;
+    out.folder = std::make_unique<TCodeOb>();
+    out.folder->Mc = toGbk(QStringLiteral("未登记文档"));
+    out.folder->ChildList = std::make_unique<tcxlist>();
+    const QString folder = libraryDocFolder(frm.LibraryName());
+    for (const QString& file : files) {
+        const QFileInfo info(folder + file);
+        const std::optional<TDocType> kind = kindOfSuffix(info.suffix());
+        if (!kind) {
+            out.left << file;
+            continue;
+        }
+        QString name = info.completeBaseName();
+        qint32 id = 0;
+        const QRegularExpressionMatch m = pattern.match(file);
+        if (m.hasMatch()) {
+            name = m.captured(1);
+            id = m.captured(2).toInt();
+        }
+        // The record keeps its name as stored bytes; the file must be found under that name.
+        const QString stored = fromGbk(toGbk(name));
+        if (id < 1 || ids.contains(id) || stored != name) {
+            id = frm.AllocDocumentId(stored, *kind);
+            if (!QFile::rename(info.filePath(), frm.DocumentPath(stored, id, *kind))) {
+                out.left << file;
+                continue;
+            }
+        }
+        ids.insert(id);
+        if (id >= records.GetMaxId())
+            records.GetAttOb()->ID = id + 1;
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(stored);
+        ob->ID = id;
+        ob->NodeStyle = *kind;
+        out.folder->ChildList->AddOb(std::move(ob));
+    }
+    return out;
+}
+
+} // namespace
+
+void TTxtFrm::N_CheckLibClick() {
+    const QString folder = libraryDocFolder(LibraryName());
+    LibraryCheckReport report = CheckLibrary(*app().CurCodeList, folder);
+    TCheckLibFrm dlg(this);
+    dlg.ShowReport(report);
+
+    auto rebuild = [this] {
+        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        MTV->ItemAt(0)->SetSelected(true);
+    };
+    auto recheck = [&] {
+        report = CheckLibrary(*app().CurCodeList, folder);
+        dlg.ShowReport(report);
+    };
+
+    connect(dlg.bbtnAdopt, &QPushButton::clicked, &dlg, [&] {
+        Adopted adopted = adoptFiles(*this, report.unregistered);
+        const int added = adopted.folder->ChildList->Count();
+        if (added > 0) {
+            MTV->Clear(); // the nodes point into the list that grows below
+            app().CurCodeList->AddOb(std::move(adopted.folder));
+            rebuild();
+            TMyTreeNode* root = MTV->ItemAt(0);
+            TMyTreeNode* node = root->Item(root->Count() - 1);
+            node->SetExpanded(true);
+            node->SetSelected(true);
+        }
+        recheck();
+        if (!adopted.left.isEmpty())
+            showMessage(
+                QStringLiteral("已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，"
+                               "没有登记：\n%2")
+                    .arg(added)
+                    .arg(adopted.left.join(QLatin1Char('\n'))),
+                caption(), MsgIcon::Warning);
+    });
+
+    connect(dlg.bbtnRemoveMissing, &QPushButton::clicked, &dlg, [&] {
+        const qsizetype n = report.missing.size();
+        if (n == 0)
+            return;
+        if (showMessage(QStringLiteral("将删除 %1 个文件缺失的文档记录，是否继续？").arg(n),
+                        caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+            return;
+        MTV->Clear(); // the nodes point at the records deleted below
+        for (const CheckedDocument& doc : report.missing) {
+            for (int i = 0; i < doc.parent->Count(); ++i)
+                if (doc.parent->at(i) == doc.record) {
+                    doc.parent->DeleteOb(i);
+                    break;
+                }
+        }
+        rebuild();
+        recheck();
+    });
+
+    connect(dlg.bbtnRelink, &QPushButton::clicked, &dlg, [&] {
+        const int index = dlg.SelectedMissing();
+        if (index < 0)
+            return;
+        const CheckedDocument doc = report.missing[index];
+        const bool excel = doc.record->NodeStyle == TDocType::DtXls;
+        FileRequest request;
+        request.caption = QStringLiteral("为“%1”选择文件").arg(doc.place);
+        request.filter =
+            excel ? QStringLiteral("Excel文档 (*.xls)") : QStringLiteral("Word文档 (*.doc)");
+        const QString source = prompter().openFileName(request);
+        if (source.isEmpty())
+            return;
+        if (kindOfSuffix(QFileInfo(source).suffix()) != doc.record->NodeStyle) {
+            showMessage(excel ? QStringLiteral("所选文件不是 Excel 文档！")
+                              : QStringLiteral("所选文件不是 Word 文档！"),
+                        caption(), MsgIcon::Error);
+            return;
+        }
+        if (!copyIn(source, folder + doc.fileName)) {
+            showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+            return;
+        }
+        recheck();
+    });
+
+    prompter().execDialog(dlg);
+}

@@ -1,0 +1,75 @@
+#include "RestoreU.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment align) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(align | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>& generations,
+                         QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("RestoreFrm"));
+    setWindowTitle(QStringLiteral("从备份恢复"));
+    auto* label = new QLabel(
+        QStringLiteral("信息库“%1”的备份。所选的备份将恢复为一个新的信息库，原信息库不变。")
+            .arg(library),
+        this);
+    label->setWordWrap(true);
+    sgBackups = new QTableWidget(int(generations.size()), 3, this);
+    sgBackups->setObjectName(QStringLiteral("sgBackups"));
+    sgBackups->setHorizontalHeaderLabels(
+        {QStringLiteral("备份时间"), QStringLiteral("文档数"), QStringLiteral("大小")});
+    sgBackups->verticalHeader()->hide();
+    sgBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgBackups->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgBackups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QLocale locale;
+    for (int i = 0; i < generations.size(); ++i) {
+        const backup::Generation& g = generations[i];
+        sgBackups->setItem(
+            i, 0, cell(g.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Qt::AlignLeft));
+        sgBackups->setItem(i, 1, cell(QString::number(g.documents), Qt::AlignRight));
+        sgBackups->setItem(i, 2, cell(locale.formattedDataSize(g.bytes), Qt::AlignRight));
+    }
+    sgBackups->resizeColumnsToContents();
+    sgBackups->horizontalHeader()->setStretchLastSection(true);
+    sgBackups->setMinimumSize(420, 200);
+    if (!generations.isEmpty())
+        sgBackups->setCurrentCell(0, 0);
+
+    bbtnOk = new QPushButton(QStringLiteral("恢复"), this);
+    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
+    bbtnOk->setDefault(true);
+    bbtn_Exit = new QPushButton(QStringLiteral("取消"), this);
+    bbtn_Exit->setObjectName(QStringLiteral("bbtn_Exit"));
+    connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sgBackups, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbtnOk);
+    buttons->addWidget(bbtn_Exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(sgBackups, 1);
+    layout->addLayout(buttons);
+}
+
+int TRestoreFrm::SelectedGeneration() const {
+    return sgBackups->currentRow();
+}

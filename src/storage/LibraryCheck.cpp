@@ -1,0 +1,132 @@
+#include "LibraryCheck.h"
+
+#include "Gbk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The file system's view of a file name: Windows does not tell letter cases apart.
+QString fileKey(const QString& name) {
+#ifdef Q_OS_WIN
+    return name.toCaseFolded();
+#else
+    return name;
+#endif
+}
+
+struct Walk {
+    QList<CheckedDocument> named; // documents that stay in the folder, in tree order
+    QList<CheckedDocument> unsafe;
+};
+
+void walk(tcxlist* list, const QString& above, Walk& out) {
+    for (int i = 0; list && i < list->Count(); ++i) {
+        auto* ob = dynamic_cast<TCodeOb*>(list->at(i));
+        if (!ob)
+            continue; // only a damaged file holds another class
+        const QString name = fromGbk(ob->Mc);
+        const QString place = above.isEmpty() ? name : above + QLatin1Char('/') + name;
+        if (ob->NodeStyle != TDocType::DtFolder) {
+            CheckedDocument doc{ob, list, place, documentFileName(*ob)};
+            (StaysInDocumentFolder(name) ? out.named : out.unsafe) << doc;
+        }
+        walk(ob->ChildList.get(), place, out);
+    }
+}
+
+QJsonObject documentJson(const CheckedDocument& doc) {
+    return QJsonObject{
+        {QStringLiteral("place"), doc.place},
+        {QStringLiteral("name"), fromGbk(doc.record->Mc)},
+        {QStringLiteral("id"), doc.record->ID},
+        {QStringLiteral("kind"),
+         doc.record->NodeStyle == TDocType::DtXls ? QStringLiteral("xls") : QStringLiteral("doc")},
+        {QStringLiteral("file"), doc.fileName},
+    };
+}
+
+QJsonArray documentsJson(const QList<CheckedDocument>& docs) {
+    QJsonArray array;
+    for (const CheckedDocument& doc : docs)
+        array.append(documentJson(doc));
+    return array;
+}
+
+} // namespace
+
+QString documentFileName(const TCodeOb& ob) {
+    return fromGbk(ob.Mc) + QLatin1Char('_') + QString::number(ob.ID) +
+           (ob.NodeStyle == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc"));
+}
+
+bool StaysInDocumentFolder(const QString& name) {
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
+bool LibraryCheckReport::clean() const {
+    return missing.isEmpty() && unregistered.isEmpty() && shared.isEmpty() && unsafe.isEmpty();
+}
+
+QByteArray LibraryCheckReport::toJson() const {
+    QJsonArray sharedArray;
+    for (const SharedFile& file : shared)
+        sharedArray.append(
+            QJsonObject{{QStringLiteral("file"), file.fileName},
+                        {QStringLiteral("documents"), documentsJson(file.documents)}});
+    const QJsonObject counts{
+        {QStringLiteral("documents"), documents},
+        {QStringLiteral("missing"), int(missing.size())},
+        {QStringLiteral("unregistered"), int(unregistered.size())},
+        {QStringLiteral("shared"), int(shared.size())},
+        {QStringLiteral("unsafe"), int(unsafe.size())},
+    };
+    const QJsonObject report{
+        {QStringLiteral("clean"), clean()},
+        {QStringLiteral("counts"), counts},
+        {QStringLiteral("missing"), documentsJson(missing)},
+        {QStringLiteral("unregistered"), QJsonArray::fromStringList(unregistered)},
+        {QStringLiteral("shared"), sharedArray},
+        {QStringLiteral("unsafe"), documentsJson(unsafe)},
+    };
+    return QJsonDocument(report).toJson(QJsonDocument::Indented);
+}
+
+LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder) {
+    Walk found;
+    walk(&records, QString(), found);
+    LibraryCheckReport report;
+    report.unsafe = found.unsafe;
+    report.documents = int(found.named.size() + found.unsafe.size());
+
+    const QDir dir(folder);
+    QHash<QString, QList<CheckedDocument>> byFile;
+    QStringList order; // files in the order their first record comes in the tree
+    for (const CheckedDocument& doc : found.named) {
+        const QString key = fileKey(doc.fileName);
+        if (!byFile.contains(key))
+            order << key;
+        byFile[key] << doc;
+    }
+    for (const QString& key : order) {
+        const QList<CheckedDocument>& docs = byFile[key];
+        const QFileInfo file(dir.filePath(docs.first().fileName));
+        if (!file.exists() && !file.isSymLink())
+            report.missing << docs;
+        else if (docs.size() > 1)
+            report.shared << SharedFile{docs.first().fileName, docs};
+    }
+
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files)
+        if (!byFile.contains(fileKey(file)))
+            report.unregistered << file;
+    report.unregistered.sort();
+    return report;
+}

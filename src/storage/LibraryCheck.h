@@ -1,0 +1,41 @@
+#pragma once
+// The health of a library: its records against the files of its document folder. Shared by
+// the library window's check and the command-line companion, so it has no widgets.
+#include "DataStruc.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A document record found by the check. The pointers stay valid until the records change.
+struct CheckedDocument {
+    TCodeOb* record = nullptr;
+    tcxlist* parent = nullptr; // the list that holds the record
+    QString place;             // folders and name from the top, "项目/子项/计划"
+    QString fileName;          // "<name>_<ID>.doc" or ".xls"
+};
+
+struct SharedFile {
+    QString fileName;
+    QList<CheckedDocument> documents; // two or more
+};
+
+struct LibraryCheckReport {
+    QList<CheckedDocument> missing; // documents whose file is not in the folder
+    QStringList unregistered;       // files in the folder that no record names, sorted
+    QList<SharedFile> shared;       // files that several records name
+    QList<CheckedDocument> unsafe;  // names that would leave the folder; never looked up
+    int documents = 0;              // document records checked
+    bool clean() const;
+    // The report as a JSON object: "clean", "counts" and the four lists.
+    QByteArray toJson() const;
+};
+
+// The file name of a document record in its library's folder.
+QString documentFileName(const TCodeOb& ob);
+// False when a document of this name would lie outside its library's folder: the name
+// holds a path separator (either kind) or a NUL.
+bool StaysInDocumentFolder(const QString& name);
+
+// Checks records (a library's top-level list) against the files directly in folder.
+LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder);
