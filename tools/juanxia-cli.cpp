@@ -2,6 +2,8 @@
 // same storage code as the program.
 //   juanxia-cli dump FILE [--password P]        prints the file as JSON
 //   juanxia-cli resave IN OUT [--password P]    loads IN and saves it unchanged as OUT
+//   juanxia-cli export LIBRARY.xxk DIR [--keep-folders] [--overwrite] [--password P]
+//                                               copies every document of a library into DIR
 //   juanxia-cli check LIBRARY.xxk [--password P] checks the library against its document
 //                                               folder beside it; prints the report as JSON
 //                                               and ends with 0 when it is clean, 1 when not
@@ -9,6 +11,7 @@
 // --password-stdin reads the password from the first line of standard input instead, out of
 // sight of other users' process lists.
 #include "DataStruc.h"
+#include "DocFiles.h"
 #include "Gbk.h"
 #include "LibraryCheck.h"
 #include "Prompter.h"
@@ -139,7 +142,14 @@ int fail(const QString& message) {
 int usage() {
     return fail(QStringLiteral("usage: juanxia-cli dump FILE [--password P | --password-stdin] | "
                                "juanxia-cli resave IN OUT [--password P | --password-stdin] | "
+                               "juanxia-cli export LIBRARY.xxk DIR [--keep-folders] [--overwrite] "
+                               "[--password P | --password-stdin] | "
                                "juanxia-cli check LIBRARY.xxk [--password P | --password-stdin]"));
+}
+
+// Takes a flag out of args; true when it was there.
+bool takeFlag(QStringList& args, const char* flag) {
+    return args.removeAll(QLatin1String(flag)) > 0;
 }
 
 // Loads a stored file, or explains in one line why it cannot be.
@@ -167,6 +177,48 @@ bool load(tcxlist& list, const QString& file, CliPrompter& prompts, QString& why
     return false;
 }
 
+// Copies every document of a loaded library into dir, under its plain name (below the
+// library's folders with keepFolders). The documents lie in the folder beside the record
+// file that bears the library's name. A file already in dir is replaced only with overwrite.
+// One line on standard error for each document that could not be copied; false when any.
+bool exportLibrary(const tcxlist& list, const QString& file, const QString& dir, bool keepFolders,
+                   bool overwrite) {
+    const QFileInfo record(file);
+    const QString source = record.absolutePath() + u'/' + record.completeBaseName() + u'/';
+    if (!QDir().mkpath(dir)) {
+        fail(QStringLiteral("%1: cannot be made").arg(dir));
+        return false;
+    }
+    int copied = 0, failed = 0;
+    for (const DocumentEntry& entry : ListDocuments(&list)) {
+        const QString fileName = entry.name + DocumentExtension(entry.record->NodeStyle);
+        const QString relative =
+            keepFolders && !entry.folder.isEmpty() ? entry.folder + u'/' + fileName : fileName;
+        const QString dest = dir + u'/' + relative;
+        const QFileInfo there(dest);
+        const bool exists = there.exists() || there.isSymLink();
+        QString why;
+        if (!IsPlainFileName(entry.name))
+            why = QStringLiteral("the name is no plain file name");
+        else if (exists && !overwrite)
+            why = QStringLiteral("exists (--overwrite replaces it)");
+        else if (!QDir().mkpath(there.absolutePath()))
+            why = QStringLiteral("its folder cannot be made");
+        else if (!CopyDocumentFile(source + DocumentFileName(entry.name, entry.record->ID,
+                                                             entry.record->NodeStyle),
+                                   dest, exists ? CopyMode::Replace : CopyMode::NewFile, &why))
+            why = why.isEmpty() ? QStringLiteral("the copy failed") : why;
+        if (why.isEmpty()) {
+            ++copied;
+        } else {
+            ++failed;
+            fail(QStringLiteral("%1: not exported: %2").arg(relative, why));
+        }
+    }
+    QTextStream(stdout) << copied << " exported, " << failed << " failed\n";
+    return failed == 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -190,6 +242,15 @@ int main(int argc, char* argv[]) {
     }
     QString why;
     tcxlist list;
+    if (!args.isEmpty() && args[0] == QLatin1String("export")) {
+        const bool keepFolders = takeFlag(args, "--keep-folders");
+        const bool overwrite = takeFlag(args, "--overwrite");
+        if (args.size() != 3)
+            return usage();
+        if (!load(list, args[1], prompts, why))
+            return fail(why);
+        return exportLibrary(list, args[1], args[2], keepFolders, overwrite) ? 0 : 1;
+    }
     if (args.size() == 2 && args[0] == QLatin1String("dump")) {
         if (!load(list, args[1], prompts, why))
             return fail(why);

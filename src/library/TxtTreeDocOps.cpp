@@ -23,14 +23,12 @@
 using namespace txtops;
 
 namespace {
+int imageOf(TDocType kind) {
+    return kind == TDocType::DtXls ? ImgTree::ExcelDoc : ImgTree::WordDoc;
+}
+} // namespace
 
-// Where a new document goes: below parent, before `before` when inserting and as the last
-// child otherwise; its record goes to the same place in parent's child list.
-struct Place {
-    TMyTreeNode* parent = nullptr;
-    TMyTreeNode* before = nullptr;
-    bool valid = false;
-};
+namespace txtops {
 
 // Append commands: the selected folder, or the folder of the selected document.
 Place appendPlace(TMyTreeNode* selected) {
@@ -45,21 +43,6 @@ Place appendPlace(TMyTreeNode* selected) {
                                        : target->ChildList != nullptr || recordOf(target);
     place.parent = target;
     return place;
-}
-
-// Insert commands: before the selected node, which must not be the root.
-Place insertPlace(TMyTreeNode* selected) {
-    Place place;
-    if (!selected || selected->Level() == 0 || !selected->Parent())
-        return place;
-    place.parent = selected->Parent();
-    place.before = selected;
-    place.valid = place.parent->ChildList != nullptr;
-    return place;
-}
-
-int imageOf(TDocType kind) {
-    return kind == TDocType::DtXls ? ImgTree::ExcelDoc : ImgTree::WordDoc;
 }
 
 // Adds the document's record and node at the place and advances the library's counter.
@@ -97,6 +80,21 @@ void showAdded(const Place& place, TMyTreeNode* node) {
     if (!place.before)
         place.parent->SetExpanded(true);
     node->SetSelected(true);
+}
+
+} // namespace txtops
+
+namespace {
+
+// Insert commands: before the selected node, which must not be the root.
+Place insertPlace(TMyTreeNode* selected) {
+    Place place;
+    if (!selected || selected->Level() == 0 || !selected->Parent())
+        return place;
+    place.parent = selected->Parent();
+    place.before = selected;
+    place.valid = place.parent->ChildList != nullptr;
+    return place;
 }
 
 // Refuses a document name that would not stay a plain file name in the document folder.

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QString>
 
+class TTxtFrm;
+
 namespace txtops {
 
 // The caption of the library window's message boxes.
@@ -42,6 +44,23 @@ inline bool isSafeDocumentName(const QString& name) {
             return false;
     return true;
 }
+
+// Where a new document goes: below parent, before `before` when inserting and as the last
+// child otherwise; its record goes to the same place in parent's child list.
+struct Place {
+    TMyTreeNode* parent = nullptr;
+    TMyTreeNode* before = nullptr;
+    bool valid = false;
+};
+
+// Append commands: the selected folder, or the folder of the selected document.
+Place appendPlace(TMyTreeNode* selected);
+// Adds a document's record and node at the place (making the folder's child list when it has
+// none) and advances the library's counter. The document file is the caller's.
+TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, TDocType kind,
+                         qint32 id, int selectedImage);
+// Shows the new node: an appended document opens its folder, every new one is selected.
+void showAdded(const Place& place, TMyTreeNode* node);
 
 // Whether a folder node can hold a child list (one it has or one made for it), with
 // extraDepth more lists nested below that one, and the library still read back: the reader

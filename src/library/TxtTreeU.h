@@ -5,11 +5,11 @@
 //   TxtTreeU.cpp         layout, creation, closing, tree building, location line, settings
 //   TxtTreeNodeOps.cpp   folders and node operations
 //   TxtTreeDocOps.cpp    documents: paths, identifiers, import, blank documents, opening
+//   TxtTreeBulkOps.cpp   export of one or many documents, batch import
 //   TxtTreeCopyOps.cpp   copy and paste, and the copying of document files they share
 //   TxtTreeDragOps.cpp   drag and drop within the window and out to other programs
 //   TxtTreeFileDrop.cpp  files and folders dropped from the desktop or a file manager
 //   TxtTreeFsOps.cpp     the attached library's pane and its help window
-//   TxtTreeLaterOps.cpp  export
 //   TxtTreeBackup.cpp    the timed backup
 //   TxtTreeCheck.cpp     the library check and its repairs
 //   TxtTreeFind.cpp      the find line above the library tree

@@ -33,7 +33,7 @@ struct FileRequest {
     bool confirmOverwrite = true;
 };
 
-// The small progress window shown during a save or load.
+// The small progress window shown during a save or load, and during a long run of copies.
 class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
@@ -42,6 +42,11 @@ public:
     virtual void step() = 0;
     virtual void show() = 0;
     virtual void repaint() = 0;
+    // Gives the window a Cancel button. While it has one the window is modal, and canceled()
+    // lets it take the user's input (now and then, not at every call) and tells whether
+    // Cancel was pressed. The caller asks between two pieces of work and stops there.
+    virtual void setCancelable(bool cancelable) { static_cast<void>(cancelable); }
+    virtual bool canceled() { return false; }
 };
 
 class Prompter {

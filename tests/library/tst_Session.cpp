@@ -5,10 +5,13 @@
 // document dragged in from it, a document is copied and pasted and another one dragged to
 // a new place; the timed backup is switched on and makes its first backup, and the library
 // check finds nothing wrong; the program ends with saving, and the next start restores the
-// backup as a new library and finds the same tree, identifiers and files.
+// backup as a new library and finds the same tree, identifiers and files; the library is exported
+// whole and the export imported into a second library.
 #include "BackupJob.h"
+#include "BatchU.h"
 #include "CheckLibU.h"
 #include "DataStruc.h"
+#include "ExpAllU.h"
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "LibraryBackup.h"
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -326,6 +330,54 @@ private slots:
         QCOMPARE(fx->prompts.openedUrls().size(), size_t(1));
         QCOMPARE(fx->prompts.openedUrls()[0],
                  QUrl::fromLocalFile(libraryDocFolder(kLibrary) + QStringLiteral("总计划_1.doc")));
+        QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
+
+        // The whole library out to a folder, and that folder into a second library.
+        const QString out = fx->outside.filePath(QStringLiteral("导出"));
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TExpAllFrm&>(d);
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        fx->prompts.answerMessage(MbYes); // the two 总计划 meet in one folder
+        click("mm_ExpAll");
+        QStringList exported = QDir(out).entryList(QDir::Files);
+        exported.sort();
+        QCOMPARE(exported,
+                 QStringList({u"参考.doc"_qs, u"周报.doc"_qs, u"总计划.doc"_qs, u"新.xls"_qs}));
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TNewGcFrm&>(d);
+            frm.GcMcLedt->setText(QStringLiteral("第二"));
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        click("Newtbt");
+        FlushDeletes();
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), u"第二"_qs);
+        select(QString());
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        click("mm_BatchImp");
+        QCOMPARE(describeLibrary(), QStringList({u"参考 doc#1"_qs, u"周报 doc#2"_qs,
+                                                 u"总计划 doc#3"_qs, u"新 xls#4"_qs}));
+        const auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const QString first = libraryDocFolder(kLibrary), second = libraryDocFolder(u"第二"_qs);
+        QCOMPARE(bytes(second + u"参考_1.doc"_qs), QByteArray("reference"));
+        QCOMPARE(bytes(second + u"周报_2.doc"_qs), bytes(first + u"周报_3.doc"_qs));
+        QCOMPARE(bytes(second + u"总计划_3.doc"_qs), bytes(first + u"总计划_1.doc"_qs));
+        QCOMPARE(bytes(second + u"总计划_3.doc"_qs), QByteArray("plan"));
+        QCOMPARE(bytes(second + u"新_4.xls"_qs), bytes(first + u"新_6.xls"_qs));
+        QCOMPARE(bytes(out + u"/新.xls"_qs), bytes(first + u"新_6.xls"_qs));
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
         click("mm_NotSaveExit");

@@ -26,21 +26,27 @@ const char* kindName(ScriptedPrompter::Kind k) {
     return "?";
 }
 
+} // namespace
+
 class CountingProgress final : public ProgressWindow {
 public:
-    CountingProgress(int& steps, int& shown) : steps_(steps), shown_(shown) {}
-    void setLabel(const QString&) override {}
+    explicit CountingProgress(ScriptedPrompter& owner) : owner_(owner) {}
+    void setLabel(const QString& text) override { owner_.progressLabel_ = text; }
     void setMaximum(int) override {}
-    void step() override { ++steps_; }
-    void show() override { ++shown_; }
+    void step() override { ++owner_.progressSteps_; }
+    void show() override { ++owner_.progressShown_; }
     void repaint() override {}
+    void setCancelable(bool cancelable) override {
+        if (cancelable)
+            ++owner_.progressCancelable_;
+    }
+    bool canceled() override {
+        return owner_.cancelAfterSteps_ >= 0 && owner_.progressSteps_ >= owner_.cancelAfterSteps_;
+    }
 
 private:
-    int& steps_;
-    int& shown_;
+    ScriptedPrompter& owner_;
 };
-
-} // namespace
 
 ScriptedPrompter::ScriptedPrompter() {
     setPrompter(this);
@@ -97,7 +103,9 @@ void ScriptedPrompter::clear() {
     urls_.clear();
     started_.clear();
     unexpected_.clear();
-    progressWindows_ = progressSteps_ = progressShown_ = 0;
+    progressWindows_ = progressSteps_ = progressShown_ = progressCancelable_ = 0;
+    cancelAfterSteps_ = -1;
+    progressLabel_.clear();
 }
 
 const ScriptedPrompter::Answer* ScriptedPrompter::take(Kind kind, const Shown& shown) {
@@ -131,16 +139,19 @@ std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const
 }
 
 QString ScriptedPrompter::openFileName(const FileRequest& r) {
+    lastFileRequest = r;
     const Answer* a = take(Kind::OpenFile, {Kind::OpenFile, r.caption, r.directory});
     return a ? std::get<QString>(a->value) : QString();
 }
 
 QStringList ScriptedPrompter::openFileNames(const FileRequest& r) {
+    lastFileRequest = r;
     const Answer* a = take(Kind::OpenFiles, {Kind::OpenFiles, r.caption, r.directory});
     return a ? std::get<QStringList>(a->value) : QStringList();
 }
 
 QString ScriptedPrompter::saveFileName(const FileRequest& r) {
+    lastFileRequest = r;
     Shown shown{Kind::SaveFile, r.caption, r.directory};
     shown.confirmOverwrite = r.confirmOverwrite;
     const Answer* a = take(Kind::SaveFile, shown);
@@ -148,6 +159,7 @@ QString ScriptedPrompter::saveFileName(const FileRequest& r) {
 }
 
 QString ScriptedPrompter::existingDirectory(const FileRequest& r) {
+    lastFileRequest = r;
     const Answer* a = take(Kind::Directory, {Kind::Directory, r.caption, r.directory});
     return a ? std::get<QString>(a->value) : QString();
 }
@@ -167,7 +179,7 @@ bool ScriptedPrompter::startDetached(const QString& program, const QStringList& 
 
 std::unique_ptr<ProgressWindow> ScriptedPrompter::createProgress() {
     ++progressWindows_;
-    return std::make_unique<CountingProgress>(progressSteps_, progressShown_);
+    return std::make_unique<CountingProgress>(*this);
 }
 
 int ScriptedPrompter::execDialog(QDialog& dialog) {

@@ -56,6 +56,11 @@ public:
     int progressWindows() const { return progressWindows_; }
     int progressSteps() const { return progressSteps_; }
     int progressShown() const { return progressShown_; }
+    // Progress windows given a Cancel button, and the last label any window showed.
+    int progressCancelable() const { return progressCancelable_; }
+    QString progressLabel() const { return progressLabel_; }
+    // The user presses Cancel once the progress windows have made this many steps in all.
+    void cancelProgressAfter(int steps) { cancelAfterSteps_ = steps; }
     // Unexpected prompts and answers left unused; empty when the script ran as written.
     QStringList problems() const;
     void clear();
@@ -74,7 +79,8 @@ public:
     std::unique_ptr<ProgressWindow> createProgress() override;
     int execDialog(QDialog& dialog) override;
 
-    QString lastInputInitial; // the initial text of the last input box shown
+    QString lastInputInitial;    // the initial text of the last input box shown
+    FileRequest lastFileRequest; // what the last file dialog was asked to show
 
 private:
     using Value = std::variant<MsgButton, std::optional<QString>, QString, QStringList,
@@ -97,4 +103,8 @@ private:
     int progressWindows_ = 0;
     int progressSteps_ = 0;
     int progressShown_ = 0;
+    int progressCancelable_ = 0;
+    int cancelAfterSteps_ = -1;
+    QString progressLabel_;
+    friend class CountingProgress;
 };

@@ -1,9 +1,11 @@
 // The command-line companion, run as a separate process.
 #include "DataStruc.h"
+#include "Gbk.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,32 @@ Run cli(const QStringList& args, const QByteArray& input = {}) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+std::unique_ptr<TCodeOb> record(const char* utf8, TDocType kind, qint32 id) {
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = toGbk(QString::fromUtf8(utf8));
+    ob->NodeStyle = kind;
+    ob->ID = id;
+    if (kind == TDocType::DtFolder)
+        ob->ChildList = std::make_unique<tcxlist>();
+    return ob;
+}
+
+QStringList filesBelow(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 } // namespace
@@ -119,6 +147,56 @@ private slots:
             cli({u"dump"_qs, path(u"locked.xxk"_qs), u"--password-stdin"_qs}, "Secret\n");
         QCOMPARE(fromStdin.code, 0);
         QVERIFY(fromStdin.out.contains("\"headPassword\": \"Secret\""));
+    }
+
+    void exportCopiesEveryDocument() {
+        // 文件 {甲#1, 乙#2.xls}, 丙#3, 丢#4 (its file is gone), a:b#5 (no plain name)
+        TCodeList lib;
+        auto folder = record("文件", TDocType::DtFolder, 0);
+        folder->ChildList->AddOb(record("甲", TDocType::DtDoc, 1));
+        folder->ChildList->AddOb(record("乙", TDocType::DtXls, 2));
+        lib.AddOb(std::move(folder));
+        lib.AddOb(record("丙", TDocType::DtDoc, 3));
+        lib.AddOb(record("丢", TDocType::DtDoc, 4));
+        lib.AddOb(record("a:b", TDocType::DtDoc, 5));
+        const QString file = path(u"库/行政.xxk"_qs);
+        QDir().mkpath(path(u"库"_qs));
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        for (const QString& name :
+             {u"甲_1.doc"_qs, u"乙_2.xls"_qs, u"丙_3.doc"_qs, u"a:b_5.doc"_qs})
+            writeFile(path(u"库/行政/"_qs) + name, name.toUtf8());
+        const QString out = path(u"出"_qs);
+        writeFile(out + u"/丙.doc"_qs, "mine");
+
+        // What can be copied is; each failure is one line, and the status says so.
+        Run r = cli({u"export"_qs, file, out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(filesBelow(out), QStringList({u"丙.doc"_qs, u"乙.xls"_qs, u"甲.doc"_qs}));
+        QCOMPARE(readFile(out + u"/丙.doc"_qs), QByteArray("mine"));
+        QCOMPARE(readFile(out + u"/甲.doc"_qs), QByteArray("甲_1.doc"));
+        const QList<QByteArray> lines = r.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].contains("丙.doc") && lines[0].contains("--overwrite"));
+        QVERIFY(lines[1].contains("丢.doc"));
+        QVERIFY(lines[2].contains("a:b.doc"));
+
+        // --overwrite replaces; --keep-folders mirrors the library's folders.
+        r = cli({u"export"_qs, file, out, u"--overwrite"_qs, u"--keep-folders"_qs});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(readFile(out + u"/丙.doc"_qs), QByteArray("丙_3.doc"));
+        QCOMPARE(filesBelow(out), QStringList({u"丙.doc"_qs, u"乙.xls"_qs, u"文件/乙.xls"_qs,
+                                               u"文件/甲.doc"_qs, u"甲.doc"_qs}));
+        QCOMPARE(r.err.trimmed().split('\n').size(), 2);
+
+        // Everything there: status 0.
+        QFile::remove(path(u"库/行政/a:b_5.doc"_qs));
+        lib.DeleteOb(3);
+        lib.DeleteOb(2);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        r = cli({u"export"_qs, file, path(u"新"_qs)});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.isEmpty());
+        QCOMPARE(filesBelow(path(u"新"_qs)).size(), 3);
     }
 
     // The check's report, and its status: 1 while a document's file is missing, 0 once the

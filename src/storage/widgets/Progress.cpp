@@ -1,10 +1,18 @@
 #include "Progress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+
+namespace {
+// How often a cancelable run lets the window take input: often enough that Cancel answers
+// at once, seldom enough that the run does not pay for it.
+constexpr int kInputIntervalMs = 40;
+constexpr int kCancelRowHeight = 34;
+} // namespace
 
 TFrmProgress::TFrmProgress(QWidget* parent)
     : QDialog(parent,
@@ -25,6 +33,10 @@ TFrmProgress::TFrmProgress(QWidget* parent)
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: blue; }"));
+    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    bbtnCancel->setGeometry(212, 67, 79, 25);
+    bbtnCancel->hide();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -54,6 +66,34 @@ void WidgetProgress::step() {
         frm_->Gauge1->setValue(value_);
         frm_->Gauge1->repaint();
     }
+}
+
+void WidgetProgress::setCancelable(bool cancelable) {
+    cancelable_ = cancelable;
+    frm_->bbtnCancel->setVisible(cancelable);
+    frm_->setFixedSize(304, 67 + (cancelable ? kCancelRowHeight : 0));
+    // While the run lets the window take input, no other window may take any; and a question
+    // the run asks must show above it.
+    Qt::WindowFlags flags = frm_->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, !cancelable);
+    frm_->setParent(cancelable ? QApplication::activeWindow() : nullptr, flags);
+    frm_->setWindowModality(cancelable ? Qt::ApplicationModal : Qt::NonModal);
+    if (cancelable) {
+        QObject::connect(frm_->bbtnCancel, &QPushButton::clicked, frm_,
+                         [this] { canceled_ = true; });
+        QObject::connect(frm_, &QDialog::rejected, frm_, [this] { canceled_ = true; }); // Esc
+    }
+}
+
+bool WidgetProgress::canceled() {
+    if (!cancelable_)
+        return false;
+    if (!sinceInput_.isValid() || sinceInput_.elapsed() >= kInputIntervalMs) {
+        frm_->Gauge1->setValue(value_);
+        QApplication::processEvents();
+        sinceInput_.start();
+    }
+    return canceled_;
 }
 
 void WidgetProgress::show() {

@@ -3,9 +3,12 @@
 #include "Prompter.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TFrmProgress : public QDialog {
     Q_OBJECT
@@ -13,6 +16,7 @@ public:
     explicit TFrmProgress(QWidget* parent = nullptr);
     QLabel* Label1;
     QProgressBar* Gauge1;
+    QPushButton* bbtnCancel; // shown only for a run the user may stop
 };
 
 // The progress seam's widget side: repaints only when the bar would visibly move.
@@ -25,10 +29,15 @@ public:
     void step() override;
     void show() override;
     void repaint() override;
+    void setCancelable(bool cancelable) override;
+    bool canceled() override;
     TFrmProgress& window() { return *frm_; }
 
 private:
-    TFrmProgress* frm_;
+    QPointer<TFrmProgress> frm_; // a cancelable window belongs to the window it reports to
+    QElapsedTimer sinceInput_;   // since pending input was last taken
+    bool cancelable_ = false;
+    bool canceled_ = false;
     int value_ = 0;
     int maximum_ = 100;
     int shownPermille_ = -1;

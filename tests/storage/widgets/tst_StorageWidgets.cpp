@@ -124,6 +124,22 @@ private slots:
         progress.repaint();
         QCOMPARE(frm.Gauge1->value(), 10);
         QCOMPARE(frm.Gauge1->maximum(), 10);
+        QVERIFY(!progress.canceled()); // without a Cancel button nothing cancels
+    }
+
+    void progressWindowCancel() {
+        WidgetProgress progress;
+        TFrmProgress& frm = progress.window();
+        QVERIFY(frm.bbtnCancel->isHidden());
+        progress.setCancelable(true);
+        progress.setMaximum(3);
+        progress.show();
+        QVERIFY(frm.isModal()); // nothing else takes input while the run lets it in
+        QVERIFY(frm.bbtnCancel->isVisible());
+        QVERIFY(frm.rect().contains(frm.bbtnCancel->geometry()));
+        QVERIFY(!progress.canceled());
+        QTest::mouseClick(frm.bbtnCancel, Qt::LeftButton);
+        QVERIFY(progress.canceled());
     }
 };
 

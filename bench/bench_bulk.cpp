@@ -1,0 +1,198 @@
+// Batch import and export-all of 1,000 small Word and Excel files in a library of 100,000
+// records, each against copying the same files with std::filesystem::copy_file in a plain
+// loop. What the dialogs add to the copies (the records, the tree, the identifier rule, the
+// progress window with Cancel, the replace checks) must stay small beside the copies.
+//
+// Both dialogs run on the library window shown offscreen, with the real progress window;
+// each figure is the best of three runs, the press of the dialog's button alone.
+#include "AppState.h"
+#include "BatchU.h"
+#include "BenchData.h"
+#include "ExpAllU.h"
+#include "FolderChooser.h"
+#include "Progress.h"
+#include "ScriptedPrompter.h"
+#include "TxtTreeU.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using BenchClock = std::chrono::steady_clock;
+
+constexpr int kFiles = 1000;
+constexpr int kRuns = 3;
+
+// The scripted prompter with the program's own progress window.
+class BenchPrompter final : public ScriptedPrompter {
+public:
+    std::unique_ptr<ProgressWindow> createProgress() override {
+        return std::make_unique<WidgetProgress>();
+    }
+};
+
+void fail(const char* what) {
+    std::fprintf(stderr, "bench_bulk: %s\n", what);
+    std::exit(1);
+}
+
+fs::path fsPath(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// kFiles small files, half Word and half Excel, of 2 to 6 KiB.
+void makeSources(const QString& folder) {
+    QDir().mkpath(folder);
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("%1/文档%2.%3")
+                                 .arg(folder)
+                                 .arg(i, 4, 10, QLatin1Char('0'))
+                                 .arg(i % 2 ? QStringLiteral("xls") : QStringLiteral("doc"));
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            fail("cannot write the source files");
+        f.write(QByteArray(2048 + (i % 5) * 1024, char('a' + i % 26)));
+    }
+}
+
+// The copy_file loop over files into a fresh folder: the baseline.
+double copyLoop(const std::vector<std::pair<fs::path, fs::path>>& files) {
+    const auto t0 = BenchClock::now();
+    for (const auto& [from, to] : files)
+        if (!fs::copy_file(from, to))
+            fail("copy_file failed");
+    return std::chrono::duration<double>(BenchClock::now() - t0).count();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    RegisterDataClasses();
+    BenchPrompter prompts;
+    setPrompter(&prompts);
+
+    QTemporaryDir tmp;
+    app().AppPath = QDir::toNativeSeparators(tmp.path()) + QDir::separator();
+    app().GcList = std::make_unique<TGcList>();
+    auto entry = std::make_unique<TGcOb>();
+    entry->Mc = toGbk(QStringLiteral("基准"));
+    app().CurGcOb = entry.get();
+    app().GcList->AddOb(std::move(entry));
+    app().CurCodeList = makeBenchLibrary(100000);
+    app().SaveOnClose = false;
+    const QString docFolder = libraryDocFolder(QStringLiteral("基准"));
+    QDir().mkpath(docFolder);
+    const QString sources = tmp.filePath(QStringLiteral("来源"));
+    makeSources(sources);
+    const QStringList sourceNames = QDir(sources).entryList(QDir::Files, QDir::Name);
+
+    auto frm = std::make_unique<TTxtFrm>();
+    frm->show();
+    QCoreApplication::processEvents();
+    TMyTreeNode* root = frm->MTV->ItemAt(0);
+
+    // Batch import of every source file at the end of the library's top level.
+    int run = 0;
+    const double import = bestSeconds(kRuns, [&] {
+        BenchClock::duration took{};
+        root->SetSelected(true);
+        prompts.answerDialog([&](QDialog& d) {
+            auto& batch = dynamic_cast<TBatchFrm&>(d);
+            batch.SetDirectory(sources);
+            batch.rbAll->click();
+            if (batch.flb->selectedItems().size() != kFiles)
+                fail("the batch dialog does not list every file");
+            const auto t0 = BenchClock::now();
+            batch.bbtnBatch->click();
+            took = BenchClock::now() - t0;
+            return d.result();
+        });
+        frm->N_BatchImpClick();
+        ++run;
+        return took;
+    });
+    if (root->Count() < run * kFiles || !prompts.problems().isEmpty())
+        fail("the batch import did not import every file");
+    const double importCopy = bestSeconds(kRuns, [&, n = 0]() mutable {
+        const QString dest = tmp.filePath(QStringLiteral("副本%1").arg(n++));
+        QDir().mkpath(dest);
+        std::vector<std::pair<fs::path, fs::path>> files;
+        for (const QString& name : sourceNames)
+            files.emplace_back(fsPath(sources + u'/' + name), fsPath(dest + u'/' + name));
+        return std::chrono::duration<double>(copyLoop(files));
+    });
+
+    // Export-all of the last imported documents: the dialog lists all ~90,000 documents of
+    // the library, the last kFiles are selected.
+    std::vector<std::pair<fs::path, fs::path>> exported; // library file, plain name
+    const double exportAll = bestSeconds(kRuns, [&, n = 0]() mutable {
+        BenchClock::duration took{};
+        const QString dest = tmp.filePath(QStringLiteral("导出%1").arg(n++));
+        prompts.answerDialog([&](QDialog& d) {
+            auto& exp = dynamic_cast<TExpAllFrm&>(d);
+            exp.SetDirectory(dest);
+            QDir().mkpath(dest);
+            const int count = exp.lbObMc->count();
+            exp.lbObMc->selectionModel()->select(
+                QItemSelection(exp.lbObMc->model()->index(count - kFiles, 0),
+                               exp.lbObMc->model()->index(count - 1, 0)),
+                QItemSelectionModel::Select);
+            const auto t0 = BenchClock::now();
+            exp.bbtnBatch->click();
+            took = BenchClock::now() - t0;
+            if (QDir(dest).entryList(QDir::Files).size() != kFiles)
+                fail("the export did not write every document");
+            return d.result();
+        });
+        frm->N_ExpAllClick();
+        return took;
+    });
+    // The baseline copies the same library files (the last documents of the top level) to
+    // the same plain names.
+    for (int i = root->Count(); i-- > 0 && int(exported.size()) < kFiles;) {
+        const TMyTreeNode* node = root->Item(i);
+        const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
+        if (node->ID > 0 && ob)
+            exported.emplace_back(fsPath(frm->DocumentPath(node->Text(), node->ID, ob->NodeStyle)),
+                                  fsPath(node->Text() + DocumentExtension(ob->NodeStyle)));
+    }
+    if (int(exported.size()) != kFiles || !prompts.problems().isEmpty())
+        fail("the export went wrong");
+    const double exportCopy = bestSeconds(kRuns, [&, n = 0]() mutable {
+        const QString dest = tmp.filePath(QStringLiteral("导出副本%1").arg(n++));
+        QDir().mkpath(dest);
+        std::vector<std::pair<fs::path, fs::path>> files;
+        for (const auto& [from, name] : exported)
+            files.emplace_back(from, fsPath(dest) / name);
+        return std::chrono::duration<double>(copyLoop(files));
+    });
+
+    frm->close();
+    frm.reset();
+    app().CurCodeList.reset();
+    setPrompter(nullptr);
+
+    std::printf("library of 100000 records, %d files of 2 to 6 KiB, best of %d runs\n", kFiles,
+                kRuns);
+    std::printf("batch import   %8.1f ms   copy_file loop %8.1f ms\n", import * 1e3,
+                importCopy * 1e3);
+    std::printf("export-all     %8.1f ms   copy_file loop %8.1f ms\n", exportAll * 1e3,
+                exportCopy * 1e3);
+    std::printf("import-1k/copy = %.2f\n", import / importCopy);
+    std::printf("export-1k/copy = %.2f\n", exportAll / exportCopy);
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "BatchU.h"
+
+#include "BulkRun.h"
+#include "FolderChooser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orra 提示");
+
+// The files the list shows: Word and Excel files by their extension, whatever its case.
+bool isListedFile(const QFileInfo& file) {
+    const QString suffix = file.suffix().toLower();
+    return suffix == u"doc" || suffix == u"xls";
+}
+
+} // namespace
+
+TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      target_(target) {
+    setObjectName(QStringLiteral("BatchFrm"));
+    setWindowTitle(QStringLiteral("批量导入文档"));
+    resize(454, 382);
+
+    Chooser = new TFolderChooser(this);
+    dcb = Chooser->dcb;
+    dlb = Chooser->dlb;
+    lblSay = new QLabel(QStringLiteral("按Ctrl  或 Shift 键选择多项"), this);
+    lblSay->setObjectName(QStringLiteral("lblSay"));
+    lblSay->setStyleSheet(QStringLiteral("color: maroon"));
+    flb = new QListWidget(this);
+    flb->setObjectName(QStringLiteral("flb"));
+    flb->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    rg = new QGroupBox(this);
+    rg->setObjectName(QStringLiteral("rg"));
+    rbAll = new QRadioButton(QStringLiteral("全部选中"), rg);
+    rbAll->setObjectName(QStringLiteral("rbAll"));
+    rbAllNo = new QRadioButton(QStringLiteral("全部不选"), rg);
+    rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
+    rbFan = new QRadioButton(QStringLiteral("反选"), rg);
+    rbFan->setObjectName(QStringLiteral("rbFan"));
+    bbtnBatch = new QPushButton(QStringLiteral("增加"), this);
+    bbtnBatch->setObjectName(QStringLiteral("bbtnBatch"));
+    bbtnBatch->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    auto* radios = new QHBoxLayout(rg);
+    radios->setContentsMargins(6, 2, 6, 2);
+    radios->addWidget(rbAll);
+    radios->addWidget(rbAllNo);
+    radios->addWidget(rbFan);
+    auto* right = new QVBoxLayout;
+    right->addWidget(lblSay);
+    right->addWidget(flb, 1);
+    right->addWidget(rg);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(Chooser, 1);
+    columns->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbtnBatch);
+    buttons->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+
+    // Each command runs when its button becomes the checked one, not when it is pressed
+    // again while checked.
+    connect(rbAll, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbAllClick();
+    });
+    connect(rbAllNo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbAllNoClick();
+    });
+    connect(rbFan, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbFanClick();
+    });
+    connect(flb, &QListWidget::itemDoubleClicked, this, &TBatchFrm::flbDblClick);
+    connect(bbtnBatch, &QPushButton::clicked, this, &TBatchFrm::bbtnBatchClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Chooser, &TFolderChooser::DirectoryChanged, this, &TBatchFrm::fillFileList);
+    FormCreate();
+}
+
+void TBatchFrm::FormCreate() {
+    SetDirectory(BulkStartFolder());
+}
+
+QString TBatchFrm::Directory() const {
+    return Chooser->Directory();
+}
+
+void TBatchFrm::SetDirectory(const QString& path) {
+    Chooser->SetDirectory(path);
+    fillFileList(Chooser->Directory()); // the same folder again is listed afresh
+}
+
+void TBatchFrm::fillFileList(const QString& folder) {
+    flb->clear();
+    listed_ = folder;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files)
+        if (isListedFile(file))
+            flb->addItem(file.fileName());
+}
+
+void TBatchFrm::rbAllClick() {
+    SelectAllEntries(flb);
+}
+
+void TBatchFrm::rbAllNoClick() {
+    SelectNoEntries(flb);
+}
+
+void TBatchFrm::rbFanClick() {
+    InvertEntrySelection(flb);
+}
+
+void TBatchFrm::flbDblClick() {
+    bbtnBatch->click();
+}
+
+void TBatchFrm::bbtnBatchClick() {
+    QStringList names;
+    for (int i = 0; i < flb->count(); ++i)
+        if (flb->item(i)->isSelected())
+            names << flb->item(i)->text();
+    if (!names.isEmpty() && target_.BeginImport()) {
+        BulkProgress progress(int(names.size()), QStringLiteral("正在导入文档"));
+        QStringList refused;
+        for (int i = 0; i < names.size(); ++i) {
+            if (!progress.next(i))
+                break;
+            QString why;
+            const auto outcome = target_.ImportFile(listed_ + QDir::separator() + names[i], &why);
+            if (outcome == TBatchTarget::Outcome::Refused) {
+                refused << names[i];
+            } else if (outcome == TBatchTarget::Outcome::Failed) {
+                showMessage(QStringLiteral("导入文件失败，请重新导入！\n") + names[i], kCaption,
+                            MsgIcon::Error);
+                break;
+            }
+        }
+        if (!refused.isEmpty())
+            showMessage(QStringLiteral("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
+                                       "没有导入：\n") +
+                            refused.join(u'\n'),
+                        kCaption, MsgIcon::Warning);
+    }
+    accept();
+}

@@ -1,0 +1,80 @@
+#include "BulkRun.h"
+
+#include "AppState.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QItemSelection>
+#include <QListWidget>
+#include <QThread>
+
+namespace {
+// Runs longer than this many files show their progress.
+constexpr int kQuietFiles = 3;
+// Files from this size on are copied off the user-interface thread.
+constexpr qint64 kLargeFile = 8 << 20;
+} // namespace
+
+QString BulkStartFolder() {
+    const QString folder = app().AppPath + QStringLiteral("导出文档");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+BulkProgress::BulkProgress(int total, const QString& verb) : verb_(verb), total_(total) {
+    if (total <= kQuietFiles)
+        return;
+    window_ = prompter().createProgress();
+    window_->setCancelable(true);
+    window_->setMaximum(total);
+    window_->setLabel(QStringLiteral("%1 1 / %2").arg(verb_).arg(total_));
+    window_->show();
+    window_->repaint();
+}
+
+bool BulkProgress::next(int i) {
+    if (!window_)
+        return true;
+    if (i > 0) {
+        window_->step();
+        if (window_->canceled())
+            return false;
+        window_->setLabel(QStringLiteral("%1 %2 / %3").arg(verb_).arg(i + 1).arg(total_));
+    }
+    return true;
+}
+
+bool CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
+                            QString* why) {
+    if (QFileInfo(source).size() < kLargeFile)
+        return CopyDocumentFile(source, dest, mode, why);
+    bool ok = false;
+    QString reason;
+    QEventLoop wait;
+    QThread* worker = QThread::create([&] { ok = CopyDocumentFile(source, dest, mode, &reason); });
+    QObject::connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+    worker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    if (why)
+        *why = reason;
+    return ok;
+}
+
+void SelectAllEntries(QListWidget* list) {
+    list->selectAll();
+}
+
+void SelectNoEntries(QListWidget* list) {
+    list->clearSelection();
+}
+
+void InvertEntrySelection(QListWidget* list) {
+    if (list->count() == 0)
+        return;
+    const QItemSelection all(list->model()->index(0, 0),
+                             list->model()->index(list->count() - 1, 0));
+    list->selectionModel()->select(all, QItemSelectionModel::Toggle);
+}

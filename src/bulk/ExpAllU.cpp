@@ -1,0 +1,184 @@
+#include "ExpAllU.h"
+
+#include "AppState.h"
+#include "BulkRun.h"
+#include "FolderChooser.h"
+#include "Gbk.h"
+#include "Prompter.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("Orra 提示");
+} // namespace
+
+TExpAllFrm::TExpAllFrm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("ExpAllFrm"));
+    setWindowTitle(QStringLiteral("导出所有文档"));
+    resize(457, 410);
+    if (app().CurGcOb)
+        sourceFolder_ = libraryDocFolder(fromGbk(app().CurGcOb->Mc));
+
+    lblSay = new QLabel(QStringLiteral("按Ctrl  或 Shift 键选择多项"), this);
+    lblSay->setObjectName(QStringLiteral("lblSay"));
+    lblSay->setStyleSheet(QStringLiteral("color: maroon"));
+    lbObMc = new QListWidget(this);
+    lbObMc->setObjectName(QStringLiteral("lbObMc"));
+    lbObMc->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    GroupBox1 = new QGroupBox(QStringLiteral("导出位置"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Chooser = new TFolderChooser(GroupBox1);
+    dcb = Chooser->dcb;
+    dlb = Chooser->dlb;
+    rg = new QGroupBox(this);
+    rg->setObjectName(QStringLiteral("rg"));
+    rbAll = new QRadioButton(QStringLiteral("全部选中"), rg);
+    rbAll->setObjectName(QStringLiteral("rbAll"));
+    rbAllNo = new QRadioButton(QStringLiteral("全部不选"), rg);
+    rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
+    rbFan = new QRadioButton(QStringLiteral("反选"), rg);
+    rbFan->setObjectName(QStringLiteral("rbFan"));
+    cbKeepFolder = new QCheckBox(QStringLiteral("保留文件夹结构"), this);
+    cbKeepFolder->setObjectName(QStringLiteral("cbKeepFolder"));
+    cbKeepFolder->setToolTip(
+        QStringLiteral("在导出位置下按信息库中的文件夹建立子文件夹，文档导出到各自的文件夹中"));
+    bbtnBatch = new QPushButton(QStringLiteral("导出"), this);
+    bbtnBatch->setObjectName(QStringLiteral("bbtnBatch"));
+    bbtnBatch->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    auto* radios = new QHBoxLayout(rg);
+    radios->setContentsMargins(6, 2, 6, 2);
+    radios->addWidget(rbAll);
+    radios->addWidget(rbAllNo);
+    radios->addWidget(rbFan);
+    auto* left = new QVBoxLayout;
+    left->addWidget(lblSay);
+    left->addWidget(lbObMc, 1);
+    left->addWidget(rg);
+    auto* target = new QVBoxLayout(GroupBox1);
+    target->setContentsMargins(4, 4, 4, 4);
+    target->addWidget(Chooser);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addWidget(GroupBox1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cbKeepFolder);
+    bottom->addStretch();
+    bottom->addWidget(bbtnBatch);
+    bottom->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(bottom);
+
+    // Each command runs when its button becomes the checked one, not when it is pressed
+    // again while checked.
+    connect(rbAll, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbAllClick();
+    });
+    connect(rbAllNo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbAllNoClick();
+    });
+    connect(rbFan, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbFanClick();
+    });
+    connect(bbtnBatch, &QPushButton::clicked, this, &TExpAllFrm::bbtnBatchClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TExpAllFrm::FormCreate() {
+    SetDirectory(BulkStartFolder());
+}
+
+QString TExpAllFrm::Directory() const {
+    return Chooser->Directory();
+}
+
+void TExpAllFrm::SetDirectory(const QString& path) {
+    Chooser->SetDirectory(path);
+}
+
+void TExpAllFrm::LoadObList(const tcxlist* list) {
+    for (DocumentEntry& entry : ListDocuments(list)) {
+        lbObMc->addItem(entry.name + DocumentExtension(entry.record->NodeStyle));
+        entries_.push_back(std::move(entry));
+    }
+}
+
+void TExpAllFrm::rbAllClick() {
+    SelectAllEntries(lbObMc);
+}
+
+void TExpAllFrm::rbAllNoClick() {
+    SelectNoEntries(lbObMc);
+}
+
+void TExpAllFrm::rbFanClick() {
+    InvertEntrySelection(lbObMc);
+}
+
+void TExpAllFrm::bbtnBatchClick() {
+    const QString folder = Directory();
+    std::vector<const DocumentEntry*> chosen;
+    for (int i = 0; i < lbObMc->count(); ++i)
+        if (lbObMc->item(i)->isSelected())
+            chosen.push_back(&entries_[size_t(i)]);
+    if (!chosen.empty()) {
+        BulkProgress progress(int(chosen.size()), QStringLiteral("正在导出文档"));
+        for (size_t i = 0; i < chosen.size(); ++i)
+            if (!progress.next(int(i)) || !exportDocument(*chosen[i], folder))
+                break;
+    }
+    accept();
+}
+
+bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folder) {
+    const TDocType kind = entry.record->NodeStyle;
+    const QString fileName = entry.name + DocumentExtension(kind);
+    const QString targetFolder = cbKeepFolder->isChecked() && !entry.folder.isEmpty()
+                                     ? folder + u'/' + entry.folder
+                                     : folder;
+    const QString dest = targetFolder + u'/' + fileName;
+    auto failed = [&] {
+        const QString shown = entry.folder.isEmpty() || !cbKeepFolder->isChecked()
+                                  ? fileName
+                                  : entry.folder + u'/' + fileName;
+        showMessage(QStringLiteral("导出文件失败，请重新导出！\n") +
+                        QDir::toNativeSeparators(shown),
+                    kCaption, MsgIcon::Error);
+        return false;
+    };
+    // A name that is no plain file name (only a damaged library holds one) would reach
+    // outside the document folder and the target folder.
+    if (!IsPlainFileName(entry.name))
+        return failed();
+    const QFileInfo existing(dest);
+    CopyMode mode = CopyMode::NewFile;
+    if (existing.exists() || existing.isSymLink()) {
+        const QString question =
+            QDir::toNativeSeparators(dest) + QStringLiteral("\n\n已经存在！\n\n要替换它吗？");
+        if (showMessage(question, kCaption, MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+            return true; // this one stays; the others go on
+        mode = CopyMode::Replace;
+    }
+    const QString source = sourceFolder_ + DocumentFileName(entry.name, entry.record->ID, kind);
+    if (!QDir().mkpath(targetFolder) || !CopyFileKeepingPainted(source, dest, mode))
+        return failed();
+    return true;
+}

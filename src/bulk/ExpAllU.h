@@ -1,0 +1,61 @@
+#pragma once
+// The export-all dialog: lists every document below a record list (folders are descended
+// into, so the list is flat), and copies the selected ones out of the library's document
+// folder into a folder the user picks, each under its plain name. It changes no record.
+#include "DocFiles.h"
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class TFolderChooser;
+
+class TExpAllFrm : public QDialog {
+    Q_OBJECT
+public:
+    // Copies from the open library's document folder.
+    explicit TExpAllFrm(QWidget* parent = nullptr);
+
+    // Adds an entry for every document below list (nullptr adds nothing), in tree order.
+    void LoadObList(const tcxlist* list);
+
+    // The folder the documents go to.
+    QString Directory() const;
+    void SetDirectory(const QString& path);
+
+    QLabel* lblSay = nullptr;
+    QListWidget* lbObMc = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    TFolderChooser* Chooser = nullptr;
+    QComboBox* dcb = nullptr;
+    QTreeView* dlb = nullptr;
+    QGroupBox* rg = nullptr;
+    QRadioButton* rbAll = nullptr;
+    QRadioButton* rbAllNo = nullptr;
+    QRadioButton* rbFan = nullptr;
+    QCheckBox* cbKeepFolder = nullptr; // "保留文件夹结构"
+    QPushButton* bbtnBatch = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+public slots:
+    void rbAllClick();
+    void rbAllNoClick();
+    void rbFanClick();
+    void bbtnBatchClick();
+
+private:
+    void FormCreate();
+    // Copies one document into folder; false when the export must stop.
+    bool exportDocument(const DocumentEntry& entry, const QString& folder);
+
+    std::vector<DocumentEntry> entries_; // one per entry of lbObMc, in its order
+    QString sourceFolder_;
+};

@@ -1,0 +1,108 @@
+#include "FolderChooser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
+    dcb = new QComboBox(this);
+    dcb->setObjectName(QStringLiteral("dcb"));
+    dlb = new QTreeView(this);
+    dlb->setObjectName(QStringLiteral("dlb"));
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setReadOnly(true);
+    dlb->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        dlb->hideColumn(column);
+    dlb->header()->hide();
+    dlb->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dcb);
+    layout->addWidget(dlb, 1);
+
+    fillVolumes();
+    connect(dcb, &QComboBox::activated, this, &TFolderChooser::dcbChange);
+    connect(dlb->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { dlbChange(current); });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (directory_.startsWith(loaded))
+            revealCurrent();
+    });
+}
+
+void TFolderChooser::fillVolumes() {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        // Bind-mounted single files are volumes too; only folders can be chosen.
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << volume.rootPath();
+    roots.sort();
+    roots.removeDuplicates();
+    for (const QString& root : roots)
+        dcb->addItem(QDir::toNativeSeparators(root), root);
+}
+
+int TFolderChooser::volumeIndex(const QString& root) {
+    int index = dcb->findData(root);
+    if (index < 0) {
+        dcb->addItem(QDir::toNativeSeparators(root), root);
+        index = dcb->count() - 1;
+    }
+    return index;
+}
+
+void TFolderChooser::showVolume(const QString& root) {
+    dcb->setCurrentIndex(volumeIndex(root));
+    model_->setRootPath(root);
+    dlb->setRootIndex(model_->index(root));
+}
+
+void TFolderChooser::SetDirectory(const QString& path) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStorageInfo volume(folder);
+    const QString root = volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    showVolume(root);
+    const bool changed = folder != directory_;
+    directory_ = folder;
+    revealCurrent();
+    if (changed)
+        emit DirectoryChanged(directory_);
+}
+
+void TFolderChooser::revealCurrent() {
+    // The model reads folders in the background: this runs again as each one arrives, so the
+    // tree opens down to the current folder once its way is known.
+    const QSignalBlocker blockTree(dlb->selectionModel());
+    const QModelIndex index = model_->index(directory_);
+    if (!index.isValid() || index == dlb->rootIndex())
+        return;
+    for (QModelIndex up = index.parent(); up.isValid() && up != dlb->rootIndex(); up = up.parent())
+        dlb->expand(up);
+    if (dlb->currentIndex() != index)
+        dlb->setCurrentIndex(index);
+    dlb->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void TFolderChooser::dcbChange(int index) {
+    SetDirectory(dcb->itemData(index).toString());
+}
+
+void TFolderChooser::dlbChange(const QModelIndex& current) {
+    if (!current.isValid())
+        return;
+    const QString folder = model_->filePath(current);
+    if (folder != directory_) {
+        directory_ = folder;
+        emit DirectoryChanged(directory_);
+    }
+}

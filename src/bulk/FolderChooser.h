@@ -1,0 +1,38 @@
+#pragma once
+// The folder chooser of the bulk dialogs: the machine's mounted volumes in a combo (dcb) above
+// the folders of the chosen volume as a tree (dlb) that opens down to the current folder.
+// Only folders show; the current folder is the one selected in the tree.
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QFileSystemModel;
+class QModelIndex;
+class QTreeView;
+
+class TFolderChooser : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFolderChooser(QWidget* parent = nullptr);
+
+    QString Directory() const { return directory_; }
+    // Shows path's volume in the combo and path selected in the tree.
+    void SetDirectory(const QString& path);
+
+    QComboBox* dcb = nullptr;
+    QTreeView* dlb = nullptr;
+
+signals:
+    void DirectoryChanged(const QString& path);
+
+private:
+    void fillVolumes();
+    int volumeIndex(const QString& root);
+    void showVolume(const QString& root);
+    void revealCurrent();
+    void dcbChange(int index);
+    void dlbChange(const QModelIndex& current);
+
+    QFileSystemModel* model_ = nullptr;
+    QString directory_;
+};

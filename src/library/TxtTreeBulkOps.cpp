@@ -1,0 +1,143 @@
+// Export and batch import commands of the library window: one document out through the save
+// dialog, the documents of a folder or of the whole library out through the export-all
+// dialog, and many files in through the batch import dialog. Export changes nothing in the
+// library.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "BatchU.h"
+#include "BulkRun.h"
+#include "DocFiles.h"
+#include "ExpAllU.h"
+#include "Gbk.h"
+#include "Prompter.h"
+#include "TxtTreeOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace txtops;
+
+namespace {
+
+// The export-all dialog with the given caption and the documents below list. The bulk
+// dialogs belong to the frame's window so that they stay above it.
+void runExportDialog(QWidget* window, const QString& title, const tcxlist* list) {
+    TExpAllFrm frm(window);
+    frm.setWindowTitle(title);
+    frm.LoadObList(list);
+    prompter().execDialog(frm);
+}
+
+// The target chosen in the save dialog, with the document's extension added when the name
+// does not carry it anywhere ("年度" becomes "年度.doc", "a.doc.bak" stays).
+QString exportTarget(const QString& chosen, TDocType kind) {
+    const QString ext = DocumentExtension(kind);
+    if (QFileInfo(chosen).fileName().toUpper().contains(ext.toUpper()))
+        return chosen;
+    return chosen + ext;
+}
+
+// One file of a batch import, the whole step: the file's name without its extension becomes
+// the document's name, its extension the kind; it is copied into the document folder under
+// the first free identifier and added as the last document of the place's folder, selected.
+TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QString& source,
+                                      QString* why) {
+    const QFileInfo info(source);
+    const QString suffix = info.suffix().toUpper();
+    const TDocType kind = suffix.contains(QLatin1String("DOC"))   ? TDocType::DtDoc
+                          : suffix.contains(QLatin1String("XLS")) ? TDocType::DtXls
+                                                                  : TDocType::DtFolder;
+    if (kind == TDocType::DtFolder)
+        return TBatchTarget::Outcome::Failed;
+    if (!isSafeDocumentName(info.completeBaseName()))
+        return TBatchTarget::Outcome::Refused;
+    const QString name = fromGbk(toGbk(info.completeBaseName()));
+    const qint32 id = frm.AllocDocumentId(name, kind);
+    if (!CopyFileKeepingPainted(source, frm.DocumentPath(name, id, kind), CopyMode::NewFile, why))
+        return TBatchTarget::Outcome::Failed;
+    showAdded(place, addDocument(frm, place, name, kind, id, ImgTree::TickedSheet));
+    return TBatchTarget::Outcome::Imported;
+}
+
+// The batch import's side in the library window: every file goes to the end of the folder
+// that was selected (the folder of the selected document) when the import began.
+class LibraryBatchTarget final : public TBatchTarget {
+public:
+    explicit LibraryBatchTarget(TTxtFrm& frm) : frm_(frm) {}
+
+    bool BeginImport() override {
+        place_ = appendPlace(frm_.MTV->Selected());
+        return place_.valid;
+    }
+
+    Outcome ImportFile(const QString& path, QString* why) override {
+        return importBatchFile(frm_, place_, path, why);
+    }
+
+private:
+    TTxtFrm& frm_;
+    Place place_;
+};
+
+} // namespace
+
+void TTxtFrm::N_BatchImpClick() {
+    LibraryBatchTarget target(*this);
+    TBatchFrm frm(target, window());
+    prompter().execDialog(frm);
+}
+
+void TTxtFrm::N_ExpNowDocClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node) {
+        showMessage(QStringLiteral("请选择您所要导出的文档！"), caption());
+        return;
+    }
+    const TCodeOb* ob = recordOf(node);
+    if (!isDocument(ob)) {
+        showMessage(QStringLiteral("呵呵！这不是文档，请选择您要导出的文档！"), caption());
+        return;
+    }
+    const bool word = ob->NodeStyle == TDocType::DtDoc;
+    FileRequest request;
+    request.caption = QStringLiteral("导出文档");
+    request.directory = BulkStartFolder() + QDir::separator();
+    request.filter =
+        word ? QStringLiteral("Word文档 (*.doc)") : QStringLiteral("Excel文档 (*.xls)");
+    request.fileName = node->Text() + DocumentExtension(ob->NodeStyle);
+    const QString chosen = prompter().saveFileName(request);
+    if (chosen.isEmpty())
+        return;
+    // The dialog asked about replacing the name it was given; a name that only now gets its
+    // extension may be another file that is there already.
+    const QString target = exportTarget(chosen, ob->NodeStyle);
+    if (target != chosen && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
+        const QString question =
+            QDir::toNativeSeparators(target) + QStringLiteral("\n\n已经存在！\n\n要替换它吗？");
+        if (showMessage(question, caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+            return;
+    }
+    const QString name = fromGbk(ob->Mc);
+    if (!isSafeDocumentName(name) ||
+        !CopyFileKeepingPainted(DocumentPath(name, ob->ID, ob->NodeStyle), target,
+                                CopyMode::Replace))
+        showMessage(QStringLiteral("导出文档失败！"), caption(), MsgIcon::Error);
+}
+
+void TTxtFrm::N_ExpFolderClick() {
+    TMyTreeNode* node = MTV->Selected();
+    if (!node)
+        return;
+    if (isDocument(recordOf(node))) {
+        showMessage(QStringLiteral("对不起！您选择的是文档，请您重新选择所要导出的文件夹！"),
+                    caption());
+        return;
+    }
+    runExportDialog(window(), QStringLiteral("导出当前文件夹下文档"), node->ChildList);
+}
+
+void TTxtFrm::N_ExpAllClick() {
+    if (app().CurCodeList)
+        runExportDialog(window(), QStringLiteral("导出当前所有文档"), app().CurCodeList.get());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Document files seen from outside the records: their names in a library's document folder,
+// copying them in and out without ever cutting short a file that is already there, and the
+// flat list of documents below a record list that an export works through.
+#include "DataStruc.h"
+
+#include <QString>
+#include <vector>
+
+// ".doc" for a Word document, ".xls" for an Excel one.
+QString DocumentExtension(TDocType kind);
+// A document's file in its library's document folder: <name>_<id>.doc or .xls.
+QString DocumentFileName(const QString& name, qint32 id, TDocType kind);
+
+// Whether a name stays one plain entry of the folder it is put in: no path separator, none
+// of the eight characters a file name cannot hold, and not "." or "..".
+bool IsPlainFileName(const QString& name);
+// A library folder's name as one directory name: separators and the eight characters become
+// "_", "." and ".." become "_." and "_..", and an empty name becomes "_".
+QString SafeFolderName(const QString& name);
+
+enum class CopyMode {
+    NewFile, // fails when the destination exists
+    Replace, // writes beside the destination and renames over it
+};
+
+// Copies source to dest. A copy that fails takes away what it wrote and leaves a file already
+// at dest as it was. The copy is readable and writable by its owner, whatever the source's
+// permissions, so that the application that edits it can save it. On failure why (when
+// given) says what went wrong.
+bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode,
+                      QString* why = nullptr);
+
+// A document below a record list, with the folders that lead to it.
+struct DocumentEntry {
+    const TCodeOb* record = nullptr;
+    QString name;   // the record's name, decoded
+    QString folder; // the folders below the list, as safe names joined by "/"; empty at the top
+};
+
+// Every document below list in tree order: each folder's documents where the folder stands.
+// Records of other classes (only a damaged file holds them) are passed over.
+std::vector<DocumentEntry> ListDocuments(const tcxlist* list);

@@ -1,0 +1,246 @@
+// The batch import dialog on a library window: the file list, where the new documents go,
+// their identifiers, and the stops: a failed copy, a refused name, Cancel.
+#include "BatchU.h"
+#include "FolderChooser.h"
+#include "LibraryFixture.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orra 提示");
+
+// 夹 {甲#1, 乙#2.xls}, 空 (never had children), 丙#3; counter 7.
+void buildSample(LibraryFixture& f) {
+    TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+    f.addDoc(*folder->ChildList, u"甲"_qs, 1);
+    f.addDoc(*folder->ChildList, u"乙"_qs, 2, TDocType::DtXls);
+    LibraryFixture::addFolder(f.records(), u"空"_qs)->ChildList.reset();
+    f.addDoc(f.records(), u"丙"_qs, 3);
+    f.setCounter(7);
+}
+
+// A folder outside the library holding files named as given, each holding its own name.
+QString sourceFolder(LibraryFixture& f, const QStringList& names) {
+    const QString folder = f.outside(u"来源"_qs);
+    QDir().mkpath(folder);
+    for (const QString& name : names)
+        LibraryFixture::touch(folder + u'/' + name, name.toUtf8());
+    return folder;
+}
+
+QStringList listed(const TBatchFrm& frm) {
+    QStringList out;
+    for (int i = 0; i < frm.flb->count(); ++i)
+        out << frm.flb->item(i)->text();
+    return out;
+}
+
+// Runs the batch command: the dialog shows folder, the listed files at rows are selected,
+// then before(frm) runs and "增加" is pressed; the message boxes shown get answers.
+void runBatch(LibraryFixture& f, const QString& folder, const QList<int>& rows,
+              const QList<MsgButton>& answers = {}, std::function<void(TBatchFrm&)> before = {}) {
+    f.prompts.answerDialog([=](QDialog& d) {
+        auto& frm = dynamic_cast<TBatchFrm&>(d);
+        frm.SetDirectory(folder);
+        for (int row : rows)
+            frm.flb->item(row)->setSelected(true);
+        if (before)
+            before(frm);
+        frm.bbtnBatch->click();
+        return d.result();
+    });
+    for (MsgButton answer : answers)
+        f.prompts.answerMessage(answer);
+    f.run("N_BatchImp");
+}
+
+// "label #ID" of a node's children.
+QStringList described(LibraryFixture& f, const QString& path) {
+    QStringList out;
+    TMyTreeNode* n = f.node(path);
+    for (int i = 0; n && i < n->Count(); ++i)
+        out << n->Item(i)->Text() + u" #"_qs + QString::number(n->Item(i)->ID);
+    return out;
+}
+
+} // namespace
+
+class tst_BatchU : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogAndFileList() {
+        LibraryFixture f;
+        f.open();
+        const QString folder =
+            sourceFolder(f, {u"b.xls"_qs, u"A.DOC"_qs, u"c.docx"_qs, u"d.txt"_qs, u"e.Xls"_qs});
+        QDir(folder).mkdir(u"夹.doc"_qs);
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            [&] {
+                QCOMPARE(frm.windowTitle(), u"批量导入文档"_qs);
+                QCOMPARE(QFileInfo(frm.Directory()).canonicalFilePath(),
+                         QFileInfo(f.appPath() + u"导出文档"_qs).canonicalFilePath());
+                QVERIFY(frm.bbtnBatch->isDefault());
+                QCOMPARE(frm.flb->selectionMode(), QAbstractItemView::ExtendedSelection);
+                frm.SetDirectory(folder);
+                // Only Word and Excel files, by their extension in any case.
+                QCOMPARE(listed(frm), QStringList({u"A.DOC"_qs, u"b.xls"_qs, u"e.Xls"_qs}));
+                frm.rbAll->click();
+                QCOMPARE(frm.flb->selectedItems().size(), 3);
+            }();
+            frm.BitBtn1->click(); // 退出 imports nothing
+            return d.result();
+        });
+        f.run("N_BatchImp");
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.children(QString()), QStringList());
+    }
+
+    void identifiersAndPlace_data() {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("leftover");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("children");
+        QTest::addColumn<qint32>("counter");
+        // A selected document puts the files after the last child of its folder.
+        QTest::newRow("document") << u"夹/甲"_qs << false << u"夹"_qs
+                                  << QStringList({u"甲 #1"_qs, u"乙 #2"_qs, u"a.b #7"_qs,
+                                                  u"报告 #8"_qs, u"表 #9"_qs})
+                                  << 10;
+        QTest::newRow("root") << QString() << false << QString()
+                              << QStringList({u"夹 #0"_qs, u"空 #0"_qs, u"丙 #3"_qs, u"a.b #7"_qs,
+                                              u"报告 #8"_qs, u"表 #9"_qs})
+                              << 10;
+        // A leftover file of a document never saved is stepped over, not overwritten.
+        QTest::newRow("empty folder, leftover")
+            << u"空"_qs << true << u"空"_qs
+            << QStringList({u"a.b #7"_qs, u"报告 #9"_qs, u"表 #10"_qs}) << 11;
+    }
+    void identifiersAndPlace() {
+        QFETCH(QString, selection);
+        QFETCH(bool, leftover);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, children);
+        QFETCH(qint32, counter);
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        if (leftover)
+            LibraryFixture::touch(f.docFile(u"报告"_qs, 8, TDocType::DtDoc), "leftover");
+        const QString source = sourceFolder(f, {u"报告.doc"_qs, u"a.b.doc"_qs, u"表.XLS"_qs});
+        f.select(selection);
+        runBatch(f, source, {0, 1, 2});
+        CHECK_PROMPTS(f);
+        QCOMPARE(described(f, folder), children);
+        QCOMPARE(f.counter(), counter);
+        // Records follow the tree; the last document is selected; the files are copies.
+        const tcxlist* list = f.node(folder)->ChildList;
+        QVERIFY(list);
+        QCOMPARE(LibraryFixture::names(list), f.children(folder));
+        if (!selection.isEmpty() && selection != u"夹/甲")
+            QCOMPARE(static_cast<TCodeOb*>(f.node(folder)->CodeOb)->ChildList.get(), list);
+        const TMyTreeNode* last = f.tree().Selected();
+        QCOMPARE(last->Text(), u"表"_qs);
+        QCOMPARE(last->SelectedIndex(), int(ImgTree::TickedSheet));
+        QCOMPARE(last->ImageIndex(), int(ImgTree::ExcelDoc));
+        QCOMPARE(static_cast<TCodeOb*>(last->CodeOb)->NodeStyle, TDocType::DtXls);
+        const qint32 reportId = leftover ? 9 : 8;
+        QCOMPARE(LibraryFixture::content(f.docFile(u"报告"_qs, reportId, TDocType::DtDoc)),
+                 QByteArray("报告.doc"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"表"_qs, reportId + 1, TDocType::DtXls)),
+                 QByteArray("表.XLS"));
+        if (leftover)
+            QCOMPARE(LibraryFixture::content(f.docFile(u"报告"_qs, 8, TDocType::DtDoc)),
+                     QByteArray("leftover"));
+        QCOMPARE(f.frm->Memo->toPlainText(),
+                 u"文档位置："_qs + f.docFile(u"表"_qs, reportId + 1, TDocType::DtXls));
+    }
+
+    void stops() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QString source =
+            sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs, u"x3.doc"_qs, u"a:b.doc"_qs});
+        f.select(u"夹"_qs);
+        // The second of three cannot be copied: the first stays, one error box, no third.
+        runBatch(f, source, {1, 2, 3}, {MbOk},
+                 [&](TBatchFrm&) { QFile::remove(source + u"/x2.doc"_qs); });
+        CHECK_PROMPTS(f);
+        QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"x1"_qs}));
+        QCOMPARE(f.prompts.messages(), QStringList(u"导入文件失败，请重新导入！\nx2.doc"_qs));
+        QCOMPARE(f.prompts.shown().at(1).icon, MsgIcon::Error);
+        QCOMPARE(f.prompts.shown().at(1).caption, kCaption);
+        QCOMPARE(f.counter(), 8);
+        QVERIFY(!QFileInfo::exists(f.docFile(u"x2"_qs, 8, TDocType::DtDoc)));
+
+        // A name that cannot be a document name is skipped and named at the end.
+        f.prompts.clear();
+        runBatch(f, source, {0, 2}, {MbOk}); // a:b.doc, x3.doc
+        CHECK_PROMPTS(f);
+        QCOMPARE(listedNames(f).last(), u"x3"_qs);
+        QVERIFY(f.prompts.messages().at(0).endsWith(u"没有导入：\na:b.doc"_qs));
+
+        // Nothing selected in the list: nothing happens, the dialog still closes.
+        f.prompts.clear();
+        const QStringList before = f.allFiles();
+        int result = -1;
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            frm.SetDirectory(source);
+            frm.bbtnBatch->click();
+            return result = d.result();
+        });
+        f.run("N_BatchImp");
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(f.allFiles(), before);
+
+        // Nothing selected in the tree: nothing is imported.
+        f.tree().SelectNone();
+        runBatch(f, source, {0, 1, 2});
+        QCOMPARE(f.allFiles(), before);
+        CHECK_PROMPTS(f);
+    }
+
+    void cancelAndDoubleClick() {
+        LibraryFixture f;
+        f.open();
+        const QString source = sourceFolder(
+            f, {u"1.doc"_qs, u"2.doc"_qs, u"3.doc"_qs, u"4.doc"_qs, u"5.doc"_qs, u"6.xls"_qs});
+        f.select(QString());
+        f.prompts.cancelProgressAfter(2);
+        runBatch(f, source, {0, 1, 2, 3, 4});
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.progressCancelable(), 1);
+        QCOMPARE(f.children(QString()), QStringList({u"1"_qs, u"2"_qs}));
+        QCOMPARE(f.counter(), 3);
+
+        // A double click imports the selection, as "增加" does, and closes the dialog.
+        f.prompts.clear();
+        int result = -1;
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            frm.SetDirectory(source);
+            frm.show();
+            const QPoint row = frm.flb->visualItemRect(frm.flb->item(5)).center();
+            QTest::mouseClick(frm.flb->viewport(), Qt::LeftButton, {}, row);
+            QTest::mouseDClick(frm.flb->viewport(), Qt::LeftButton, {}, row);
+            return result = d.result();
+        });
+        f.run("N_BatchImp");
+        CHECK_PROMPTS(f);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(f.children(QString()).last(), u"6"_qs);
+        QCOMPARE(f.prompts.progressWindows(), 0);
+    }
+
+private:
+    static QStringList listedNames(LibraryFixture& f) { return f.children(u"夹"_qs); }
+};
+
+QTEST_MAIN(tst_BatchU)
+#include "tst_BatchU.moc"

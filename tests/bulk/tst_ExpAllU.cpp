@@ -1,0 +1,200 @@
+// The export-all dialog: its flat list of documents, the selection buttons, and the export
+// with its replace question, its stop on a failed copy, Cancel and the folder structure.
+#include "ExpAllU.h"
+#include "FolderChooser.h"
+#include "LibraryFixture.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using Shown = ScriptedPrompter::Shown;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orra 提示");
+
+// A {a1, 报告#12, B {b1}}, c; their files hold their names.
+void buildSample(LibraryFixture& f) {
+    TCodeOb* a = LibraryFixture::addFolder(f.records(), u"A"_qs);
+    f.addDoc(*a->ChildList, u"a1"_qs, 1);
+    f.addDoc(*a->ChildList, u"报告"_qs, 12);
+    TCodeOb* b = LibraryFixture::addFolder(*a->ChildList, u"B:2"_qs);
+    f.addDoc(*b->ChildList, u"b1"_qs, 3, TDocType::DtXls);
+    f.addDoc(f.records(), u"c"_qs, 4, TDocType::DtXls);
+}
+
+QStringList entries(const TExpAllFrm& frm) {
+    QStringList out;
+    for (int i = 0; i < frm.lbObMc->count(); ++i)
+        out << frm.lbObMc->item(i)->text();
+    return out;
+}
+QList<int> selectedRows(const TExpAllFrm& frm) {
+    QList<int> out;
+    for (int i = 0; i < frm.lbObMc->count(); ++i)
+        if (frm.lbObMc->item(i)->isSelected())
+            out << i;
+    return out;
+}
+void select(TExpAllFrm& frm, const QList<int>& rows) {
+    frm.lbObMc->clearSelection();
+    for (int row : rows)
+        frm.lbObMc->item(row)->setSelected(true);
+}
+// The files below a folder, relative to it, sorted.
+QStringList filesBelow(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class tst_ExpAllU : public QObject {
+    Q_OBJECT
+private slots:
+    void listAndSelection() {
+        LibraryFixture f;
+        buildSample(f);
+        TExpAllFrm frm;
+        QCOMPARE(frm.windowTitle(), u"导出所有文档"_qs);
+        // The start folder is made when it is missing.
+        QCOMPARE(QFileInfo(frm.Directory()).canonicalFilePath(),
+                 QFileInfo(f.appPath() + u"导出文档"_qs).canonicalFilePath());
+        QVERIFY(QFileInfo(frm.Directory()).isDir());
+        QVERIFY(frm.bbtnBatch->isDefault());
+        QVERIFY(!frm.cbKeepFolder->isChecked());
+
+        frm.LoadObList(nullptr);
+        QVERIFY(entries(frm).isEmpty());
+        frm.LoadObList(&f.records());
+        const QStringList all{u"a1.doc"_qs, u"报告.doc"_qs, u"b1.xls"_qs, u"c.xls"_qs};
+        QCOMPARE(entries(frm), all);
+
+        // Each button acts when it becomes the checked one; pressing it again does nothing.
+        select(frm, {1});
+        frm.rbFan->click();
+        QCOMPARE(selectedRows(frm), QList<int>({0, 2, 3}));
+        frm.rbFan->click();
+        QCOMPARE(selectedRows(frm), QList<int>({0, 2, 3}));
+        frm.rbAllNo->click();
+        QCOMPARE(selectedRows(frm), QList<int>());
+        frm.rbAll->click();
+        QCOMPARE(selectedRows(frm), QList<int>({0, 1, 2, 3}));
+        QVERIFY(frm.rbAll->isChecked() && !frm.rbFan->isChecked());
+        CHECK_PROMPTS(f);
+    }
+
+    void exportAnswersTheReplaceQuestion() {
+        LibraryFixture f;
+        buildSample(f);
+        const QString out = f.outside(u"出"_qs);
+        LibraryFixture::touch(out + u"/a1.doc"_qs, "old a1");
+        LibraryFixture::touch(out + u"/c.xls"_qs, "old c");
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.rbAll->click();
+        // No keeps a1 and goes on; Yes replaces c.
+        f.prompts.answerMessage(MbNo);
+        f.prompts.answerMessage(MbYes);
+        frm.bbtnBatch->click();
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        CHECK_PROMPTS(f);
+        const Shown& question = f.prompts.shown().at(0);
+        QCOMPARE(question.text, QDir::toNativeSeparators(out + u"/a1.doc"_qs) +
+                                    u"\n\n已经存在！\n\n要替换它吗？"_qs);
+        QCOMPARE(question.caption, kCaption);
+        QCOMPARE(question.icon, MsgIcon::Warning);
+        QCOMPARE(question.buttons, MbYes | MbNo);
+        QCOMPARE(question.defaultButton, MbNo);
+        QCOMPARE(LibraryFixture::content(out + u"/a1.doc"_qs), QByteArray("old a1"));
+        QCOMPARE(LibraryFixture::content(out + u"/报告.doc"_qs), QByteArray("报告"));
+        QCOMPARE(LibraryFixture::content(out + u"/b1.xls"_qs), QByteArray("b1"));
+        QCOMPARE(LibraryFixture::content(out + u"/c.xls"_qs), QByteArray("c"));
+        QCOMPARE(filesBelow(out),
+                 QStringList({u"a1.doc"_qs, u"b1.xls"_qs, u"c.xls"_qs, u"报告.doc"_qs}));
+        // The library is untouched.
+        QCOMPARE(LibraryFixture::content(f.docFile(u"报告"_qs, 12, TDocType::DtDoc)),
+                 QByteArray("报告"));
+    }
+
+    void failedCopyStopsTheExport() {
+        LibraryFixture f;
+        buildSample(f);
+        QFile::remove(f.docFile(u"报告"_qs, 12, TDocType::DtDoc));
+        const QString out = f.outside(u"出"_qs);
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        select(frm, {0, 1, 3});
+        f.prompts.answerMessage(MbOk);
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList(u"导出文件失败，请重新导出！\n报告.doc"_qs));
+        QCOMPARE(f.prompts.shown().at(0).icon, MsgIcon::Error);
+        QCOMPARE(filesBelow(out), QStringList(u"a1.doc"_qs));
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+
+        // Nothing selected: nothing copied, and the dialog closes all the same.
+        TExpAllFrm none;
+        none.LoadObList(&f.records());
+        none.SetDirectory(f.outside(u"空"_qs));
+        none.bbtnBatch->click();
+        QCOMPARE(none.result(), int(QDialog::Accepted));
+        QVERIFY(filesBelow(f.outside(u"空"_qs)).isEmpty());
+        CHECK_PROMPTS(f);
+    }
+
+    void keepFolderStructure() {
+        LibraryFixture f;
+        buildSample(f);
+        TCodeOb* odd = LibraryFixture::addFolder(f.records(), u".."_qs);
+        f.addDoc(*odd->ChildList, u"深"_qs, 5);
+        const QString out = f.outside(u"出"_qs);
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.cbKeepFolder->setChecked(true);
+        frm.rbAll->click();
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(filesBelow(out), QStringList({u"A/B_2/b1.xls"_qs, u"A/a1.doc"_qs, u"A/报告.doc"_qs,
+                                               u"_../深.doc"_qs, u"c.xls"_qs}));
+    }
+
+    void cancelStopsAfterTheCurrentFile() {
+        LibraryFixture f;
+        for (int i = 1; i <= 6; ++i)
+            f.addDoc(f.records(), u"文档"_qs + QString::number(i), i);
+        const QString out = f.outside(u"出"_qs);
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.rbAll->click();
+        f.prompts.cancelProgressAfter(2);
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.progressCancelable(), 1);
+        QCOMPARE(f.prompts.progressLabel(), u"正在导出文档 2 / 6"_qs);
+        QCOMPARE(filesBelow(out), QStringList({u"文档1.doc"_qs, u"文档2.doc"_qs}));
+
+        // A few files go without a progress window.
+        f.prompts.clear();
+        TExpAllFrm few;
+        few.LoadObList(&f.records());
+        few.SetDirectory(f.outside(u"少"_qs));
+        select(few, {0, 1, 2});
+        few.bbtnBatch->click();
+        QCOMPARE(f.prompts.progressWindows(), 0);
+        QCOMPARE(filesBelow(f.outside(u"少"_qs)).size(), 3);
+    }
+};
+
+QTEST_MAIN(tst_ExpAllU)
+#include "tst_ExpAllU.moc"
