@@ -5,7 +5,9 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "DocFolder.h"
 #include "Gbk.h"
+#include "LibraryFiles.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
@@ -54,14 +56,13 @@ void bindFolderNode(TMyTreeNode* node, TCodeOb* ob) {
     node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
 }
 
-// Removes a document's file. A file that is already gone counts as removed.
-bool removeDocumentFile(const QString& path, const QString& name) {
+// Takes a deleted document's file out of the document folder. It is held until the library
+// is saved, so that leaving without saving can give it back. A file that is already gone
+// counts as taken.
+bool removeDocumentFile(const QString& name, qint32 id, TDocType kind) {
     if (!isSafeDocumentName(name))
         return false;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    return QFile::remove(path);
+    return HoldDocumentFile(DocumentFileName({name, id, kind}));
 }
 
 void reportDeleteError() {
@@ -198,7 +199,7 @@ void TTxtFrm::DeleteSelectedNode() {
         return;
     TCodeOb* ob = recordOf(node);
     if (node->ID > 0 && ob) {
-        if (!removeDocumentFile(DocumentPath(node->Text(), node->ID, ob->NodeStyle), node->Text()))
+        if (!removeDocumentFile(node->Text(), node->ID, ob->NodeStyle))
             reportDeleteError();
     } else {
         DeleteSubtreeFiles(node);
@@ -215,8 +216,7 @@ void TTxtFrm::DeleteSelectedNode() {
 
 void TTxtFrm::DeleteSubtreeFiles(TMyTreeNode* node) {
     const TCodeOb* ob = recordOf(node);
-    if (isDocument(ob) &&
-        !removeDocumentFile(DocumentPath(node->Text(), node->ID, ob->NodeStyle), node->Text()))
+    if (isDocument(ob) && !removeDocumentFile(node->Text(), node->ID, ob->NodeStyle))
         reportDeleteError();
     for (int i = 0; i < node->Count(); ++i)
         DeleteSubtreeFiles(node->Item(i));

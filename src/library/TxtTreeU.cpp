@@ -3,8 +3,10 @@
 #include "AppState.h"
 #include "BackupJob.h"
 #include "Clock.h"
+#include "ConfigFile.h"
 #include "Gbk.h"
 #include "IniFile.h"
+#include "LibraryFiles.h"
 #include "Prompter.h"
 #include "StoredFile.h"
 
@@ -160,13 +162,14 @@ void TTxtFrm::FormCreate() {
     if (MTV->ItemsCount() > 0)
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
+    OpenedLibrary();
 }
 
 bool SaveOpenLibrary() {
     const AppState& s = app();
     if (!s.CurCodeList || !s.CurGcOb)
         return true;
-    if (SaveToFile(*s.CurCodeList, libraryFile(fromGbk(s.CurGcOb->Mc)), 10000, true))
+    if (WriteOpenLibrary())
         return true;
     showMessage(QStringLiteral("信息库保存失败！"), QStringLiteral("Orra 提示"), MsgIcon::Error);
     return false;
@@ -193,6 +196,8 @@ bool TTxtFrm::FormClose() {
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
+    if (app().CurCodeList && !app().SaveOnClose)
+        LeftOpenLibraryUnsaved();
     app().CurCodeList.reset();
     app().LogonState = 3;
     if (app().TxtFrm == this)
@@ -351,6 +356,7 @@ void TTxtFrm::ReadSettings() {
     app().KeepPlace = IniReadInt(ini, config, QStringLiteral("KeepPlace"), 0) == 1;
     app().CheckDuplicates = IniReadInt(ini, config, QStringLiteral("CheckDuplicates"), 1) != 0;
     BackupKeep = std::clamp(IniReadInt(ini, config, QStringLiteral("BackupKeep"), 1), 1, 99);
+    app().TrashOnDelete = ReadConfig(ini).TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
         const int minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);

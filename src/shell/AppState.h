@@ -29,6 +29,7 @@ struct AppState {
     int IsDelOrgNode = 1;        // 1: a drag within the library tree moves
     bool KeepPlace = false;      // a move, paste or drop keeps the open folders and selects
     bool CheckDuplicates = true; // an import asks before storing a copy of a stored document
+    bool TrashOnDelete = true;   // deleted documents' files go to the desktop's trash
     QString LastImportDir;       // where the last document import was made, for the next one
 };
 

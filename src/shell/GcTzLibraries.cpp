@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "InputU.h"
+#include "LibraryFiles.h"
 #include "LibraryName.h"
 #include "LibraryWindowOps.h"
 #include "NewGcU.h"
@@ -71,6 +72,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
     // When the save fails it stays open, and so does the ledger.
     if (s.CurCodeList && s.SaveOnClose && !SaveOpenLibrary())
         return;
+    if (s.CurCodeList && !s.SaveOnClose)
+        LeftOpenLibraryUnsaved();
     DestroyLibraryWindow();
     s.CurCodeList.reset();
     s.CurGcOb = nullptr;

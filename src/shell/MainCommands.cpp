@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "Gbk.h"
 #include "GcTzU.h"
+#include "LibraryFiles.h"
 #include "LibraryWindowOps.h"
 #include "ModiPwdU.h"
 #include "NewGcU.h"

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FsGcU.h"
 #include "Gbk.h"
+#include "Ledger.h"
 #include "LibraryName.h"
 #include "Prompter.h"
 #include "ShellFiles.h"
@@ -191,17 +192,7 @@ void TMainFrm::FormCreate() {
             showMessage(tr("文件已经被损坏！"), tr("Orra 提示"), MsgIcon::Error);
         app().GcList = std::make_unique<TGcList>();
     }
-    // Only ledger entries are kept from the file.
-    for (int i = app().GcList->Count() - 1; i >= 0; --i)
-        if (!app().GcList->GetObject(i))
-            app().GcList->DeleteOb(i);
-    app().GcAttOb = app().GcList->GetAttOb();
-    if (!app().GcAttOb) {
-        auto att = std::make_unique<TGcAttOb>();
-        app().GcAttOb = att.get();
-        app().GcList->AttOb = std::move(att);
-    }
-    app().GcAttOb->Count = 1;
+    app().GcAttOb = PrepareLedger(*app().GcList);
     StatusPanel0->setText(CreditLine());
 }
 

@@ -1,5 +1,6 @@
 #include "OperateSetU.h"
 
+#include "ConfigFile.h"
 #include "IniFile.h"
 #include "Prompter.h"
 
@@ -50,6 +51,10 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     cbCheckDup = new QCheckBox(tr("导入时检查重复"), work);
     cbCheckDup->setObjectName(QStringLiteral("cbCheckDup"));
     cbCheckDup->setChecked(true);
+    cbTrashOnDelete = new QCheckBox(tr("删除时移入回收站"), work);
+    cbTrashOnDelete->setObjectName(QStringLiteral("cbTrashOnDelete"));
+    cbTrashOnDelete->setToolTip(tr("删除的文档在信息库保存后移入系统回收站，可以从回收站恢复"));
+    cbTrashOnDelete->setChecked(true);
     cbLanguage = new QComboBox(work);
     cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
     cbLanguage->addItem(tr("跟随系统"), QString());
@@ -62,6 +67,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     auto* habits = new QVBoxLayout(work);
     habits->addWidget(cbKeepPlace);
     habits->addWidget(cbCheckDup);
+    habits->addWidget(cbTrashOnDelete);
     habits->addLayout(language);
 
     bbtnOk = new QPushButton(tr("确定"), this);
@@ -105,8 +111,11 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
         0,
         frm.cbLanguage->findData(IniReadString(path, section, languageKey).value_or(QString()))));
     const QString languageBefore = frm.cbLanguage->currentData().toString();
+    const bool trashBefore = ReadConfig(path).TrashOnDelete;
+    frm.cbTrashOnDelete->setChecked(trashBefore);
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
+    RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
     frm.edtBackupKeep->interpretText();
     QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
@@ -122,6 +131,10 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
             {dupKey, frm.cbCheckDup->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (frm.cbLanguage->currentData().toString() != languageBefore)
         values.append({languageKey, frm.cbLanguage->currentData().toString()});
+    if (frm.cbTrashOnDelete->isChecked() != trashBefore)
+        values.append({QStringLiteral("TrashOnDelete"), frm.cbTrashOnDelete->isChecked()
+                                                            ? QStringLiteral("1")
+                                                            : QStringLiteral("0")});
     // Only these keys change; the rest of the file stays byte for byte.
     return IniWriteValues(path, section, values);
 }

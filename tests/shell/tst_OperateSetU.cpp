@@ -1,4 +1,5 @@
 // The settings dialog and the settings file.
+#include "ConfigFile.h"
 #include "OperateSetU.h"
 #include "ShellFixture.h"
 
@@ -82,6 +83,44 @@ private slots:
         QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
         QVERIFY(ReadBytes(ini()).contains("AutoSaveTime=15"));
         QVERIFY(ReadBytes(ini()).contains("BackupKeep=4"));
+    }
+
+    // The trash setting is on unless the file says no; it is written only when it changes.
+    void trashSetting_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("missing, kept") << QByteArray("[Config]\n") << true << true << QByteArray();
+        QTest::newRow("missing, off")
+            << QByteArray("[Config]\n") << true << false << QByteArray("TrashOnDelete=0");
+        QTest::newRow("off, on") << QByteArray("[Config]\nTrashOnDelete=0\n") << false << true
+                                 << QByteArray("TrashOnDelete=1");
+        QTest::newRow("no number") << QByteArray("[Config]\nTrashOnDelete=x\n") << true << false
+                                   << QByteArray("TrashOnDelete=0");
+    }
+    void trashSetting() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, shown);
+        QFETCH(bool, set);
+        QFETCH(QByteArray, written);
+        WriteBytes(ini(), file);
+        bool was = !shown;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            was = frm.cbTrashOnDelete->isChecked();
+            frm.cbTrashOnDelete->setChecked(set);
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QCOMPARE(was, shown);
+        const QByteArray text = ReadBytes(ini());
+        if (written.isEmpty())
+            QVERIFY(!text.contains("TrashOnDelete"));
+        else
+            QVERIFY2(text.contains(written), text.constData());
+        QCOMPARE(ReadConfig(ini()).TrashOnDelete, set);
     }
 
     void cancelWritesNothing() {

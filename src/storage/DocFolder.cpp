@@ -1,0 +1,192 @@
+#include "DocFolder.h"
+
+#include "Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <optional>
+
+namespace {
+
+QString extensionOf(TDocType kind) {
+    return kind == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc");
+}
+
+bool present(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void collect(const tcxlist& list, QList<DocKey>& out) {
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
+        if (!ob)
+            continue;
+        if (ob->NodeStyle != TDocType::DtFolder)
+            out.append({fromGbk(ob->Mc), ob->ID, ob->NodeStyle});
+        if (ob->ChildList)
+            collect(*ob->ChildList, out);
+    }
+}
+
+// The identifier and kind a document file's name carries: "<anything>_<digits>.doc|.xls".
+struct Carried {
+    qint32 id = 0;
+    TDocType kind = TDocType::DtDoc;
+};
+std::optional<Carried> carriedBy(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^.*_([0-9]{1,10})\\.(doc|xls)$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 id = m.captured(1).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Carried{id, m.captured(2) == QLatin1String("xls") ? TDocType::DtXls : TDocType::DtDoc};
+}
+
+QStringList plainFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+quint64 keyOf(qint32 id, TDocType kind) {
+    return (quint64(quint32(id)) << 2) | quint64(kind);
+}
+
+} // namespace
+
+QString DocumentFileName(const DocKey& doc) {
+    return doc.name + QLatin1Char('_') + QString::number(doc.id) + extensionOf(doc.kind);
+}
+
+QList<DocKey> DocumentsOf(const tcxlist& records) {
+    QList<DocKey> out;
+    collect(records, out);
+    return out;
+}
+
+DocFolder::DocFolder(const QString& folder) : folder_(QDir::fromNativeSeparators(folder)) {
+    if (!folder_.endsWith(QLatin1Char('/')))
+        folder_ += QLatin1Char('/');
+}
+
+QString DocFolder::holdingName() {
+    return QStringLiteral(".待删除");
+}
+
+QString DocFolder::holdingFolder() const {
+    return folder_ + holdingName() + QLatin1Char('/');
+}
+
+QStringList DocFolder::held() const {
+    return plainFiles(holdingFolder());
+}
+
+bool DocFolder::hold(const QString& fileName) const {
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+        fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String(".") ||
+        fileName == QLatin1String(".."))
+        return false;
+    const QString source = folder_ + fileName;
+    const QFileInfo info(source);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return false; // no document's file
+    if (!QDir().mkpath(holdingFolder()))
+        return false;
+    // A file of the same name held earlier in this run keeps its place; this one is
+    // numbered after it.
+    QString target = holdingFolder() + fileName;
+    for (int n = 2; present(target); ++n)
+        target = holdingFolder() + fileName + QLatin1Char('~') + QString::number(n);
+    return QFile::rename(source, target);
+}
+
+RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
+    RestoreResult result;
+    QSet<QString> named;
+    named.reserve(saved.size());
+    for (const DocKey& doc : saved)
+        named.insert(DocumentFileName(doc));
+
+    QList<const DocKey*> wanted;
+    for (const DocKey& doc : saved)
+        if (!present(folder_ + DocumentFileName(doc)))
+            wanted.append(&doc);
+    if (wanted.isEmpty())
+        return result;
+
+    // Held files first: a deleted document comes back under its own name.
+    const QString holding = holdingFolder();
+    QList<const DocKey*> stillWanted;
+    for (const DocKey* doc : wanted) {
+        const QString name = DocumentFileName(*doc);
+        if (present(holding + name) && QFile::rename(holding + name, folder_ + name))
+            ++result.restored;
+        else
+            stillWanted.append(doc);
+    }
+
+    // Then the files no saved record names, by the identifier and kind they carry. A key
+    // carried by more than one such file is left alone: which one is meant cannot be told.
+    QHash<quint64, QString> candidate; // key -> path, or empty when ambiguous
+    auto offer = [&](const QString& dir, const QString& fileName) {
+        if (dir == folder_ && named.contains(fileName))
+            return;
+        const std::optional<Carried> carried = carriedBy(fileName);
+        if (!carried)
+            return;
+        const quint64 key = keyOf(carried->id, carried->kind);
+        auto it = candidate.find(key);
+        if (it == candidate.end())
+            candidate.insert(key, dir + fileName);
+        else
+            it.value().clear();
+    };
+    if (!stillWanted.isEmpty()) {
+        for (const QString& f : plainFiles(folder_))
+            offer(folder_, f);
+        for (const QString& f : plainFiles(holding))
+            offer(holding, f);
+    }
+    for (const DocKey* doc : stillWanted) {
+        const quint64 key = keyOf(doc->id, doc->kind);
+        const QString from = candidate.value(key);
+        // Two saved documents with one identifier and kind (a damaged library) share no file.
+        if (!from.isEmpty() && QFile::rename(from, folder_ + DocumentFileName(*doc))) {
+            candidate[key].clear();
+            ++result.relinked;
+        } else {
+            ++result.missing;
+        }
+    }
+    return result;
+}
+
+int DocFolder::purge(bool toTrash) const {
+    const QString holding = holdingFolder();
+    int ended = 0;
+    static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
+    for (const QString& f : plainFiles(holding)) {
+        QString path = holding + f;
+        // A numbered twin goes to the trash under the document's own name once the first
+        // one has gone (names sort before their twins), so that it can be restored as one.
+        const QString own = QString(f).remove(twin);
+        if (toTrash && own != f && !present(holding + own) && QFile::rename(path, holding + own))
+            path = holding + own;
+        if (toTrash && QFile::moveToTrash(path)) {
+            ++ended;
+            continue;
+        }
+        if (QFile::remove(path))
+            ++ended;
+    }
+    QDir().rmdir(holding);
+    return ended;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Keeps a library's document folder in step with its library file.
+//
+// Document files change at once while the records reach the library file only when the
+// library is saved. So that the saved records never name a file that is gone:
+//   - a deleted document's file is not removed but moved to the holding folder
+//     "<document folder>/.待删除/";
+//   - after a save, the held files are gone for good: moved to the desktop's trash (where
+//     wanted and available) or removed;
+//   - when a library is left without saving, and when it is opened (after a crash), every
+//     document the saved records name gets its file back: from the holding folder, or from
+//     the one file that carries its identifier and kind but is named by no saved record
+//     (left by a rename that was never saved).
+#include "DataStruc.h"
+
+#include <QList>
+#include <QString>
+
+// A document as the library file names it.
+struct DocKey {
+    QString name;
+    qint32 id = 0;
+    TDocType kind = TDocType::DtDoc;
+    bool operator==(const DocKey&) const = default;
+};
+
+// "<name>_<id>.doc" or ".xls".
+QString DocumentFileName(const DocKey& doc);
+// Every document in records, at any depth.
+QList<DocKey> DocumentsOf(const tcxlist& records);
+
+struct RestoreResult {
+    int restored = 0; // brought back from the holding folder
+    int relinked = 0; // an unnamed file with the document's identifier and kind renamed back
+    int missing = 0;  // named by a record, and no file to give it
+};
+
+class DocFolder {
+public:
+    // folder: the library's document folder, with or without a trailing separator.
+    explicit DocFolder(const QString& folder);
+
+    QString folder() const { return folder_; } // ends in '/'
+    QString holdingFolder() const;             // ends in '/'
+    static QString holdingName();              // ".待删除"
+
+    // Moves the document file fileName (a plain name in the folder) to the holding folder.
+    // True when the file is no longer in the document folder afterwards (a file that was
+    // not there counts as done); false for a folder in the file's place.
+    bool hold(const QString& fileName) const;
+    // Gives every document of saved its file back where it is missing.
+    RestoreResult restore(const QList<DocKey>& saved) const;
+    // Ends the held files: to the desktop's trash when toTrash and the platform has one,
+    // removed otherwise. Returns how many were ended; what cannot be ended stays held.
+    int purge(bool toTrash) const;
+    // The file names in the holding folder.
+    QStringList held() const;
+
+private:
+    QString folder_;
+};

@@ -1,0 +1,230 @@
+// Document files and saved records in step, through the main frame: whatever the user did
+// since the last save, the library file on disk names no file that is gone, and no file a
+// saved record names is lost. Deleted documents end in the desktop's trash once saved.
+#include "ConfigFile.h"
+#include "DataStruc.h"
+#include "DocFolder.h"
+#include "Gbk.h"
+#include "GcTzU.h"
+#include "MainU.h"
+#include "MyTV.h"
+#include "ShellFixture.h"
+#include "StoredFile.h"
+#include "TxtTreeU.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+const QString kLibrary = QStringLiteral("档案");
+
+struct Doc {
+    QString name;
+    qint32 id;
+    TDocType kind;
+};
+const QList<Doc> kDocs = {{QStringLiteral("报告"), 1, TDocType::DtDoc},
+                          {QStringLiteral("表"), 2, TDocType::DtXls},
+                          {QStringLiteral("纪要"), 3, TDocType::DtDoc}};
+
+// A library "档案" with one folder "夹" holding the three documents, their files and the
+// ledger that lists it.
+void makeLibrary() {
+    TCodeList list;
+    auto folder = std::make_unique<TCodeOb>();
+    folder->Mc = toGbk(QStringLiteral("夹"));
+    folder->ChildList = std::make_unique<tcxlist>();
+    for (const Doc& d : kDocs) {
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(d.name);
+        ob->ID = d.id;
+        ob->NodeStyle = d.kind;
+        folder->ChildList->AddOb(std::move(ob));
+    }
+    list.AddOb(std::move(folder));
+    while (list.GetMaxId() < 4)
+        list.IncMaxId();
+    QDir().mkpath(libraryDocFolder(kLibrary));
+    for (const Doc& d : kDocs)
+        WriteBytes(libraryDocFolder(kLibrary) + DocumentFileName({d.name, d.id, d.kind}),
+                   d.name.toUtf8());
+    QVERIFY(SaveToFile(list, libraryFile(kLibrary), 10000, false));
+    WriteLedger({{kLibrary}});
+}
+
+// Every document the library file names, and whether its file is there with its content.
+QStringList savedDocuments() {
+    TCodeList list;
+    if (LoadFromFile(list, libraryFile(kLibrary), false).status != LoadStatus::Loaded)
+        return {QStringLiteral("<unreadable>")};
+    QStringList out;
+    for (const DocKey& d : DocumentsOf(list)) {
+        const QString path = libraryDocFolder(kLibrary) + DocumentFileName(d);
+        out << DocumentFileName(d) + (QFileInfo::exists(path) ? QString() : u" missing"_qs);
+    }
+    return out;
+}
+
+QStringList docFiles() {
+    return QDir(libraryDocFolder(kLibrary)).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class tst_LibraryFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> fx;
+    std::unique_ptr<TMainFrm> frame;
+    QTemporaryDir home;
+
+    void click(const char* name) {
+        auto* a = frame->findChild<QAction*>(QLatin1String(name));
+        QVERIFY2(a, name);
+        a->trigger();
+    }
+
+    void start() {
+        ResetAppState(fx->dir.path());
+        frame = std::make_unique<TMainFrm>();
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& led = dynamic_cast<TGcTzFrm&>(d);
+            led.SelectRow(1);
+            Click(led, QStringLiteral("打开信息库"));
+            return d.result();
+        });
+        frame->FormActivate();
+        FlushDeletes();
+        QVERIFY(app().TxtFrm);
+        app().TxtFrm->findChild<QAction*>(QStringLiteral("N_FullExpand"))->trigger();
+    }
+
+    void leave(const char* command) {
+        click(command);
+        FlushDeletes();
+        frame.reset();
+    }
+
+    void select(const QString& label) {
+        TMyTreeNode* root = app().TxtFrm->MTV->ItemAt(0);
+        TMyTreeNode* folder = root->Item(0);
+        if (label == folder->Text())
+            return folder->SetSelected(true);
+        for (int i = 0; i < folder->Count(); ++i)
+            if (folder->Item(i)->Text() == label)
+                return folder->Item(i)->SetSelected(true);
+        QFAIL(qPrintable(label));
+    }
+
+    QString trashFolder() const {
+        return home.filePath(QStringLiteral(".local/share/Trash/files"));
+    }
+
+private slots:
+    void init() {
+        // Deleted files go to a trash of the test's own.
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share"))));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+        fx = std::make_unique<ShellFixture>();
+        makeLibrary();
+    }
+    void cleanup() {
+        frame.reset();
+        const QStringList problems = fx->prompts.problems();
+        fx.reset();
+        QDir(trashFolder()).removeRecursively();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // A delete, a rename and an import, then "不存盘退出": the library file still names the
+    // three documents, and each has its file with its content. The imported file stays as an
+    // unnamed file; nothing waits in the holding folder.
+    void leavingWithoutSavingKeepsSavedFiles() {
+        const QString outside = fx->outside.filePath(QStringLiteral("新.doc"));
+        WriteBytes(outside, "new");
+        start();
+        select(QStringLiteral("报告"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        select(QStringLiteral("表"));
+        fx->prompts.answerInput(QStringLiteral("表二"));
+        click("tbReName");
+        select(QStringLiteral("夹"));
+        fx->prompts.answerOpenFile(outside);
+        click("tbAddDoc");
+        QCOMPARE(docFiles(), QStringList({u"新_4.doc"_qs, u"纪要_3.doc"_qs, u"表二_2.xls"_qs}));
+        leave("mm_NotSaveExit");
+
+        QCOMPARE(savedDocuments(),
+                 QStringList({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"纪要_3.doc"_qs}));
+        QCOMPARE(ReadBytes(libraryDocFolder(kLibrary) + u"报告_1.doc"_qs), QByteArray("报告"));
+        QCOMPARE(ReadBytes(libraryDocFolder(kLibrary) + u"表_2.xls"_qs), QByteArray("表"));
+        QCOMPARE(docFiles(),
+                 QStringList({u"报告_1.doc"_qs, u"新_4.doc"_qs, u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
+        QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
+        QVERIFY(QDir(trashFolder()).isEmpty());
+
+        // Reopened, every document opens.
+        start();
+        for (const Doc& d : kDocs) {
+            select(d.name);
+            click("tbModiDoc");
+        }
+        QCOMPARE(fx->prompts.openedUrls().size(), size_t(3));
+        leave("mm_NotSaveExit");
+    }
+
+    // The program ended without closing the library (a crash after a delete and a rename):
+    // opening the library gives the files back.
+    void openingAfterACrashGivesFilesBack() {
+        const DocFolder folder(libraryDocFolder(kLibrary));
+        QVERIFY(folder.hold(u"报告_1.doc"_qs));
+        QVERIFY(
+            QFile::rename(folder.folder() + u"表_2.xls"_qs, folder.folder() + u"表二_2.xls"_qs));
+        WriteBytes(folder.holdingFolder() + u"旧_9.doc"_qs, "deleted and saved long ago");
+        app().TrashOnDelete = true;
+        start();
+        QCOMPARE(savedDocuments(),
+                 QStringList({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"纪要_3.doc"_qs}));
+        QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        // What no saved record names was deleted in an earlier, saved run: it ends in the trash.
+        QCOMPARE(QDir(trashFolder()).entryList(QDir::Files), QStringList{u"旧_9.doc"_qs});
+        leave("mm_NotSaveExit");
+    }
+
+    // A deleted document's file waits until the library is saved, then goes to the desktop's
+    // trash under its own name, or is removed when the setting says so.
+    void savedDeleteEndsInTrash_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("default") << QByteArray("[Config]\n") << true;
+        QTest::newRow("off") << QByteArray("[Config]\nTrashOnDelete=0\n") << false;
+    }
+    void savedDeleteEndsInTrash() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, trashed);
+        WriteBytes(settingsFile(), settings);
+        start();
+        select(QStringLiteral("报告"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        QCOMPARE(DocFolder(libraryDocFolder(kLibrary)).held(), QStringList{u"报告_1.doc"_qs});
+        QVERIFY(QDir(trashFolder()).isEmpty());
+        click("tbSave");
+        QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
+        QCOMPARE(savedDocuments(), QStringList({u"表_2.xls"_qs, u"纪要_3.doc"_qs}));
+        QCOMPARE(QDir(trashFolder()).entryList(QDir::Files),
+                 trashed ? QStringList{u"报告_1.doc"_qs} : QStringList());
+        if (trashed)
+            QCOMPARE(ReadBytes(trashFolder() + u"/报告_1.doc"_qs), QByteArray("报告"));
+        leave("mmSaveExit");
+        QCOMPARE(docFiles(), QStringList({u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
+    }
+};
+
+QTEST_MAIN(tst_LibraryFiles)
+#include "tst_LibraryFiles.moc"

@@ -1,0 +1,173 @@
+// The document folder kept in step with the saved records: held deletions, restoring after
+// leaving without saving or a crash, and ending held files in the desktop's trash.
+#include "DocFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = "x") {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray content(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList files(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const DocKey kReport{QStringLiteral("报告"), 1, TDocType::DtDoc};
+const DocKey kTable{QStringLiteral("表"), 2, TDocType::DtXls};
+const DocKey kNotes{QStringLiteral("纪要"), 3, TDocType::DtDoc};
+
+} // namespace
+
+class tst_DocFolder : public QObject {
+    Q_OBJECT
+private slots:
+    void documentsOfEveryDepth() {
+        TCodeList list;
+        auto folder = std::make_unique<TCodeOb>();
+        folder->ChildList = std::make_unique<tcxlist>();
+        auto doc = std::make_unique<TCodeOb>();
+        doc->Mc = QByteArray("\xb1\xed"); // 表
+        doc->ID = 2;
+        doc->NodeStyle = TDocType::DtXls;
+        folder->ChildList->AddOb(std::move(doc));
+        list.AddOb(std::move(folder));
+        QCOMPARE(DocumentsOf(list), QList<DocKey>{kTable});
+        QCOMPARE(DocumentFileName(kTable), QStringLiteral("表_2.xls"));
+    }
+
+    // Delete one document, rename another, import a third, then leave without saving: the
+    // saved documents get their files back under their saved names, the new file stays.
+    void leavingUnsavedGivesBackSavedFiles() {
+        QTemporaryDir tmp;
+        const DocFolder folder(tmp.path());
+        touch(folder.folder() + DocumentFileName(kReport), "report");
+        touch(folder.folder() + DocumentFileName(kTable), "table");
+        touch(folder.folder() + DocumentFileName(kNotes), "notes");
+
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        QVERIFY(!QFileInfo::exists(folder.folder() + DocumentFileName(kReport)));
+        QVERIFY(QFile::rename(folder.folder() + DocumentFileName(kTable),
+                              folder.folder() + QStringLiteral("新表_2.xls")));
+        // Renamed, then deleted: it is held under its new name.
+        QVERIFY(QFile::rename(folder.folder() + DocumentFileName(kNotes),
+                              folder.folder() + QStringLiteral("新纪要_3.doc")));
+        QVERIFY(folder.hold(QStringLiteral("新纪要_3.doc")));
+        touch(folder.folder() + QStringLiteral("导入_4.doc"), "imported");
+
+        const RestoreResult r = folder.restore({kReport, kTable, kNotes});
+        QCOMPARE(r.restored, 1);
+        QCOMPARE(r.relinked, 2);
+        QCOMPARE(r.missing, 0);
+        QCOMPARE(content(folder.folder() + DocumentFileName(kReport)), QByteArray("report"));
+        QCOMPARE(content(folder.folder() + DocumentFileName(kTable)), QByteArray("table"));
+        QCOMPARE(content(folder.folder() + DocumentFileName(kNotes)), QByteArray("notes"));
+        QCOMPARE(files(folder.folder()),
+                 QStringList({QStringLiteral("导入_4.doc"), QStringLiteral("报告_1.doc"),
+                              QStringLiteral("纪要_3.doc"), QStringLiteral("表_2.xls")}));
+        QVERIFY(folder.held().isEmpty());
+    }
+
+    // Only one unnamed file with the identifier and kind is taken; two, another kind, or a
+    // file a saved record names are left alone.
+    void relinkNeedsOneUnnamedFile_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<int>("relinked");
+        QTest::newRow("one") << QStringList{QStringLiteral("甲_2.xls")} << 1;
+        QTest::newRow("two") << QStringList{QStringLiteral("甲_2.xls"), QStringLiteral("乙_2.xls")}
+                             << 0;
+        QTest::newRow("other kind") << QStringList{QStringLiteral("甲_2.doc")} << 0;
+        QTest::newRow("other id") << QStringList{QStringLiteral("甲_22.xls")} << 0;
+        QTest::newRow("named by a record") << QStringList{QStringLiteral("纪要_2.xls")} << 0;
+        QTest::newRow("no id") << QStringList{QStringLiteral("甲_.xls"), QStringLiteral("甲2.xls")}
+                               << 0;
+    }
+    void relinkNeedsOneUnnamedFile() {
+        QFETCH(QStringList, present);
+        QFETCH(int, relinked);
+        QTemporaryDir tmp;
+        const DocFolder folder(tmp.path());
+        const DocKey other{QStringLiteral("纪要"), 2, TDocType::DtXls}; // damaged: same key
+        for (const QString& f : present)
+            touch(folder.folder() + f);
+        const QStringList before = files(folder.folder());
+        const RestoreResult r = folder.restore({kTable, other});
+        QCOMPARE(r.relinked, relinked);
+        QCOMPARE(r.missing, 2 - relinked - (before.contains(DocumentFileName(other)) ? 1 : 0));
+        if (relinked == 0)
+            QCOMPARE(files(folder.folder()), before);
+        else
+            QVERIFY(QFileInfo::exists(folder.folder() + DocumentFileName(kTable)));
+    }
+
+    void holdRefusesPathsAndKeepsTwins() {
+        QTemporaryDir tmp;
+        const DocFolder folder(tmp.filePath(QStringLiteral("lib")));
+        touch(tmp.filePath(QStringLiteral("outside_1.doc")));
+        for (const QString& bad : {QStringLiteral("../outside_1.doc"), QStringLiteral(".."),
+                                   QString(), QStringLiteral("a\\b_1.doc")})
+            QVERIFY2(!folder.hold(bad), qPrintable(bad));
+        QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("outside_1.doc"))));
+        QVERIFY(folder.hold(QStringLiteral("absent_1.doc"))); // nothing there: done
+
+        touch(folder.folder() + DocumentFileName(kReport), "first");
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        touch(folder.folder() + DocumentFileName(kReport), "second");
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        QCOMPARE(folder.held(),
+                 QStringList({DocumentFileName(kReport), DocumentFileName(kReport) + u"~2"_qs}));
+        // The first one held is the one a saved record named.
+        QCOMPARE(folder.restore({kReport}).restored, 1);
+        QCOMPARE(content(folder.folder() + DocumentFileName(kReport)), QByteArray("first"));
+    }
+
+    // Ended files go to a trash in a home folder of the test's own, under their own names.
+    void purgeToTrashOrRemove() {
+        QTemporaryDir home;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString data = home.filePath(QStringLiteral(".local/share"));
+        QVERIFY(QDir().mkpath(data));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        const QString trashFiles = home.filePath(QStringLiteral(".local/share/Trash/files/"));
+        const DocFolder folder(home.filePath(QStringLiteral("lib")));
+        touch(folder.folder() + DocumentFileName(kReport), "first");
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        touch(folder.folder() + DocumentFileName(kReport), "second");
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        touch(folder.folder() + DocumentFileName(kTable));
+        QVERIFY(folder.hold(DocumentFileName(kTable)));
+
+        QCOMPARE(folder.purge(true), 3);
+        QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        const QStringList trashed = files(trashFiles);
+        QCOMPARE(trashed.size(), 3);
+        QVERIFY(trashed.contains(DocumentFileName(kReport)));
+        QVERIFY(trashed.contains(DocumentFileName(kTable)));
+        QVERIFY(std::all_of(trashed.begin(), trashed.end(), [](const QString& f) {
+            return f.startsWith(QStringLiteral("报告_1")) || f == DocumentFileName(kTable);
+        }));
+
+        touch(folder.folder() + DocumentFileName(kNotes));
+        QVERIFY(folder.hold(DocumentFileName(kNotes)));
+        QCOMPARE(folder.purge(false), 1);
+        QCOMPARE(files(trashFiles).size(), 3);
+        QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        QCOMPARE(files(folder.folder()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DocFolder)
+#include "tst_DocFolder.moc"

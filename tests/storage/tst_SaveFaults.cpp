@@ -1,0 +1,270 @@
+// Saves under faults. A child process saves over its own file in a loop and is killed at
+// random moments: afterwards the file must load and hold either the old or the new content.
+// A file system that fills up at any byte of a save must leave the previous file whole.
+//
+//   tst_SaveFaults [--runs N] [test functions...]   N kills of the library saver (default
+//                                                   200; the ledger and the settings file
+//                                                   get N / 2 each)
+#include "BenchData.h"
+#include "ConfigFile.h"
+#include "DataStruc.h"
+#include "ObjectStream.h"
+#include "StoredFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+int g_runs = 200;
+
+enum class Kind { Library, Ledger, Settings };
+
+const char* kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Library:
+        return "library";
+    case Kind::Ledger:
+        return "ledger";
+    case Kind::Settings:
+        return "settings";
+    }
+    return "";
+}
+
+QByteArray streamOf(const tcxlist& list) {
+    ObjectWriter w;
+    w.WriteHeader(list, 10000);
+    w.WriteBody(list);
+    return w.buffer();
+}
+
+// Two versions of each stored list, the same in the parent and in the child.
+std::unique_ptr<tcxlist> version(Kind kind, int which) {
+    if (kind == Kind::Library)
+        return makeBenchLibrary(20000, 1 + unsigned(which));
+    auto ledger = std::make_unique<TGcList>();
+    for (int i = 0; i < 1000; ++i) {
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = "library-" + QByteArray::number(i * (which + 1));
+        entry->CreDate = 45000 + i;
+        ledger->AddOb(std::move(entry));
+    }
+    return ledger;
+}
+
+// The settings file: one key that changes and many that must stay.
+void writeSettings(const QString& path, int which) {
+    RemoveStaleConfigTemporaries(path);
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QLatin1String(kConfigAutoSaveTime), which == 0 ? 5 : 10);
+    for (int i = 0; i < 300; ++i)
+        ini.setValue(QStringLiteral("Keep/key%1").arg(i), QStringLiteral("value %1").arg(i));
+    ini.sync();
+}
+
+// 0 or 1 for the version the settings file holds, -1 when it is neither.
+int settingsVersion(const QString& path) {
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return -1;
+    for (int i = 0; i < 300; ++i)
+        if (ini.value(QStringLiteral("Keep/key%1").arg(i)).toString() !=
+            QStringLiteral("value %1").arg(i))
+            return -1;
+    const int minutes = ini.value(QLatin1String(kConfigAutoSaveTime)).toInt();
+    return minutes == 5 ? 0 : minutes == 10 ? 1 : -1;
+}
+
+bool save(Kind kind, const tcxlist* list, int which, const QString& path) {
+    if (kind == Kind::Settings) {
+        writeSettings(path, which);
+        return true;
+    }
+    return SaveToFile(*list, path, 10000, false);
+}
+
+[[noreturn]] void childMain(Kind kind, const QString& path) {
+    RegisterDataClasses();
+    std::unique_ptr<tcxlist> lists[2];
+    if (kind != Kind::Settings) {
+        lists[0] = version(kind, 0);
+        lists[1] = version(kind, 1);
+    }
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write("ready\n");
+    out.flush();
+    for (int i = 1;; i ^= 1)
+        save(kind, lists[i].get(), i, path);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_SaveFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+
+    void killedWhileSaving_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("library") << int(Kind::Library) << g_runs;
+        QTest::newRow("ledger") << int(Kind::Ledger) << std::max(1, g_runs / 2);
+        QTest::newRow("settings") << int(Kind::Settings) << std::max(1, g_runs / 2);
+    }
+    void killedWhileSaving() {
+        QFETCH(int, kind);
+        QFETCH(int, runs);
+        const auto k = Kind(kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(k == Kind::Library  ? QStringLiteral("库.xxk")
+                                          : k == Kind::Ledger ? QStringLiteral("XxkList.orr")
+                                                              : QStringLiteral("Vell.ini"));
+        std::unique_ptr<tcxlist> lists[2];
+        QByteArray streams[2];
+        if (k != Kind::Settings) {
+            for (int i = 0; i < 2; ++i) {
+                lists[i] = version(k, i);
+                streams[i] = streamOf(*lists[i]);
+            }
+        }
+        // The kills fall anywhere within about three saves.
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(save(k, lists[0].get(), 0, path));
+        const qint64 window = std::max<qint64>(3 * timer.nsecsElapsed() / 1000, 2000);
+
+        int seen[2] = {0, 0};
+        int lost = 0;
+        for (int run = 0; run < runs; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), QLatin1String(kindName(k)), path});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(60000));
+            QThread::usleep(QRandomGenerator::global()->bounded(quint64(window)));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+
+            int which = -1;
+            if (k == Kind::Settings) {
+                which = settingsVersion(path);
+            } else {
+                auto loaded = std::make_unique<tcxlist>();
+                if (LoadFromFile(*loaded, path, false)) {
+                    const QByteArray stream = streamOf(*loaded);
+                    which = stream == streams[0] ? 0 : stream == streams[1] ? 1 : -1;
+                }
+            }
+            if (which < 0)
+                ++lost;
+            else
+                ++seen[which];
+        }
+        qInfo("kill harness %s: %d kills, %d lost (old/new content %d/%d)", kindName(k), runs, lost,
+              seen[0], seen[1]);
+        QCOMPARE(lost, 0);
+
+        // Whatever a killed save left beside the file goes with the next save.
+        QVERIFY(save(k, lists[0].get(), 0, path));
+        QStringList left = entriesOf(dir.path());
+        // The settings writer guards the file with a lock file of its own, and a writer
+        // killed while taking over a stale one leaves "<file>.lock.rmlock..." behind: harmless
+        // to the settings, and taken over by the next writer.
+        if (k == Kind::Settings)
+            left.removeIf([](const QString& f) { return f.startsWith(u"Vell.ini.lock"_qs); });
+        QCOMPARE(left.join(u" "_qs), QFileInfo(path).fileName());
+    }
+
+    // The disk fills up at a chosen byte of the new file: the save fails and the previous
+    // file is untouched. Also when the file cannot be created, or cannot take the new one's
+    // place.
+    void fullDiskKeepsThePreviousFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("库.xxk"));
+        const std::unique_ptr<tcxlist> before = version(Kind::Library, 0);
+        const std::unique_ptr<tcxlist> after = version(Kind::Library, 1);
+        QVERIFY(SaveToFile(*before, path, 10000, false));
+        const QByteArray old = readFile(path);
+        const qint64 size = compressStream(streamOf(*after)).size();
+        for (qint64 at : {qint64(0), qint64(1), qint64(3), qint64(4), size / 2, size - 1}) {
+            bool saved = true;
+            {
+                FileSizeLimit full{rlim_t(at)};
+                saved = SaveToFile(*after, path, 10000, false);
+            }
+            QVERIFY2(!saved, qPrintable(QString::number(at)));
+            QCOMPARE(readFile(path), old);
+        }
+        {
+            FileSizeLimit roomy{rlim_t(size)};
+            QVERIFY(SaveToFile(*after, path, 10000, false));
+        }
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("库.xxk")});
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
+        QCoreApplication app(argc, argv);
+        const QByteArray kind = argv[2];
+        childMain(kind == "library"  ? Kind::Library
+                  : kind == "ledger" ? Kind::Ledger
+                                     : Kind::Settings,
+                  QFile::decodeName(argv[3]));
+    }
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            g_runs = std::max(1, atoi(argv[++i]));
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int n = int(args.size());
+    QCoreApplication app(n, args.data());
+    tst_SaveFaults test;
+    return QTest::qExec(&test, n, args.data());
+}
+
+#include "tst_SaveFaults.moc"
