@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,6 +143,8 @@ void TBatchFrm::bbtnBatchClick() {
         if (flb->item(i)->isSelected())
             names << flb->item(i)->text();
     if (!names.isEmpty() && target_.BeginImport()) {
+        Chooser->WatchChanges(false);
+        const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(names.size()), QStringLiteral("正在导入文档"));
         QStringList refused;
         for (int i = 0; i < names.size(); ++i) {
@@ -151,6 +154,8 @@ void TBatchFrm::bbtnBatchClick() {
             const auto outcome = target_.ImportFile(listed_ + QDir::separator() + names[i], &why);
             if (outcome == TBatchTarget::Outcome::Refused) {
                 refused << names[i];
+            } else if (outcome == TBatchTarget::Outcome::Stopped) {
+                break;
             } else if (outcome == TBatchTarget::Outcome::Failed) {
                 showMessage(QStringLiteral("导入文件失败，请重新导入！\n") + names[i], kCaption,
                             MsgIcon::Error);

@@ -25,6 +25,7 @@ public:
         Imported,
         Refused, // the file's name cannot be a document name; nothing was changed
         Failed,  // the copy failed; nothing was added
+        Stopped, // nothing more can be imported, and the user has been told why
     };
     virtual ~TBatchTarget() = default;
     // Fixes where the new documents go; false when there is no such place (nothing selected).

@@ -4,10 +4,11 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QItemSelection>
 #include <QListWidget>
 #include <QThread>
+
+#include <limits>
 
 namespace {
 // Runs longer than this many files show their progress.
@@ -45,14 +46,17 @@ bool BulkProgress::next(int i) {
     return true;
 }
 
-bool CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
-                            QString* why) {
-    if (QFileInfo(source).size() < kLargeFile)
-        return CopyDocumentFile(source, dest, mode, why);
-    bool ok = false;
+CopyResult CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
+                                  QString* why) {
+    const CopyResult small = CopyDocumentFileUpTo(source, dest, mode, kLargeFile, why);
+    if (small != CopyResult::TooLarge)
+        return small;
+    CopyResult ok = CopyResult::Failed;
     QString reason;
     QEventLoop wait;
-    QThread* worker = QThread::create([&] { ok = CopyDocumentFile(source, dest, mode, &reason); });
+    QThread* worker = QThread::create([&] {
+        ok = CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), &reason);
+    });
     QObject::connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
     worker->start();
     wait.exec(QEventLoop::ExcludeUserInputEvents);

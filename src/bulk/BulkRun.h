@@ -29,11 +29,11 @@ private:
     int total_;
 };
 
-// Copies as CopyDocumentFile does. A large file is copied on a worker thread while this
-// thread goes on painting the windows (input waits until the copy is done), so that the
-// program does not look hung.
-bool CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
-                            QString* why = nullptr);
+// Copies as CopyDocumentFileUpTo does, with no limit. A large file is copied on a worker
+// thread while this thread goes on painting the windows (input waits until the copy is
+// done), so that the program does not look hung.
+CopyResult CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
+                                  QString* why = nullptr);
 
 // The selection commands of a multi-selection list: every entry, none, each one inverted.
 void SelectAllEntries(QListWidget* list);

@@ -15,7 +15,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kCaption = QStringLiteral("Orra 提示");
@@ -135,11 +138,18 @@ void TExpAllFrm::rbFanClick() {
 
 void TExpAllFrm::bbtnBatchClick() {
     const QString folder = Directory();
+    // The selected rows in list order, from the selection itself: asking each of a library's
+    // entries whether it is selected takes longer than the copies.
+    std::vector<int> rows;
+    for (const QModelIndex& index : lbObMc->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
     std::vector<const DocumentEntry*> chosen;
-    for (int i = 0; i < lbObMc->count(); ++i)
-        if (lbObMc->item(i)->isSelected())
-            chosen.push_back(&entries_[size_t(i)]);
+    for (const int row : rows)
+        chosen.push_back(&entries_[size_t(row)]);
     if (!chosen.empty()) {
+        Chooser->WatchChanges(false);
+        const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(chosen.size()), QStringLiteral("正在导出文档"));
         for (size_t i = 0; i < chosen.size(); ++i)
             if (!progress.next(int(i)) || !exportDocument(*chosen[i], folder))
@@ -168,17 +178,22 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
     // outside the document folder and the target folder.
     if (!IsPlainFileName(entry.name))
         return failed();
-    const QFileInfo existing(dest);
-    CopyMode mode = CopyMode::NewFile;
-    if (existing.exists() || existing.isSymLink()) {
+    const QString source = sourceFolder_ + DocumentFileName(entry.name, entry.record->ID, kind);
+    if (!madeFolders_.contains(targetFolder)) {
+        if (!QDir().mkpath(targetFolder))
+            return failed();
+        madeFolders_.insert(targetFolder);
+    }
+    // A new file is made only where nothing is; what is there already is asked about first.
+    CopyResult copied = CopyFileKeepingPainted(source, dest, CopyMode::NewFile);
+    if (copied == CopyResult::Exists) {
         const QString question =
             QDir::toNativeSeparators(dest) + QStringLiteral("\n\n已经存在！\n\n要替换它吗？");
         if (showMessage(question, kCaption, MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
             return true; // this one stays; the others go on
-        mode = CopyMode::Replace;
+        copied = CopyFileKeepingPainted(source, dest, CopyMode::Replace);
     }
-    const QString source = sourceFolder_ + DocumentFileName(entry.name, entry.record->ID, kind);
-    if (!QDir().mkpath(targetFolder) || !CopyFileKeepingPainted(source, dest, mode))
+    if (copied != CopyResult::Copied)
         return failed();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "DocFiles.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -58,4 +59,5 @@ private:
 
     std::vector<DocumentEntry> entries_; // one per entry of lbObMc, in its order
     QString sourceFolder_;
+    QSet<QString> madeFolders_; // target folders made or found during this run
 };

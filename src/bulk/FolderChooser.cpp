@@ -9,7 +9,40 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <QFileIconProvider>
+
 #include <algorithm>
+
+namespace {
+
+// Icons and type names that need no look into the files: the model reads every entry of a
+// folder it shows, files too, and the desktop's file types would be looked up for each of
+// them (a folder of a thousand documents took longer to show than to copy).
+class FolderIconProvider final : public QAbstractFileIconProvider {
+public:
+    FolderIconProvider() {
+        const QFileIconProvider style;
+        folder_ = style.icon(QAbstractFileIconProvider::Folder);
+        drive_ = style.icon(QAbstractFileIconProvider::Drive);
+        file_ = style.icon(QAbstractFileIconProvider::File);
+    }
+    QIcon icon(IconType type) const override {
+        return type == Folder ? folder_ : type == Drive ? drive_ : file_;
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isRoot() ? drive_ : info.isDir() ? folder_ : file_;
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+
+private:
+    QIcon folder_;
+    QIcon drive_;
+    QIcon file_;
+};
+
+} // namespace
 
 TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     dcb = new QComboBox(this);
@@ -17,6 +50,8 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     dlb = new QTreeView(this);
     dlb->setObjectName(QStringLiteral("dlb"));
     model_ = new QFileSystemModel(this);
+    icons_ = std::make_unique<FolderIconProvider>();
+    model_->setIconProvider(icons_.get());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setReadOnly(true);
     dlb->setModel(model_);
@@ -77,6 +112,10 @@ void TFolderChooser::SetDirectory(const QString& path) {
     revealCurrent();
     if (changed)
         emit DirectoryChanged(directory_);
+}
+
+void TFolderChooser::WatchChanges(bool on) {
+    model_->setOption(QFileSystemModel::DontWatchForChanges, !on);
 }
 
 void TFolderChooser::revealCurrent() {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+#include <QAbstractFileIconProvider>
+
 class QComboBox;
 class QFileSystemModel;
 class QModelIndex;
@@ -18,6 +22,10 @@ public:
     QString Directory() const { return directory_; }
     // Shows path's volume in the combo and path selected in the tree.
     void SetDirectory(const QString& path);
+    // Whether the tree follows folders made and removed meanwhile (on from the start). A run
+    // that writes many files turns it off: every file written would have the folder read
+    // again while the run goes on.
+    void WatchChanges(bool on);
 
     QComboBox* dcb = nullptr;
     QTreeView* dlb = nullptr;
@@ -33,6 +41,7 @@ private:
     void dcbChange(int index);
     void dlbChange(const QModelIndex& current);
 
+    std::unique_ptr<QAbstractFileIconProvider> icons_; // outlives the model, made before it
     QFileSystemModel* model_ = nullptr;
     QString directory_;
 };

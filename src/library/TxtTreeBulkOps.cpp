@@ -53,11 +53,23 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
     if (!isSafeDocumentName(info.completeBaseName()))
         return TBatchTarget::Outcome::Refused;
     const QString name = fromGbk(toGbk(info.completeBaseName()));
-    const qint32 id = frm.AllocDocumentId(name, kind);
-    if (!CopyFileKeepingPainted(source, frm.DocumentPath(name, id, kind), CopyMode::NewFile, why))
-        return TBatchTarget::Outcome::Failed;
-    *added = addDocument(frm, place, name, kind, id, ImgTree::TickedSheet);
-    return TBatchTarget::Outcome::Imported;
+    // The first free identifier from the counter: a file left under one stops the copy, and
+    // the counter moves past it.
+    for (;;) {
+        const qint32 id = frm.AllocDocumentId(name, kind, TTxtFrm::IdCheck::ByCopy);
+        if (id == 0)
+            return TBatchTarget::Outcome::Stopped;
+        const CopyResult copied = CopyFileKeepingPainted(source, frm.DocumentPath(name, id, kind),
+                                                         CopyMode::NewFile, why);
+        if (copied == CopyResult::Exists) {
+            app().CurCodeList->IncMaxId();
+            continue;
+        }
+        if (copied != CopyResult::Copied)
+            return TBatchTarget::Outcome::Failed;
+        *added = addDocument(frm, place, name, kind, id, ImgTree::TickedSheet);
+        return TBatchTarget::Outcome::Imported;
+    }
 }
 
 // The batch import's side in the library window: every file goes to the end of the folder
@@ -129,8 +141,8 @@ void TTxtFrm::N_ExpNowDocClick() {
     }
     const QString name = fromGbk(ob->Mc);
     if (!isSafeDocumentName(name) ||
-        !CopyFileKeepingPainted(DocumentPath(name, ob->ID, ob->NodeStyle), target,
-                                CopyMode::Replace))
+        CopyFileKeepingPainted(DocumentPath(name, ob->ID, ob->NodeStyle), target,
+                               CopyMode::Replace) != CopyResult::Copied)
         showMessage(QStringLiteral("导出文档失败！"), caption(), MsgIcon::Error);
 }
 

@@ -9,6 +9,7 @@
 
 #include "AppState.h"
 #include "DocDuplicates.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
@@ -239,11 +240,6 @@ void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
     showAdded(place, addDocument(frm, place, *name, kind, id, ImgTree::TickedSheet));
 }
 
-bool fileOrLinkExists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 } // namespace
 
 QString TTxtFrm::DocumentPath(const QString& name, qint32 id, TDocType kind) const {
@@ -251,7 +247,7 @@ QString TTxtFrm::DocumentPath(const QString& name, qint32 id, TDocType kind) con
     return libraryDocFolder(LibraryName()) + name + QLatin1Char('_') + QString::number(id) + ext;
 }
 
-qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind) {
+qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind, IdCheck check) {
     TCodeList* list = app().CurCodeList.get();
     if (!list)
         return 0;
@@ -261,8 +257,8 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind) {
         list->GetAttOb()->ID = 1;
     // The counter must be able to move past the identifier given, or it would wrap round and
     // give identifiers again.
-    while (list->GetMaxId() < kMaxDocumentId &&
-           fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
+    while (check == IdCheck::Folder && list->GetMaxId() < kMaxDocumentId &&
+           FileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
         list->IncMaxId();
     if (list->GetMaxId() >= kMaxDocumentId) {
         showMessage(QStringLiteral("信息库的文档编号已经用完，不能再增加文档！"), caption(),

@@ -66,7 +66,11 @@ public:
     QString DocumentPath(const QString& name, qint32 id, TDocType kind) const;
     // The first identifier from the library's counter whose document file does not exist.
     // 0, after telling the user, when the counter has no identifier left to give.
-    qint32 AllocDocumentId(const QString& name, TDocType kind);
+    // IdCheck::ByCopy leaves the look into the document folder to the caller, whose copy
+    // fails where a file is there already (CopyResult::Exists); it then moves the counter
+    // on and asks again. A bulk import saves one look per file so.
+    enum class IdCheck { Folder, ByCopy };
+    qint32 AllocDocumentId(const QString& name, TDocType kind, IdCheck check = IdCheck::Folder);
     // The counter stops here: the identifier below it is the last one given.
     static constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
     void LaunchDocument();

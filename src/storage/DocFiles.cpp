@@ -6,9 +6,22 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -25,18 +38,104 @@ fs::path fsPath(const QString& path) {
 // Copies into a file that must not exist yet; on failure takes away what it made. The source
 // is opened first and the destination only made when it is not there, so a file that is
 // there already is never touched.
-bool copyToNewFile(const QString& source, const QString& dest, QString& why, bool& existed) {
-    existed = false;
+#ifdef Q_OS_LINUX
+// The bytes go from file to file inside the kernel, with no more calls than a plain copy
+// makes: imports and exports of many small files spend their time in these calls.
+CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limit, QString& why) {
+    const auto error = [&why] { why = QString::fromLocal8Bit(std::strerror(errno)); };
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error();
+        return CopyResult::Failed;
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    struct stat from {};
+    if (::fstat(in, &from) != 0) {
+        error();
+        return CopyResult::Failed;
+    }
+    if (S_ISDIR(from.st_mode)) {
+        why = QStringLiteral("the source is a folder");
+        return CopyResult::Failed;
+    }
+    if (from.st_size > limit)
+        return CopyResult::TooLarge;
+    const QByteArray target = QFile::encodeName(dest);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        if (errno == EEXIST) {
+            why = QStringLiteral("the file exists");
+            return CopyResult::Exists;
+        }
+        error();
+        return CopyResult::Failed;
+    }
+    bool ok = true;
+    off_t done = 0;
+    // sendfile moves what the source holds; a source that grows meanwhile is copied as it
+    // was when opened, and one that shrinks ends the copy early. A source that sendfile
+    // cannot read from (some special file systems), or one that gives no size, is copied
+    // through a buffer to its end.
+    bool buffered = from.st_size == 0;
+    while (ok && !buffered && done < from.st_size) {
+        const ssize_t sent = ::sendfile(out, in, &done, size_t(from.st_size - done));
+        if (sent == 0)
+            break;
+        if (sent < 0 && errno != EINTR) {
+            buffered = done == 0 && (errno == EINVAL || errno == ENOSYS);
+            if (!buffered) {
+                error();
+                ok = false;
+            }
+        }
+    }
+    if (buffered) {
+        static thread_local std::vector<char> buffer(256 * 1024);
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                error();
+                ok = false;
+                break;
+            }
+            for (ssize_t put = 0; ok && put < got;) {
+                const ssize_t n = ::write(out, buffer.data() + put, size_t(got - put));
+                if (n < 0 && errno != EINTR) {
+                    error();
+                    ok = false;
+                }
+                put += std::max<ssize_t>(n, 0);
+            }
+            if (!ok)
+                break;
+        }
+    }
+    if (::close(out) != 0 && ok) {
+        error();
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(target.constData());
+    return ok ? CopyResult::Copied : CopyResult::Failed;
+}
+#else
+CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limit, QString& why) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         why = in.errorString();
-        return false;
+        return CopyResult::Failed;
     }
+    if (in.size() > limit)
+        return CopyResult::TooLarge;
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        existed = QFileInfo(dest).exists() || QFileInfo(dest).isSymLink();
+        const bool existed = QFileInfo(dest).exists() || QFileInfo(dest).isSymLink();
         why = existed ? QStringLiteral("the file exists") : out.errorString();
-        return false;
+        return existed ? CopyResult::Exists : CopyResult::Failed;
     }
     // One buffer per thread for every copy: a fresh one of this size would be mapped and
     // unmapped for each small file.
@@ -62,32 +161,32 @@ bool copyToNewFile(const QString& source, const QString& dest, QString& why, boo
     }
     if (!ok)
         out.remove();
-    return ok;
+    return ok ? CopyResult::Copied : CopyResult::Failed;
 }
+#endif
 
 // Copies into a new file beside dest, under a name nothing uses, then renames it over dest.
-bool copyReplacing(const QString& source, const QString& dest, QString& why) {
+CopyResult copyReplacing(const QString& source, const QString& dest, qint64 limit, QString& why) {
     const QFileInfo target(dest);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString beside = target.absolutePath() + QStringLiteral("/.%1.%2-%3.part")
                                                            .arg(target.fileName())
                                                            .arg(QCoreApplication::applicationPid())
                                                            .arg(attempt);
-        bool existed = false;
-        if (!copyToNewFile(source, beside, why, existed)) {
-            if (existed)
-                continue; // left over from an interrupted copy: take another name
-            return false;
-        }
+        const CopyResult copied = copyToNewFile(source, beside, limit, why);
+        if (copied == CopyResult::Exists)
+            continue; // left over from an interrupted copy: take another name
+        if (copied != CopyResult::Copied)
+            return copied;
         std::error_code ec;
         fs::rename(fsPath(beside), fsPath(dest), ec);
         if (!ec)
-            return true;
+            return CopyResult::Copied;
         why = QString::fromLocal8Bit(ec.message());
         QFile::remove(beside);
-        return false;
+        return CopyResult::Failed;
     }
-    return false;
+    return CopyResult::Failed;
 }
 
 void listInto(const tcxlist* list, const QString& folder, std::vector<DocumentEntry>& out) {
@@ -137,13 +236,19 @@ QString SafeFolderName(const QString& name) {
 }
 
 bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode, QString* why) {
+    return CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), why) ==
+           CopyResult::Copied;
+}
+
+CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
+                                qint64 limit, QString* why) {
     QString reason;
-    bool existed = false;
-    const bool ok = mode == CopyMode::NewFile ? copyToNewFile(source, dest, reason, existed)
-                                              : copyReplacing(source, dest, reason);
-    if (!ok && why)
+    const CopyResult result = mode == CopyMode::NewFile
+                                  ? copyToNewFile(source, dest, limit, reason)
+                                  : copyReplacing(source, dest, limit, reason);
+    if (result != CopyResult::Copied && why)
         *why = reason;
-    return ok;
+    return result;
 }
 
 std::vector<DocumentEntry> ListDocuments(const tcxlist* list) {

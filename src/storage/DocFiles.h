@@ -31,6 +31,18 @@ enum class CopyMode {
 bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode,
                       QString* why = nullptr);
 
+enum class CopyResult {
+    Copied,
+    Exists,   // NewFile: something is at dest already, and stays as it was
+    TooLarge, // the source holds more than the limit; nothing was made
+    Failed,
+};
+// CopyDocumentFile for sources of at most limit bytes, telling why a copy was not made. The
+// size is read from the opened source, so a caller that copies small files at once and
+// large ones elsewhere pays nothing for asking.
+CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
+                                qint64 limit, QString* why = nullptr);
+
 // A document below a record list, with the folders that lead to it.
 struct DocumentEntry {
     const TCodeOb* record = nullptr;

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr QDir::Filters kAllEntries =
@@ -80,4 +83,14 @@ bool CopyFolderTree(const QString& source, const QString& dest) {
         }
     }
     return true;
+}
+
+bool FileOrLinkExists(const QString& path) {
+    std::error_code ec;
+#ifdef Q_OS_WIN
+    const std::filesystem::path entry(path.toStdWString());
+#else
+    const std::filesystem::path entry(QFile::encodeName(path).toStdString());
+#endif
+    return std::filesystem::exists(std::filesystem::symlink_status(entry, ec));
 }

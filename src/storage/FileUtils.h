@@ -13,6 +13,10 @@ QString illegalCharMessage();
 bool ContainsIllegalChar(const QByteArray& gbkText);
 bool ContainsIllegalChar(const QString& text);
 
+// True when anything is at path: a file, a folder, or a symbolic link, followed or not (one
+// look at the folder entry, where QFileInfo takes two for a link to nothing).
+bool FileOrLinkExists(const QString& path);
+
 // Deletes a folder with everything in it. True when the folder no longer exists afterwards;
 // a file that cannot be deleted stays with the folders above it. Symbolic links are removed,
 // never followed.

@@ -150,7 +150,9 @@ QString fromGbkEscaped(QByteArrayView bytes) {
 QByteArray toGbk(const QString& text) {
     QByteArray out;
     out.reserve(text.size() * 2);
-    std::optional<QStringEncoder> gbk;
+    // Making an encoder costs more than encoding a name, so each thread keeps one until it
+    // meets a character outside GBK.
+    static thread_local std::optional<QStringEncoder> gbk;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

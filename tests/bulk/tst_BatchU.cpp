@@ -206,6 +206,28 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // With no identifier left the import stops at once, with the counter's own message and
+    // no second box; a file left under the last identifier is stepped over first.
+    void counterAtItsEnd() {
+        LibraryFixture f;
+        buildSample(f);
+        const qint32 last = TTxtFrm::kMaxDocumentId - 1;
+        f.setCounter(last - 1);
+        LibraryFixture::touch(f.docFile(u"x1"_qs, last - 1, TDocType::DtDoc)); // left over
+        f.open();
+        const QString source = sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs, u"x3.doc"_qs});
+        f.select(u"夹"_qs);
+        runBatch(f, source, {0, 1, 2}, {MbOk});
+        CHECK_PROMPTS(f);
+        QCOMPARE(described(f, u"夹"_qs),
+                 QStringList({u"甲 #1"_qs, u"乙 #2"_qs, u"x1 #"_qs + QString::number(last)}));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList(u"信息库的文档编号已经用完，不能再增加文档！"_qs));
+        QCOMPARE(f.counter(), TTxtFrm::kMaxDocumentId);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"x1"_qs, last, TDocType::DtDoc)),
+                 QByteArray("x1.doc"));
+    }
+
     void cancelAndDoubleClick() {
         LibraryFixture f;
         f.open();

@@ -3,8 +3,10 @@
 #include "DocFiles.h"
 #include "Gbk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +80,33 @@ private slots:
         QCOMPARE(read(path(u"远.doc"_qs)), QByteArray("far"));
         QCOMPARE(read(path(u"链.doc"_qs)), QByteArray("new"));
         QVERIFY(!QFileInfo(path(u"链.doc"_qs)).isSymLink());
+    }
+
+    // What a copy reports, for callers that treat each case on its own: a file that is there,
+    // a source above the limit (nothing made), and a source that gives no size.
+    void copyResults() {
+        write(path(u"大.doc"_qs), QByteArray(5000, 'x'));
+        write(path(u"有.doc"_qs), "there");
+        QCOMPARE(CopyDocumentFileUpTo(path(u"大.doc"_qs), path(u"有.doc"_qs), CopyMode::NewFile,
+                                      1 << 20),
+                 CopyResult::Exists);
+        QCOMPARE(read(path(u"有.doc"_qs)), QByteArray("there"));
+        for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace}) {
+            QCOMPARE(CopyDocumentFileUpTo(path(u"大.doc"_qs), path(u"有.doc"_qs), mode, 4999),
+                     CopyResult::TooLarge);
+            QCOMPARE(read(path(u"有.doc"_qs)), QByteArray("there"));
+        }
+        QCOMPARE(
+            CopyDocumentFileUpTo(path(u"大.doc"_qs), path(u"小.doc"_qs), CopyMode::NewFile, 5000),
+            CopyResult::Copied);
+        QCOMPARE(read(path(u"小.doc"_qs)), QByteArray(5000, 'x'));
+        QVERIFY(!QFileInfo::exists(
+            path(u".有.doc.%1-0.part"_qs.arg(QCoreApplication::applicationPid()))));
+#ifdef Q_OS_LINUX
+        // Files of the system's own folders say they are empty and still have content.
+        QVERIFY(CopyDocumentFile(u"/proc/self/status"_qs, path(u"状态.doc"_qs), CopyMode::NewFile));
+        QVERIFY(read(path(u"状态.doc"_qs)).startsWith("Name:"));
+#endif
     }
 
     void names_data() {
