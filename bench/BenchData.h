@@ -5,7 +5,10 @@
 #include "Gbk.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <utility>
 
 inline std::unique_ptr<TCodeList> makeBenchLibrary(int records, unsigned seed = 42) {
     static const QByteArray kNames[] = {
@@ -55,6 +58,21 @@ template <class F> double bestSeconds(int runs, F&& f) {
             took = std::chrono::duration<double>(f()).count();
         }
         best = std::min(best, took);
+    }
+    return best;
+}
+
+// The best timings of f and of g, run in turn `runs` times each, so that both meet the same
+// load of the machine (a figure that sets one against the other is not skewed by a busy
+// moment that only one of them met). Each returns its timing as bestSeconds takes it.
+template <class F, class G> std::pair<double, double> bestSecondsInTurn(int runs, F&& f, G&& g) {
+    std::pair<double, double> best{1e300, 1e300};
+    for (int i = 0; i < runs; ++i) {
+        const double a = bestSeconds(1, f);
+        const double b = bestSeconds(1, g);
+        if (std::getenv("JUANXIA_BENCH_RUNS"))
+            std::fprintf(stderr, "run %d: %.1f ms / %.1f ms\n", i, a * 1e3, b * 1e3);
+        best = {std::min(best.first, a), std::min(best.second, b)};
     }
     return best;
 }

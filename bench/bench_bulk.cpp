@@ -4,7 +4,8 @@
 // progress window with Cancel, the replace checks) must stay small beside the copies.
 //
 // Both dialogs run on the library window shown offscreen, with the real progress window;
-// each figure is the best of three runs, the press of the dialog's button alone.
+// each figure is the best of seven runs, the press of the dialog's button alone, each run in
+// turn with one of its baseline.
 #include "AppState.h"
 #include "BatchU.h"
 #include "BenchData.h"
@@ -16,11 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -32,7 +35,7 @@ namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
 
 constexpr int kFiles = 1000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 
 // The scripted prompter with the program's own progress window.
 class BenchPrompter final : public ScriptedPrompter {
@@ -75,6 +78,17 @@ double copyLoop(const std::vector<std::pair<fs::path, fs::path>>& files) {
     return std::chrono::duration<double>(BenchClock::now() - t0).count();
 }
 
+// Lets the dialog finish what choosing a folder started (its folder tree reads the folders
+// in the background), as it has long before a user presses its button.
+void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 200) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -105,14 +119,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     TMyTreeNode* root = frm->MTV->ItemAt(0);
 
-    // Batch import of every source file at the end of the library's top level.
+    // Batch import of every source file at the end of the library's top level, in turn with
+    // the copy_file loop over the same files into a fresh folder.
     int run = 0;
-    const double import = bestSeconds(kRuns, [&] {
+    const auto importOnce = [&] {
         BenchClock::duration took{};
         root->SetSelected(true);
         prompts.answerDialog([&](QDialog& d) {
             auto& batch = dynamic_cast<TBatchFrm&>(d);
             batch.SetDirectory(sources);
+            settle();
             batch.rbAll->click();
             if (batch.flb->selectedItems().size() != kFiles)
                 fail("the batch dialog does not list every file");
@@ -124,28 +140,40 @@ int main(int argc, char* argv[]) {
         frm->N_BatchImpClick();
         ++run;
         return took;
-    });
-    if (root->Count() < run * kFiles || !prompts.problems().isEmpty())
-        fail("the batch import did not import every file");
-    const double importCopy = bestSeconds(kRuns, [&, n = 0]() mutable {
+    };
+    auto importCopyOnce = [&, n = 0]() mutable {
         const QString dest = tmp.filePath(QStringLiteral("副本%1").arg(n++));
         QDir().mkpath(dest);
         std::vector<std::pair<fs::path, fs::path>> files;
         for (const QString& name : sourceNames)
             files.emplace_back(fsPath(sources + u'/' + name), fsPath(dest + u'/' + name));
         return std::chrono::duration<double>(copyLoop(files));
-    });
+    };
+    const auto [import, importCopy] = bestSecondsInTurn(kRuns, importOnce, importCopyOnce);
+    if (root->Count() < run * kFiles || !prompts.problems().isEmpty())
+        fail("the batch import did not import every file");
 
     // Export-all of the last imported documents: the dialog lists all ~90,000 documents of
-    // the library, the last kFiles are selected.
+    // the library, the last kFiles are selected. The baseline copies the same library files
+    // (the last documents of the top level) to the same plain names.
     std::vector<std::pair<fs::path, fs::path>> exported; // library file, plain name
-    const double exportAll = bestSeconds(kRuns, [&, n = 0]() mutable {
+    for (int i = root->Count(); i-- > 0 && int(exported.size()) < kFiles;) {
+        const TMyTreeNode* node = root->Item(i);
+        const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
+        if (node->ID > 0 && ob)
+            exported.emplace_back(fsPath(frm->DocumentPath(node->Text(), node->ID, ob->NodeStyle)),
+                                  fsPath(node->Text() + DocumentExtension(ob->NodeStyle)));
+    }
+    if (int(exported.size()) != kFiles)
+        fail("the library does not hold the imported documents");
+    auto exportOnce = [&, n = 0]() mutable {
         BenchClock::duration took{};
         const QString dest = tmp.filePath(QStringLiteral("导出%1").arg(n++));
         prompts.answerDialog([&](QDialog& d) {
             auto& exp = dynamic_cast<TExpAllFrm&>(d);
-            exp.SetDirectory(dest);
             QDir().mkpath(dest);
+            exp.SetDirectory(dest);
+            settle();
             const int count = exp.lbObMc->count();
             exp.lbObMc->selectionModel()->select(
                 QItemSelection(exp.lbObMc->model()->index(count - kFiles, 0),
@@ -160,26 +188,18 @@ int main(int argc, char* argv[]) {
         });
         frm->N_ExpAllClick();
         return took;
-    });
-    // The baseline copies the same library files (the last documents of the top level) to
-    // the same plain names.
-    for (int i = root->Count(); i-- > 0 && int(exported.size()) < kFiles;) {
-        const TMyTreeNode* node = root->Item(i);
-        const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
-        if (node->ID > 0 && ob)
-            exported.emplace_back(fsPath(frm->DocumentPath(node->Text(), node->ID, ob->NodeStyle)),
-                                  fsPath(node->Text() + DocumentExtension(ob->NodeStyle)));
-    }
-    if (int(exported.size()) != kFiles || !prompts.problems().isEmpty())
-        fail("the export went wrong");
-    const double exportCopy = bestSeconds(kRuns, [&, n = 0]() mutable {
+    };
+    auto exportCopyOnce = [&, n = 0]() mutable {
         const QString dest = tmp.filePath(QStringLiteral("导出副本%1").arg(n++));
         QDir().mkpath(dest);
         std::vector<std::pair<fs::path, fs::path>> files;
         for (const auto& [from, name] : exported)
             files.emplace_back(from, fsPath(dest) / name);
         return std::chrono::duration<double>(copyLoop(files));
-    });
+    };
+    const auto [exportAll, exportCopy] = bestSecondsInTurn(kRuns, exportOnce, exportCopyOnce);
+    if (!prompts.problems().isEmpty())
+        fail("the export went wrong");
 
     frm->close();
     frm.reset();

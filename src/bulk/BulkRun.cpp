@@ -13,6 +13,9 @@
 namespace {
 // Runs longer than this many files show their progress.
 constexpr int kQuietFiles = 3;
+// A run shows its window once it has lasted this long: most runs of small files are over
+// before a window could be read, and showing it would take longer than the copies.
+constexpr int kShowAfterMs = 300;
 // Files from this size on are copied off the user-interface thread.
 constexpr qint64 kLargeFile = 8 << 20;
 } // namespace
@@ -28,10 +31,16 @@ BulkProgress::BulkProgress(int total, const QString& verb) : verb_(verb), total_
         return;
     window_ = prompter().createProgress();
     window_->setCancelable(true);
+    window_->setShowDelay(kShowAfterMs);
     window_->setMaximum(total);
-    window_->setLabel(QStringLiteral("%1 1 / %2").arg(verb_).arg(total_));
+    window_->setLabel(label(0));
     window_->show();
     window_->repaint();
+}
+
+QString BulkProgress::label(int i) const {
+    // Made for every file: plain appends, where arg() would parse its pattern each time.
+    return verb_ + u' ' + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(total_);
 }
 
 bool BulkProgress::next(int i) {
@@ -41,7 +50,7 @@ bool BulkProgress::next(int i) {
         window_->step();
         if (window_->canceled())
             return false;
-        window_->setLabel(QStringLiteral("%1 %2 / %3").arg(verb_).arg(i + 1).arg(total_));
+        window_->setLabel(label(i));
     }
     return true;
 }

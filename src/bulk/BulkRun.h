@@ -24,6 +24,7 @@ public:
     bool next(int i);
 
 private:
+    QString label(int i) const; // "<verb> <i + 1> / <total>"
     std::unique_ptr<ProgressWindow> window_;
     QString verb_;
     int total_;

@@ -54,6 +54,20 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     model_->setIconProvider(icons_.get());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setReadOnly(true);
+    // While the model takes rows away (a folder read anew, or read as it was a moment ago)
+    // the view moves its current row to a neighbour; that is no folder the user chose, and
+    // the chosen one is shown again once the model has it. Connected before the view's
+    // selection model connects, so that these run first.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++modelMoving_; });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        --modelMoving_;
+        revealCurrent();
+    });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++modelMoving_; });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        --modelMoving_;
+        revealCurrent();
+    });
     dlb->setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column)
         dlb->hideColumn(column);
@@ -137,7 +151,7 @@ void TFolderChooser::dcbChange(int index) {
 }
 
 void TFolderChooser::dlbChange(const QModelIndex& current) {
-    if (!current.isValid())
+    if (!current.isValid() || modelMoving_ > 0)
         return;
     const QString folder = model_->filePath(current);
     if (folder != directory_) {

@@ -44,4 +44,5 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> icons_; // outlives the model, made before it
     QFileSystemModel* model_ = nullptr;
     QString directory_;
+    int modelMoving_ = 0; // inside the model's taking rows away
 };

@@ -148,11 +148,19 @@ QString fromGbkEscaped(QByteArrayView bytes) {
 }
 
 QByteArray toGbk(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size() * 2);
     // Making an encoder costs more than encoding a name, so each thread keeps one until it
     // meets a character outside GBK.
     static thread_local std::optional<QStringEncoder> gbk;
+    // Most text is all GBK: one call encodes it whole. Only text with a character outside
+    // GBK goes character by character, those characters in their four-byte form.
+    if (!gbk)
+        gbk.emplace("GBK", QStringEncoder::Flag::Stateless);
+    QByteArray whole = gbk->encode(text);
+    if (!gbk->hasError())
+        return whole;
+    gbk.reset(); // its error flag never clears
+    QByteArray out;
+    out.reserve(text.size() * 2);
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

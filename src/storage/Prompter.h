@@ -47,6 +47,10 @@ public:
     // Cancel was pressed. The caller asks between two pieces of work and stops there.
     virtual void setCancelable(bool cancelable) { static_cast<void>(cancelable); }
     virtual bool canceled() { return false; }
+    // For a cancelable run that may well be over before anyone could read the window: show()
+    // then shows it only once the run has lasted ms, asked at canceled(). Until then nothing
+    // takes input, as while the modal window is up nothing but the window does.
+    virtual void setShowDelay(int ms) { static_cast<void>(ms); }
 };
 
 class Prompter {

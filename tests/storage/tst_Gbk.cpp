@@ -19,6 +19,8 @@ private slots:
         QTest::newRow("beyond gbk, then euro")
             << QString::fromUtf8("\xf0\xa0\x80\x80\xe2\x82\xac\xe5\x8d\xb7")
             << QByteArray("\x95\x32\x82\x36\x80\xbe\xed");
+        // The converter kept between calls is whole again after one met such a character.
+        QTest::newRow("chinese, after those") << u"卷匣"_qs << QByteArray("\xbe\xed\xcf\xbb");
     }
     void typedTextRoundTrips() {
         QFETCH(QString, text);

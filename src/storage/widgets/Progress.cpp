@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 // How often a cancelable run lets the window take input: often enough that Cancel answers
@@ -48,7 +49,12 @@ WidgetProgress::~WidgetProgress() {
 }
 
 void WidgetProgress::setLabel(const QString& text) {
-    frm_->Label1->setText(text);
+    // A run the user may cancel paints only now and then (canceled()), and its label may
+    // change with every file.
+    if (cancelable_)
+        label_ = text;
+    else
+        frm_->Label1->setText(text);
 }
 
 void WidgetProgress::setMaximum(int maximum) {
@@ -91,20 +97,48 @@ void WidgetProgress::setCancelable(bool cancelable) {
 bool WidgetProgress::canceled() {
     if (!cancelable_)
         return false;
+    if (showPending_) {
+        if (sinceShow_.elapsed() < showDelayMs_)
+            return false;
+        showPending_ = false;
+        frm_->show();
+        sinceInput_.invalidate();
+    }
     if (!sinceInput_.isValid() || sinceInput_.elapsed() >= kInputIntervalMs) {
         frm_->Gauge1->setValue(value_);
+        frm_->Label1->setText(label_);
         QApplication::processEvents();
         sinceInput_.start();
     }
     return canceled_;
 }
 
+void WidgetProgress::setShowDelay(int ms) {
+    showDelayMs_ = ms;
+}
+
 void WidgetProgress::show() {
+    if (cancelable_ && showDelayMs_ > 0) {
+        showPending_ = true;
+        sinceShow_.start();
+        // Also when the run waits for one long piece of work with the windows painting.
+        QTimer::singleShot(showDelayMs_, frm_, [this] {
+            if (showPending_) {
+                showPending_ = false;
+                frm_->show();
+            }
+        });
+        return;
+    }
     frm_->show();
 }
 
 void WidgetProgress::repaint() {
+    if (showPending_)
+        return;
     frm_->Gauge1->setValue(value_);
+    if (cancelable_)
+        frm_->Label1->setText(label_);
     if (frm_->isVisible())
         frm_->repaint();
 }

@@ -31,11 +31,16 @@ public:
     void repaint() override;
     void setCancelable(bool cancelable) override;
     bool canceled() override;
+    void setShowDelay(int ms) override;
     TFrmProgress& window() { return *frm_; }
 
 private:
     QPointer<TFrmProgress> frm_; // a cancelable window belongs to the window it reports to
     QElapsedTimer sinceInput_;   // since pending input was last taken
+    QElapsedTimer sinceShow_;    // since show() was asked, while the window waits to show
+    int showDelayMs_ = 0;
+    bool showPending_ = false;
+    QString label_; // a cancelable run's label, put in the window when it paints
     bool cancelable_ = false;
     bool canceled_ = false;
     int value_ = 0;

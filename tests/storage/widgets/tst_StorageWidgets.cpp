@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -140,6 +141,34 @@ private slots:
         QVERIFY(!progress.canceled());
         QTest::mouseClick(frm.bbtnCancel, Qt::LeftButton);
         QVERIFY(progress.canceled());
+    }
+
+    // A run that may be over at once shows its window only once it has lasted the delay; its
+    // label reaches the window when the window paints.
+    void progressWindowShowDelay() {
+        WidgetProgress progress;
+        TFrmProgress& frm = progress.window();
+        progress.setCancelable(true);
+        progress.setShowDelay(150);
+        progress.setMaximum(3);
+        progress.setLabel(u"正在导入文档 1 / 3"_qs);
+        progress.show();
+        progress.repaint();
+        QVERIFY(!progress.canceled());
+        QVERIFY(!frm.isVisible());
+        QTest::qWait(200);
+        QVERIFY(!progress.canceled());
+        QVERIFY(frm.isVisible());
+        QCOMPARE(frm.Label1->text(), u"正在导入文档 1 / 3"_qs);
+        QTest::mouseClick(frm.bbtnCancel, Qt::LeftButton);
+        QVERIFY(progress.canceled());
+
+        // A run busy with one long copy, painting but never asking, shows it all the same.
+        WidgetProgress waiting;
+        waiting.setCancelable(true);
+        waiting.setShowDelay(50);
+        waiting.show();
+        QTRY_VERIFY(waiting.window().isVisible());
     }
 };
 

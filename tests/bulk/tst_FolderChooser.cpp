@@ -1,0 +1,63 @@
+// The folder chooser of the bulk dialogs: the folder set stays the chosen one while the tree
+// reads the folders in the background, and a folder picked in the tree becomes the current.
+#include "FolderChooser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+class tst_FolderChooser : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return QDir::cleanPath(dir.filePath(name)); }
+
+private slots:
+    void initTestCase() {
+        for (const QString& name : {u"导出文档"_qs, u"甲/乙"_qs, u"丙"_qs})
+            QVERIFY(QDir().mkpath(path(name)));
+        for (int i = 0; i < 200; ++i) // a folder full of files, as a document folder is
+            QFile(path(u"丙/%1.doc"_qs.arg(i))).open(QIODevice::WriteOnly);
+    }
+
+    // A folder set twice in a row, the second made just before (the tree still reads its
+    // parent as it was), stays set once the tree has read everything, and shows selected.
+    void setFolderStaysSet_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("not shown") << false;
+    }
+    void setFolderStaysSet() {
+        QFETCH(bool, shown);
+        TFolderChooser chooser;
+        if (shown)
+            chooser.show();
+        QSignalSpy changed(&chooser, &TFolderChooser::DirectoryChanged);
+        chooser.SetDirectory(path(u"导出文档"_qs));
+        const QString made = path(shown ? u"导出1"_qs : u"导出2"_qs);
+        QVERIFY(QDir().mkpath(made));
+        chooser.SetDirectory(made);
+        QCOMPARE(chooser.Directory(), made);
+        auto* model = qobject_cast<QFileSystemModel*>(chooser.dlb->model());
+        QTRY_COMPARE(model->filePath(chooser.dlb->currentIndex()), made);
+        QTest::qWait(300);
+        QCOMPARE(chooser.Directory(), made);
+        QCOMPARE(model->filePath(chooser.dlb->currentIndex()), made);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(chooser.dcb->currentData().toString(), QStorageInfo(dir.path()).rootPath());
+
+        // Picked in the tree: the new current folder, told once.
+        chooser.dlb->setCurrentIndex(model->index(path(u"丙"_qs)));
+        QCOMPARE(chooser.Directory(), path(u"丙"_qs));
+        QCOMPARE(changed.size(), 3);
+        QTest::qWait(300);
+        QCOMPARE(chooser.Directory(), path(u"丙"_qs));
+    }
+};
+
+QTEST_MAIN(tst_FolderChooser)
+#include "tst_FolderChooser.moc"
