@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "IniFile.h"
 #include "LibraryFiles.h"
+#include "LibraryLock.h"
 #include "Prompter.h"
 #include "StoredFile.h"
 
@@ -199,6 +200,7 @@ bool TTxtFrm::FormClose() {
     if (app().CurCodeList && !app().SaveOnClose)
         LeftOpenLibraryUnsaved();
     app().CurCodeList.reset();
+    UnlockLibrariesBut();
     app().LogonState = 3;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "LibraryFiles.h"
+#include "LibraryLock.h"
 #include "LibraryWindowOps.h"
 #include "ModiPwdU.h"
 #include "NewGcU.h"
@@ -59,6 +60,10 @@ void TMainFrm::NewtbtClick() {
     app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
     if (!app().CurGcOb)
         return;
+    if (!LockLibrary(fromGbk(app().CurGcOb->Mc), QCoreApplication::translate("TMainFrm", "打开"))) {
+        app().CurCodeList.reset();
+        return;
+    }
     const LoadResult loaded =
         LoadFromFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), true);
     if (loaded.status == LoadStatus::Refused) {
