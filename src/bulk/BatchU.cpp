@@ -142,13 +142,19 @@ void TBatchFrm::bbtnBatchClick() {
         if (flb->item(i)->isSelected())
             names << flb->item(i)->text();
     if (!names.isEmpty() && target_.BeginImport()) {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << listed_ + QDir::separator() + name;
+        const QSet<QString> skipped = target_.DuplicatesToSkip(paths);
         BulkProgress progress(int(names.size()), QStringLiteral("正在导入文档"));
         QStringList refused;
         for (int i = 0; i < names.size(); ++i) {
             if (!progress.next(i))
                 break;
+            if (skipped.contains(paths[i]))
+                continue;
             QString why;
-            const auto outcome = target_.ImportFile(listed_ + QDir::separator() + names[i], &why);
+            const auto outcome = target_.ImportFile(paths[i], &why);
             if (outcome == TBatchTarget::Outcome::Refused) {
                 refused << names[i];
             } else if (outcome == TBatchTarget::Outcome::Failed) {

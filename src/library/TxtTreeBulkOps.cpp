@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "BatchU.h"
 #include "BulkRun.h"
+#include "DocDuplicates.h"
 #include "DocFiles.h"
 #include "ExpAllU.h"
 #include "Gbk.h"
@@ -69,6 +70,10 @@ public:
     bool BeginImport() override {
         place_ = appendPlace(frm_.MTV->Selected());
         return place_.valid;
+    }
+
+    QSet<QString> DuplicatesToSkip(const QStringList& paths) override {
+        return ::DuplicatesToSkip(frm_, paths);
     }
 
     Outcome ImportFile(const QString& path, QString* why) override {

@@ -182,12 +182,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     }
     if (!acceptDocumentName(info.completeBaseName()))
         return;
-    if (app().CheckDuplicates) {
-        TDuplicateCheck check(frm);
-        std::vector<TDuplicateCheck::Match> existing = check.Find(source);
-        if (!existing.empty() && !AskImportDuplicates({{source, std::move(existing)}}))
-            return;
-    }
+    if (!DuplicatesToSkip(frm, {source}).isEmpty())
+        return;
     const QString name = fromGbk(toGbk(info.completeBaseName()));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (id == 0)
