@@ -101,6 +101,8 @@ QStringList TAppInstance::fileArguments(const QStringList& arguments) {
 
 TAppInstance::Start TAppInstance::start(const QStringList& files, int waitMs) {
     const QDeadlineTimer deadline(waitMs);
+    // The first start on a new folder makes it, as the program would a moment later.
+    QDir().mkpath(appPath_);
     for (;;) {
         if (lock_.tryLock(0)) {
             server_ = new QLocalServer(this);

@@ -128,9 +128,10 @@ private slots:
         QProcess first;
         startFirst(first, appPath());
         QTemporaryDir otherDir;
-        TAppInstance other(otherDir.path());
+        const QString newFolder = otherDir.filePath(QStringLiteral("新文件夹")); // made at start
+        TAppInstance other(newFolder);
         QCOMPARE(other.start({}, 0), TAppInstance::Start::First);
-        QVERIFY(QFileInfo::exists(TAppInstance::lockFileName(otherDir.path())));
+        QVERIFY(QFileInfo::exists(TAppInstance::lockFileName(newFolder)));
         QVERIFY(QFileInfo::exists(TAppInstance::lockFileName(appPath())));
         stop(first);
     }
