@@ -2,6 +2,31 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>LibraryLock</name>
+    <message>
+        <source>未知用户</source>
+        <translation>unknown user</translation>
+    </message>
+    <message>
+        <source>信息库“%1”正在被使用（用户 %2，计算机 %3，进程 %4），不能%5！</source>
+        <translation>The library “%1” is in use (user %2, computer %3, process %4) and cannot be %5.</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>
+如果该计算机上的程序已经不在运行，请删除文件
+%1
+后再试。</source>
+        <translation>
+If the program no longer runs on that computer, delete the file
+%1
+and try again.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>以下文件与信息库中已有的文档内容相同：</source>
@@ -177,6 +202,41 @@
     </message>
 </context>
 <context>
+    <name>TFsGcFrm</name>
+    <message>
+        <source>Orra 提示</source>
+        <translation type="unfinished">Orra notice</translation>
+    </message>
+    <message>
+        <source>附属信息库台帐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开信息库</source>
+        <translation type="unfinished">Open library</translation>
+    </message>
+    <message>
+        <source>关闭台帐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 信息库名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  建立时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息库文件不存在！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已经被损坏！</source>
+        <translation type="unfinished">The file is damaged!</translation>
+    </message>
+</context>
+<context>
     <name>TGcTzFrm</name>
     <message>
         <source>文件已经被损坏！</source>
@@ -281,6 +341,29 @@
     <message>
         <source>信息库文件(*.xxk)</source>
         <translation>Library files (*.xxk)</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>opened</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>deleted</translation>
+    </message>
+    <message>
+        <source>更名</source>
+        <translation>renamed</translation>
+    </message>
+    <message>
+        <source>从备份恢复</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>THelpFrm</name>
+    <message>
+        <source>即时帮助信息！ ：）</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -585,6 +668,30 @@
         <source>错误</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>打开</source>
+        <translation>opened</translation>
+    </message>
+    <message>
+        <source>请先输入登陆密码，再打开信息库。</source>
+        <translation>Please log on with the password before opening a library.</translation>
+    </message>
+    <message>
+        <source>只能打开本程序信息库台帐中列出的信息库：
+%1</source>
+        <translation>Only libraries listed in this program&apos;s ledger can be opened:
+%1</translation>
+    </message>
+    <message>
+        <source>请先关闭正在打开的窗口，再打开信息库：
+%1</source>
+        <translation>Please close the open window first, then open the library:
+%1</translation>
+    </message>
+    <message>
+        <source>检查信息库</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -704,6 +811,14 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>删除时移入回收站</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除的文档在信息库保存后移入系统回收站，可以从回收站恢复</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1161,67 @@
         <source>Orra 提示</source>
         <translation>Orra notice</translation>
     </message>
+    <message>
+        <source>对不起!根目录不允许复制!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择要粘贴的文件夹！!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>青岚提示</source>
+        <translation type="unfinished">Qinglan notice</translation>
+    </message>
+    <message>
+        <source>跟节点不允许操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目录不能拖动到自己的子目录下 !
+
+请重新选择拖动位置 !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拖放位置发生异常,请重新选择拖放位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在导入文档...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个文件的名称不能作为文档名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个文件拷贝出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有 %1 个文件没有导入：
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>附属信息库台帐无法打开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开附属信息库后，可以直接拖拉附属信息库中的文件夹或者文档到主窗体的信息库中！（相当于复制功能）<byte value="xd"/>
+<byte value="xd"/>
+主窗体信息库中也可直接拖拉文件夹或者文档到所要放置的位置！（相当于剪切功能）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查信息库</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WidgetPrompter</name>
@@ -1064,6 +1240,13 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>卷匣已经在这个文件夹上运行，但没有响应。请关闭它后再启动。</source>
+        <translation>Juanxia is already running on this folder but does not answer. Close it, then start it again.</translation>
     </message>
 </context>
 </TS>
