@@ -988,6 +988,22 @@ to import it, rename the library in the list first.</translation>
         <comment>what a library in use cannot be</comment>
         <translation>opened</translation>
     </message>
+    <message>
+        <source>请先输入登陆密码，再打开信息库。</source>
+        <translation>Please enter the logon password first, then open the library.</translation>
+    </message>
+    <message>
+        <source>只能打开本程序信息库台帐中列出的信息库：
+%1</source>
+        <translation>Only libraries listed in the ledger of this program can be opened:
+%1</translation>
+    </message>
+    <message>
+        <source>请先关闭正在打开的窗口，再打开信息库：
+%1</source>
+        <translation>Please close the open window first, then open the library:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -1722,6 +1738,17 @@ Replace it?</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>卷匣已经在这个文件夹上运行，但没有响应。请关闭它后再启动。</source>
+        <translation>Juanxia is already running on this folder but does not answer. Please close it, then start again.</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
     </message>
 </context>
 </TS>

@@ -110,6 +110,13 @@ void TMainFrm::tbExitClick() {
     close();
 }
 
+bool TMainFrm::SaveAtSessionEnd() {
+    bool saved = SaveOpenLibrary();
+    if (app().GcList)
+        saved = SaveLedgerFile() && saved;
+    return saved;
+}
+
 void TMainFrm::mmSaveExitClick() {
     app().SaveOnClose = true;
     close();
@@ -147,6 +154,7 @@ void TMainFrm::ReleaseAll() {
     s.GcAttOb = nullptr;
     s.GcList.reset();
     s.CurCodeList.reset();
+    UnlockLibrariesBut();
     s.FsCodeList.reset();
     s.CopyOb.reset();
     delete DownFile;
