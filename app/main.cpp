@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     case TAppInstance::Start::Unreachable:
         showMessage(QCoreApplication::translate(
                         "main", "卷匣已经在这个文件夹上运行，但没有响应。请关闭它后再启动。"),
-                    QStringLiteral("Orra 提示"), MsgIcon::Warning);
+                    QCoreApplication::translate("main", "Orra 提示"), MsgIcon::Warning);
         setPrompter(nullptr);
         return 1;
     }

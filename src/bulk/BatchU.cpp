@@ -3,6 +3,7 @@
 #include "BulkRun.h"
 #include "FolderChooser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -15,7 +16,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Orra 提示");
+QString caption() {
+    return QCoreApplication::translate("TBatchFrm", "Orra 提示");
+}
 
 // The files the list shows: Word and Excel files by their extension, whatever its case.
 bool isListedFile(const QFileInfo& file) {
@@ -30,13 +33,13 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       target_(target) {
     setObjectName(QStringLiteral("BatchFrm"));
-    setWindowTitle(QStringLiteral("批量导入文档"));
+    setWindowTitle(tr("批量导入文档"));
     resize(454, 382);
 
     Chooser = new TFolderChooser(this);
     dcb = Chooser->dcb;
     dlb = Chooser->dlb;
-    lblSay = new QLabel(QStringLiteral("按Ctrl  或 Shift 键选择多项"), this);
+    lblSay = new QLabel(tr("按Ctrl  或 Shift 键选择多项"), this);
     lblSay->setObjectName(QStringLiteral("lblSay"));
     lblSay->setStyleSheet(QStringLiteral("color: maroon"));
     flb = new QListWidget(this);
@@ -44,16 +47,16 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
     flb->setSelectionMode(QAbstractItemView::ExtendedSelection);
     rg = new QGroupBox(this);
     rg->setObjectName(QStringLiteral("rg"));
-    rbAll = new QRadioButton(QStringLiteral("全部选中"), rg);
+    rbAll = new QRadioButton(tr("全部选中"), rg);
     rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAllNo = new QRadioButton(QStringLiteral("全部不选"), rg);
+    rbAllNo = new QRadioButton(tr("全部不选"), rg);
     rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
-    rbFan = new QRadioButton(QStringLiteral("反选"), rg);
+    rbFan = new QRadioButton(tr("反选"), rg);
     rbFan->setObjectName(QStringLiteral("rbFan"));
-    bbtnBatch = new QPushButton(QStringLiteral("增加"), this);
+    bbtnBatch = new QPushButton(tr("增加"), this);
     bbtnBatch->setObjectName(QStringLiteral("bbtnBatch"));
     bbtnBatch->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn1 = new QPushButton(tr("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
     auto* radios = new QHBoxLayout(rg);
@@ -146,7 +149,7 @@ void TBatchFrm::bbtnBatchClick() {
         for (const QString& name : names)
             paths << listed_ + QDir::separator() + name;
         const QSet<QString> skipped = target_.DuplicatesToSkip(paths);
-        BulkProgress progress(int(names.size()), QStringLiteral("正在导入文档"));
+        BulkProgress progress(int(names.size()), tr("正在导入文档"));
         QStringList refused;
         for (int i = 0; i < names.size(); ++i) {
             if (!progress.next(i))
@@ -158,17 +161,17 @@ void TBatchFrm::bbtnBatchClick() {
             if (outcome == TBatchTarget::Outcome::Refused) {
                 refused << names[i];
             } else if (outcome == TBatchTarget::Outcome::Failed) {
-                showMessage(QStringLiteral("导入文件失败，请重新导入！\n") + names[i], kCaption,
+                showMessage(tr("导入文件失败，请重新导入！\n") + names[i], caption(),
                             MsgIcon::Error);
                 break;
             }
         }
         target_.EndImport();
         if (!refused.isEmpty())
-            showMessage(QStringLiteral("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
-                                       "没有导入：\n") +
+            showMessage(tr("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
+                           "没有导入：\n") +
                             refused.join(u'\n'),
-                        kCaption, MsgIcon::Warning);
+                        caption(), MsgIcon::Warning);
     }
     accept();
 }

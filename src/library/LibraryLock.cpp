@@ -42,7 +42,7 @@ void tellWhoHoldsIt(const QString& name, const QString& action, const QLockFile&
         text += QCoreApplication::translate(
                     "LibraryLock", "\n如果该计算机上的程序已经不在运行，请删除文件\n%1\n后再试。")
                     .arg(QDir::toNativeSeparators(LibraryLockFile(name)));
-    showMessage(text, QStringLiteral("Orra 提示"), MsgIcon::Warning);
+    showMessage(text, QCoreApplication::translate("LibraryLock", "Orra 提示"), MsgIcon::Warning);
 }
 
 } // namespace

@@ -261,8 +261,9 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind) {
            fileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
         list->IncMaxId();
     if (list->GetMaxId() >= kMaxDocumentId) {
-        showMessage(QStringLiteral("信息库的文档编号已经用完，不能再增加文档！"), caption(),
-                    MsgIcon::Error);
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "信息库的文档编号已经用完，不能再增加文档！"),
+            caption(), MsgIcon::Error);
         return 0;
     }
     return list->GetMaxId();

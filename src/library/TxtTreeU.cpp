@@ -12,6 +12,7 @@
 #include "StoredFile.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -172,7 +173,8 @@ bool SaveOpenLibrary() {
         return true;
     if (WriteOpenLibrary())
         return true;
-    showMessage(QStringLiteral("信息库保存失败！"), QStringLiteral("Orra 提示"), MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TTxtFrm", "信息库保存失败！"),
+                QCoreApplication::translate("TTxtFrm", "Orra 提示"), MsgIcon::Error);
     return false;
 }
 

@@ -60,7 +60,9 @@ void TMainFrm::NewtbtClick() {
     app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
     if (!app().CurGcOb)
         return;
-    if (!LockLibrary(fromGbk(app().CurGcOb->Mc), QCoreApplication::translate("TMainFrm", "打开"))) {
+    if (!LockLibrary(
+            fromGbk(app().CurGcOb->Mc),
+            QCoreApplication::translate("TMainFrm", "打开", "what a library in use cannot be"))) {
         app().CurCodeList.reset();
         return;
     }
@@ -101,8 +103,8 @@ void TMainFrm::tbSaveClick() {
 }
 
 void TMainFrm::tbExitClick() {
-    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption(), MsgIcon::Question,
-                    MbOk | MbCancel) != MbOk)
+    if (showMessage(QCoreApplication::translate("TMainFrm", "你确定要离开嘛?"), kCaption(),
+                    MsgIcon::Question, MbOk | MbCancel) != MbOk)
         return;
     app().SaveOnClose = true;
     close();

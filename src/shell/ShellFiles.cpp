@@ -9,6 +9,7 @@
 #include "StoredFile.h"
 #include "UpdateSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,8 +134,8 @@ bool SaveLedgerFile() {
         RememberLedgerFile();
         return true;
     }
-    showMessage(QStringLiteral("信息库台帐保存失败！"), QStringLiteral("Orra 提示"),
-                MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TMainFrm", "信息库台帐保存失败！"),
+                QCoreApplication::translate("TMainFrm", "Orra 提示"), MsgIcon::Error);
     return false;
 }
 
