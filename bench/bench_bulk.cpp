@@ -137,6 +137,8 @@ int main(int argc, char* argv[]) {
             took = BenchClock::now() - t0;
             return d.result();
         });
+        if (run > 0) // the files of the earlier runs are in the library: import them again
+            prompts.answerMessage(MbYes);
         frm->N_BatchImpClick();
         ++run;
         return took;

@@ -2,6 +2,63 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>FileUtils</name>
+    <message>
+        <source>该处不能输入 \、/、:、*、?、&lt;、&gt;、| 等非法字符</source>
+        <translation>The characters \ / : * ? &lt; &gt; | cannot be typed here</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryBackup</name>
+    <message>
+        <source>无法改名 %1</source>
+        <translation>Cannot rename %1</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryLock</name>
+    <message>
+        <source>未知用户</source>
+        <translation>unknown user</translation>
+    </message>
+    <message>
+        <source>信息库“%1”正在被使用（用户 %2，计算机 %3，进程 %4），不能%5！</source>
+        <translation>The library &quot;%1&quot; is in use (user %2, computer %3, process %4) and cannot be %5!</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>
+如果该计算机上的程序已经不在运行，请删除文件
+%1
+后再试。</source>
+        <translation>
+If the program is no longer running on that computer, delete the file
+%1
+and try again.</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryName</name>
+    <message>
+        <source>信息库名为非法值!</source>
+        <translation>That is not a valid library name!</translation>
+    </message>
+</context>
+<context>
+    <name>NameFilter</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>以下文件与信息库中已有的文档内容相同：</source>
@@ -22,6 +79,37 @@
     <message>
         <source>仍然导入这些文件吗？选“否”则跳过它们。</source>
         <translation>Import these files anyway? Choose &quot;No&quot; to skip them.</translation>
+    </message>
+</context>
+<context>
+    <name>StoredFile</name>
+    <message>
+        <source>正在保存数据：请稍候...</source>
+        <translation>Saving data, please wait...</translation>
+    </message>
+    <message>
+        <source>正在关闭文件：请稍候...</source>
+        <translation>Closing the file, please wait...</translation>
+    </message>
+    <message>
+        <source>密码验证</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>请输入密码：</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>Wrong password!</translation>
+    </message>
+    <message>
+        <source>青岚软件</source>
+        <translation>Qinglan Software</translation>
+    </message>
+    <message>
+        <source>正在读取数据：请稍候...</source>
+        <translation>Reading data, please wait...</translation>
     </message>
 </context>
 <context>
@@ -116,6 +204,124 @@
     </message>
 </context>
 <context>
+    <name>TBatchFrm</name>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>批量导入文档</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>按Ctrl  或 Shift 键选择多项</source>
+        <translation>Hold Ctrl or Shift to select several files</translation>
+    </message>
+    <message>
+        <source>全部选中</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>全部不选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在导入文档</source>
+        <translation>Importing document</translation>
+    </message>
+    <message>
+        <source>导入文件失败，请重新导入！
+</source>
+        <translation>Importing the file failed; please import it again!
+</translation>
+    </message>
+    <message>
+        <source>下列文件的名称含有 \、/、:、*、?、&lt;、&gt;、| 等非法字符，没有导入：
+</source>
+        <translation>These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
+</translation>
+    </message>
+</context>
+<context>
+    <name>TCheckLibFrm</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>检查信息库</source>
+        <translation>Check library</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>登记未登记文件</source>
+        <translation>Register unregistered files</translation>
+    </message>
+    <message>
+        <source>把未登记的文件放进新文件夹“未登记文档”</source>
+        <translation>Put the unregistered files into a new folder &quot;未登记文档&quot; (unregistered documents)</translation>
+    </message>
+    <message>
+        <source>删除缺失文档记录</source>
+        <translation>Remove records of missing documents</translation>
+    </message>
+    <message>
+        <source>重新链接文件...</source>
+        <translation>Relink file...</translation>
+    </message>
+    <message>
+        <source>为选中的缺失文档选一个文件，复制进信息库</source>
+        <translation>Choose a file for the selected missing document and copy it into the library</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>信息库完好：共 %1 个文档，没有发现问题。</source>
+        <translation>The library is sound: %1 documents, no problems found.</translation>
+    </message>
+    <message>
+        <source>共检查 %1 个文档：文件缺失 %2 个，未登记文件 %3 个，多个记录共用的文件 %4 个，名称越出文档文件夹 %5 个。</source>
+        <translation>%1 documents checked: %2 with a missing file, %3 unregistered files, %4 files shared by several records, %5 names that lead outside the document folder.</translation>
+    </message>
+    <message>
+        <source>文件缺失的文档</source>
+        <translation>Documents whose file is missing</translation>
+    </message>
+    <message>
+        <source>没有记录的文件</source>
+        <translation>Files without a record</translation>
+    </message>
+    <message>
+        <source>多个记录共用的文件</source>
+        <translation>Files shared by several records</translation>
+    </message>
+    <message>
+        <source>名称越出文档文件夹的文档</source>
+        <translation>Documents whose name leads outside the document folder</translation>
+    </message>
+</context>
+<context>
     <name>TDownFile</name>
     <message>
         <source>上一次下载还没有结束</source>
@@ -147,6 +353,75 @@
     </message>
 </context>
 <context>
+    <name>TExpAllFrm</name>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>导出所有文档</source>
+        <translation>Export all documents</translation>
+    </message>
+    <message>
+        <source>按Ctrl  或 Shift 键选择多项</source>
+        <translation>Hold Ctrl or Shift to select several documents</translation>
+    </message>
+    <message>
+        <source>导出位置</source>
+        <translation>Export to</translation>
+    </message>
+    <message>
+        <source>全部选中</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>全部不选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>保留文件夹结构</source>
+        <translation>Keep the folder structure</translation>
+    </message>
+    <message>
+        <source>在导出位置下按信息库中的文件夹建立子文件夹，文档导出到各自的文件夹中</source>
+        <translation>Make subfolders in the export folder like the folders of the library, and export each document into its own folder</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在导出文档</source>
+        <translation>Exporting document</translation>
+    </message>
+    <message>
+        <source>导出文件失败，请重新导出！
+</source>
+        <translation>Exporting the file failed; please export it again!
+</translation>
+    </message>
+    <message>
+        <source>
+
+已经存在！
+
+要替换它吗？</source>
+        <translation>
+
+exists already!
+
+Replace it?</translation>
+    </message>
+</context>
+<context>
     <name>TFrmProgress</name>
     <message>
         <source>进度条</source>
@@ -155,6 +430,10 @@
     <message>
         <source>正在存盘</source>
         <translation>Saving</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -174,6 +453,41 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TFsGcFrm</name>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>附属信息库台帐</source>
+        <translation>Attached library ledger</translation>
+    </message>
+    <message>
+        <source>打开信息库</source>
+        <translation>Open library</translation>
+    </message>
+    <message>
+        <source>关闭台帐</source>
+        <translation>Close the ledger</translation>
+    </message>
+    <message>
+        <source> 信息库名称</source>
+        <translation> Library name</translation>
+    </message>
+    <message>
+        <source>  建立时间</source>
+        <translation>  Created</translation>
+    </message>
+    <message>
+        <source>信息库文件不存在！</source>
+        <translation>The library file does not exist!</translation>
+    </message>
+    <message>
+        <source>文件已经被损坏！</source>
+        <translation>The file is damaged!</translation>
     </message>
 </context>
 <context>
@@ -281,6 +595,74 @@
     <message>
         <source>信息库文件(*.xxk)</source>
         <translation>Library files (*.xxk)</translation>
+    </message>
+    <message>
+        <source>从备份恢复</source>
+        <translation>Restore from backup</translation>
+    </message>
+    <message>
+        <source>信息库文件不存在！</source>
+        <translation>The library file does not exist!</translation>
+    </message>
+    <message>
+        <source>此操作将永久删除信息库文件，不可恢复，请确认是否删除?</source>
+        <translation>This deletes the library files for good; they cannot be recovered. Delete them?</translation>
+    </message>
+    <message>
+        <source>重命名信息库文件时出现异常，信息库没有更名！</source>
+        <translation>Renaming the library files failed; the library was not renamed!</translation>
+    </message>
+    <message>
+        <source>信息库“%1”还没有备份！</source>
+        <translation>The library &quot;%1&quot; has no backup yet!</translation>
+    </message>
+    <message>
+        <source>备份文件已经被损坏，不能恢复！</source>
+        <translation>The backup file is damaged and cannot be restored!</translation>
+    </message>
+    <message>
+        <source>恢复失败：无法写入信息库“%1”的文件！</source>
+        <translation>Restoring failed: the files of the library &quot;%1&quot; could not be written!</translation>
+    </message>
+    <message>
+        <source>已将备份恢复为新的信息库“%1”。</source>
+        <translation>The backup was restored as the new library &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>导出信息库文件</source>
+        <translation>Export library file</translation>
+    </message>
+    <message>
+        <source>导入信息库文件</source>
+        <translation>Import library file</translation>
+    </message>
+    <message>
+        <source>信息库已经存在列表中！不能导入，如果你确认<byte value="xd"/>
+需要导入，请先重命名原有信息库再导入</source>
+        <translation>The library is in the list already and cannot be imported! If you do need
+to import it, rename the library in the list first.</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <comment>what a library in use cannot be</comment>
+        <translation>opened</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <comment>what a library in use cannot be</comment>
+        <translation>deleted</translation>
+    </message>
+    <message>
+        <source>更名</source>
+        <comment>what a library in use cannot be</comment>
+        <translation>renamed</translation>
+    </message>
+</context>
+<context>
+    <name>THelpFrm</name>
+    <message>
+        <source>即时帮助信息！ ：）</source>
+        <translation>Quick help :)</translation>
     </message>
 </context>
 <context>
@@ -585,6 +967,43 @@
         <source>错误</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>检查信息库</source>
+        <translation>Check library</translation>
+    </message>
+    <message>
+        <source>你确定要离开嘛?</source>
+        <translation>Do you really want to quit?</translation>
+    </message>
+    <message>
+        <source>找不到帮助文档 help.html，请重新安装本软件。</source>
+        <translation>The manual help.html cannot be found; please install the program again.</translation>
+    </message>
+    <message>
+        <source>信息库台帐保存失败！</source>
+        <translation>Saving the library ledger failed!</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <comment>what a library in use cannot be</comment>
+        <translation>opened</translation>
+    </message>
+    <message>
+        <source>请先输入登陆密码，再打开信息库。</source>
+        <translation>Please enter the logon password first, then open the library.</translation>
+    </message>
+    <message>
+        <source>只能打开本程序信息库台帐中列出的信息库：
+%1</source>
+        <translation>Only libraries listed in the ledger of this program can be opened:
+%1</translation>
+    </message>
+    <message>
+        <source>请先关闭正在打开的窗口，再打开信息库：
+%1</source>
+        <translation>Please close the open window first, then open the library:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -639,6 +1058,10 @@
         <source>恭喜您!您的密码修改成功!</source>
         <translation>Done! Your password has been changed!</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>TNewGcFrm</name>
@@ -649,6 +1072,26 @@
     <message>
         <source>Orra 提示</source>
         <translation>Orra notice</translation>
+    </message>
+    <message>
+        <source>新建信息库</source>
+        <translation>New library</translation>
+    </message>
+    <message>
+        <source>信息库名称：</source>
+        <translation>Library name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>信息库文件无法建立！</source>
+        <translation>The library file cannot be created!</translation>
     </message>
 </context>
 <context>
@@ -700,6 +1143,53 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>删除时移入回收站</source>
+        <translation>Move deleted documents to the trash</translation>
+    </message>
+    <message>
+        <source>删除的文档在信息库保存后移入系统回收站，可以从回收站恢复</source>
+        <translation>Deleted documents go to the system trash once the library is saved, and can be restored from there</translation>
+    </message>
+    <message>
+        <source>大于 1 时，较早的备份以备份时间改名保留</source>
+        <translation>Above 1, earlier backups are kept, renamed by their backup time</translation>
+    </message>
+    <message>
+        <source>保留备份份数：</source>
+        <translation>Backups to keep:</translation>
+    </message>
+</context>
+<context>
+    <name>TRestoreFrm</name>
+    <message>
+        <source>从备份恢复</source>
+        <translation>Restore from backup</translation>
+    </message>
+    <message>
+        <source>信息库“%1”的备份。所选的备份将恢复为一个新的信息库，原信息库不变。</source>
+        <translation>Backups of the library &quot;%1&quot;. The chosen backup is restored as a new library; the library itself stays as it is.</translation>
+    </message>
+    <message>
+        <source>备份时间</source>
+        <translation>Backup time</translation>
+    </message>
+    <message>
+        <source>文档数</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>取消</source>
@@ -775,6 +1265,34 @@
     <message>
         <source>：</source>
         <translation>: </translation>
+    </message>
+    <message>
+        <source>程序文件夹</source>
+        <translation>Program folder</translation>
+    </message>
+    <message>
+        <source>数据文件夹</source>
+        <translation>Data folder</translation>
+    </message>
+    <message>
+        <source>信息库文件夹</source>
+        <translation>Library folder</translation>
+    </message>
+    <message>
+        <source>信息库备份文件夹</source>
+        <translation>Library backup folder</translation>
+    </message>
+    <message>
+        <source>导出文档文件夹</source>
+        <translation>Export folder</translation>
+    </message>
+    <message>
+        <source>设置文件</source>
+        <translation>Settings file</translation>
+    </message>
+    <message>
+        <source>可用磁盘空间</source>
+        <translation>Free disk space</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1564,162 @@
         <source>Orra 提示</source>
         <translation>Orra notice</translation>
     </message>
+    <message>
+        <source>对不起!根目录不允许复制!</source>
+        <translation>Sorry! The root cannot be copied!</translation>
+    </message>
+    <message>
+        <source>请选择要粘贴的文件夹！!</source>
+        <translation>Please select the folder to paste into!</translation>
+    </message>
+    <message>
+        <source>青岚提示</source>
+        <translation>Qinglan notice</translation>
+    </message>
+    <message>
+        <source>跟节点不允许操作</source>
+        <translation>The root cannot be changed</translation>
+    </message>
+    <message>
+        <source>目录不能拖动到自己的子目录下 !
+
+请重新选择拖动位置 !</source>
+        <translation>A folder cannot be dragged into its own subfolder!
+
+Please choose another place!</translation>
+    </message>
+    <message>
+        <source>拖放位置发生异常,请重新选择拖放位置</source>
+        <translation>Something went wrong at the drop place; please choose another place</translation>
+    </message>
+    <message>
+        <source>正在导入文档...</source>
+        <translation>Importing documents...</translation>
+    </message>
+    <message>
+        <source>%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档</source>
+        <translation>%1 are not Word (*.doc) or Excel (*.xls) documents</translation>
+    </message>
+    <message>
+        <source>%1 个文件的名称不能作为文档名称</source>
+        <translation>%1 have a name that cannot be a document name</translation>
+    </message>
+    <message>
+        <source>%1 个文件拷贝出错</source>
+        <translation>%1 could not be copied</translation>
+    </message>
+    <message>
+        <source>有 %1 个文件没有导入：
+</source>
+        <translation>%1 files were not imported:
+</translation>
+    </message>
+    <message>
+        <source>附属信息库台帐无法打开！</source>
+        <translation>The attached library ledger cannot be opened!</translation>
+    </message>
+    <message>
+        <source>打开附属信息库后，可以直接拖拉附属信息库中的文件夹或者文档到主窗体的信息库中！（相当于复制功能）<byte value="xd"/>
+<byte value="xd"/>
+主窗体信息库中也可直接拖拉文件夹或者文档到所要放置的位置！（相当于剪切功能）</source>
+        <translation>With an attached library open, you can drag its folders and documents into the library of the main window! (This copies them.)
+
+In the library of the main window you can also drag folders and documents to where they belong! (This moves them.)</translation>
+    </message>
+    <message>
+        <source>检查信息库</source>
+        <translation>Check library</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 个文档未能复制，如 %2</source>
+        <translation>%1 documents could not be copied, such as %2</translation>
+    </message>
+    <message>
+        <source>已备份 </source>
+        <translation>Backed up </translation>
+    </message>
+    <message>
+        <source>定时备份失败：</source>
+        <translation>Timed backup failed: </translation>
+    </message>
+    <message>
+        <source>请选择您所要导出的文档！</source>
+        <translation>Please select the document to export!</translation>
+    </message>
+    <message>
+        <source>呵呵！这不是文档，请选择您要导出的文档！</source>
+        <translation>That is not a document; please select the document to export!</translation>
+    </message>
+    <message>
+        <source>Word文档 (*.doc)</source>
+        <translation>Word documents (*.doc)</translation>
+    </message>
+    <message>
+        <source>Excel文档 (*.xls)</source>
+        <translation>Excel documents (*.xls)</translation>
+    </message>
+    <message>
+        <source>
+
+已经存在！
+
+要替换它吗？</source>
+        <translation>
+
+exists already!
+
+Replace it?</translation>
+    </message>
+    <message>
+        <source>导出文档失败！</source>
+        <translation>Exporting the document failed!</translation>
+    </message>
+    <message>
+        <source>对不起！您选择的是文档，请您重新选择所要导出的文件夹！</source>
+        <translation>Sorry! You selected a document; please select the folder to export!</translation>
+    </message>
+    <message>
+        <source>已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，没有登记：
+%2</source>
+        <translation>%1 files registered. These files are not Word or Excel documents, or could not be renamed, and were not registered:
+%2</translation>
+    </message>
+    <message>
+        <source>将删除 %1 个文件缺失的文档记录，是否继续？</source>
+        <translation>The records of %1 documents whose file is missing will be removed. Go on?</translation>
+    </message>
+    <message>
+        <source>为“%1”选择文件</source>
+        <translation>Choose a file for &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>所选文件不是 Excel 文档！</source>
+        <translation>The chosen file is not an Excel document!</translation>
+    </message>
+    <message>
+        <source>所选文件不是 Word 文档！</source>
+        <translation>The chosen file is not a Word document!</translation>
+    </message>
+    <message>
+        <source>信息库的文档编号已经用完，不能再增加文档！</source>
+        <translation>The library has used up its document numbers; no more documents can be added!</translation>
+    </message>
+    <message>
+        <source>文件夹的层次太深，不能再往下增加！</source>
+        <translation>The folders are nested too deeply; nothing more can be added below!</translation>
+    </message>
+    <message>
+        <source>信息库保存失败！</source>
+        <translation>Saving the library failed!</translation>
+    </message>
 </context>
 <context>
     <name>WidgetPrompter</name>
@@ -1064,6 +1738,17 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>卷匣已经在这个文件夹上运行，但没有响应。请关闭它后再启动。</source>
+        <translation>Juanxia is already running on this folder but does not answer. Please close it, then start again.</translation>
+    </message>
+    <message>
+        <source>Orra 提示</source>
+        <translation>Orra notice</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "BulkRun.h"
 #include "FolderChooser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -16,7 +17,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Orra 提示");
+QString caption() {
+    return QCoreApplication::translate("TBatchFrm", "Orra 提示");
+}
 
 // The files the list shows: Word and Excel files by their extension, whatever its case.
 bool isListedFile(const QFileInfo& file) {
@@ -31,13 +34,13 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       target_(target) {
     setObjectName(QStringLiteral("BatchFrm"));
-    setWindowTitle(QStringLiteral("批量导入文档"));
+    setWindowTitle(tr("批量导入文档"));
     resize(454, 382);
 
     Chooser = new TFolderChooser(this);
     dcb = Chooser->dcb;
     dlb = Chooser->dlb;
-    lblSay = new QLabel(QStringLiteral("按Ctrl  或 Shift 键选择多项"), this);
+    lblSay = new QLabel(tr("按Ctrl  或 Shift 键选择多项"), this);
     lblSay->setObjectName(QStringLiteral("lblSay"));
     lblSay->setStyleSheet(QStringLiteral("color: maroon"));
     flb = new QListWidget(this);
@@ -45,16 +48,16 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
     flb->setSelectionMode(QAbstractItemView::ExtendedSelection);
     rg = new QGroupBox(this);
     rg->setObjectName(QStringLiteral("rg"));
-    rbAll = new QRadioButton(QStringLiteral("全部选中"), rg);
+    rbAll = new QRadioButton(tr("全部选中"), rg);
     rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAllNo = new QRadioButton(QStringLiteral("全部不选"), rg);
+    rbAllNo = new QRadioButton(tr("全部不选"), rg);
     rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
-    rbFan = new QRadioButton(QStringLiteral("反选"), rg);
+    rbFan = new QRadioButton(tr("反选"), rg);
     rbFan->setObjectName(QStringLiteral("rbFan"));
-    bbtnBatch = new QPushButton(QStringLiteral("增加"), this);
+    bbtnBatch = new QPushButton(tr("增加"), this);
     bbtnBatch->setObjectName(QStringLiteral("bbtnBatch"));
     bbtnBatch->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn1 = new QPushButton(tr("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
     auto* radios = new QHBoxLayout(rg);
@@ -143,31 +146,37 @@ void TBatchFrm::bbtnBatchClick() {
         if (flb->item(i)->isSelected())
             names << flb->item(i)->text();
     if (!names.isEmpty() && target_.BeginImport()) {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << listed_ + QDir::separator() + name;
+        const QSet<QString> skipped = target_.DuplicatesToSkip(paths);
         Chooser->WatchChanges(false);
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
-        BulkProgress progress(int(names.size()), QStringLiteral("正在导入文档"));
+        BulkProgress progress(int(names.size()), tr("正在导入文档"));
         QStringList refused;
         for (int i = 0; i < names.size(); ++i) {
             if (!progress.next(i))
                 break;
+            if (skipped.contains(paths[i]))
+                continue;
             QString why;
-            const auto outcome = target_.ImportFile(listed_ + QDir::separator() + names[i], &why);
+            const auto outcome = target_.ImportFile(paths[i], &why);
             if (outcome == TBatchTarget::Outcome::Refused) {
                 refused << names[i];
             } else if (outcome == TBatchTarget::Outcome::Stopped) {
                 break;
             } else if (outcome == TBatchTarget::Outcome::Failed) {
-                showMessage(QStringLiteral("导入文件失败，请重新导入！\n") + names[i], kCaption,
+                showMessage(tr("导入文件失败，请重新导入！\n") + names[i], caption(),
                             MsgIcon::Error);
                 break;
             }
         }
         target_.EndImport();
         if (!refused.isEmpty())
-            showMessage(QStringLiteral("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
-                                       "没有导入：\n") +
+            showMessage(tr("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
+                           "没有导入：\n") +
                             refused.join(u'\n'),
-                        kCaption, MsgIcon::Warning);
+                        caption(), MsgIcon::Warning);
     }
     accept();
 }

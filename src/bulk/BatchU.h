@@ -7,7 +7,9 @@
 // import of each file, through the small interface below, so that the dialog needs nothing
 // of the window but that.
 #include <QDialog>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QGroupBox;
 class QLabel;
@@ -30,6 +32,12 @@ public:
     virtual ~TBatchTarget() = default;
     // Fixes where the new documents go; false when there is no such place (nothing selected).
     virtual bool BeginImport() = 0;
+    // Before the first file: the files of paths to leave out, because the library holds
+    // their content already and the user chose to skip them (asked once for the run).
+    virtual QSet<QString> DuplicatesToSkip(const QStringList& paths) {
+        Q_UNUSED(paths);
+        return {};
+    }
     // Imports one file as a new document at that place. On failure why tells the reason.
     virtual Outcome ImportFile(const QString& path, QString* why) = 0;
     // After the last file (imported or not): shows what was imported.

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,45 +22,47 @@
 #include <algorithm>
 
 namespace {
-const QString kCaption = QStringLiteral("Orra 提示");
+QString caption() {
+    return QCoreApplication::translate("TExpAllFrm", "Orra 提示");
+}
 } // namespace
 
 TExpAllFrm::TExpAllFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("ExpAllFrm"));
-    setWindowTitle(QStringLiteral("导出所有文档"));
+    setWindowTitle(tr("导出所有文档"));
     resize(457, 410);
     if (app().CurGcOb)
         sourceFolder_ = libraryDocFolder(fromGbk(app().CurGcOb->Mc));
 
-    lblSay = new QLabel(QStringLiteral("按Ctrl  或 Shift 键选择多项"), this);
+    lblSay = new QLabel(tr("按Ctrl  或 Shift 键选择多项"), this);
     lblSay->setObjectName(QStringLiteral("lblSay"));
     lblSay->setStyleSheet(QStringLiteral("color: maroon"));
     lbObMc = new QListWidget(this);
     lbObMc->setObjectName(QStringLiteral("lbObMc"));
     lbObMc->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GroupBox1 = new QGroupBox(QStringLiteral("导出位置"), this);
+    GroupBox1 = new QGroupBox(tr("导出位置"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Chooser = new TFolderChooser(GroupBox1);
     dcb = Chooser->dcb;
     dlb = Chooser->dlb;
     rg = new QGroupBox(this);
     rg->setObjectName(QStringLiteral("rg"));
-    rbAll = new QRadioButton(QStringLiteral("全部选中"), rg);
+    rbAll = new QRadioButton(tr("全部选中"), rg);
     rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAllNo = new QRadioButton(QStringLiteral("全部不选"), rg);
+    rbAllNo = new QRadioButton(tr("全部不选"), rg);
     rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
-    rbFan = new QRadioButton(QStringLiteral("反选"), rg);
+    rbFan = new QRadioButton(tr("反选"), rg);
     rbFan->setObjectName(QStringLiteral("rbFan"));
-    cbKeepFolder = new QCheckBox(QStringLiteral("保留文件夹结构"), this);
+    cbKeepFolder = new QCheckBox(tr("保留文件夹结构"), this);
     cbKeepFolder->setObjectName(QStringLiteral("cbKeepFolder"));
     cbKeepFolder->setToolTip(
-        QStringLiteral("在导出位置下按信息库中的文件夹建立子文件夹，文档导出到各自的文件夹中"));
-    bbtnBatch = new QPushButton(QStringLiteral("导出"), this);
+        tr("在导出位置下按信息库中的文件夹建立子文件夹，文档导出到各自的文件夹中"));
+    bbtnBatch = new QPushButton(tr("导出"), this);
     bbtnBatch->setObjectName(QStringLiteral("bbtnBatch"));
     bbtnBatch->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn1 = new QPushButton(tr("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
     auto* radios = new QHBoxLayout(rg);
@@ -150,7 +153,7 @@ void TExpAllFrm::bbtnBatchClick() {
     if (!chosen.empty()) {
         Chooser->WatchChanges(false);
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
-        BulkProgress progress(int(chosen.size()), QStringLiteral("正在导出文档"));
+        BulkProgress progress(int(chosen.size()), tr("正在导出文档"));
         for (size_t i = 0; i < chosen.size(); ++i)
             if (!progress.next(int(i)) || !exportDocument(*chosen[i], folder))
                 break;
@@ -169,9 +172,8 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
         const QString shown = entry.folder.isEmpty() || !cbKeepFolder->isChecked()
                                   ? fileName
                                   : entry.folder + u'/' + fileName;
-        showMessage(QStringLiteral("导出文件失败，请重新导出！\n") +
-                        QDir::toNativeSeparators(shown),
-                    kCaption, MsgIcon::Error);
+        showMessage(tr("导出文件失败，请重新导出！\n") + QDir::toNativeSeparators(shown), caption(),
+                    MsgIcon::Error);
         return false;
     };
     // A name that is no plain file name (only a damaged library holds one) would reach
@@ -188,8 +190,8 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
     CopyResult copied = CopyFileKeepingPainted(source, dest, CopyMode::NewFile);
     if (copied == CopyResult::Exists) {
         const QString question =
-            QDir::toNativeSeparators(dest) + QStringLiteral("\n\n已经存在！\n\n要替换它吗？");
-        if (showMessage(question, kCaption, MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+            QDir::toNativeSeparators(dest) + tr("\n\n已经存在！\n\n要替换它吗？");
+        if (showMessage(question, caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
             return true; // this one stays; the others go on
         copied = CopyFileKeepingPainted(source, dest, CopyMode::Replace);
     }

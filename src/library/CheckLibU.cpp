@@ -2,6 +2,7 @@
 
 #include "LibraryCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,7 +16,8 @@ namespace {
 constexpr int kMissingIndex = Qt::UserRole; // on the entries of the missing group
 
 QTreeWidgetItem* group(QTreeWidget* tree, const QString& title, qsizetype count) {
-    auto* item = new QTreeWidgetItem(tree, {QStringLiteral("%1（%2）").arg(title).arg(count)});
+    auto* item = new QTreeWidgetItem(
+        tree, {QCoreApplication::translate("TCheckLibFrm", "%1（%2）").arg(title).arg(count)});
     item->setFlags(Qt::ItemIsEnabled);
     item->setExpanded(count > 0);
     return item;
@@ -29,13 +31,13 @@ QTreeWidgetItem* entry(QTreeWidgetItem* parent, const QString& what, const QStri
 
 TCheckLibFrm::TCheckLibFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CheckLibFrm"));
-    setWindowTitle(QStringLiteral("检查信息库"));
+    setWindowTitle(tr("检查信息库"));
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setWordWrap(true);
     tvReport = new QTreeWidget(this);
     tvReport->setObjectName(QStringLiteral("tvReport"));
-    tvReport->setHeaderLabels({QStringLiteral("位置"), QStringLiteral("文件")});
+    tvReport->setHeaderLabels({tr("位置"), tr("文件")});
     tvReport->header()->setStretchLastSection(true);
     tvReport->setColumnWidth(0, 300);
     tvReport->setMinimumSize(560, 300);
@@ -46,12 +48,12 @@ TCheckLibFrm::TCheckLibFrm(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
         return b;
     };
-    bbtnAdopt = button("bbtnAdopt", QStringLiteral("登记未登记文件"));
-    bbtnAdopt->setToolTip(QStringLiteral("把未登记的文件放进新文件夹“未登记文档”"));
-    bbtnRemoveMissing = button("bbtnRemoveMissing", QStringLiteral("删除缺失文档记录"));
-    bbtnRelink = button("bbtnRelink", QStringLiteral("重新链接文件..."));
-    bbtnRelink->setToolTip(QStringLiteral("为选中的缺失文档选一个文件，复制进信息库"));
-    bbtnClose = button("bbtnClose", QStringLiteral("关闭"));
+    bbtnAdopt = button("bbtnAdopt", tr("登记未登记文件"));
+    bbtnAdopt->setToolTip(tr("把未登记的文件放进新文件夹“未登记文档”"));
+    bbtnRemoveMissing = button("bbtnRemoveMissing", tr("删除缺失文档记录"));
+    bbtnRelink = button("bbtnRelink", tr("重新链接文件..."));
+    bbtnRelink->setToolTip(tr("为选中的缺失文档选一个文件，复制进信息库"));
+    bbtnClose = button("bbtnClose", tr("关闭"));
     connect(bbtnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(tvReport, &QTreeWidget::currentItemChanged, this, &TCheckLibFrm::updateButtons);
 
@@ -69,33 +71,29 @@ TCheckLibFrm::TCheckLibFrm(QWidget* parent) : QDialog(parent) {
 
 void TCheckLibFrm::ShowReport(const LibraryCheckReport& report) {
     if (report.clean())
-        lblSummary->setText(
-            QStringLiteral("信息库完好：共 %1 个文档，没有发现问题。").arg(report.documents));
+        lblSummary->setText(tr("信息库完好：共 %1 个文档，没有发现问题。").arg(report.documents));
     else
-        lblSummary->setText(QStringLiteral("共检查 %1 个文档：文件缺失 %2 个，未登记文件 %3 个，"
-                                           "多个记录共用的文件 %4 个，名称越出文档文件夹 %5 个。")
+        lblSummary->setText(tr("共检查 %1 个文档：文件缺失 %2 个，未登记文件 %3 个，"
+                               "多个记录共用的文件 %4 个，名称越出文档文件夹 %5 个。")
                                 .arg(report.documents)
                                 .arg(report.missing.size())
                                 .arg(report.unregistered.size())
                                 .arg(report.shared.size())
                                 .arg(report.unsafe.size()));
     tvReport->clear();
-    QTreeWidgetItem* missing =
-        group(tvReport, QStringLiteral("文件缺失的文档"), report.missing.size());
+    QTreeWidgetItem* missing = group(tvReport, tr("文件缺失的文档"), report.missing.size());
     for (qsizetype i = 0; i < report.missing.size(); ++i)
         entry(missing, report.missing[i].place, report.missing[i].fileName)
             ->setData(0, kMissingIndex, int(i));
     QTreeWidgetItem* unregistered =
-        group(tvReport, QStringLiteral("没有记录的文件"), report.unregistered.size());
+        group(tvReport, tr("没有记录的文件"), report.unregistered.size());
     for (const QString& file : report.unregistered)
         entry(unregistered, QString(), file);
-    QTreeWidgetItem* shared =
-        group(tvReport, QStringLiteral("多个记录共用的文件"), report.shared.size());
+    QTreeWidgetItem* shared = group(tvReport, tr("多个记录共用的文件"), report.shared.size());
     for (const SharedFile& file : report.shared)
         for (const CheckedDocument& doc : file.documents)
             entry(shared, doc.place, file.fileName);
-    QTreeWidgetItem* unsafe =
-        group(tvReport, QStringLiteral("名称越出文档文件夹的文档"), report.unsafe.size());
+    QTreeWidgetItem* unsafe = group(tvReport, tr("名称越出文档文件夹的文档"), report.unsafe.size());
     for (const CheckedDocument& doc : report.unsafe)
         entry(unsafe, doc.place, doc.fileName);
     missingCount_ = int(report.missing.size());

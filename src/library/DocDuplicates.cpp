@@ -1,6 +1,7 @@
 #include "DocDuplicates.h"
 
 #include "AppState.h"
+#include "DocFiles.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
@@ -8,9 +9,12 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -47,73 +51,83 @@ QByteArray DocumentContentHash(const QString& path) {
     return result;
 }
 
-TDuplicateCheck::TDuplicateCheck(const TTxtFrm& frm) : frm_(frm) {}
+TDuplicateCheck::TDuplicateCheck(const TTxtFrm& frm)
+    : frm_(frm), folder_(libraryDocFolder(frm.LibraryName())) {}
 
-void TDuplicateCheck::addDoc(Match match) {
-    const QFileInfo info(match.path);
-    if (!info.isFile())
-        return; // a document whose file is gone holds nothing to compare
-    bySize_.emplace(info.size(), docs_.size());
-    docs_.push_back(Doc{std::move(match), info.size()});
+void TDuplicateCheck::indexFolder() {
+    indexed_ = true;
+    // Only the files that are there: a library whose documents mostly have no file costs
+    // nothing, and the holding folder of deleted documents is not looked into.
+    QDirIterator it(folder_, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        bySize_[info.size()].files << info.fileName();
+    }
 }
 
-void TDuplicateCheck::index() {
-    indexed_ = true;
+void TDuplicateCheck::nameDocuments() {
+    named_ = true;
     const TCodeList* records = app().CurCodeList.get();
     if (!records)
         return;
-    // Depth first over the records, with the folder names above each list.
-    struct Level {
-        const tcxlist* list;
-        QString place;
-    };
-    std::vector<Level> stack{{records, frm_.LibraryName()}};
-    while (!stack.empty()) {
-        const Level level = stack.back();
-        stack.pop_back();
-        for (int i = 0; i < level.list->Count(); ++i) {
-            const auto* ob = dynamic_cast<const TCodeOb*>(level.list->at(i));
+    int order = 0;
+    // Top down, with the folder names above each list.
+    const auto walk = [&](const auto& self, const tcxlist& list, const QString& place) -> void {
+        for (int i = 0; i < list.Count(); ++i) {
+            const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
             if (!ob)
                 continue;
             const QString name = fromGbk(ob->Mc);
             if (txtops::isDocument(ob)) {
-                if (ob->ID > 0 && txtops::isSafeDocumentName(name))
-                    addDoc(
-                        Match{name, level.place, frm_.DocumentPath(name, ob->ID, ob->NodeStyle)});
+                if (ob->ID > 0 && txtops::isSafeDocumentName(name)) {
+                    const QString file = DocumentFileName(name, ob->ID, ob->NodeStyle);
+                    if (!byFileName_.contains(file))
+                        byFileName_.insert(file, Named{{name, place, folder_ + file}, order++});
+                }
             } else if (ob->ChildList) {
-                stack.push_back({ob->ChildList.get(), level.place + QStringLiteral(" / ") + name});
+                self(self, *ob->ChildList, place + QStringLiteral(" / ") + name);
             }
         }
-    }
-}
-
-void TDuplicateCheck::Add(const Match& document) {
-    if (!indexed_)
-        index(); // the document is then in the index already, read from the records
-    else
-        addDoc(document);
+    };
+    walk(walk, *records, frm_.LibraryName());
 }
 
 std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source) {
     if (!indexed_)
-        index();
+        indexFolder();
     std::vector<Match> found;
+    if (bySize_.empty()) // a library with no files yet holds no copy of anything
+        return found;
     const QFileInfo info(source);
     if (!info.isFile())
         return found;
-    const auto [first, last] = bySize_.equal_range(info.size());
-    if (first == last)
+    const auto same = bySize_.find(info.size());
+    if (same == bySize_.end())
         return found;
     const QByteArray wanted = DocumentContentHash(source);
     if (wanted.isEmpty())
         return found;
-    std::vector<size_t> hits;
-    for (auto it = first; it != last; ++it)
-        hits.push_back(it->second);
-    std::sort(hits.begin(), hits.end()); // in the library's order
-    for (size_t at : hits)
-        if (DocumentContentHash(docs_[at].match.path) == wanted)
-            found.push_back(docs_[at].match);
+    if (!same->hashed) {
+        same->hashed = true;
+        for (const QString& file : std::as_const(same->files)) {
+            const QByteArray hash = DocumentContentHash(folder_ + file);
+            if (!hash.isEmpty())
+                same->byHash.insert(hash, file);
+        }
+    }
+    std::vector<const Named*> hits;
+    const auto [first, last] = std::as_const(same->byHash).equal_range(wanted);
+    for (auto it = first; it != last; ++it) {
+        if (!named_)
+            nameDocuments();
+        const auto doc = byFileName_.constFind(*it);
+        if (doc != byFileName_.constEnd()) // a file no record names is no document
+            hits.push_back(&*doc);
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const Named* a, const Named* b) { return a->order < b->order; });
+    for (const Named* hit : hits)
+        found.push_back(hit->match);
     return found;
 }
 
@@ -141,4 +155,21 @@ bool AskImportDuplicates(const std::vector<DuplicateImport>& found) {
                 QLatin1Char('\n');
     text += QLatin1Char('\n') + QObject::tr("仍然导入这些文件吗？选“否”则跳过它们。");
     return showMessage(text, txtops::caption(), MsgIcon::Question, MbYes | MbNo, MbNo) == MbYes;
+}
+
+QSet<QString> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files) {
+    if (!app().CheckDuplicates || files.isEmpty())
+        return {};
+    TDuplicateCheck check(frm);
+    std::vector<DuplicateImport> found;
+    for (const QString& file : files) {
+        std::vector<TDuplicateCheck::Match> existing = check.Find(file);
+        if (!existing.empty())
+            found.push_back({file, std::move(existing)});
+    }
+    QSet<QString> skip;
+    if (!AskImportDuplicates(found))
+        for (const DuplicateImport& dup : found)
+            skip.insert(dup.source);
+    return skip;
 }

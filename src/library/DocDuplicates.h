@@ -1,13 +1,16 @@
 #pragma once
 // Finding the documents of the open library that hold the same content as a file about to
-// be imported. File sizes come first; only files of the same size are hashed, and every hash
-// is kept for the rest of the run (until the file's size or time changes), so that an import
-// into a large library reads little more than the file being imported.
+// be imported. The document folder is listed once per check and indexed by file size; only
+// files of the same size are hashed, and every hash is kept for the rest of the run (until
+// the file's size or time changes), so that an import into a large library reads little
+// more than the files being imported. The records are walked only when a file of the same
+// content turns up, to name its document and place.
 #include "DataStruc.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <unordered_map>
 #include <vector>
 
 class TTxtFrm;
@@ -23,23 +26,30 @@ public:
     // Checks against the documents of frm's library as they are now (read on first use).
     explicit TDuplicateCheck(const TTxtFrm& frm);
 
-    // The library's documents whose file has the content of the file at source.
+    // The library's documents whose file has the content of the file at source, in the
+    // library's order.
     std::vector<Match> Find(const QString& source);
-    // A document added since (an earlier file of the same batch), so that later files find it.
-    void Add(const Match& document);
 
 private:
-    struct Doc {
+    struct Named {
         Match match;
-        qint64 size;
+        int order; // position in the library, top down
     };
-    void index();
-    void addDoc(Match match);
+    // The files of one size; hashed, all of them, when a file to import first has that size.
+    struct SameSize {
+        QStringList files;
+        QMultiHash<QByteArray, QString> byHash; // filled once hashed
+        bool hashed = false;
+    };
+    void indexFolder();
+    void nameDocuments();
 
     const TTxtFrm& frm_;
+    QString folder_; // the document folder, ending in a separator
     bool indexed_ = false;
-    std::vector<Doc> docs_;
-    std::unordered_multimap<qint64, size_t> bySize_;
+    bool named_ = false;
+    QHash<qint64, SameSize> bySize_;   // file size -> the file names in the folder
+    QHash<QString, Named> byFileName_; // file name -> the document it belongs to
 };
 
 // The content hash of the file at path, kept for the run while its size and time stay the
@@ -55,3 +65,8 @@ struct DuplicateImport {
 // Asks once for a whole import whether to store files whose content the library already
 // holds; true: import them anyway, false: skip them. Nothing is asked (true) for none.
 bool AskImportDuplicates(const std::vector<DuplicateImport>& found);
+
+// The whole check of an import of files into frm's library: finds the files whose content
+// the library holds, asks once about all of them, and returns those the user chose to skip
+// (none when the setting is off, nothing was found or the user imports them anyway).
+QSet<QString> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files);

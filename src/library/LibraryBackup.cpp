@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FileUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -201,14 +202,14 @@ bool rotate(const QString& library, int keep, QString* why) {
             base = generationBase(library, stamp + QLatin1Char('_') + QString::number(n));
         if (hasRecord && !renameFile(record, base + QStringLiteral(".xxk"))) {
             if (why)
-                *why = QStringLiteral("无法改名 %1").arg(record);
+                *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1").arg(record);
             return false;
         }
         if (hasDocs && !renameFile(docs, base)) {
             if (hasRecord)
                 renameFile(base + QStringLiteral(".xxk"), record);
             if (why)
-                *why = QStringLiteral("无法改名 %1").arg(docs);
+                *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1").arg(docs);
             return false;
         }
     }

@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "StoredFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -27,7 +28,9 @@ void TTxtFrm::BackupLibrary() {
     const QString library = LibraryName();
     // The folder is made first, so that the first backup has its records too.
     if (!QDir().mkpath(backup::folder())) {
-        ShowBackupStatus(QStringLiteral("无法建立文件夹 %1").arg(backup::folder()), true);
+        ShowBackupStatus(
+            QCoreApplication::translate("TTxtFrm", "无法建立文件夹 %1").arg(backup::folder()),
+            true);
         return;
     }
     QString why;
@@ -37,7 +40,7 @@ void TTxtFrm::BackupLibrary() {
     }
     const QString records = backup::recordFile(library);
     if (!SaveToFile(*app().CurCodeList, records, 10000, true)) {
-        ShowBackupStatus(QStringLiteral("无法写入 %1").arg(records), true);
+        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "无法写入 %1").arg(records), true);
         return;
     }
     backupTime_ = appClock().now();
@@ -47,17 +50,19 @@ void TTxtFrm::BackupLibrary() {
 
 void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
     if (result.failed > 0)
-        ShowBackupStatus(QStringLiteral("%1 个文档未能复制，如 %2")
+        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "%1 个文档未能复制，如 %2")
                              .arg(result.failed)
                              .arg(QDir::toNativeSeparators(result.firstError)),
                          true);
     else
-        ShowBackupStatus(QStringLiteral("已备份 ") + backupTime_.toString(QStringLiteral("HH:mm")),
+        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 ") +
+                             backupTime_.toString(QStringLiteral("HH:mm")),
                          false);
 }
 
 void TTxtFrm::ShowBackupStatus(const QString& text, bool failed) {
-    backupStatusText_ = failed ? QStringLiteral("定时备份失败：") + text : text;
+    backupStatusText_ =
+        failed ? QCoreApplication::translate("TTxtFrm", "定时备份失败：") + text : text;
     if (!backupStatus_ && app().MainFrm) {
         backupStatus_ = new QLabel(app().MainFrm->statusBar());
         backupStatus_->setObjectName(QStringLiteral("StatusBackup"));

@@ -7,12 +7,14 @@
 #include "AppState.h"
 #include "BatchU.h"
 #include "BulkRun.h"
+#include "DocDuplicates.h"
 #include "DocFiles.h"
 #include "ExpAllU.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -83,6 +85,10 @@ public:
         return place_.valid;
     }
 
+    QSet<QString> DuplicatesToSkip(const QStringList& paths) override {
+        return ::DuplicatesToSkip(frm_, paths);
+    }
+
     Outcome ImportFile(const QString& path, QString* why) override {
         return importBatchFile(frm_, place_, path, why, &last_);
     }
@@ -112,20 +118,22 @@ void TTxtFrm::N_BatchImpClick() {
 void TTxtFrm::N_ExpNowDocClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
-        showMessage(QStringLiteral("请选择您所要导出的文档！"), caption());
+        showMessage(QCoreApplication::translate("TTxtFrm", "请选择您所要导出的文档！"), caption());
         return;
     }
     const TCodeOb* ob = recordOf(node);
     if (!isDocument(ob)) {
-        showMessage(QStringLiteral("呵呵！这不是文档，请选择您要导出的文档！"), caption());
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "呵呵！这不是文档，请选择您要导出的文档！"),
+            caption());
         return;
     }
     const bool word = ob->NodeStyle == TDocType::DtDoc;
     FileRequest request;
-    request.caption = QStringLiteral("导出文档");
+    request.caption = QCoreApplication::translate("TTxtFrm", "导出文档");
     request.directory = BulkStartFolder() + QDir::separator();
-    request.filter =
-        word ? QStringLiteral("Word文档 (*.doc)") : QStringLiteral("Excel文档 (*.xls)");
+    request.filter = word ? QCoreApplication::translate("TTxtFrm", "Word文档 (*.doc)")
+                          : QCoreApplication::translate("TTxtFrm", "Excel文档 (*.xls)");
     request.fileName = node->Text() + DocumentExtension(ob->NodeStyle);
     const QString chosen = prompter().saveFileName(request);
     if (chosen.isEmpty())
@@ -135,7 +143,8 @@ void TTxtFrm::N_ExpNowDocClick() {
     const QString target = exportTarget(chosen, ob->NodeStyle);
     if (target != chosen && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
         const QString question =
-            QDir::toNativeSeparators(target) + QStringLiteral("\n\n已经存在！\n\n要替换它吗？");
+            QDir::toNativeSeparators(target) +
+            QCoreApplication::translate("TTxtFrm", "\n\n已经存在！\n\n要替换它吗？");
         if (showMessage(question, caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
             return;
     }
@@ -143,7 +152,8 @@ void TTxtFrm::N_ExpNowDocClick() {
     if (!isSafeDocumentName(name) ||
         CopyFileKeepingPainted(DocumentPath(name, ob->ID, ob->NodeStyle), target,
                                CopyMode::Replace) != CopyResult::Copied)
-        showMessage(QStringLiteral("导出文档失败！"), caption(), MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TTxtFrm", "导出文档失败！"), caption(),
+                    MsgIcon::Error);
 }
 
 void TTxtFrm::N_ExpFolderClick() {
@@ -151,14 +161,17 @@ void TTxtFrm::N_ExpFolderClick() {
     if (!node)
         return;
     if (isDocument(recordOf(node))) {
-        showMessage(QStringLiteral("对不起！您选择的是文档，请您重新选择所要导出的文件夹！"),
+        showMessage(QCoreApplication::translate(
+                        "TTxtFrm", "对不起！您选择的是文档，请您重新选择所要导出的文件夹！"),
                     caption());
         return;
     }
-    runExportDialog(window(), QStringLiteral("导出当前文件夹下文档"), node->ChildList);
+    runExportDialog(window(), QCoreApplication::translate("TTxtFrm", "导出当前文件夹下文档"),
+                    node->ChildList);
 }
 
 void TTxtFrm::N_ExpAllClick() {
     if (app().CurCodeList)
-        runExportDialog(window(), QStringLiteral("导出当前所有文档"), app().CurCodeList.get());
+        runExportDialog(window(), QCoreApplication::translate("TTxtFrm", "导出当前所有文档"),
+                        app().CurCodeList.get());
 }

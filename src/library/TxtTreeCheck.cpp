@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -133,20 +134,23 @@ void TTxtFrm::N_CheckLibClick() {
         }
         recheck();
         if (!adopted.left.isEmpty())
-            showMessage(
-                QStringLiteral("已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，"
-                               "没有登记：\n%2")
-                    .arg(added)
-                    .arg(adopted.left.join(QLatin1Char('\n'))),
-                caption(), MsgIcon::Warning);
+            showMessage(QCoreApplication::translate(
+                            "TTxtFrm",
+                            "已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，"
+                            "没有登记：\n%2")
+                            .arg(added)
+                            .arg(adopted.left.join(QLatin1Char('\n'))),
+                        caption(), MsgIcon::Warning);
     });
 
     connect(dlg.bbtnRemoveMissing, &QPushButton::clicked, &dlg, [&] {
         const qsizetype n = report.missing.size();
         if (n == 0)
             return;
-        if (showMessage(QStringLiteral("将删除 %1 个文件缺失的文档记录，是否继续？").arg(n),
-                        caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+        if (showMessage(
+                QCoreApplication::translate("TTxtFrm", "将删除 %1 个文件缺失的文档记录，是否继续？")
+                    .arg(n),
+                caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
             return;
         MTV->Clear(); // the nodes point at the records deleted below
         for (const CheckedDocument& doc : report.missing) {
@@ -167,20 +171,21 @@ void TTxtFrm::N_CheckLibClick() {
         const CheckedDocument doc = report.missing[index];
         const bool excel = doc.record->NodeStyle == TDocType::DtXls;
         FileRequest request;
-        request.caption = QStringLiteral("为“%1”选择文件").arg(doc.place);
-        request.filter =
-            excel ? QStringLiteral("Excel文档 (*.xls)") : QStringLiteral("Word文档 (*.doc)");
+        request.caption = QCoreApplication::translate("TTxtFrm", "为“%1”选择文件").arg(doc.place);
+        request.filter = excel ? QCoreApplication::translate("TTxtFrm", "Excel文档 (*.xls)")
+                               : QCoreApplication::translate("TTxtFrm", "Word文档 (*.doc)");
         const QString source = prompter().openFileName(request);
         if (source.isEmpty())
             return;
         if (kindOfSuffix(QFileInfo(source).suffix()) != doc.record->NodeStyle) {
-            showMessage(excel ? QStringLiteral("所选文件不是 Excel 文档！")
-                              : QStringLiteral("所选文件不是 Word 文档！"),
+            showMessage(excel ? QCoreApplication::translate("TTxtFrm", "所选文件不是 Excel 文档！")
+                              : QCoreApplication::translate("TTxtFrm", "所选文件不是 Word 文档！"),
                         caption(), MsgIcon::Error);
             return;
         }
         if (!copyIn(source, folder + doc.fileName)) {
-            showMessage(QStringLiteral("拷贝文件出错！"), caption(), MsgIcon::Error);
+            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
+                        MsgIcon::Error);
             return;
         }
         recheck();

@@ -183,12 +183,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     }
     if (!acceptDocumentName(info.completeBaseName()))
         return;
-    if (app().CheckDuplicates) {
-        TDuplicateCheck check(frm);
-        std::vector<TDuplicateCheck::Match> existing = check.Find(source);
-        if (!existing.empty() && !AskImportDuplicates({{source, std::move(existing)}}))
-            return;
-    }
+    if (!DuplicatesToSkip(frm, {source}).isEmpty())
+        return;
     const QString name = fromGbk(toGbk(info.completeBaseName()));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (id == 0)
@@ -261,8 +257,9 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind, IdCheck chec
            FileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
         list->IncMaxId();
     if (list->GetMaxId() >= kMaxDocumentId) {
-        showMessage(QStringLiteral("信息库的文档编号已经用完，不能再增加文档！"), caption(),
-                    MsgIcon::Error);
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "信息库的文档编号已经用完，不能再增加文档！"),
+            caption(), MsgIcon::Error);
         return 0;
     }
     return list->GetMaxId();

@@ -75,16 +75,7 @@ public:
         QStringList files;
         for (const QFileInfo& info : dropped)
             collectDocuments(info, true, files);
-        TDuplicateCheck check(frm_);
-        std::vector<DuplicateImport> found;
-        for (const QString& file : files) {
-            std::vector<TDuplicateCheck::Match> existing = check.Find(file);
-            if (!existing.empty())
-                found.push_back({file, std::move(existing)});
-        }
-        if (!AskImportDuplicates(found))
-            for (const DuplicateImport& dup : found)
-                skip_.insert(dup.source);
+        skip_ = DuplicatesToSkip(frm_, files);
     }
 
     void showProgress(int files) {
@@ -200,7 +191,7 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         return;
 
     FileDropImport import(*this);
-    if (app().CheckDuplicates)
+    if (app().CheckDuplicates) // spares the walk through dropped folders
         import.checkDuplicates(dropped);
     int files = 0;
     for (const QFileInfo& info : dropped)

@@ -71,7 +71,7 @@ inline bool listFitsBelow(const TMyTreeNode* folder, int extraDepth = 0) {
 }
 
 inline QString tooDeepMessage() {
-    return QStringLiteral("文件夹的层次太深，不能再往下增加！");
+    return QCoreApplication::translate("TTxtFrm", "文件夹的层次太深，不能再往下增加！");
 }
 
 } // namespace txtops

@@ -7,10 +7,12 @@
 #include "Gbk.h"
 #include "IniFile.h"
 #include "LibraryFiles.h"
+#include "LibraryLock.h"
 #include "Prompter.h"
 #include "StoredFile.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -171,7 +173,8 @@ bool SaveOpenLibrary() {
         return true;
     if (WriteOpenLibrary())
         return true;
-    showMessage(QStringLiteral("信息库保存失败！"), QStringLiteral("Orra 提示"), MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TTxtFrm", "信息库保存失败！"),
+                QCoreApplication::translate("TTxtFrm", "Orra 提示"), MsgIcon::Error);
     return false;
 }
 
@@ -199,6 +202,7 @@ bool TTxtFrm::FormClose() {
     if (app().CurCodeList && !app().SaveOnClose)
         LeftOpenLibraryUnsaved();
     app().CurCodeList.reset();
+    UnlockLibrariesBut();
     app().LogonState = 3;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "InputU.h"
 #include "LibraryFiles.h"
+#include "LibraryLock.h"
 #include "LibraryName.h"
 #include "LibraryWindowOps.h"
 #include "NewGcU.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -28,7 +30,8 @@ QString kCaption() {
 }
 
 void missingFileMessage() {
-    showMessage(QStringLiteral("信息库文件不存在！"), kCaption(), MsgIcon::Error);
+    showMessage(QCoreApplication::translate("TGcTzFrm", "信息库文件不存在！"), kCaption(),
+                MsgIcon::Error);
 }
 
 // The path of a folder without its trailing separator, as a rename wants it.
@@ -67,6 +70,11 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
         return;
     const int r = SelectedRow();
     const QString name = SelectedName();
+    // Another copy of the program (another user's, on a shared folder) may have it open.
+    if (!LockLibrary(name, tr("打开", "what a library in use cannot be")))
+        return;
+    // Until the new library is open, only the one still shown keeps its lock.
+    auto unlock = qScopeGuard([] { UnlockLibrariesButOpen(); });
 
     // The library shown so far is saved and its window goes without its own close steps.
     // When the save fails it stays open, and so does the ledger.
@@ -100,6 +108,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
         records->AttOb = std::make_unique<TAttOb>();
     s.CurCodeList = std::move(records);
     s.CurGcOb = s.GcList->GetObject(r - 1);
+    unlock.dismiss();
+    UnlockLibrariesBut(name);
     accept();
 }
 
@@ -122,7 +132,13 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
                     tr("青岚提示"), MsgIcon::Error);
         return;
     }
-    if (showMessage(QStringLiteral("此操作将永久删除信息库文件，不可恢复，请确认是否删除?"),
+    // Another copy of the program may be using it.
+    if (IsLegalLibraryName(name) &&
+        !LockLibrary(name, tr("删除", "what a library in use cannot be")))
+        return;
+    const auto unlock = qScopeGuard([] { UnlockLibrariesButOpen(); });
+    if (showMessage(QCoreApplication::translate(
+                        "TGcTzFrm", "此操作将永久删除信息库文件，不可恢复，请确认是否删除?"),
                     kCaption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
         return;
     // An entry whose name leads out of the library folder is only taken off the list.
@@ -157,6 +173,9 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
         showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
+    if (!LockLibrary(old, tr("更名", "what a library in use cannot be")))
+        return;
+    const auto unlock = qScopeGuard([] { UnlockLibrariesButOpen(); });
     TInputFrm& input = TInputFrm::Shared();
     input.setWindowTitle(tr("更名信息库"));
     input.lbl->setText(tr("请输入新信息库名称："));
@@ -185,7 +204,9 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
     if (!QFile::rename(libraryFile(old), libraryFile(typed))) {
         if (folder.exists() || folder.isSymLink())
             QDir().rename(folderPath(typed), folderPath(old));
-        showMessage(QStringLiteral("重命名信息库文件时出现异常，信息库没有更名！"), kCaption());
+        showMessage(
+            QCoreApplication::translate("TGcTzFrm", "重命名信息库文件时出现异常，信息库没有更名！"),
+            kCaption());
         return;
     }
     entry->Mc = toGbk(typed);

@@ -15,13 +15,16 @@
 #include "ShellFiles.h"
 #include "StoredFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-const QString kCaption = QStringLiteral("Orra 提示");
+QString caption() {
+    return QCoreApplication::translate("TGcTzFrm", "Orra 提示");
+}
 
 bool listed(const QString& name) {
     const QByteArray stored = toGbk(name);
@@ -62,8 +65,8 @@ void TGcTzFrm::RestoreBackupClick() {
         if (QFileInfo(g.recordFile).isFile())
             generations << g;
     if (generations.isEmpty()) {
-        showMessage(QStringLiteral("信息库“%1”还没有备份！").arg(library), kCaption,
-                    MsgIcon::Information);
+        showMessage(QCoreApplication::translate("TGcTzFrm", "信息库“%1”还没有备份！").arg(library),
+                    caption(), MsgIcon::Information);
         return;
     }
     TRestoreFrm frm(library, generations, this);
@@ -74,7 +77,8 @@ void TGcTzFrm::RestoreBackupClick() {
         return;
     const backup::Generation& g = generations[chosen];
     if (!wholeContainer(g.recordFile)) {
-        showMessage(QStringLiteral("备份文件已经被损坏，不能恢复！"), kCaption, MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TGcTzFrm", "备份文件已经被损坏，不能恢复！"),
+                    caption(), MsgIcon::Error);
         return;
     }
 
@@ -87,8 +91,9 @@ void TGcTzFrm::RestoreBackupClick() {
     ok = ok && CopyFileReplacing(g.recordFile, libraryFile(name));
     if (!ok) {
         DeleteFolderTree(QDir::cleanPath(docs));
-        showMessage(QStringLiteral("恢复失败：无法写入信息库“%1”的文件！").arg(name), kCaption,
-                    MsgIcon::Error);
+        showMessage(QCoreApplication::translate("TGcTzFrm", "恢复失败：无法写入信息库“%1”的文件！")
+                        .arg(name),
+                    caption(), MsgIcon::Error);
         return;
     }
     auto entry = std::make_unique<TGcOb>();
@@ -97,6 +102,6 @@ void TGcTzFrm::RestoreBackupClick() {
     app().GcList->InsertOb(0, std::move(entry));
     FillList();
     SelectRow(1);
-    showMessage(QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(name), kCaption,
-                MsgIcon::Information);
+    showMessage(QCoreApplication::translate("TGcTzFrm", "已将备份恢复为新的信息库“%1”。").arg(name),
+                caption(), MsgIcon::Information);
 }

@@ -69,8 +69,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
     }
     // The question about an existing file is asked below, once the extension is known, so the
     // dialog does not ask it as well.
-    FileRequest request{QStringLiteral("导出信息库文件"), backupFolder(), kFilter(),
-                        name + QStringLiteral(".xxk")};
+    FileRequest request{QCoreApplication::translate("TGcTzFrm", "导出信息库文件"), backupFolder(),
+                        kFilter(), name + QStringLiteral(".xxk")};
     request.confirmOverwrite = false;
     QString target = prompter().saveFileName(request);
     if (target.isEmpty())
@@ -95,8 +95,9 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
 
 // 导入信息库
 void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
-    const QString source = prompter().openFileName(
-        {QStringLiteral("导入信息库文件"), backupFolder(), kFilter(), QString()});
+    const QString source =
+        prompter().openFileName({QCoreApplication::translate("TGcTzFrm", "导入信息库文件"),
+                                 backupFolder(), kFilter(), QString()});
     if (!source.isEmpty() && app().GcList) {
         const QString name = stem(source);
         if (!QFileInfo(source).isFile()) {
@@ -118,10 +119,11 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
             for (int i = 0; i < app().GcList->Count() && !listed; ++i)
                 listed = app().GcList->at(i)->Mc == mc;
             if (listed) {
-                showMessage(
-                    QStringLiteral("信息库已经存在列表中！不能导入，如果你确认\r\n需要导入，"
-                                   "请先重命名原有信息库再导入"),
-                    kCaption(), MsgIcon::Error);
+                showMessage(QCoreApplication::translate(
+                                "TGcTzFrm",
+                                "信息库已经存在列表中！不能导入，如果你确认\r\n需要导入，"
+                                "请先重命名原有信息库再导入"),
+                            kCaption(), MsgIcon::Error);
             } else if (loadsOrSaysDamaged(libraryFile(name))) {
                 // The file already sits in the library folder: list it and bring the documents.
                 addEntry(name);

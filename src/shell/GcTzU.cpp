@@ -195,10 +195,12 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items6Click() {
 }
 
 void TGcTzFrm::fcOutlookBar1OutlookList1Items7Click() {
+    // A ledger that could not be written keeps the program open, with the ledger window.
+    if (app().GcList && !SaveLedgerFile())
+        return;
     // The open library is not saved on this path. Its window goes before the records it
     // shows are released, so that nothing in it (a timer, a late event) reaches them.
     DestroyLibraryWindow();
-    SaveLedgerFile();
     if (auto* frame = qobject_cast<TMainFrm*>(app().MainFrm)) {
         frame->ReleaseAll();
     } else {

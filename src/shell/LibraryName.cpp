@@ -2,6 +2,7 @@
 
 #include "FileUtils.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -39,5 +40,5 @@ bool IsLegalLibraryName(const QString& name) {
 }
 
 QString IllegalLibraryNameText() {
-    return QStringLiteral("信息库名为非法值!");
+    return QCoreApplication::translate("LibraryName", "信息库名为非法值!");
 }

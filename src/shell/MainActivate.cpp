@@ -145,9 +145,10 @@ bool TMainFrm::FormClose() {
     // A library that could not be saved keeps the program open; its window has said so.
     if (!CloseLibraryWindow())
         return false;
+    // Nor does a ledger that could not be written: its changes live only in memory.
+    if (app().GcList && !SaveLedgerFile())
+        return false;
     closed_ = true;
-    if (app().GcList)
-        SaveLedgerFile();
     ReleaseAll();
     EndApplication();
     return true;

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "LibraryFiles.h"
+#include "LibraryLock.h"
 #include "LibraryWindowOps.h"
 #include "ModiPwdU.h"
 #include "NewGcU.h"
@@ -59,6 +60,12 @@ void TMainFrm::NewtbtClick() {
     app().CurGcOb = app().GcList->GetObject(0); // the dialog put the new library on top
     if (!app().CurGcOb)
         return;
+    if (!LockLibrary(
+            fromGbk(app().CurGcOb->Mc),
+            QCoreApplication::translate("TMainFrm", "打开", "what a library in use cannot be"))) {
+        app().CurCodeList.reset();
+        return;
+    }
     const LoadResult loaded =
         LoadFromFile(*app().CurCodeList, libraryFile(fromGbk(app().CurGcOb->Mc)), true);
     if (loaded.status == LoadStatus::Refused) {
@@ -96,11 +103,18 @@ void TMainFrm::tbSaveClick() {
 }
 
 void TMainFrm::tbExitClick() {
-    if (showMessage(QStringLiteral("你确定要离开嘛?"), kCaption(), MsgIcon::Question,
-                    MbOk | MbCancel) != MbOk)
+    if (showMessage(QCoreApplication::translate("TMainFrm", "你确定要离开嘛?"), kCaption(),
+                    MsgIcon::Question, MbOk | MbCancel) != MbOk)
         return;
     app().SaveOnClose = true;
     close();
+}
+
+bool TMainFrm::SaveAtSessionEnd() {
+    bool saved = SaveOpenLibrary();
+    if (app().GcList)
+        saved = SaveLedgerFile() && saved;
+    return saved;
 }
 
 void TMainFrm::mmSaveExitClick() {
@@ -140,6 +154,7 @@ void TMainFrm::ReleaseAll() {
     s.GcAttOb = nullptr;
     s.GcList.reset();
     s.CurCodeList.reset();
+    UnlockLibrariesBut();
     s.FsCodeList.reset();
     s.CopyOb.reset();
     delete DownFile;

@@ -84,8 +84,9 @@ void TMainFrm::N_HelpClick() {
     if (manual.isEmpty())
         manual = ProgramDataFile(QStringLiteral("help.html"));
     if (manual.isEmpty()) {
-        showMessage(QStringLiteral("找不到帮助文档 help.html，请重新安装本软件。"), kCaption(),
-                    MsgIcon::Warning);
+        showMessage(
+            QCoreApplication::translate("TMainFrm", "找不到帮助文档 help.html，请重新安装本软件。"),
+            kCaption(), MsgIcon::Warning);
         return;
     }
     if (prompter().openUrl(QUrl::fromLocalFile(manual)))

@@ -40,6 +40,9 @@ public:
     void tbExitClick();
     void mmSaveExitClick();
     void mm_NotSaveExitClick();
+    // Saves the open library and the ledger without closing anything, as the desktop session
+    // ends; false (and the user told) when either could not be saved.
+    bool SaveAtSessionEnd();
     void mmPwdSetClick();
     void mm_OperateSetClick();
     // The update check, the manual, the maker's links and the About box.
@@ -55,6 +58,12 @@ public:
 
     // A new library window for app().CurGcOb and app().CurCodeList, maximized in the frame.
     void ShowLibraryWindow();
+
+    // Opens the library whose file is path (a library file of this program folder that the
+    // ledger lists) as the ledger's open command does; says why when it cannot.
+    void OpenLibraryFile(const QString& path);
+    // Brings the frame, and the dialog it shows, to the front.
+    void BringToFront();
 
     QMdiArea* MdiArea;
     QToolBar* ToolBar;

@@ -34,7 +34,7 @@ TModiPwdFrm::TModiPwdFrm(QWidget* parent) : QDialog(parent) {
     QPalette green = note->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     note->setPalette(green);
-    bbtnOk = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
     bbtn_Exit = new QPushButton(tr("取消"), this);

@@ -27,17 +27,17 @@ QString kCaption() {
 
 TNewGcFrm::TNewGcFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NewGcFrm"));
-    setWindowTitle(QStringLiteral("新建信息库"));
+    setWindowTitle(tr("新建信息库"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    GcMcLabel = new QLabel(QStringLiteral("信息库名称："), this);
-    GcMcLedt = new QLineEdit(QStringLiteral("新建信息库"), this);
+    GcMcLabel = new QLabel(tr("信息库名称："), this);
+    GcMcLedt = new QLineEdit(tr("新建信息库"), this);
     GcMcLedt->setObjectName(QStringLiteral("GcMcLedt"));
     GcMcLabel->setBuddy(GcMcLedt);
     GcMcLedt->setMinimumWidth(220);
-    bbtnOk = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbtnCancel = new QPushButton(tr("取消"), this);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
 
     auto* row = new QHBoxLayout;
@@ -72,15 +72,14 @@ void TNewGcFrm::bbtnOkClick() {
     EnsureLibraryFolder();
     const QString file = libraryFile(name);
     if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
-        showMessage(QCoreApplication::translate("TNewGcFrm", "此信息库存在，请用其他信息库"),
-                    kCaption(), MsgIcon::Error);
+        showMessage(tr("此信息库存在，请用其他信息库"), kCaption(), MsgIcon::Error);
         GcMcLedt->setFocus();
         return;
     }
     const TCodeList empty;
     if (!SaveToFile(empty, file, 10000, false)) {
         // Without its file the library could never be opened: say so instead of listing it.
-        showMessage(QStringLiteral("信息库文件无法建立！"), kCaption(), MsgIcon::Error);
+        showMessage(tr("信息库文件无法建立！"), kCaption(), MsgIcon::Error);
         return;
     }
     auto entry = std::make_unique<TGcOb>();

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,9 +36,9 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     edtBackupKeep->setObjectName(QStringLiteral("edtBackupKeep"));
     edtBackupKeep->setRange(1, 99);
     edtBackupKeep->setValue(1);
-    edtBackupKeep->setToolTip(QStringLiteral("大于 1 时，较早的备份以备份时间改名保留"));
+    edtBackupKeep->setToolTip(tr("大于 1 时，较早的备份以备份时间改名保留"));
     auto* keepRow = new QHBoxLayout;
-    keepRow->addWidget(new QLabel(QStringLiteral("保留备份份数："), group));
+    keepRow->addWidget(new QLabel(tr("保留备份份数："), group));
     keepRow->addWidget(edtBackupKeep);
     keepRow->addStretch();
     auto* inner = new QVBoxLayout(group);

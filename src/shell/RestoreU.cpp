@@ -1,5 +1,6 @@
 #include "RestoreU.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,16 +24,14 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
                          QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("RestoreFrm"));
-    setWindowTitle(QStringLiteral("从备份恢复"));
+    setWindowTitle(tr("从备份恢复"));
     auto* label = new QLabel(
-        QStringLiteral("信息库“%1”的备份。所选的备份将恢复为一个新的信息库，原信息库不变。")
-            .arg(library),
+        tr("信息库“%1”的备份。所选的备份将恢复为一个新的信息库，原信息库不变。").arg(library),
         this);
     label->setWordWrap(true);
     sgBackups = new QTableWidget(int(generations.size()), 3, this);
     sgBackups->setObjectName(QStringLiteral("sgBackups"));
-    sgBackups->setHorizontalHeaderLabels(
-        {QStringLiteral("备份时间"), QStringLiteral("文档数"), QStringLiteral("大小")});
+    sgBackups->setHorizontalHeaderLabels({tr("备份时间"), tr("文档数"), tr("大小")});
     sgBackups->verticalHeader()->hide();
     sgBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgBackups->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,10 +50,10 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
     if (!generations.isEmpty())
         sgBackups->setCurrentCell(0, 0);
 
-    bbtnOk = new QPushButton(QStringLiteral("恢复"), this);
+    bbtnOk = new QPushButton(tr("恢复"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
-    bbtn_Exit = new QPushButton(QStringLiteral("取消"), this);
+    bbtn_Exit = new QPushButton(tr("取消"), this);
     bbtn_Exit->setObjectName(QStringLiteral("bbtn_Exit"));
     connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbtn_Exit, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,8 @@ bool emptyFolder(const QString& path) {
 } // namespace
 
 QString illegalCharMessage() {
-    return QStringLiteral("该处不能输入 \\、/、:、*、?、<、>、| 等非法字符");
+    return QCoreApplication::translate("FileUtils",
+                                       "该处不能输入 \\、/、:、*、?、<、>、| 等非法字符");
 }
 
 bool ContainsIllegalChar(const QByteArray& gbkText) {

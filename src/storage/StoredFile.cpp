@@ -5,6 +5,7 @@
 #include "ObjectStream.h"
 #include "Prompter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -210,7 +211,7 @@ bool inflateContainer(QByteArrayView file, QByteArray& stream) {
 bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTotal,
                 bool showProgress) {
     std::unique_ptr<ProgressWindow> progress = prompter().createProgress();
-    progress->setLabel(QStringLiteral("正在保存数据：请稍候..."));
+    progress->setLabel(QCoreApplication::translate("StoredFile", "正在保存数据：请稍候..."));
     if (showProgress)
         progress->show();
     progress->repaint();
@@ -222,7 +223,7 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
     writer.WriteHeader(list, progressTotal);
     writer.WriteBody(list);
     writer.flush();
-    progress->setLabel(QStringLiteral("正在关闭文件：请稍候..."));
+    progress->setLabel(QCoreApplication::translate("StoredFile", "正在关闭文件：请稍候..."));
     progress->repaint();
 
     const QByteArray data = compressor.finish();
@@ -268,13 +269,14 @@ LoadResult readStream(tcxlist& list, ObjectReader& reader, const ReadOptions& op
             if (options.whole && !options.whole())
                 return damaged("the container does not inflate to its length");
             const std::optional<QString> typed =
-                prompter().password(QStringLiteral("密码验证"), QStringLiteral("请输入密码："));
+                prompter().password(QCoreApplication::translate("StoredFile", "密码验证"),
+                                    QCoreApplication::translate("StoredFile", "请输入密码："));
             if (!typed) {
                 cancelled = true;
             } else if (toGbk(*typed) != list.HeadPassword) {
                 list.HeadPassword.clear();
-                showMessage(QStringLiteral("密码错误！"), QStringLiteral("青岚软件"),
-                            MsgIcon::Error);
+                showMessage(QCoreApplication::translate("StoredFile", "密码错误！"),
+                            QCoreApplication::translate("StoredFile", "青岚软件"), MsgIcon::Error);
                 return {LoadStatus::Refused, {}};
             }
         }
@@ -284,7 +286,8 @@ LoadResult readStream(tcxlist& list, ObjectReader& reader, const ReadOptions& op
         if (header.hasTotal) {
             progress = prompter().createProgress();
             progress->setMaximum(header.total);
-            progress->setLabel(QStringLiteral("正在读取数据：请稍候..."));
+            progress->setLabel(
+                QCoreApplication::translate("StoredFile", "正在读取数据：请稍候..."));
         }
         if (cancelled)
             return {LoadStatus::Refused, {}};

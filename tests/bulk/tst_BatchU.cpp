@@ -260,6 +260,47 @@ private slots:
         QCOMPARE(f.prompts.progressWindows(), 0);
     }
 
+    // Files the library holds already: one question for the run naming them and the
+    // documents that hold them; No leaves only those out, Yes imports them, and with the
+    // setting off nothing is asked.
+    void duplicates() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QString source = f.outside(u"来源"_qs);
+        LibraryFixture::touch(source + u"/副本.doc"_qs, "丙"); // as 丙, another name
+        LibraryFixture::touch(source + u"/同长.doc"_qs, "乂"); // 甲's size, other content
+        LibraryFixture::touch(source + u"/甲.doc"_qs, "甲甲"); // 甲's name, other content
+        LibraryFixture::touch(source + u"/表.xls"_qs, "乙");   // as 乙, in a folder
+        f.select(QString());
+        runBatch(f, source, {0, 1, 2, 3}, {MbNo});
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages().size(), 1);
+        const ScriptedPrompter::Shown& asked = f.prompts.shown().at(1);
+        QCOMPARE(asked.defaultButton, MbNo);
+        for (const QString& named :
+             {u"副本.doc"_qs, u"丙（行政）"_qs, u"表.xls"_qs, u"乙（行政 / 夹）"_qs})
+            QVERIFY2(asked.text.contains(named), qPrintable(named));
+        for (const QString& absent : {u"同长"_qs, u"甲.doc"_qs})
+            QVERIFY2(!asked.text.contains(absent), qPrintable(absent));
+        QCOMPARE(described(f, QString()).mid(3), QStringList({u"同长 #7"_qs, u"甲 #8"_qs}));
+        QCOMPARE(f.counter(), 9);
+
+        f.prompts.clear();
+        runBatch(f, source, {0}, {MbYes});
+        CHECK_PROMPTS(f);
+        QCOMPARE(described(f, QString()).last(), u"副本 #9"_qs);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"副本"_qs, 9, TDocType::DtDoc)),
+                 QByteArray("丙"));
+
+        app().CheckDuplicates = false;
+        f.prompts.clear();
+        runBatch(f, source, {3});
+        app().CheckDuplicates = true;
+        CHECK_PROMPTS(f);
+        QCOMPARE(described(f, QString()).last(), u"表 #10"_qs);
+    }
+
 private:
     static QStringList listedNames(LibraryFixture& f) { return f.children(u"夹"_qs); }
 };

@@ -15,6 +15,8 @@ void buildSample(LibraryFixture& f) {
     f.addDoc(*folder->ChildList, u"乙"_qs, 2, TDocType::DtXls, false);
     LibraryFixture::touch(f.docFile(u"乙"_qs, 2, TDocType::DtXls), "BBBB");
     f.setCounter(3);
+    // A file no record names (left by a document never saved) is no document.
+    LibraryFixture::touch(f.docFile(u"旧"_qs, 7, TDocType::DtDoc), "OLD!");
 }
 
 QString source(LibraryFixture& f, const QString& name, const QByteArray& content) {
@@ -39,6 +41,7 @@ private slots:
         QTest::newRow("same size, other content")
             << u"丙.doc"_qs << QByteArray("AAAB") << QString();
         QTest::newRow("empty file") << u"空.doc"_qs << QByteArray() << QString();
+        QTest::newRow("only an unnamed file") << u"旧.doc"_qs << QByteArray("OLD!") << QString();
     }
     void findsByContent() {
         QFETCH(QString, name);

@@ -3,6 +3,7 @@
 #include "AppEnd.h"
 #include "DataStruc.h"
 #include "Gbk.h"
+#include "LibraryLock.h"
 #include "StoredFile.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,8 @@ ShellFixture::ShellFixture()
 
 ShellFixture::~ShellFixture() {
     FlushDeletes();
+    // Library windows left open in a test keep their locks until the folder goes.
+    UnlockLibrariesBut();
     ResetAppState(QString());
     SetEndApplicationHandler({});
     ResetEndApplicationRequest();

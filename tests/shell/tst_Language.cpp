@@ -1,12 +1,17 @@
 // The interface language: which one the setting and the system choose, and the English
 // translation built beside the executable, installed into a running main frame.
 #include "Language.h"
+#include "LibraryName.h"
 #include "MainU.h"
+#include "OperateSetU.h"
+#include "Progress.h"
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTranslator>
 
@@ -35,9 +40,9 @@ private slots:
         QCOMPARE(ChosenLanguage(setting, system), language);
     }
 
-    // English from the build's own translation file: the menus speak it; without the
+    // English from the build's own translation file: the menus and dialogs speak it; without the
     // translators the program is Chinese again.
-    void englishMenus() {
+    void english() {
         ShellFixture fx;
         {
             const auto translators = InstallLanguage(
@@ -47,6 +52,12 @@ private slots:
             QCOMPARE(frame.findChild<QMenu*>(u"mmNode"_qs)->title(), u"&Nodes"_qs);
             QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"New folder"_qs);
             QCOMPARE(frame.findChild<QAction*>(u"mmSave"_qs)->text(), u"Save library"_qs);
+            // Later dialogs and messages made outside any window speak it too.
+            TOperateSetFrm settings;
+            QCOMPARE(settings.cbTrashOnDelete->text(), u"Move deleted documents to the trash"_qs);
+            TFrmProgress progress;
+            QCOMPARE(progress.bbtnCancel->text(), u"Cancel"_qs);
+            QCOMPARE(IllegalLibraryNameText(), u"That is not a valid library name!"_qs);
         }
         TMainFrm frame;
         QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"新建文件夹"_qs);

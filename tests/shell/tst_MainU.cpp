@@ -281,10 +281,10 @@ private slots:
         QCOMPARE(titles,
                  (QStringList{QStringLiteral("数据管理(&M)"), QStringLiteral("系统设置(&S)"),
                               QStringLiteral("节点管理(&N)"), QStringLiteral("帮助(&H)")}));
-        QCOMPARE(layout(menus[0]->menu()),
-                 QStringLiteral(
-                     "NewN OpenN - mm_OpenFS mm_CloseFS - mmSave mm_CheckLib - mmSaveExit "
-                     "mm_NotSaveExit"));
+        QCOMPARE(
+            layout(menus[0]->menu()),
+            QStringLiteral("NewN OpenN - mm_OpenFS mm_CloseFS - mmSave mm_CheckLib - mmSaveExit "
+                           "mm_NotSaveExit"));
         QCOMPARE(layout(menus[2]->menu()),
                  QStringLiteral(
                      "mm_AddNode mm_InsertNode 导入文档> 导出文档> - 新建空文档> 插入空文档> - "
@@ -608,6 +608,113 @@ private slots:
 
         action(QStringLiteral("mm_NotSaveExit"))->trigger();
         QVERIFY(EndApplicationRequested());
+        QVERIFY(!app().TxtFrm);
+    }
+
+    // A ledger that cannot be written keeps the program open, whichever way the user leaves,
+    // with the ledger's changes in memory; once the ledger can be written, leaving works.
+    void failedLedgerSaveKeepsTheProgramOpen_data() {
+        QTest::addColumn<QString>("command"); // "frame": the title bar
+        QTest::newRow("存盘退出") << QStringLiteral("mmSaveExit");
+        QTest::newRow("不存盘退出") << QStringLiteral("mm_NotSaveExit");
+        QTest::newRow("title bar") << QStringLiteral("frame");
+        QTest::newRow("退出系统") << QStringLiteral("退出系统");
+    }
+    void failedLedgerSaveKeepsTheProgramOpen() {
+        QFETCH(QString, command);
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        openLibrary(1);
+        app().GcList->DeleteOb(1);
+        QVERIFY(QFile::remove(ledgerFile()));
+        QVERIFY(QDir().mkdir(ledgerFile())); // no file can go there
+        // fails: the message that the ledger could not be saved is answered.
+        auto leave = [&](bool fails) {
+            if (command == QStringLiteral("退出系统"))
+                fx->prompts.answerDialog(ledger(command));
+            if (fails)
+                fx->prompts.answerMessage(MbOk);
+            if (command == QLatin1String("frame"))
+                frame->close();
+            else if (command == QStringLiteral("退出系统"))
+                frame->OpentbtClick();
+            else
+                action(command)->trigger();
+            FlushDeletes();
+        };
+        leave(true);
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("信息库台帐保存失败！")});
+        QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Error);
+        QVERIFY(!EndApplicationRequested());
+        QCOMPARE(LedgerNames(), QStringList{QStringLiteral("甲")});
+        // "退出系统" leaves the library alone; the other ways have closed it already.
+        QCOMPARE(bool(app().TxtFrm), command == QStringLiteral("退出系统"));
+
+        QVERIFY(QDir().rmdir(ledgerFile()));
+        leave(false);
+        QVERIFY(EndApplicationRequested());
+        QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("甲")});
+    }
+
+    // Another user's copy on the same folder wrote the ledger while this one ran: leaving
+    // keeps what it added and drops what it deleted, as well as this copy's own changes.
+    void ledgerChangesOfAnotherCopyAreKept() {
+        start({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        app().GcList->DeleteOb(2); // this copy takes 丙 off its list
+        // The other copy made 丁, deleted 乙 with its files, and left.
+        MakeLibrary(QStringLiteral("丁"));
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("乙"))));
+        WriteLedger({{QStringLiteral("丁")}, {QStringLiteral("甲")}, {QStringLiteral("丙")}});
+        action(QStringLiteral("mmSaveExit"))->trigger();
+        QVERIFY(EndApplicationRequested());
+        QCOMPARE(LedgerNames(ReadLedger().get()),
+                 (QStringList{QStringLiteral("丁"), QStringLiteral("甲")}));
+    }
+
+    // A library file handed over by a later start opens as from the ledger, also through
+    // the ledger window when that is up; a file the ledger does not list, or one of another
+    // folder, is refused with its path.
+    void openHandedOverFile() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        frame->OpenLibraryFile(libraryFile(QStringLiteral("乙")));
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("乙"));
+        QCOMPARE(app().LogonState, 3);
+
+        MakeLibrary(QStringLiteral("丙"));
+        QFile::copy(libraryFile(QStringLiteral("甲")),
+                    fx->outside.filePath(QStringLiteral("甲.xxk")));
+        for (const QString& refused :
+             {libraryFile(QStringLiteral("丙")), fx->outside.filePath(QStringLiteral("甲.xxk"))}) {
+            fx->prompts.clear();
+            fx->prompts.answerMessage(MbOk);
+            frame->OpenLibraryFile(refused);
+            QCOMPARE(fx->prompts.messages().size(), 1);
+            QVERIFY(fx->prompts.messages().first().endsWith(QDir::toNativeSeparators(refused)));
+            QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("乙"));
+        }
+
+        // While the ledger is shown, the file opens from it and the ledger closes.
+        fx->prompts.clear();
+        fx->prompts.answerDialog([&](QDialog& d) {
+            d.setModal(true);
+            d.show();
+            frame->OpenLibraryFile(libraryFile(QStringLiteral("甲")));
+            return d.result();
+        });
+        frame->OpentbtClick();
+        FlushDeletes();
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("甲"));
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(frame->MdiArea->subWindowList().size(), 1);
+    }
+
+    // Behind the logon password, nothing opens before the logon.
+    void handedOverFileWaitsForTheLogon() {
+        start({QStringLiteral("甲")}, HashLogonPassword(QStringLiteral("秘密"), kQuickHash));
+        fx->prompts.answerMessage(MbOk);
+        frame->OpenLibraryFile(libraryFile(QStringLiteral("甲")));
+        QCOMPARE(fx->prompts.messages(),
+                 QStringList{QStringLiteral("请先输入登陆密码，再打开信息库。")});
         QVERIFY(!app().TxtFrm);
     }
 

@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "Prompter.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -12,7 +13,7 @@ bool isIllegal(QChar c) {
            c.unicode() != 0;
 }
 void refuse() {
-    showMessage(illegalCharMessage(), QStringLiteral("提示"));
+    showMessage(illegalCharMessage(), QCoreApplication::translate("NameFilter", "提示"));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Progress.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -34,7 +35,7 @@ TFrmProgress::TFrmProgress(QWidget* parent)
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: blue; }"));
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbtnCancel = new QPushButton(QCoreApplication::translate("TFrmProgress", "取消"), this);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
     bbtnCancel->setGeometry(212, 67, 79, 25);
     bbtnCancel->hide();

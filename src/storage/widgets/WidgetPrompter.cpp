@@ -85,8 +85,8 @@ std::optional<QString> WidgetPrompter::inputText(const QString& caption, const Q
     box.setLabelText(prompt);
     box.setTextValue(initial);
     // The buttons speak the program's language even where Qt's translation is missing.
-    box.setOkButtonText(QStringLiteral("确定"));
-    box.setCancelButtonText(QStringLiteral("取消"));
+    box.setOkButtonText(QCoreApplication::translate("WidgetPrompter", "确定"));
+    box.setCancelButtonText(QCoreApplication::translate("WidgetPrompter", "取消"));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();

@@ -1,0 +1,212 @@
+// Library locks between copies of the program: a library another process holds is neither
+// opened, deleted nor renamed, and the user learns who holds it; a lock left by a killed copy
+// is taken over; a copy holds the lock of the open library only.
+#include "DataStruc.h"
+#include "Gbk.h"
+#include "GcTzU.h"
+#include "LibraryLock.h"
+#include "LibraryWindowOps.h"
+#include "MainU.h"
+#include "ShellFixture.h"
+#include "TxtTreeU.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kA = QStringLiteral("甲");
+const QString kB = QStringLiteral("乙");
+
+// The child: locks library name of the program folder appPath as a copy of the program
+// would, says so on its output, and holds the lock until its input closes or it is killed.
+int holdLock(const QString& appPath, const QString& name) {
+    ResetAppState(appPath);
+    if (!LockLibrary(name, QStringLiteral("打开")))
+        return 2;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char c = 0;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
+// The pid recorded in a lock file, 0 without one.
+qint64 lockPid(const QString& file) {
+    QLockFile lock(file);
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return lock.getLockInfo(&pid, &host, &program) ? pid : 0;
+}
+
+} // namespace
+
+class TestLibraryLock : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ShellFixture> fx;
+    std::unique_ptr<TMainFrm> frame;
+
+    // Runs the ledger through the main frame: selects row and clicks each command in turn,
+    // answering the messages they show with answers.
+    void ledger(int row, const QStringList& commands, const QList<MsgButton>& answers = {}) {
+        fx->prompts.answerDialog([row, commands](QDialog& d) {
+            auto& led = dynamic_cast<TGcTzFrm&>(d);
+            for (const QString& command : commands) {
+                led.SelectRow(row);
+                Click(led, command);
+            }
+            return d.result();
+        });
+        for (MsgButton answer : answers)
+            fx->prompts.answerMessage(answer);
+        frame->OpentbtClick();
+        FlushDeletes();
+    }
+
+    void startChild(QProcess& child, const QString& name) {
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--hold"), app().AppPath, name});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(30000));
+        QCOMPARE(child.readLine(), QByteArray("locked\n"));
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<ShellFixture>();
+        for (const QString& name : {kA, kB})
+            MakeLibrary(name, {name + QStringLiteral("-目录")});
+        WriteLedger({{kA}, {kB}});
+        frame = std::make_unique<TMainFrm>();
+    }
+    void cleanup() {
+        frame.reset();
+        UnlockLibrariesBut();
+        const QStringList problems = fx->prompts.problems();
+        fx.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Another process holds 甲: opening, deleting and renaming it are refused with a message
+    // naming the user, the computer and the process, and nothing changes. Once that process
+    // is killed, its lock is taken over and 甲 opens.
+    void heldByAnotherProcessThenTakenOver() {
+        QProcess child;
+        startChild(child, kA);
+        const QString lockFile = LibraryLockFile(kA);
+        const QString owner = QFileInfo(lockFile).owner();
+        const QByteArray before = ReadBytes(libraryFile(kA));
+        ledger(1,
+               {QStringLiteral("打开信息库"), QStringLiteral("删除信息库"),
+                QStringLiteral("更名信息库")},
+               {MbOk, MbOk, MbOk});
+        QCOMPARE(fx->prompts.messages().size(), 3);
+        const QStringList actions = {QStringLiteral("打开"), QStringLiteral("删除"),
+                                     QStringLiteral("更名")};
+        for (int i = 0; i < 3; ++i) {
+            const QString text = fx->prompts.messages().at(i);
+            QVERIFY2(text.startsWith(QStringLiteral("信息库“甲”正在被使用")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("用户 ") + owner), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("计算机 ") + QSysInfo::machineHostName()),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("进程 %1").arg(child.processId())),
+                     qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("不能") + actions.at(i) + QStringLiteral("！")),
+                     qPrintable(text));
+            QCOMPARE(fx->prompts.shown().at(i + 1).icon, MsgIcon::Warning); // after the ledger
+        }
+        QVERIFY(!app().TxtFrm);
+        QVERIFY(!app().CurCodeList);
+        QCOMPARE(LedgerNames(), (QStringList{kA, kB}));
+        QCOMPARE(ReadBytes(libraryFile(kA)), before);
+        QCOMPARE(lockPid(lockFile), child.processId());
+
+        child.kill(); // SIGKILL: the lock file stays behind
+        QVERIFY(child.waitForFinished());
+        QVERIFY(QFileInfo::exists(lockFile));
+        ledger(1, {QStringLiteral("打开信息库")});
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), kA);
+        QCOMPARE(lockPid(lockFile), QCoreApplication::applicationPid());
+        QCOMPARE(fx->prompts.messages().size(), 3);
+    }
+
+    // A lock made on another computer is never taken for stale, whatever its age and however
+    // its process number runs here: the message says which file to remove once that copy
+    // is known to be gone.
+    void lockFromAnotherComputerStays() {
+        const QString lockFile = LibraryLockFile(kA);
+        WriteBytes(lockFile, "999999\njuanxia\nother-host\n");
+        QFile(lockFile).setFileTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                    QFileDevice::FileModificationTime);
+        ledger(1, {QStringLiteral("打开信息库")}, {MbOk});
+        QVERIFY(!app().TxtFrm);
+        const QString text = fx->prompts.messages().value(0);
+        QVERIFY2(text.contains(QStringLiteral("计算机 other-host，进程 999999")), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(lockFile)), qPrintable(text));
+        QCOMPARE(ReadBytes(lockFile), QByteArray("999999\njuanxia\nother-host\n"));
+    }
+
+    // A copy holds the lock of the library it shows and of no other: opening another one
+    // hands the first back, closing the window hands back the last. A lock refused on the
+    // way leaves the library shown open and locked.
+    void onlyTheOpenLibraryIsLocked() {
+        ledger(1, {QStringLiteral("打开信息库")});
+        QVERIFY(QFileInfo::exists(LibraryLockFile(kA)));
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kB)));
+        // Saving leaves the lock alone: it is no leftover of a save.
+        QVERIFY(CloseLibraryWindow());
+        FlushDeletes();
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kA)));
+        ledger(1, {QStringLiteral("打开信息库")});
+        frame->tbSaveClick();
+        QVERIFY(QFileInfo::exists(LibraryLockFile(kA)));
+
+        QProcess child;
+        startChild(child, kB);
+        ledger(2, {QStringLiteral("打开信息库")}, {MbOk});
+        QCOMPARE(fx->prompts.messages().size(), 1);
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), kA);
+        QVERIFY(app().TxtFrm);
+        QVERIFY(HoldsLibraryLock(kA));
+        child.closeWriteChannel(); // the other copy ends and gives 乙 back
+        QVERIFY(child.waitForFinished());
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kB)));
+
+        ledger(2, {QStringLiteral("打开信息库")});
+        QCOMPARE(fromGbk(app().CurGcOb->Mc), kB);
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kA)));
+        QVERIFY(QFileInfo::exists(LibraryLockFile(kB)));
+        // Deleting and renaming the other library take its lock for the time they run.
+        ledger(1, {QStringLiteral("删除信息库")}, {MbYes});
+        QCOMPARE(LedgerNames(), QStringList{kB});
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kA)));
+        QVERIFY(frame->close());
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kB)));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc == 4 && qstrcmp(argv[1], "--hold") == 0) {
+        QCoreApplication application(argc, argv);
+        RegisterDataClasses();
+        return holdLock(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QApplication application(argc, argv);
+    TestLibraryLock test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_LibraryLock.moc"
