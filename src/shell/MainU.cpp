@@ -193,6 +193,7 @@ void TMainFrm::FormCreate() {
         app().GcList = std::make_unique<TGcList>();
     }
     app().GcAttOb = PrepareLedger(*app().GcList);
+    RememberLedgerFile();
     StatusPanel0->setText(CreditLine());
 }
 

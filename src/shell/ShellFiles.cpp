@@ -2,6 +2,9 @@
 
 #include "AppState.h"
 #include "FileUtils.h"
+#include "Gbk.h"
+#include "Ledger.h"
+#include "LibraryName.h"
 #include "Prompter.h"
 #include "StoredFile.h"
 #include "UpdateSettings.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 namespace {
@@ -74,12 +78,62 @@ bool CopyFolderSafely(const QString& source, const QString& target) {
     return CopyFolderTree(source, target);
 }
 
+namespace {
+
+// The ledger file as this copy last read or wrote it.
+QByteArray& ledgerBase() {
+    static QByteArray bytes;
+    return bytes;
+}
+
+QByteArray fileBytes(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.read(kMaxStreamSize) : QByteArray();
+}
+
+// Another copy of the program on the same folder (another user's) may have written the
+// ledger since: what it changed is taken in, so that neither copy drops the other's work.
+void takeChangesOfOtherCopies() {
+    const QByteArray now = fileBytes(ledgerFile());
+    if (now.isEmpty() || now == ledgerBase())
+        return;
+    // A ledger with a header password was not written by this program: nothing is asked.
+    Prompter& previous = prompter();
+    SilentPrompter silent;
+    setPrompter(&silent);
+    TGcList base;
+    TGcList disk;
+    const bool read = loadFromBytes(disk, now, false) &&
+                      (ledgerBase().isEmpty() || loadFromBytes(base, ledgerBase(), false));
+    setPrompter(&previous);
+    if (!read)
+        return;
+    const QByteArray open = app().CurGcOb ? app().CurGcOb->Mc : QByteArray();
+    MergeLedgerChanges(*app().GcList, base, disk, [&open](const QByteArray& name) {
+        return name == open || !IsLegalLibraryName(fromGbk(name)) ||
+               QFileInfo::exists(libraryFile(fromGbk(name)));
+    });
+}
+
+} // namespace
+
+void RememberLedgerFile() {
+    ledgerBase() = fileBytes(ledgerFile());
+}
+
 bool SaveLedgerFile() {
     if (!app().GcList)
         return false;
     EnsureLibraryFolder();
-    if (SaveToFile(*app().GcList, ledgerFile(), 10000, false))
+    // Copies on other computers save theirs through the same lock; one that died gives it up.
+    QLockFile lock(ledgerFile() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    lock.tryLock(10000);
+    takeChangesOfOtherCopies();
+    if (SaveToFile(*app().GcList, ledgerFile(), 10000, false)) {
+        RememberLedgerFile();
         return true;
+    }
     showMessage(QCoreApplication::translate("TMainFrm", "信息库台帐保存失败！"),
                 QCoreApplication::translate("TMainFrm", "Orra 提示"), MsgIcon::Error);
     return false;

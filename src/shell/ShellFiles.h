@@ -18,8 +18,11 @@ bool CopyFolderSafely(const QString& source, const QString& target);
 // True when both paths name the same existing file or folder.
 bool SameFile(const QString& a, const QString& b);
 
-// Writes GcList to the ledger file; says so when that fails.
+// Writes GcList to the ledger file, taking in first what other copies of the program wrote
+// there since this copy read it or last wrote it; says so when that fails.
 bool SaveLedgerFile();
+// Remembers the ledger file as it is now: as read at start.
+void RememberLedgerFile();
 
 // Writes a settings file with the default values when there is none, so that the settings
 // command has a file to work on.

@@ -655,6 +655,21 @@ private slots:
         QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("甲")});
     }
 
+    // Another user's copy on the same folder wrote the ledger while this one ran: leaving
+    // keeps what it added and drops what it deleted, as well as this copy's own changes.
+    void ledgerChangesOfAnotherCopyAreKept() {
+        start({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        app().GcList->DeleteOb(2); // this copy takes 丙 off its list
+        // The other copy made 丁, deleted 乙 with its files, and left.
+        MakeLibrary(QStringLiteral("丁"));
+        QVERIFY(QFile::remove(libraryFile(QStringLiteral("乙"))));
+        WriteLedger({{QStringLiteral("丁")}, {QStringLiteral("甲")}, {QStringLiteral("丙")}});
+        action(QStringLiteral("mmSaveExit"))->trigger();
+        QVERIFY(EndApplicationRequested());
+        QCOMPARE(LedgerNames(ReadLedger().get()),
+                 (QStringList{QStringLiteral("丁"), QStringLiteral("甲")}));
+    }
+
     // A library file handed over by a later start opens as from the ledger, also through
     // the ledger window when that is up; a file the ledger does not list, or one of another
     // folder, is refused with its path.
