@@ -1228,7 +1228,7 @@ to import it, rename the library in the list first.</translation>
     </message>
     <message>
         <source>定时备份文件夹</source>
-        <translation>Backup folder</translation>
+        <translation>Timed backup folder</translation>
     </message>
     <message>
         <source>帮助文档</source>

@@ -107,7 +107,9 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
         items->addWidget(button);
     }
     items->addStretch();
-    fcOutlookBar1->setFixedWidth(120);
+    // As wide as the longest command needs, so that a translation is not cut.
+    fcOutlookBar1->setMinimumWidth(120);
+    fcOutlookBar1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     auto* arrows = new QHBoxLayout;
     arrows->addWidget(sbUp);

@@ -64,6 +64,7 @@ void TMainFrm::NewtbtClick() {
             fromGbk(app().CurGcOb->Mc),
             QCoreApplication::translate("TMainFrm", "打开", "what a library in use cannot be"))) {
         app().CurCodeList.reset();
+        app().CurGcOb = nullptr;
         return;
     }
     const LoadResult loaded =

@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -28,6 +29,11 @@ void onSignal(int signal) {
 void installSignalHandlers(TMainFrm* frame) {
     if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
+    // Programs started from here do not inherit the pair, and a burst of signals never
+    // blocks the handler: one byte waiting is enough.
+    for (int fd : g_signalPipe)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(g_signalPipe[1], F_SETFL, ::fcntl(g_signalPipe[1], F_GETFL) | O_NONBLOCK);
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, frame);
     QObject::connect(notifier, &QSocketNotifier::activated, frame, [frame] {
         char byte = 0;
