@@ -120,10 +120,16 @@ int main(int argc, char* argv[]) {
     TMyTreeNode* root = frm->MTV->ItemAt(0);
 
     // Batch import of every source file at the end of the library's top level, in turn with
-    // the copy_file loop over the same files into a fresh folder.
+    // the copy_file loop over the same files into a fresh folder. Each run starts with the
+    // document folder as the first found it: the files of the run before are taken away (their
+    // records stay), so that none of the runs meets its own files again as duplicates.
     int run = 0;
+    bool asked = false; // the run is asked about duplicates, and imports them anyway
     const auto importOnce = [&] {
         BenchClock::duration took{};
+        if (!asked)
+            for (const QString& file : QDir(docFolder).entryList(QDir::Files))
+                QFile::remove(docFolder + u'/' + file);
         root->SetSelected(true);
         prompts.answerDialog([&](QDialog& d) {
             auto& batch = dynamic_cast<TBatchFrm&>(d);
@@ -137,7 +143,7 @@ int main(int argc, char* argv[]) {
             took = BenchClock::now() - t0;
             return d.result();
         });
-        if (run > 0) // the files of the earlier runs are in the library: import them again
+        if (asked)
             prompts.answerMessage(MbYes);
         frm->N_BatchImpClick();
         ++run;
@@ -154,6 +160,12 @@ int main(int argc, char* argv[]) {
     const auto [import, importCopy] = bestSecondsInTurn(kRuns, importOnce, importCopyOnce);
     if (root->Count() < run * kFiles || !prompts.problems().isEmpty())
         fail("the batch import did not import every file");
+    // Once more with the last run's files still there: every file is found in the library,
+    // one question for the run, and they are imported all the same.
+    asked = true;
+    const double duplicates = bestSeconds(1, importOnce);
+    if (root->Count() < run * kFiles || !prompts.problems().isEmpty())
+        fail("the batch import of duplicates did not import every file");
 
     // Export-all of the last imported documents: the dialog lists all ~90,000 documents of
     // the library, the last kFiles are selected. The baseline copies the same library files
@@ -214,6 +226,8 @@ int main(int argc, char* argv[]) {
                 importCopy * 1e3);
     std::printf("export-all     %8.1f ms   copy_file loop %8.1f ms\n", exportAll * 1e3,
                 exportCopy * 1e3);
+    std::printf("batch import of the same files again, all duplicates: %.1f ms\n",
+                duplicates * 1e3);
     std::printf("import-1k/copy = %.2f\n", import / importCopy);
     std::printf("export-1k/copy = %.2f\n", exportAll / exportCopy);
     return 0;

@@ -72,25 +72,38 @@ void TDuplicateCheck::nameDocuments() {
         return;
     int order = 0;
     // Top down, with the folder names above each list.
-    const auto walk = [&](const auto& self, const tcxlist& list, const QString& place) -> void {
+    const auto walk = [&](const auto& self, const tcxlist& list, int place) -> void {
         for (int i = 0; i < list.Count(); ++i) {
             const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
             if (!ob)
                 continue;
-            const QString name = fromGbk(ob->Mc);
             if (txtops::isDocument(ob)) {
-                if (ob->ID > 0 && txtops::isSafeDocumentName(name)) {
-                    const QString file = DocumentFileName(name, ob->ID, ob->NodeStyle);
-                    if (!byFileName_.contains(file))
-                        byFileName_.insert(file, Named{{name, place, folder_ + file}, order++});
-                }
+                if (ob->ID > 0)
+                    byId_.emplace(ob->ID, Record{ob, place, order++});
             } else if (ob->ChildList) {
-                self(self, *ob->ChildList, place + QStringLiteral(" / ") + name);
+                places_ << places_.at(place) + QStringLiteral(" / ") + fromGbk(ob->Mc);
+                self(self, *ob->ChildList, int(places_.size()) - 1);
             }
         }
     };
-    walk(walk, *records, frm_.LibraryName());
+    places_ << frm_.LibraryName();
+    walk(walk, *records, 0);
 }
+
+namespace {
+
+// The identifier in a document file's name "<name>_<id>.<ext>"; 0 when it has none.
+qint32 fileId(const QString& file) {
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const qsizetype bar = file.lastIndexOf(u'_', dot - 1);
+    if (dot < 0 || bar < 0)
+        return 0;
+    bool ok = false;
+    const qint32 id = QStringView(file).mid(bar + 1, dot - bar - 1).toInt(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace
 
 std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source) {
     if (!indexed_)
@@ -115,19 +128,33 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
                 same->byHash.insert(hash, file);
         }
     }
-    std::vector<const Named*> hits;
+    std::vector<const Record*> hits;
     const auto [first, last] = std::as_const(same->byHash).equal_range(wanted);
     for (auto it = first; it != last; ++it) {
         if (!named_)
             nameDocuments();
-        const auto doc = byFileName_.constFind(*it);
-        if (doc != byFileName_.constEnd()) // a file no record names is no document
-            hits.push_back(&*doc);
+        // The first document in the library whose file it is; a file no record names is no
+        // document.
+        const Record* owner = nullptr;
+        const auto [from, to] = byId_.equal_range(fileId(*it));
+        for (auto doc = from; doc != to; ++doc) {
+            const TCodeOb* ob = doc->second.record;
+            const QString name = fromGbk(ob->Mc);
+            if ((!owner || doc->second.order < owner->order) && txtops::isSafeDocumentName(name) &&
+                DocumentFileName(name, ob->ID, ob->NodeStyle) == *it)
+                owner = &doc->second;
+        }
+        if (owner)
+            hits.push_back(owner);
     }
     std::sort(hits.begin(), hits.end(),
-              [](const Named* a, const Named* b) { return a->order < b->order; });
-    for (const Named* hit : hits)
-        found.push_back(hit->match);
+              [](const Record* a, const Record* b) { return a->order < b->order; });
+    for (const Record* hit : hits) {
+        const QString name = fromGbk(hit->record->Mc);
+        found.push_back(
+            {name, places_.at(hit->place),
+             folder_ + DocumentFileName(name, hit->record->ID, hit->record->NodeStyle)});
+    }
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 class TTxtFrm;
@@ -31,8 +32,10 @@ public:
     std::vector<Match> Find(const QString& source);
 
 private:
-    struct Named {
-        Match match;
+    // A document of the library, as the walk of the records found it.
+    struct Record {
+        const TCodeOb* record;
+        int place; // index into places_
         int order; // position in the library, top down
     };
     // The files of one size; hashed, all of them, when a file to import first has that size.
@@ -48,8 +51,11 @@ private:
     QString folder_; // the document folder, ending in a separator
     bool indexed_ = false;
     bool named_ = false;
-    QHash<qint64, SameSize> bySize_;   // file size -> the file names in the folder
-    QHash<QString, Named> byFileName_; // file name -> the document it belongs to
+    QHash<qint64, SameSize> bySize_; // file size -> the file names in the folder
+    // The documents by identifier, the one part of a file's name that needs no decoding:
+    // naming every document of a large library would take longer than the whole import.
+    std::unordered_multimap<qint32, Record> byId_;
+    QStringList places_;
 };
 
 // The content hash of the file at path, kept for the run while its size and time stay the
