@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -83,6 +86,19 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     connect(dcb, &QComboBox::activated, this, &TFolderChooser::dcbChange);
     connect(dlb->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { dlbChange(current); });
+    // The rows of a folder read arrive after the model says it is read, a batch at a time,
+    // and are sorted later still: until the user takes the tree in hand, it keeps following
+    // the current folder.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& folder) {
+        if (revealPending_ && directory_.startsWith(model_->filePath(folder)))
+            revealCurrent();
+    });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (revealPending_)
+            QTimer::singleShot(0, this, [this] { revealCurrent(); });
+    });
+    dlb->viewport()->installEventFilter(this);
+    dlb->installEventFilter(this);
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (directory_.startsWith(loaded))
             revealCurrent();
@@ -123,6 +139,7 @@ void TFolderChooser::SetDirectory(const QString& path) {
     showVolume(root);
     const bool changed = folder != directory_;
     directory_ = folder;
+    revealPending_ = true;
     revealCurrent();
     if (changed)
         emit DirectoryChanged(directory_);
@@ -132,10 +149,33 @@ void TFolderChooser::WatchChanges(bool on) {
     model_->setOption(QFileSystemModel::DontWatchForChanges, !on);
 }
 
+bool TFolderChooser::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        revealPending_ = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFolderChooser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // After the layout has given the tree its size.
+    QTimer::singleShot(0, this, [this] {
+        revealPending_ = true;
+        revealCurrent();
+    });
+}
+
 void TFolderChooser::revealCurrent() {
     // The model reads folders in the background: this runs again as each one arrives, so the
     // tree opens down to the current folder once its way is known.
-    const QSignalBlocker blockTree(dlb->selectionModel());
+    // The view is told, so that it paints the new current row; this class is not.
+    const QScopedValueRollback revealing(modelMoving_, modelMoving_ + 1);
     const QModelIndex index = model_->index(directory_);
     if (!index.isValid() || index == dlb->rootIndex())
         return;

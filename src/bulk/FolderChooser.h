@@ -33,6 +33,12 @@ public:
 signals:
     void DirectoryChanged(const QString& path);
 
+protected:
+    // The tree is scrolled to the current folder only once it has a size.
+    void showEvent(QShowEvent* event) override;
+    // The user's first press, turn of the wheel or key in the tree ends the following.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillVolumes();
     int volumeIndex(const QString& root);
@@ -44,5 +50,6 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> icons_; // outlives the model, made before it
     QFileSystemModel* model_ = nullptr;
     QString directory_;
-    int modelMoving_ = 0; // inside the model's taking rows away
+    int modelMoving_ = 0;        // inside the model's taking rows away, or revealCurrent()
+    bool revealPending_ = false; // the tree follows the current folder as folders are read
 };

@@ -57,6 +57,26 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(chooser.Directory(), path(u"丙"_qs));
     }
+
+    // A dialog sets its folder before it shows, and the tree may have read everything by
+    // then: shown, it is open down to that folder and scrolled to it.
+    void shownOpenAtTheFolder() {
+        QWidget window;
+        window.resize(300, 120); // a short tree: the folder is far below its first row
+        auto* chooser = new TFolderChooser(&window);
+        chooser->resize(300, 120);
+        chooser->SetDirectory(path(u"甲/乙"_qs));
+        auto* model = qobject_cast<QFileSystemModel*>(chooser->dlb->model());
+        QTRY_VERIFY(model->index(path(u"甲/乙"_qs)).isValid());
+        QTest::qWait(200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QModelIndex folder = model->index(path(u"甲/乙"_qs));
+        QTRY_COMPARE(chooser->dlb->currentIndex(), folder);
+        QVERIFY(chooser->dlb->isExpanded(folder.parent()));
+        QTRY_VERIFY(
+            chooser->dlb->viewport()->rect().contains(chooser->dlb->visualRect(folder).center()));
+    }
 };
 
 QTEST_MAIN(tst_FolderChooser)

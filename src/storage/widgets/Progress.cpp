@@ -101,8 +101,7 @@ bool WidgetProgress::canceled() {
     if (showPending_) {
         if (sinceShow_.elapsed() < showDelayMs_)
             return false;
-        showPending_ = false;
-        frm_->show();
+        showWhenDue();
         sinceInput_.invalidate();
     }
     if (!sinceInput_.isValid() || sinceInput_.elapsed() >= kInputIntervalMs) {
@@ -122,15 +121,26 @@ void WidgetProgress::show() {
     if (cancelable_ && showDelayMs_ > 0) {
         showPending_ = true;
         sinceShow_.start();
+        modalAtShow_ = QApplication::activeModalWidget();
         // Also when the run waits for one long piece of work with the windows painting.
-        QTimer::singleShot(showDelayMs_, frm_, [this] {
-            if (showPending_) {
-                showPending_ = false;
-                frm_->show();
-            }
-        });
+        QTimer::singleShot(showDelayMs_, frm_, [this] { showWhenDue(); });
         return;
     }
+    frm_->show();
+}
+
+void WidgetProgress::showWhenDue() {
+    if (!showPending_)
+        return;
+    // A question the run asks meanwhile stays on top: the window waits until it is answered.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != modalAtShow_ && modal != frm_) {
+        QTimer::singleShot(kInputIntervalMs, frm_, [this] { showWhenDue(); });
+        return;
+    }
+    showPending_ = false;
+    frm_->Gauge1->setValue(value_);
+    frm_->Label1->setText(label_);
     frm_->show();
 }
 

@@ -35,9 +35,11 @@ public:
     TFrmProgress& window() { return *frm_; }
 
 private:
-    QPointer<TFrmProgress> frm_; // a cancelable window belongs to the window it reports to
-    QElapsedTimer sinceInput_;   // since pending input was last taken
-    QElapsedTimer sinceShow_;    // since show() was asked, while the window waits to show
+    void showWhenDue(); // shows the window that waited for its delay, with what it shows now
+    QPointer<TFrmProgress> frm_;    // a cancelable window belongs to the window it reports to
+    QElapsedTimer sinceInput_;      // since pending input was last taken
+    QElapsedTimer sinceShow_;       // since show() was asked, while the window waits to show
+    QPointer<QWidget> modalAtShow_; // the modal window up when show() was asked
     int showDelayMs_ = 0;
     bool showPending_ = false;
     QString label_; // a cancelable run's label, put in the window when it paints

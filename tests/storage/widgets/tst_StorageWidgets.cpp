@@ -163,12 +163,22 @@ private slots:
         QTest::mouseClick(frm.bbtnCancel, Qt::LeftButton);
         QVERIFY(progress.canceled());
 
-        // A run busy with one long copy, painting but never asking, shows it all the same.
+        // A run busy with one long copy, painting but never asking, shows it all the same,
+        // with the label it has by then; a question asked meanwhile stays on top until it is
+        // answered.
         WidgetProgress waiting;
         waiting.setCancelable(true);
         waiting.setShowDelay(50);
         waiting.show();
+        QDialog question;
+        question.setModal(true);
+        question.show();
+        waiting.setLabel(u"正在导出文档 2 / 9"_qs);
+        QTest::qWait(200);
+        QVERIFY(!waiting.window().isVisible());
+        question.close();
         QTRY_VERIFY(waiting.window().isVisible());
+        QCOMPARE(waiting.window().Label1->text(), u"正在导出文档 2 / 9"_qs);
     }
 };
 
