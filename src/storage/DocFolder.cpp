@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <optional>
 
 namespace {
@@ -172,6 +173,11 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
 int DocFolder::purge(bool toTrash) const {
     const QString holding = holdingFolder();
     int ended = 0;
+    // The trash lies in the user's data folder, made when it is missing, as the desktop's own
+    // programs do; without it the files would end up in a "files" folder below the current
+    // one.
+    if (toTrash && !plainFiles(holding).isEmpty())
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
     for (const QString& f : plainFiles(holding)) {
         QString path = holding + f;

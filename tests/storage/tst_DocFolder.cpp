@@ -167,6 +167,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
         QCOMPARE(files(folder.folder()), QStringList());
     }
+
+    // A new account has no data folder yet: the trash is made there all the same, and nothing
+    // lands in the folder the program runs in.
+    void purgeToTrashInAHomeWithoutItsDataFolder() {
+        QTemporaryDir home;
+        QTemporaryDir cwd;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_DATA_HOME");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        const DocFolder folder(home.filePath(QStringLiteral("lib")));
+        touch(folder.folder() + DocumentFileName(kReport), "first");
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        QCOMPARE(folder.purge(true), 1);
+        QDir::setCurrent(before);
+        QCOMPARE(files(home.filePath(QStringLiteral(".local/share/Trash/files/"))),
+                 QStringList{DocumentFileName(kReport)});
+        QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_DocFolder)
