@@ -214,22 +214,6 @@ and try again.</translation>
         <translation>Batch import</translation>
     </message>
     <message>
-        <source>按Ctrl  或 Shift 键选择多项</source>
-        <translation>Hold Ctrl or Shift to select several files</translation>
-    </message>
-    <message>
-        <source>全部选中</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>全部不选</source>
-        <translation>Select none</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
         <source>增加</source>
         <translation>Import</translation>
     </message>
@@ -252,6 +236,25 @@ and try again.</translation>
 </source>
         <translation>These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
 </translation>
+    </message>
+</context>
+<context>
+    <name>TBulkSelection</name>
+    <message>
+        <source>按Ctrl  或 Shift 键选择多项</source>
+        <translation>Hold Ctrl or Shift to select several entries</translation>
+    </message>
+    <message>
+        <source>全部选中</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>全部不选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
     </message>
 </context>
 <context>
@@ -363,24 +366,8 @@ and try again.</translation>
         <translation>Export all documents</translation>
     </message>
     <message>
-        <source>按Ctrl  或 Shift 键选择多项</source>
-        <translation>Hold Ctrl or Shift to select several documents</translation>
-    </message>
-    <message>
         <source>导出位置</source>
         <translation>Export to</translation>
-    </message>
-    <message>
-        <source>全部选中</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>全部不选</source>
-        <translation>Select none</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
     </message>
     <message>
         <source>保留文件夹结构</source>

@@ -6,12 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -40,31 +38,17 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
     Chooser = new TFolderChooser(this);
     dcb = Chooser->dcb;
     dlb = Chooser->dlb;
-    lblSay = new QLabel(tr("按Ctrl  或 Shift 键选择多项"), this);
-    lblSay->setObjectName(QStringLiteral("lblSay"));
-    lblSay->setStyleSheet(QStringLiteral("color: maroon"));
+    lblSay = NewSelectionHint(this);
     flb = new QListWidget(this);
     flb->setObjectName(QStringLiteral("flb"));
     flb->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    rg = new QGroupBox(this);
-    rg->setObjectName(QStringLiteral("rg"));
-    rbAll = new QRadioButton(tr("全部选中"), rg);
-    rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAllNo = new QRadioButton(tr("全部不选"), rg);
-    rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
-    rbFan = new QRadioButton(tr("反选"), rg);
-    rbFan->setObjectName(QStringLiteral("rbFan"));
+    AddSelectionRadios(*this);
     bbtnBatch = new QPushButton(tr("增加"), this);
     bbtnBatch->setObjectName(QStringLiteral("bbtnBatch"));
     bbtnBatch->setDefault(true);
     BitBtn1 = new QPushButton(tr("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
-    auto* radios = new QHBoxLayout(rg);
-    radios->setContentsMargins(6, 2, 6, 2);
-    radios->addWidget(rbAll);
-    radios->addWidget(rbAllNo);
-    radios->addWidget(rbFan);
     auto* right = new QVBoxLayout;
     right->addWidget(lblSay);
     right->addWidget(flb, 1);
@@ -80,20 +64,6 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
 
-    // Each command runs when its button becomes the checked one, not when it is pressed
-    // again while checked.
-    connect(rbAll, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbAllClick();
-    });
-    connect(rbAllNo, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbAllNoClick();
-    });
-    connect(rbFan, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbFanClick();
-    });
     connect(flb, &QListWidget::itemDoubleClicked, this, &TBatchFrm::flbDblClick);
     connect(bbtnBatch, &QPushButton::clicked, this, &TBatchFrm::bbtnBatchClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QItemSelection>
+#include <QLabel>
 #include <QListWidget>
 #include <QThread>
 
@@ -74,6 +75,14 @@ CopyResult CopyFileKeepingPainted(const QString& source, const QString& dest, Co
     if (why)
         *why = reason;
     return ok;
+}
+
+QLabel* NewSelectionHint(QWidget* parent) {
+    auto* hint = new QLabel(
+        QCoreApplication::translate("TBulkSelection", "按Ctrl  或 Shift 键选择多项"), parent);
+    hint->setObjectName(QStringLiteral("lblSay"));
+    hint->setStyleSheet(QStringLiteral("color: maroon"));
+    return hint;
 }
 
 void SelectAllEntries(QListWidget* list) {

@@ -5,9 +5,14 @@
 #include "DocFiles.h"
 #include "Prompter.h"
 
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QString>
 #include <memory>
 
+class QLabel;
 class QListWidget;
 
 // The folder the bulk dialogs start in, AppPath + "导出文档", made when it is missing.
@@ -35,6 +40,35 @@ private:
 // done), so that the program does not look hung.
 CopyResult CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
                                   QString* why = nullptr);
+
+// The hint above a bulk dialog's multi-selection list ("按Ctrl  或 Shift 键选择多项").
+QLabel* NewSelectionHint(QWidget* parent);
+
+// A bulk dialog's selection commands for its list, as three radio buttons in the group box
+// d.rg: d.rbAll, d.rbAllNo and d.rbFan. Each runs its command (d.rbAllClick() and so on) when
+// its button becomes the checked one, not when it is pressed again while checked.
+template <class Dialog> void AddSelectionRadios(Dialog& d) {
+    d.rg = new QGroupBox(&d);
+    d.rg->setObjectName(QStringLiteral("rg"));
+    const auto add = [&](QRadioButton*& button, const char* name, const char* text,
+                         void (Dialog::*command)()) {
+        button = new QRadioButton(QCoreApplication::translate("TBulkSelection", text), d.rg);
+        button->setObjectName(QLatin1String(name));
+        QObject::connect(button, &QRadioButton::toggled, &d, [&d, command](bool on) {
+            if (on)
+                (d.*command)();
+        });
+    };
+    add(d.rbAll, "rbAll", QT_TRANSLATE_NOOP("TBulkSelection", "全部选中"), &Dialog::rbAllClick);
+    add(d.rbAllNo, "rbAllNo", QT_TRANSLATE_NOOP("TBulkSelection", "全部不选"),
+        &Dialog::rbAllNoClick);
+    add(d.rbFan, "rbFan", QT_TRANSLATE_NOOP("TBulkSelection", "反选"), &Dialog::rbFanClick);
+    auto* radios = new QHBoxLayout(d.rg);
+    radios->setContentsMargins(6, 2, 6, 2);
+    radios->addWidget(d.rbAll);
+    radios->addWidget(d.rbAllNo);
+    radios->addWidget(d.rbFan);
+}
 
 // The selection commands of a multi-selection list: every entry, none, each one inverted.
 void SelectAllEntries(QListWidget* list);

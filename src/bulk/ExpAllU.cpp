@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -36,9 +35,7 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
     if (app().CurGcOb)
         sourceFolder_ = libraryDocFolder(fromGbk(app().CurGcOb->Mc));
 
-    lblSay = new QLabel(tr("按Ctrl  或 Shift 键选择多项"), this);
-    lblSay->setObjectName(QStringLiteral("lblSay"));
-    lblSay->setStyleSheet(QStringLiteral("color: maroon"));
+    lblSay = NewSelectionHint(this);
     lbObMc = new QListWidget(this);
     lbObMc->setObjectName(QStringLiteral("lbObMc"));
     lbObMc->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -47,14 +44,7 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
     Chooser = new TFolderChooser(GroupBox1);
     dcb = Chooser->dcb;
     dlb = Chooser->dlb;
-    rg = new QGroupBox(this);
-    rg->setObjectName(QStringLiteral("rg"));
-    rbAll = new QRadioButton(tr("全部选中"), rg);
-    rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAllNo = new QRadioButton(tr("全部不选"), rg);
-    rbAllNo->setObjectName(QStringLiteral("rbAllNo"));
-    rbFan = new QRadioButton(tr("反选"), rg);
-    rbFan->setObjectName(QStringLiteral("rbFan"));
+    AddSelectionRadios(*this);
     cbKeepFolder = new QCheckBox(tr("保留文件夹结构"), this);
     cbKeepFolder->setObjectName(QStringLiteral("cbKeepFolder"));
     cbKeepFolder->setToolTip(
@@ -65,11 +55,6 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
     BitBtn1 = new QPushButton(tr("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
-    auto* radios = new QHBoxLayout(rg);
-    radios->setContentsMargins(6, 2, 6, 2);
-    radios->addWidget(rbAll);
-    radios->addWidget(rbAllNo);
-    radios->addWidget(rbFan);
     auto* left = new QVBoxLayout;
     left->addWidget(lblSay);
     left->addWidget(lbObMc, 1);
@@ -89,20 +74,6 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
     layout->addLayout(columns, 1);
     layout->addLayout(bottom);
 
-    // Each command runs when its button becomes the checked one, not when it is pressed
-    // again while checked.
-    connect(rbAll, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbAllClick();
-    });
-    connect(rbAllNo, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbAllNoClick();
-    });
-    connect(rbFan, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbFanClick();
-    });
     connect(bbtnBatch, &QPushButton::clicked, this, &TExpAllFrm::bbtnBatchClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
