@@ -20,8 +20,14 @@ struct Placement {
     TCxOb* before = nullptr;
     TCodeOb* folder = nullptr; // the target folder, when its child list is still to be made
     TMyTreeNode* folderNode = nullptr;
+    int depth = 0; // how deep the list the record goes into lies (the top-level list is 1)
     bool valid() const { return list || folder; }
 };
+
+// Whether record, with the lists nested below it, fits at the place so that the library is
+// still read back (the reader refuses lists nested deeper than kMaxListDepth); when it does
+// not, the user is told.
+bool fitsAt(const Placement& place, const TCxOb& record);
 
 // The place rule of paste: the root appends to the library's top level, a document puts the
 // record directly before itself in its folder, a folder appends to its children. Invalid

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -54,6 +55,7 @@ Placement placeAt(TMyTreeNode* target) {
     Placement place;
     if (!target)
         return place;
+    place.depth = target->Level() + 1;
     if (target->Level() == 0) {
         place.list = target->ChildList;
         return place;
@@ -63,6 +65,7 @@ Placement placeAt(TMyTreeNode* target) {
         const TMyTreeNode* parent = target->Parent();
         place.list = parent ? parent->ChildList : nullptr;
         place.before = target->CodeOb;
+        place.depth = target->Level();
         return place;
     }
     place.list = target->ChildList;
@@ -71,6 +74,30 @@ Placement placeAt(TMyTreeNode* target) {
         place.folderNode = target;
     }
     return place;
+}
+
+namespace {
+
+// How many lists lie nested in record: none for a document, one more than its deepest child
+// for a folder with a list.
+int nestedLists(const TCxOb& record) {
+    const auto* ob = dynamic_cast<const TCodeOb*>(&record);
+    if (!ob || !ob->ChildList)
+        return 0;
+    int deepest = 0;
+    for (int i = 0; i < ob->ChildList->Count(); ++i)
+        if (const TCxOb* child = ob->ChildList->at(i))
+            deepest = std::max(deepest, nestedLists(*child));
+    return deepest + 1;
+}
+
+} // namespace
+
+bool fitsAt(const Placement& place, const TCxOb& record) {
+    if (place.depth + nestedLists(record) <= kMaxListDepth)
+        return true;
+    showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
+    return false;
 }
 
 Placement placeInFolderOf(TMyTreeNode* target) {
@@ -176,6 +203,8 @@ void TTxtFrm::N_PasteClick() {
     }
     const Placement place = placeAt(node);
     if (!app().CopyOb || !place.valid())
+        return;
+    if (!fitsAt(place, *app().CopyOb))
         return;
     std::unique_ptr<TCxOb> copy = app().CopyOb->CopySelf();
     auto* ob = dynamic_cast<TCodeOb*>(copy.get());

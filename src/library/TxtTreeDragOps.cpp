@@ -155,7 +155,7 @@ void TTxtFrm::dropFromAttached(QPoint pos) {
         copy = CopyNodeRecord(source);
     }
     auto* ob = dynamic_cast<TCodeOb*>(copy.get());
-    if (!ob)
+    if (!ob || !fitsAt(place, *ob))
         return;
     if (isDocument(ob)) {
         if (!renewDocument(*this, *ob, app().AppPath + app().FsDocPath))
@@ -194,6 +194,8 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
                     caption());
         return;
     }
+    if (!fitsAt(place, *source->CodeOb))
+        return;
     std::unique_ptr<TCxOb> copy = CopyNodeRecord(source);
     // Onto a document the node always moves, to stand before it. Onto a folder or the root
     // it moves unless the settings keep the original; the copy then gets identifiers and

@@ -1,6 +1,8 @@
 // Copy and paste in the library window: every pasted document gets a new identifier and a
 // file of its own, wherever it lies in the pasted subtree.
 #include "LibraryFixture.h"
+#include "ObjectStream.h"
+#include "StoredFile.h"
 
 namespace {
 
@@ -179,6 +181,39 @@ private slots:
         f.open();
         QVERIFY(!f.frm->N_Paste->isEnabled());
         QVERIFY(app().CopyOb);
+        CHECK_PROMPTS(f);
+    }
+
+    // A pasted subtree that would lie deeper than the library can be read back with is
+    // refused, as a new folder there is; one that just fits is pasted, and the library loads.
+    void pasteTooDeepIsRefused() {
+        LibraryFixture f;
+        TCodeOb* outer = LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        LibraryFixture::addFolder(*outer->ChildList, u"乙"_qs); // 甲 holds two nested lists
+        tcxlist* list = &f.records();
+        for (int level = 1; level <= kMaxListDepth - 2; ++level)
+            list = LibraryFixture::addFolder(*list, QString::number(level))->ChildList.get();
+        f.open();
+        TMyTreeNode* deepest = f.node(u"1"_qs);
+        while (deepest->Count() > 0)
+            deepest = deepest->Item(0);
+        f.select(u"甲"_qs);
+        f.run("N_Copy");
+        deepest->SetSelected(true);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages(), QStringList{u"文件夹的层次太深，不能再往下增加！"_qs});
+        QCOMPARE(deepest->Count(), 0);
+
+        f.select(u"甲/乙"_qs);
+        f.run("N_Copy");
+        deepest->SetSelected(true);
+        f.run("N_Paste");
+        QCOMPARE(deepest->Count(), 1);
+        const QString file = f.outside(u"深.xxk"_qs);
+        QVERIFY(SaveToFile(f.records(), file, 10000, false));
+        TCodeList loaded;
+        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
         CHECK_PROMPTS(f);
     }
 };
