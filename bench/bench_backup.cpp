@@ -5,18 +5,17 @@
 // first.
 #include "AppState.h"
 #include "BackupJob.h"
+#include "BenchApp.h"
 #include "BenchData.h"
 #include "LibraryBackup.h"
 #include "ScriptedPrompter.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -47,30 +46,21 @@ void makeLibrary(const QString& name) {
 }
 
 double backupSeconds(TTxtFrm& frm) {
-    const auto t0 = std::chrono::steady_clock::now();
-    frm.BackupLibrary();
-    frm.Backup()->waitForFinished();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return bestSeconds(1, [&] {
+        frm.BackupLibrary();
+        frm.Backup()->waitForFinished();
+    });
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    RegisterDataClasses();
+    BenchApplication application(argc, argv);
     ScriptedPrompter prompts;
     setPrompter(&prompts);
     QTemporaryDir tmp;
-    app().AppPath = QDir::toNativeSeparators(tmp.path()) + QDir::separator();
-    app().GcList = std::make_unique<TGcList>();
-    auto entry = std::make_unique<TGcOb>();
     const QString name = QStringLiteral("基准");
-    entry->Mc = toGbk(name);
-    app().CurGcOb = entry.get();
-    app().GcList->AddOb(std::move(entry));
-    app().SaveOnClose = false;
+    openBenchLedger(tmp.path(), name);
     makeLibrary(name);
 
     QDir().mkpath(backup::folder());
@@ -94,9 +84,7 @@ int main(int argc, char* argv[]) {
     std::printf("backup-full      %.1f ms\n", full * 1e3);
     std::printf("backup-unchanged %.1f ms\n", unchanged * 1e3);
     std::printf("backup-unchanged/backup-full = %.3f\n", unchanged / full);
-    app().CurCodeList.reset();
-    app().CurGcOb = nullptr;
-    app().GcList.reset();
+    closeBenchLedger();
     setPrompter(nullptr);
     return 0;
 }

@@ -8,6 +8,7 @@
 // turn with one of its baseline.
 #include "AppState.h"
 #include "BatchU.h"
+#include "BenchApp.h"
 #include "BenchData.h"
 #include "ExpAllU.h"
 #include "FolderChooser.h"
@@ -15,7 +16,6 @@
 #include "ScriptedPrompter.h"
 #include "TxtTreeU.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,11 +71,11 @@ void makeSources(const QString& folder) {
 
 // The copy_file loop over files into a fresh folder: the baseline.
 double copyLoop(const std::vector<std::pair<fs::path, fs::path>>& files) {
-    const auto t0 = BenchClock::now();
-    for (const auto& [from, to] : files)
-        if (!fs::copy_file(from, to))
-            fail("copy_file failed");
-    return std::chrono::duration<double>(BenchClock::now() - t0).count();
+    return bestSeconds(1, [&] {
+        for (const auto& [from, to] : files)
+            if (!fs::copy_file(from, to))
+                fail("copy_file failed");
+    });
 }
 
 // Lets the dialog finish what choosing a folder started (its folder tree reads the folders
@@ -92,22 +92,13 @@ void settle() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    RegisterDataClasses();
+    BenchApplication application(argc, argv);
     BenchPrompter prompts;
     setPrompter(&prompts);
 
     QTemporaryDir tmp;
-    app().AppPath = QDir::toNativeSeparators(tmp.path()) + QDir::separator();
-    app().GcList = std::make_unique<TGcList>();
-    auto entry = std::make_unique<TGcOb>();
-    entry->Mc = toGbk(QStringLiteral("基准"));
-    app().CurGcOb = entry.get();
-    app().GcList->AddOb(std::move(entry));
+    openBenchLedger(tmp.path(), QStringLiteral("基准"));
     app().CurCodeList = makeBenchLibrary(100000);
-    app().SaveOnClose = false;
     const QString docFolder = libraryDocFolder(QStringLiteral("基准"));
     QDir().mkpath(docFolder);
     const QString sources = tmp.filePath(QStringLiteral("来源"));
@@ -217,7 +208,7 @@ int main(int argc, char* argv[]) {
 
     frm->close();
     frm.reset();
-    app().CurCodeList.reset();
+    closeBenchLedger();
     setPrompter(nullptr);
 
     std::printf("library of 100000 records, %d files of 2 to 6 KiB, best of %d runs\n", kFiles,

@@ -8,25 +8,18 @@
 // (they are made from the same seed), with the window shown offscreen and the events it
 // posts processed after every command, as between two clicks of a user.
 #include "AppState.h"
+#include "BenchApp.h"
 #include "BenchData.h"
 #include "ScriptedPrompter.h"
 #include "TxtTreeU.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 struct EditFigures {
     double add = 0, insert = 0, rename = 0, remove = 0; // seconds per command
@@ -38,14 +31,8 @@ struct EditFigures {
 class Library {
 public:
     explicit Library(int records) {
-        app().AppPath = QDir::toNativeSeparators(tmp_.path()) + QDir::separator();
-        app().GcList = std::make_unique<TGcList>();
-        auto entry = std::make_unique<TGcOb>();
-        entry->Mc = toGbk(QStringLiteral("基准"));
-        app().CurGcOb = entry.get();
-        app().GcList->AddOb(std::move(entry));
+        openBenchLedger(tmp_.path(), QStringLiteral("基准"));
         app().CurCodeList = makeBenchLibrary(records);
-        app().SaveOnClose = false;
         QDir().mkpath(libraryDocFolder(QStringLiteral("基准")));
         frm_ = std::make_unique<TTxtFrm>();
         frm_->show();
@@ -54,9 +41,7 @@ public:
     ~Library() {
         frm_->close();
         frm_.reset();
-        app().CurCodeList.reset();
-        app().CurGcOb = nullptr;
-        app().GcList.reset();
+        closeBenchLedger();
     }
 
     TTxtFrm& frm() { return *frm_; }
@@ -83,10 +68,10 @@ TMyTreeNode* firstDocument(TMyTreeNode* folder) {
 }
 
 template <class F> double timed(F&& command) {
-    const auto t0 = Clock::now();
-    command();
-    Library::settle();
-    return seconds(t0);
+    return bestSeconds(1, [&] {
+        command();
+        Library::settle();
+    });
 }
 
 EditFigures timeEdits(int records, int repetitions, ScriptedPrompter& prompts) {
@@ -155,10 +140,7 @@ void print(const char* label, const EditFigures& f) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    RegisterDataClasses();
+    BenchApplication application(argc, argv);
     ScriptedPrompter prompts;
     setPrompter(&prompts);
 

@@ -4,13 +4,10 @@
 // that passes the name check may lead out of the library folder. Whatever settings file
 // is read must give values the program can use.
 #include "ConfigFile.h"
-#include "DataStruc.h"
+#include "FuzzStorage.h"
 #include "Gbk.h"
 #include "Ledger.h"
 #include "LibraryName.h"
-#include "ObjectStream.h"
-#include "Prompter.h"
-#include "StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,20 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-class FuzzPrompter final : public SilentPrompter {
-public:
-    std::optional<QString> password(const QString&, const QString&) override {
-        return QStringLiteral("a");
-    }
-};
-
-QByteArray write(const tcxlist& list) {
-    ObjectWriter w;
-    w.WriteHeader(list, 10000);
-    w.WriteBody(list);
-    return w.buffer();
-}
 
 void ledgerPath(QByteArrayView bytes) {
     TGcList ledger;
@@ -57,11 +40,7 @@ void ledgerPath(QByteArrayView bytes) {
                 std::abort();
         }
     }
-    ledger.HeadPassword.clear();
-    const QByteArray once = write(ledger);
-    TGcList again;
-    if (loadFromBytes(again, once, false).status != LoadStatus::Loaded || write(again) != once)
-        std::abort();
+    fuzz::requireStableRewrite(ledger);
 }
 
 void settingsPath(QByteArrayView bytes) {
@@ -86,14 +65,8 @@ void settingsPath(QByteArrayView bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzPrompter prompts;
-    static const bool ready = [] {
-        RegisterDataClasses();
-        setPrompter(&prompts);
-        return true;
-    }();
-    (void)ready;
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    fuzz::setUp();
+    const QByteArrayView bytes = fuzz::bytesOf(data, size);
     ledgerPath(bytes);
     settingsPath(bytes);
     return 0;

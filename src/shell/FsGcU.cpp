@@ -1,8 +1,8 @@
 #include "FsGcU.h"
 
 #include "AppState.h"
-#include "CreDate.h"
 #include "Gbk.h"
+#include "LedgerGrid.h"
 #include "LibraryName.h"
 #include "Prompter.h"
 #include "StoredFile.h"
@@ -20,14 +20,6 @@ namespace {
 
 QString kCaption() {
     return QCoreApplication::translate("TFsGcFrm", "Orra 提示");
-}
-
-QTableWidgetItem* cell(const QString& text,
-                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(align);
-    return item;
 }
 
 // Lets go of the attached library: the pane first, since its nodes point into the records.
@@ -93,23 +85,9 @@ void TFsGcFrm::FormShow() {
 }
 
 void TFsGcFrm::FillList() {
-    const TGcList* list = app().GcList.get();
-    const int n = list ? list->Count() : 0;
-    const int current = SelectedRow();
-    FsFileList->clearContents();
-    FsFileList->setRowCount(n > 0 ? n : 1);
-    for (int i = 0; i < n; ++i) {
-        const TGcOb* ob = list->GetObject(i);
-        FsFileList->setItem(i, 0, cell(QString::number(i + 1), Qt::AlignCenter));
-        FsFileList->setItem(i, 1, cell(ob ? fromGbk(ob->Mc) : QString()));
-        FsFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
-    }
-    SelectRow(std::clamp(current, 1, FsFileList->rowCount()));
-    // The date column and the window widen when the user's date and time format needs more
-    // room than the usual 136 pixels.
-    FsFileList->resizeColumnToContents(2);
-    const int dateWidth = std::max(136, FsFileList->columnWidth(2));
-    FsFileList->setColumnWidth(2, dateWidth);
+    // The window widens with the date column when the user's date and time format needs
+    // more room than the usual 136 pixels.
+    const int dateWidth = FillLedgerGrid(*FsFileList, app().GcList.get(), 136);
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
     setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
                                     margins.left() + margins.right() + 4));

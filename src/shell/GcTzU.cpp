@@ -3,8 +3,7 @@
 
 #include "AppEnd.h"
 #include "AppState.h"
-#include "CreDate.h"
-#include "Gbk.h"
+#include "LedgerGrid.h"
 #include "LibraryWindowOps.h"
 #include "MainU.h"
 #include "ShellFiles.h"
@@ -45,14 +44,6 @@ const Command kCommands[] = {
     {"fcOutlookBar1OutlookList1Items7", QT_TRANSLATE_NOOP("TGcTzFrm", "退出系统"),
      &TGcTzFrm::fcOutlookBar1OutlookList1Items7Click},
 };
-
-QTableWidgetItem* cell(const QString& text,
-                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(align);
-    return item;
-}
 
 } // namespace
 
@@ -149,22 +140,7 @@ bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGcTzFrm::FillList() {
-    const TGcList* list = app().GcList.get();
-    const int n = list ? list->Count() : 0;
-    const int current = SelectedRow();
-    sgFileList->clearContents();
-    sgFileList->setRowCount(n > 0 ? n : 1);
-    for (int i = 0; i < n; ++i) {
-        const TGcOb* ob = list->GetObject(i);
-        sgFileList->setItem(i, 0, cell(QString::number(i + 1), Qt::AlignCenter));
-        sgFileList->setItem(i, 1, cell(ob ? fromGbk(ob->Mc) : QString()));
-        sgFileList->setItem(i, 2, cell(ob ? FormatCreDate(ob->CreDate) : QString()));
-    }
-    SelectRow(std::clamp(current, 1, sgFileList->rowCount()));
-    // The date column widens when the user's date and time format needs more room.
-    sgFileList->resizeColumnToContents(2);
-    const int dateWidth = std::max(131, sgFileList->columnWidth(2));
-    sgFileList->setColumnWidth(2, dateWidth);
+    const int dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), 131);
     sgFileList->setMinimumWidth(30 + 257 + dateWidth + 2 * sgFileList->frameWidth() + 20);
 }
 
