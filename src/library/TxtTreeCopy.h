@@ -28,6 +28,8 @@ struct Placement {
 // still read back (the reader refuses lists nested deeper than kMaxListDepth); when it does
 // not, the user is told.
 bool fitsAt(const Placement& place, const TCxOb& record);
+// The same for a record with the given number of lists nested in it.
+bool fitsAt(const Placement& place, int nestedLists);
 
 // The place rule of paste: the root appends to the library's top level, a document puts the
 // record directly before itself in its folder, a folder appends to its children. Invalid

@@ -94,7 +94,11 @@ int nestedLists(const TCxOb& record) {
 } // namespace
 
 bool fitsAt(const Placement& place, const TCxOb& record) {
-    if (place.depth + nestedLists(record) <= kMaxListDepth)
+    return fitsAt(place, nestedLists(record));
+}
+
+bool fitsAt(const Placement& place, int nested) {
+    if (place.depth + nested <= kMaxListDepth)
         return true;
     showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
     return false;

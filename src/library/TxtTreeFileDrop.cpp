@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 using namespace txtops;
@@ -52,6 +53,17 @@ int countFiles(const QFileInfo& info, bool top) {
     for (const QFileInfo& entry : folderEntries(info.filePath()))
         count += countFiles(entry, false);
     return count;
+}
+
+// How many folders lie nested in what a drop brings: each folder becomes a folder of the
+// library with a list of its own. Bounded by the longest path the system takes.
+int nestedFolders(const QFileInfo& info, bool top) {
+    if (!info.isDir() || (!top && info.isSymLink()))
+        return 0;
+    int deepest = 0;
+    for (const QFileInfo& entry : folderEntries(info.filePath()))
+        deepest = std::max(deepest, nestedFolders(entry, false));
+    return deepest + 1;
 }
 
 // Every Word and Excel file a drop would import, in the order of the import.
@@ -188,6 +200,14 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         if (url.isLocalFile())
             dropped << QFileInfo(url.toLocalFile());
     if (dropped.isEmpty())
+        return;
+
+    // Folders nested deeper than the library can be read back with are refused whole, before
+    // any file is copied.
+    int nested = 0;
+    for (const QFileInfo& info : dropped)
+        nested = std::max(nested, nestedFolders(info, true));
+    if (!fitsAt(place, nested))
         return;
 
     FileDropImport import(*this);

@@ -1,6 +1,7 @@
 // Drag and drop on the library window: moves within the library tree, copies from the
 // attached library, files from a file manager, and documents dragged out as files.
 #include "LibraryFixture.h"
+#include "ObjectStream.h"
 #include "StoredFile.h"
 
 #include <QDialog>
@@ -307,6 +308,33 @@ private slots:
         QCOMPARE(f.prompts.progressWindows(), 1);
         QCOMPARE(f.prompts.progressSteps(), 41);
         QCOMPARE(f.node(u"很多"_qs)->Count(), 41);
+        CHECK_PROMPTS(f);
+    }
+
+    // Folders nested deeper than the library can be read back with are refused whole, before
+    // any file is copied; one level less is taken, and the library loads again.
+    void foldersDroppedTooDeepAreRefused() {
+        LibraryFixture f;
+        f.open();
+        QString chain = f.outside(u"深"_qs);
+        for (int level = 1; level < kMaxListDepth; ++level)
+            chain += u"/d"_qs; // kMaxListDepth folders, the top one included
+        LibraryFixture::touch(chain + u"/底.doc"_qs, "底");
+        const QString top = f.outside(u"深"_qs);
+        const QStringList before = f.allFiles();
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(top)}, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(), QStringList{u"文件夹的层次太深，不能再往下增加！"_qs});
+        QCOMPARE(f.children(QString()), QStringList());
+        QCOMPARE(f.allFiles(), before);
+
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(top + u"/d"_qs)}, pointOf(f, u"-"_qs));
+        QCOMPARE(f.children(QString()), QStringList{u"d"_qs});
+        QCOMPARE(f.allFiles().size(), before.size() + 1);
+        const QString file = f.outside(u"深.xxk"_qs);
+        QVERIFY(SaveToFile(f.records(), file, 10000, false));
+        TCodeList loaded;
+        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
         CHECK_PROMPTS(f);
     }
 
