@@ -43,7 +43,8 @@ fs::path fsPath(const QString& path) {
 // makes: imports and exports of many small files spend their time in these calls.
 CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limit, QString& why) {
     const auto error = [&why] { why = QString::fromLocal8Bit(std::strerror(errno)); };
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe named like a document must not hang the program on its opening.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
         error();
         return CopyResult::Failed;
@@ -54,8 +55,9 @@ CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limi
         error();
         return CopyResult::Failed;
     }
-    if (S_ISDIR(from.st_mode)) {
-        why = QStringLiteral("the source is a folder");
+    // Only plain files: a pipe would never end, a device such as /dev/zero would fill the disk.
+    if (!S_ISREG(from.st_mode)) {
+        why = QStringLiteral("the source is no plain file");
         return CopyResult::Failed;
     }
     if (from.st_size > limit)

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 void write(const QString& path, const QByteArray& content) {
@@ -106,6 +110,13 @@ private slots:
         // Files of the system's own folders say they are empty and still have content.
         QVERIFY(CopyDocumentFile(u"/proc/self/status"_qs, path(u"状态.doc"_qs), CopyMode::NewFile));
         QVERIFY(read(path(u"状态.doc"_qs)).startsWith("Name:"));
+        // What is no plain file is refused at once: a pipe would never end, a device would
+        // fill the disk. Nothing is made.
+        QVERIFY(::mkfifo(QFile::encodeName(path(u"管道.doc"_qs)).constData(), 0600) == 0);
+        for (const QString& source : {path(u"管道.doc"_qs), u"/dev/zero"_qs})
+            for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace})
+                QVERIFY(!CopyDocumentFile(source, path(u"不该有.doc"_qs), mode));
+        QVERIFY(!QFileInfo::exists(path(u"不该有.doc"_qs)));
 #endif
     }
 
