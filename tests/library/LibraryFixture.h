@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "MyTV.h"
 #include "ScriptedPrompter.h"
+#include "StoredFile.h"
 #include "TxtTreeU.h"
 
 #include <QAction>
@@ -73,6 +74,14 @@ public:
     }
     QString appPath() const { return app().AppPath; }
     QString outside(const QString& name) const { return tmp_.filePath(name); }
+    // Whether the records as they stand are written and read back whole: the reader refuses
+    // what it cannot take (lists nested too deep, say).
+    bool loadsBack() {
+        const QString file = outside(QStringLiteral("往返.xxk"));
+        TCodeList loaded;
+        return SaveToFile(records(), file, 10000, false) &&
+               LoadFromFile(loaded, file, false).status == LoadStatus::Loaded;
+    }
 
     // Records, built before the window opens.
     TCodeList& records() { return *app().CurCodeList; }

@@ -2,7 +2,6 @@
 // file of its own, wherever it lies in the pasted subtree.
 #include "LibraryFixture.h"
 #include "ObjectStream.h"
-#include "StoredFile.h"
 
 namespace {
 
@@ -210,10 +209,7 @@ private slots:
         deepest->SetSelected(true);
         f.run("N_Paste");
         QCOMPARE(deepest->Count(), 1);
-        const QString file = f.outside(u"深.xxk"_qs);
-        QVERIFY(SaveToFile(f.records(), file, 10000, false));
-        TCodeList loaded;
-        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
+        QVERIFY(f.loadsBack());
         CHECK_PROMPTS(f);
     }
 };

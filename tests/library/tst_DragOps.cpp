@@ -331,10 +331,7 @@ private slots:
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(top + u"/d"_qs)}, pointOf(f, u"-"_qs));
         QCOMPARE(f.children(QString()), QStringList{u"d"_qs});
         QCOMPARE(f.allFiles().size(), before.size() + 1);
-        const QString file = f.outside(u"深.xxk"_qs);
-        QVERIFY(SaveToFile(f.records(), file, 10000, false));
-        TCodeList loaded;
-        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
+        QVERIFY(f.loadsBack());
         CHECK_PROMPTS(f);
     }
 

@@ -326,10 +326,7 @@ private slots:
         f.prompts.answerInput(u"文档"_qs);
         f.run("N_NewBlankWord");
         QCOMPARE(added->Count(), 1);
-        const QString file = f.outside(u"深.xxk"_qs);
-        QVERIFY(SaveToFile(f.records(), file, 10000, false));
-        TCodeList loaded;
-        QCOMPARE(LoadFromFile(loaded, file, false).status, LoadStatus::Loaded);
+        QVERIFY(f.loadsBack());
         CHECK_PROMPTS(f);
     }
 
