@@ -4,7 +4,7 @@
 // progress window with Cancel, the replace checks) must stay small beside the copies.
 //
 // Both dialogs run on the library window shown offscreen, with the real progress window;
-// each figure is the best of seven runs, the press of the dialog's button alone, each run in
+// each figure is the best of eleven runs, the press of the dialog's button alone, each run in
 // turn with one of its baseline.
 #include "AppState.h"
 #include "BatchU.h"
@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
 
 constexpr int kFiles = 1000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 // The scripted prompter with the program's own progress window.
 class BenchPrompter final : public ScriptedPrompter {
@@ -99,8 +99,6 @@ int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
     openBenchLedger(tmp.path(), QStringLiteral("基准"));
     app().CurCodeList = makeBenchLibrary(100000);
-    const QString docFolder = libraryDocFolder(QStringLiteral("基准"));
-    QDir().mkpath(docFolder);
     const QString sources = tmp.filePath(QStringLiteral("来源"));
     makeSources(sources);
     const QStringList sourceNames = QDir(sources).entryList(QDir::Files, QDir::Name);
@@ -111,16 +109,17 @@ int main(int argc, char* argv[]) {
     TMyTreeNode* root = frm->MTV->ItemAt(0);
 
     // Batch import of every source file at the end of the library's top level, in turn with
-    // the copy_file loop over the same files into a fresh folder. Each run starts with the
-    // document folder as the first found it: the files of the run before are taken away (their
-    // records stay), so that none of the runs meets its own files again as duplicates.
+    // the copy_file loop over the same files into a fresh folder. Each run imports into a
+    // fresh, empty document folder as well (the library is named anew), so that none meets
+    // the files of the run before as duplicates, nor a folder full of files just deleted.
     int run = 0;
     bool asked = false; // the run is asked about duplicates, and imports them anyway
     const auto importOnce = [&] {
         BenchClock::duration took{};
-        if (!asked)
-            for (const QString& file : QDir(docFolder).entryList(QDir::Files))
-                QFile::remove(docFolder + u'/' + file);
+        if (!asked) {
+            app().CurGcOb->Mc = toGbk(QStringLiteral("基准%1").arg(run));
+            QDir().mkpath(libraryDocFolder(frm->LibraryName()));
+        }
         root->SetSelected(true);
         prompts.answerDialog([&](QDialog& d) {
             auto& batch = dynamic_cast<TBatchFrm&>(d);
