@@ -41,10 +41,11 @@ QString exportTarget(const QString& chosen, TDocType kind) {
 }
 
 // One file of a batch import, the whole step: the file's name without its extension becomes
-// the document's name, its extension the kind; it is copied into the document folder under
-// the first free identifier and added as the last document of the place's folder (added).
-TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QString& source,
-                                      QString* why, TMyTreeNode** added) {
+// the document's name, its extension the kind; it is copied into the document folder (folder)
+// under the first free identifier and added as the last document of the place's folder
+// (added).
+TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QString& folder,
+                                      const QString& source, QString* why, TMyTreeNode** added) {
     const QFileInfo info(source);
     const QString suffix = info.suffix().toUpper();
     const TDocType kind = suffix.contains(QLatin1String("DOC"))   ? TDocType::DtDoc
@@ -61,8 +62,8 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
         const qint32 id = frm.AllocDocumentId(name, kind, TTxtFrm::IdCheck::ByCopy);
         if (id == 0)
             return TBatchTarget::Outcome::Stopped;
-        const CopyResult copied = CopyFileKeepingPainted(source, frm.DocumentPath(name, id, kind),
-                                                         CopyMode::NewFile, why);
+        const CopyResult copied = CopyFileKeepingPainted(
+            source, folder + DocumentFileName(name, id, kind), CopyMode::NewFile, why);
         if (copied == CopyResult::Exists) {
             app().CurCodeList->IncMaxId();
             continue;
@@ -82,6 +83,7 @@ public:
 
     bool BeginImport() override {
         place_ = appendPlace(frm_.MTV->Selected());
+        folder_ = libraryDocFolder(frm_.LibraryName()); // as DocumentPath has it, once a run
         return place_.valid;
     }
 
@@ -90,7 +92,7 @@ public:
     }
 
     Outcome ImportFile(const QString& path, QString* why) override {
-        return importBatchFile(frm_, place_, path, why, &last_);
+        return importBatchFile(frm_, place_, folder_, path, why, &last_);
     }
 
     // Only the last document is selected: selecting each one in turn would show nothing
@@ -104,6 +106,7 @@ public:
 private:
     TTxtFrm& frm_;
     Place place_;
+    QString folder_; // the document folder, ending in a separator
     TMyTreeNode* last_ = nullptr;
 };
 
