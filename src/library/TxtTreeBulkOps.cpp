@@ -10,6 +10,7 @@
 #include "DocDuplicates.h"
 #include "DocFiles.h"
 #include "ExpAllU.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
@@ -144,7 +145,7 @@ void TTxtFrm::N_ExpNowDocClick() {
     // The dialog asked about replacing the name it was given; a name that only now gets its
     // extension may be another file that is there already.
     const QString target = exportTarget(chosen, ob->NodeStyle);
-    if (target != chosen && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
+    if (target != chosen && FileOrLinkExists(target)) {
         const QString question =
             QDir::toNativeSeparators(target) +
             QCoreApplication::translate("TTxtFrm", "\n\n已经存在！\n\n要替换它吗？");

@@ -37,6 +37,9 @@ bool fitsAt(const Placement& place, int nestedLists);
 Placement placeAt(TMyTreeNode* target);
 // The place rule of drops: like placeAt, but a document stands for its folder.
 Placement placeInFolderOf(TMyTreeNode* target);
+// Where a drop at pos in tree lands: by the drop rule at the node there, or at the root when
+// the drop is on blank space below the rows.
+Placement dropPlace(TMyTreeView& tree, QPoint pos);
 // Puts the record at the place; returns it.
 TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record);
 

@@ -110,6 +110,13 @@ Placement placeInFolderOf(TMyTreeNode* target) {
     return placeAt(target);
 }
 
+Placement dropPlace(TMyTreeView& tree, QPoint pos) {
+    TMyTreeNode* target = tree.GetNodeAt(pos);
+    if (!target && tree.ItemsCount() > 0)
+        target = tree.ItemAt(0);
+    return placeInFolderOf(target);
+}
+
 TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record) {
     tcxlist* list = place.list;
     if (!list) {

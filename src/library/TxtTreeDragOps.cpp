@@ -134,10 +134,7 @@ void TTxtFrm::dropFromAttached(QPoint pos) {
     // The pane shows the attached library's records, or nothing.
     if (!source || !app().FsCodeList || TvMB->ItemAt(0)->ChildList != app().FsCodeList.get())
         return;
-    TMyTreeNode* target = MTV->GetNodeAt(pos);
-    if (!target && MTV->ItemsCount() > 0)
-        target = MTV->ItemAt(0);
-    const Placement place = placeInFolderOf(target);
+    const Placement place = dropPlace(*MTV, pos);
     if (!place.valid())
         return;
     std::unique_ptr<TCxOb> copy;

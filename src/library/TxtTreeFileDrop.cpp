@@ -189,10 +189,7 @@ private:
 } // namespace
 
 void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
-    TMyTreeNode* target = MTV->GetNodeAt(pos);
-    if (!target && MTV->ItemsCount() > 0)
-        target = MTV->ItemAt(0);
-    const Placement place = placeInFolderOf(target);
+    const Placement place = dropPlace(*MTV, pos);
     if (!place.valid())
         return;
     QFileInfoList dropped;

@@ -188,7 +188,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
         showMessage(IllegalLibraryNameText(), kCaption(), MsgIcon::Error);
         return;
     }
-    if (QFileInfo::exists(libraryFile(typed)) || QFileInfo(libraryFile(typed)).isSymLink()) {
+    if (FileOrLinkExists(libraryFile(typed))) {
         showMessage(tr("已经存在同名的文件，请重新命名！"), kCaption());
         return;
     }

@@ -1,4 +1,5 @@
 #include "NewGcU.h"
+#include "FileUtils.h"
 
 #include "AppState.h"
 #include "CreDate.h"
@@ -71,7 +72,7 @@ void TNewGcFrm::bbtnOkClick() {
     // A fresh installation has no library folder yet.
     EnsureLibraryFolder();
     const QString file = libraryFile(name);
-    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+    if (FileOrLinkExists(file)) {
         showMessage(tr("此信息库存在，请用其他信息库"), kCaption(), MsgIcon::Error);
         GcMcLedt->setFocus();
         return;

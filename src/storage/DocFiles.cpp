@@ -135,7 +135,7 @@ CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limi
         return CopyResult::TooLarge;
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        const bool existed = QFileInfo(dest).exists() || QFileInfo(dest).isSymLink();
+        const bool existed = FileOrLinkExists(dest);
         why = existed ? QStringLiteral("the file exists") : out.errorString();
         return existed ? CopyResult::Exists : CopyResult::Failed;
     }

@@ -1,5 +1,6 @@
 #include "DocFolder.h"
 
+#include "FileUtils.h"
 #include "Gbk.h"
 
 #include <QDir>
@@ -15,11 +16,6 @@ namespace {
 
 QString extensionOf(TDocType kind) {
     return kind == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc");
-}
-
-bool present(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 void collect(const tcxlist& list, QList<DocKey>& out) {
@@ -104,7 +100,7 @@ bool DocFolder::hold(const QString& fileName) const {
     // A file of the same name held earlier in this run keeps its place; this one is
     // numbered after it.
     QString target = holdingFolder() + fileName;
-    for (int n = 2; present(target); ++n)
+    for (int n = 2; FileOrLinkExists(target); ++n)
         target = holdingFolder() + fileName + QLatin1Char('~') + QString::number(n);
     return QFile::rename(source, target);
 }
@@ -118,7 +114,7 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
 
     QList<const DocKey*> wanted;
     for (const DocKey& doc : saved)
-        if (!present(folder_ + DocumentFileName(doc)))
+        if (!FileOrLinkExists(folder_ + DocumentFileName(doc)))
             wanted.append(&doc);
     if (wanted.isEmpty())
         return result;
@@ -128,7 +124,7 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
     QList<const DocKey*> stillWanted;
     for (const DocKey* doc : wanted) {
         const QString name = DocumentFileName(*doc);
-        if (present(holding + name) && QFile::rename(holding + name, folder_ + name))
+        if (FileOrLinkExists(holding + name) && QFile::rename(holding + name, folder_ + name))
             ++result.restored;
         else
             stillWanted.append(doc);
@@ -184,7 +180,8 @@ int DocFolder::purge(bool toTrash) const {
         // A numbered twin goes to the trash under the document's own name once the first
         // one has gone (names sort before their twins), so that it can be restored as one.
         const QString own = QString(f).remove(twin);
-        if (toTrash && own != f && !present(holding + own) && QFile::rename(path, holding + own))
+        if (toTrash && own != f && !FileOrLinkExists(holding + own) &&
+            QFile::rename(path, holding + own))
             path = holding + own;
         if (toTrash && QFile::moveToTrash(path)) {
             ++ended;

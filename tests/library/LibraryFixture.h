@@ -175,6 +175,23 @@ public:
             result << fromGbk(list->at(i)->Mc);
         return result;
     }
+    // The rows below the root of tree, every folder opened: "label" or "label#ID", indented
+    // by two spaces a level.
+    static QStringList outline(TMyTreeView& tree) {
+        tree.FullExpand();
+        QStringList out;
+        const auto below = [&out](const auto& self, const TMyTreeNode* node, int depth) -> void {
+            for (int i = 0; i < node->Count(); ++i) {
+                const TMyTreeNode* child = node->Item(i);
+                out << QString(depth * 2, u' ') + child->Text() +
+                           (child->ID > 0 ? u"#"_qs + QString::number(child->ID) : QString());
+                self(self, child, depth + 1);
+            }
+        };
+        if (tree.ItemsCount() > 0)
+            below(below, tree.ItemAt(0), 0);
+        return out;
+    }
     // Every file below AppPath, relative to it, sorted.
     QStringList allFiles() const {
         QStringList files;

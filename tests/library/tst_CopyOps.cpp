@@ -3,27 +3,6 @@
 #include "LibraryFixture.h"
 #include "ObjectStream.h"
 
-namespace {
-
-// The tree below a node as "label" or "label#ID" lines, indented by depth.
-void describe(const TMyTreeNode* node, int depth, QStringList& out) {
-    for (int i = 0; i < node->Count(); ++i) {
-        const TMyTreeNode* child = node->Item(i);
-        out << QString(depth * 2, u' ') + child->Text() +
-                   (child->ID > 0 ? u"#"_qs + QString::number(child->ID) : QString());
-        describe(child, depth + 1, out);
-    }
-}
-
-QStringList describe(LibraryFixture& f) {
-    f.tree().FullExpand();
-    QStringList out;
-    describe(f.node(QString()), 0, out);
-    return out;
-}
-
-} // namespace
-
 class tst_CopyOps : public QObject {
     Q_OBJECT
 
@@ -50,7 +29,7 @@ private slots:
         }
         const QStringList tree{u"项目"_qs, u"  计划#1"_qs, u"归档"_qs, u"  计划#2"_qs,
                                u"  计划#3"_qs};
-        QCOMPARE(describe(f), tree);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         QCOMPARE(f.counter(), 4);
         for (int id : {2, 3})
             QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, id, TDocType::DtDoc)),
@@ -112,7 +91,7 @@ private slots:
                                u"    乙#2"_qs, u"    丢失#3"_qs, u"    ../逃逸#4"_qs,
                                u"项目"_qs,     u"  甲#6"_qs,     u"  子项"_qs,
                                u"    乙#7"_qs, u"    丢失#8"_qs, u"    ../逃逸#9"_qs};
-        QCOMPARE(describe(f), tree);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         QCOMPARE(f.counter(), 10);
         QCOMPARE(LibraryFixture::content(f.docFile(u"甲"_qs, 6, TDocType::DtDoc)),
                  QByteArray("甲"));

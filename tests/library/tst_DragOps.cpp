@@ -9,22 +9,6 @@
 
 namespace {
 
-void describe(const TMyTreeNode* node, int depth, QStringList& out) {
-    for (int i = 0; i < node->Count(); ++i) {
-        const TMyTreeNode* child = node->Item(i);
-        out << QString(depth * 2, u' ') + child->Text() +
-                   (child->ID > 0 ? u"#"_qs + QString::number(child->ID) : QString());
-        describe(child, depth + 1, out);
-    }
-}
-
-QStringList describe(TMyTreeView& tree) {
-    tree.FullExpand();
-    QStringList out;
-    describe(tree.ItemAt(0), 0, out);
-    return out;
-}
-
 // The middle of the row of the node at path ("" the root; "-" a blank area below the last
 // row), with every folder open.
 QPoint pointOf(LibraryFixture& f, const QString& path) {
@@ -137,7 +121,7 @@ private slots:
         drag(f, u"一"_qs, u"三"_qs);
         const QStringList tree{u"甲"_qs,   u"乙"_qs,       u"  孙#2"_qs, u"  二#3"_qs,
                                u"  子"_qs, u"    孙夹"_qs, u"一#1"_qs,   u"三#4"_qs};
-        QCOMPARE(describe(f.tree()), tree);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         QCOMPARE(f.allFiles(), files);
         QCOMPARE(f.counter(), 5);
         CHECK_PROMPTS(f);
@@ -147,7 +131,7 @@ private slots:
         LibraryFixture f;
         standardLibrary(f);
         f.open();
-        const QStringList before = describe(f.tree());
+        const QStringList before = LibraryFixture::outline(f.tree());
         const QString intoOwn = u"目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"_qs;
         struct Case {
             QString source;
@@ -169,7 +153,7 @@ private slots:
             drag(f, c.source, c.target);
             QCOMPARE(f.prompts.messages(),
                      c.message.isEmpty() ? QStringList() : QStringList{c.message});
-            QCOMPARE(describe(f.tree()), before);
+            QCOMPARE(LibraryFixture::outline(f.tree()), before);
             CHECK_PROMPTS(f);
         }
     }
@@ -191,7 +175,7 @@ private slots:
         const QStringList tree{u"甲"_qs,   u"  子"_qs,   u"    孙#2"_qs, u"    孙夹"_qs,
                                u"乙"_qs,   u"  一#1"_qs, u"  二#3"_qs,   u"  三#5"_qs,
                                u"三#4"_qs, u"子"_qs,     u"  孙#6"_qs,   u"  孙夹"_qs};
-        QCOMPARE(describe(f.tree()), tree);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         // The copies have files of their own; deleting one leaves the other's file.
         QCOMPARE(LibraryFixture::content(f.docFile(u"三"_qs, 5, TDocType::DtDoc)),
                  QByteArray("三"));
@@ -221,14 +205,14 @@ private slots:
                                u"    孙夹"_qs,   u"乙"_qs,      u"  二#3"_qs, u"  说明#5"_qs,
                                u"三#4"_qs,       u"附件"_qs,    u"  资料"_qs, u"    图表#6"_qs,
                                u"    说明#7"_qs, u"  清单#8"_qs};
-        QCOMPARE(describe(f.tree()), tree);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         for (auto [name, id, kind] : {std::tuple{u"说明"_qs, 5, TDocType::DtDoc},
                                       std::tuple{u"图表"_qs, 6, TDocType::DtXls},
                                       std::tuple{u"说明"_qs, 7, TDocType::DtDoc},
                                       std::tuple{u"清单"_qs, 8, TDocType::DtDoc}})
             QCOMPARE(LibraryFixture::content(f.docFile(name, id, kind)), name.toUtf8());
         // The attached library is unchanged, records and files.
-        QCOMPARE(describe(*f.frm->TvMB),
+        QCOMPARE(LibraryFixture::outline(*f.frm->TvMB),
                  (QStringList{u"资料"_qs, u"  图表#2"_qs, u"  说明#3"_qs, u"清单#1"_qs}));
         QCOMPARE(QDir(libraryDocFolder(u"附件"_qs)).entryList(QDir::Files).size(), 3);
 
@@ -254,7 +238,7 @@ private slots:
         QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
         QCOMPARE(f.prompts.shown()[0].caption, u"青岚提示"_qs);
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
-        QCOMPARE(describe(f.tree()), QStringList{u"清单#1"_qs});
+        QCOMPARE(LibraryFixture::outline(f.tree()), QStringList{u"清单#1"_qs});
         // Inside a dropped folder the same failure carries the window's usual caption.
         f.prompts.clear();
         f.prompts.answerMessage(MbOk);
@@ -290,7 +274,7 @@ private slots:
                                u"    孙夹"_qs, u"乙"_qs,           u"  二#3"_qs, u"  报表"_qs,
                                u"    季度"_qs, u"      一季#5"_qs, u"    空"_qs, u"    年度#6"_qs,
                                u"  纪要#8"_qs, u"三#4"_qs};
-        QCOMPARE(describe(f.tree()), tree);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         QCOMPARE(LibraryFixture::content(f.docFile(u"年度"_qs, 6, TDocType::DtXls)),
                  QByteArray("年度"));
         QCOMPARE(LibraryFixture::content(f.docFile(u"纪要"_qs, 8, TDocType::DtDoc)),
