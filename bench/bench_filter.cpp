@@ -4,6 +4,7 @@
 // The last line is "filter-100k/buildtree = R", R being the slower of the two filters
 // over BuildTree.
 #include "AppState.h"
+#include "BenchApp.h"
 #include "BenchData.h"
 #include "Gbk.h"
 #include "StoredFile.h"
@@ -16,10 +17,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    RegisterDataClasses();
+    BenchApplication application(argc, argv);
     QTemporaryDir tmp;
     app().AppPath = QDir::toNativeSeparators(tmp.path()) + QDir::separator();
     QDir().mkpath(libraryFolder());

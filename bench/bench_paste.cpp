@@ -3,6 +3,7 @@
 // the rebuilt tree. The baseline copies the same 10,000 files with
 // std::filesystem::copy_file in a plain loop, in the same run and on the same disk.
 #include "AppState.h"
+#include "BenchApp.h"
 #include "BenchData.h"
 #include "DataStruc.h"
 #include "Gbk.h"
@@ -33,9 +34,7 @@ int countFiles(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    RegisterDataClasses();
+    BenchApplication qapp(argc, argv);
     QTemporaryDir tmp;
     app().AppPath = tmp.path() + QLatin1Char('/');
     const QString library = QStringLiteral("基准");

@@ -2,6 +2,7 @@
 // same tree shape into a bare QTreeWidget (items built detached, attached once).
 // Prints both best-of-3 times; the last line is "buildtree/bare = R".
 #include "AppState.h"
+#include "BenchApp.h"
 #include "BenchData.h"
 #include "Gbk.h"
 #include "StoredFile.h"
@@ -39,10 +40,7 @@ void addBare(const tcxlist* list, QTreeWidgetItem* parent, const std::vector<QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    RegisterDataClasses();
+    BenchApplication application(argc, argv);
     QTemporaryDir tmp;
     app().AppPath = QDir::toNativeSeparators(tmp.path()) + QDir::separator();
     QDir().mkpath(libraryFolder());
