@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -164,7 +165,10 @@ void TTxtFrm::FormCreate() {
     if (MTV->ItemsCount() > 0)
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
-    OpenedLibrary();
+    const QStringList unnamed = OpenedLibrary();
+    // Asked once the window shows, not from inside its making.
+    if (!unnamed.isEmpty())
+        QTimer::singleShot(0, this, [this, unnamed] { OfferUnsavedFiles(unnamed); });
 }
 
 bool SaveOpenLibrary() {
@@ -201,6 +205,8 @@ bool TTxtFrm::FormClose() {
     dropPlaceholder(mtvRootOb_);
     if (app().CurCodeList && !app().SaveOnClose)
         LeftOpenLibraryUnsaved();
+    if (app().CurCodeList)
+        LeftOpenLibrary();
     app().CurCodeList.reset();
     UnlockLibrariesBut();
     app().LogonState = 3;

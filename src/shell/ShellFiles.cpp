@@ -1,6 +1,7 @@
 #include "ShellFiles.h"
 
 #include "AppState.h"
+#include "DocFiles.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "Ledger.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,23 +51,7 @@ bool SameFile(const QString& a, const QString& b) {
 }
 
 bool CopyFileReplacing(const QString& source, const QString& target) {
-    if (SameFile(source, target))
-        return true;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    return SameFile(source, target) || CopyDocumentFile(source, target, CopyMode::Replace);
 }
 
 bool CopyFolderSafely(const QString& source, const QString& target) {

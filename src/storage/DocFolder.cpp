@@ -47,8 +47,8 @@ std::optional<Carried> carriedBy(const QString& fileName) {
     return Carried{id, m.captured(2) == QLatin1String("xls") ? TDocType::DtXls : TDocType::DtDoc};
 }
 
-QStringList plainFiles(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+QStringList plainFiles(const QString& folder, QDir::SortFlags sort = QDir::Name) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, sort);
 }
 
 quint64 keyOf(qint32 id, TDocType kind) {
@@ -105,65 +105,97 @@ bool DocFolder::hold(const QString& fileName) const {
     return QFile::rename(source, target);
 }
 
-RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
+RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unnamed) const {
     RestoreResult result;
     QSet<QString> named;
     named.reserve(saved.size());
     for (const DocKey& doc : saved)
         named.insert(DocumentFileName(doc));
 
+    // One listing of the folder answers for every record: no look per record.
+    const QStringList listed = plainFiles(folder_, QDir::NoSort);
+    QSet<QString> present(listed.begin(), listed.end());
     QList<const DocKey*> wanted;
     for (const DocKey& doc : saved)
-        if (!FileOrLinkExists(folder_ + DocumentFileName(doc)))
+        if (!present.contains(DocumentFileName(doc)))
             wanted.append(&doc);
-    if (wanted.isEmpty())
-        return result;
+    QSet<QString> taken; // unnamed files renamed back to a document's name
+    if (!wanted.isEmpty()) {
+        // Held files first: a deleted document comes back under its own name.
+        const QString holding = holdingFolder();
+        const QStringList heldFiles = plainFiles(holding, QDir::NoSort);
+        const QSet<QString> held(heldFiles.begin(), heldFiles.end());
+        QList<const DocKey*> stillWanted;
+        for (const DocKey* doc : wanted) {
+            const QString name = DocumentFileName(*doc);
+            if (held.contains(name) && QFile::rename(holding + name, folder_ + name))
+                ++result.restored;
+            else
+                stillWanted.append(doc);
+        }
 
-    // Held files first: a deleted document comes back under its own name.
-    const QString holding = holdingFolder();
-    QList<const DocKey*> stillWanted;
-    for (const DocKey* doc : wanted) {
-        const QString name = DocumentFileName(*doc);
-        if (FileOrLinkExists(holding + name) && QFile::rename(holding + name, folder_ + name))
-            ++result.restored;
-        else
-            stillWanted.append(doc);
-    }
-
-    // Then the files no saved record names, by the identifier and kind they carry. A key
-    // carried by more than one such file is left alone: which one is meant cannot be told.
-    QHash<quint64, QString> candidate; // key -> path, or empty when ambiguous
-    auto offer = [&](const QString& dir, const QString& fileName) {
-        if (dir == folder_ && named.contains(fileName))
-            return;
-        const std::optional<Carried> carried = carriedBy(fileName);
-        if (!carried)
-            return;
-        const quint64 key = keyOf(carried->id, carried->kind);
-        auto it = candidate.find(key);
-        if (it == candidate.end())
-            candidate.insert(key, dir + fileName);
-        else
-            it.value().clear();
-    };
-    if (!stillWanted.isEmpty()) {
-        for (const QString& f : plainFiles(folder_))
-            offer(folder_, f);
-        for (const QString& f : plainFiles(holding))
-            offer(holding, f);
-    }
-    for (const DocKey* doc : stillWanted) {
-        const quint64 key = keyOf(doc->id, doc->kind);
-        const QString from = candidate.value(key);
-        // Two saved documents with one identifier and kind (a damaged library) share no file.
-        if (!from.isEmpty() && QFile::rename(from, folder_ + DocumentFileName(*doc))) {
-            candidate[key].clear();
-            ++result.relinked;
-        } else {
-            ++result.missing;
+        // Then the files no saved record names, by the identifier and kind they carry. A key
+        // carried by more than one such file is left alone: which one is meant cannot be
+        // told.
+        QHash<quint64, QString> candidate; // key -> path, or empty when ambiguous
+        auto offer = [&](const QString& dir, const QString& fileName) {
+            if (dir == folder_ && named.contains(fileName))
+                return;
+            const std::optional<Carried> carried = carriedBy(fileName);
+            if (!carried)
+                return;
+            const quint64 key = keyOf(carried->id, carried->kind);
+            auto it = candidate.find(key);
+            if (it == candidate.end())
+                candidate.insert(key, dir + fileName);
+            else
+                it.value().clear();
+        };
+        if (!stillWanted.isEmpty()) {
+            for (const QString& f : listed)
+                offer(folder_, f);
+            for (const QString& f : heldFiles)
+                offer(holding, f);
+        }
+        for (const DocKey* doc : stillWanted) {
+            const quint64 key = keyOf(doc->id, doc->kind);
+            const QString from = candidate.value(key);
+            // Two saved documents with one identifier and kind (a damaged library) share no
+            // file.
+            if (!from.isEmpty() && QFile::rename(from, folder_ + DocumentFileName(*doc))) {
+                candidate[key].clear();
+                if (from.startsWith(folder_) && !from.startsWith(holding))
+                    taken.insert(from.mid(folder_.size()));
+                ++result.relinked;
+            } else {
+                ++result.missing;
+            }
         }
     }
+    if (unnamed) {
+        unnamed->clear();
+        for (const QString& f : listed)
+            if (!named.contains(f) && !taken.contains(f))
+                unnamed->append(f);
+        unnamed->sort();
+    }
     return result;
+}
+
+QString DocFolder::sessionMarkerName() {
+    return QStringLiteral(".会话未结束");
+}
+
+bool DocFolder::sessionLeftOpen() const {
+    return FileOrLinkExists(folder_ + sessionMarkerName());
+}
+
+void DocFolder::markSessionOpen() const {
+    QDir().mkdir(folder_ + sessionMarkerName());
+}
+
+void DocFolder::markSessionEnded() const {
+    QDir().rmdir(folder_ + sessionMarkerName());
 }
 
 int DocFolder::purge(bool toTrash) const {

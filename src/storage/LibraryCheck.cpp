@@ -1,5 +1,6 @@
 #include "LibraryCheck.h"
 
+#include "DocFiles.h"
 #include "Gbk.h"
 
 #include <QDir>
@@ -124,8 +125,9 @@ LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder) {
     }
 
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // The temporary of a copy under way is no document.
     for (const QString& file : files)
-        if (!byFile.contains(fileKey(file)))
+        if (!byFile.contains(fileKey(file)) && !IsCopyTemporary(file))
             report.unregistered << file;
     report.unregistered.sort();
     return report;
