@@ -1731,6 +1731,12 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
         <translation>These files could not be deleted:
 %1</translation>
     </message>
+    <message>
+        <source>拷贝文件出错！下列 %1 个文档的文件没有拷贝：
+</source>
+        <translation>Copying files failed! The files of these %1 documents were not copied:
+</translation>
+    </message>
 </context>
 <context>
     <name>WidgetPrompter</name>
