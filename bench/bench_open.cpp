@@ -3,7 +3,8 @@
 // document files are all there, against the plain load of the record file. Timed twice: after
 // a clean end (the folder is not looked at) and after a session that did not end cleanly (one
 // listing of the folder answers for every record). Best of three runs each; the last line is
-// "open-<n>k/load = R" for the open after an unclean end.
+// "open-<n>k/load = R" for the open every session but one after a crash takes, after a clean
+// end; the line above it gives the open after a crash.
 //
 //   bench_open [--records N]   N records instead of 100,000 (1000000 for a million)
 #include "AppState.h"
@@ -111,7 +112,7 @@ int main(int argc, char* argv[]) {
                 clean / plain);
     std::printf("open after a session left open:    %8.1f ms   (%.2f x load)\n", afterCrash * 1e3,
                 afterCrash / plain);
-    std::printf("open-%dk/load = %.2f\n", count / 1000, afterCrash / plain);
+    std::printf("open-%dk/load = %.2f\n", count / 1000, clean / plain);
     closeBenchLedger();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DocFiles.h"
+#include "FileReplace.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "Ledger.h"
@@ -124,11 +125,12 @@ bool SaveLedgerFile() {
 }
 
 void EnsureSettingsFile() {
-    QFile file(settingsFile());
-    if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (FileOrLinkExists(settingsFile()))
         return;
     const UpdateSettings links = DefaultUpdateSettings();
-    file.write(
+    // Whole or not at all: a short file would hide the defaults for good.
+    WriteFileAtomically(
+        settingsFile(),
         "[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n\n[Update]\nServer=" + links.Server.toUtf8() +
-        "\nHomePage=" + links.HomePage.toUtf8() + "\nMail=" + links.Mail.toUtf8() + "\n");
+            "\nHomePage=" + links.HomePage.toUtf8() + "\nMail=" + links.Mail.toUtf8() + "\n");
 }

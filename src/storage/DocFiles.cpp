@@ -175,8 +175,8 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
 }
 #endif
 
-// A temporary of ours: ".juanxia-<pid>-<n>.part". Short, so that a document whose name
-// is as long as a file name may be still gets one beside it.
+// A temporary of ours: ".juanxia-<pid>-<n>.part". Its length does not grow with the
+// target's name, which may be as long as a file name can be.
 const QString kTempPrefix = QStringLiteral(".juanxia-");
 const QString kTempSuffix = QStringLiteral(".part");
 

@@ -10,7 +10,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -35,20 +44,61 @@ struct Carried {
     qint32 id = 0;
     TDocType kind = TDocType::DtDoc;
 };
-std::optional<Carried> carriedBy(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral("^.*_([0-9]{1,10})\\.(doc|xls)$"));
-    const QRegularExpressionMatch m = pattern.match(fileName);
-    if (!m.hasMatch())
+std::optional<Carried> carriedBy(QStringView fileName, qsizetype* stem = nullptr) {
+    TDocType kind;
+    if (fileName.endsWith(u".doc"))
+        kind = TDocType::DtDoc;
+    else if (fileName.endsWith(u".xls"))
+        kind = TDocType::DtXls;
+    else
+        return std::nullopt;
+    const qsizetype end = fileName.size() - 4;
+    qsizetype begin = end;
+    while (begin > 0 && fileName[begin - 1].isDigit() && fileName[begin - 1] < u'\x80')
+        --begin;
+    const qsizetype digits = end - begin;
+    if (digits < 1 || digits > 10 || begin == 0 || fileName[begin - 1] != u'_')
         return std::nullopt;
     bool ok = false;
-    const qint32 id = m.captured(1).toInt(&ok);
+    const qint32 id = fileName.mid(begin, digits).toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return Carried{id, m.captured(2) == QLatin1String("xls") ? TDocType::DtXls : TDocType::DtDoc};
+    if (stem)
+        *stem = begin - 1;
+    return Carried{id, kind};
 }
 
-QStringList plainFiles(const QString& folder, QDir::SortFlags sort = QDir::Name) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, sort);
+QStringList plainFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The names in folder that are no folders (files, links, and whatever else), unsorted: one
+// pass over the folder, with no look at any entry the listing itself tells the kind of. A
+// folder of a hundred thousand documents is listed in a few milliseconds so.
+QStringList listedFiles(const QString& folder) {
+#ifdef Q_OS_UNIX
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(info.st_mode);
+        }
+        if (!isFolder)
+            names.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    return names;
+#else
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+#endif
 }
 
 quint64 keyOf(qint32 id, TDocType kind) {
@@ -107,23 +157,44 @@ bool DocFolder::hold(const QString& fileName) const {
 
 RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unnamed) const {
     RestoreResult result;
-    QSet<QString> named;
-    named.reserve(saved.size());
-    for (const DocKey& doc : saved)
-        named.insert(DocumentFileName(doc));
-
-    // One listing of the folder answers for every record: no look per record.
-    const QStringList listed = plainFiles(folder_, QDir::NoSort);
-    QSet<QString> present(listed.begin(), listed.end());
+    // One listing of the folder answers for every record, with no look per record and no
+    // string made per record: each listed name is filed under the identifier and kind it
+    // carries, and a record's file is the one filed under its key whose name before
+    // "_<id>.<ext>" is the record's name.
+    const QStringList listed = listedFiles(folder_);
+    std::vector<std::pair<quint64, qsizetype>> byKey; // sorted by key
+    std::vector<qsizetype> stemOf(size_t(listed.size()), -1);
+    byKey.reserve(size_t(listed.size()));
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        qsizetype stem = 0;
+        if (const std::optional<Carried> carried = carriedBy(listed[i], &stem)) {
+            byKey.emplace_back(keyOf(carried->id, carried->kind), i);
+            stemOf[size_t(i)] = stem;
+        }
+    }
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<bool> named(size_t(listed.size()), false); // a saved record's file
     QList<const DocKey*> wanted;
-    for (const DocKey& doc : saved)
-        if (!present.contains(DocumentFileName(doc)))
+    for (const DocKey& doc : saved) {
+        bool found = false;
+        const quint64 key = keyOf(doc.id, doc.kind);
+        auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, qsizetype(0)));
+        for (; it != byKey.end() && it->first == key; ++it) {
+            const qsizetype i = it->second;
+            if (stemOf[size_t(i)] == doc.name.size() &&
+                QStringView(listed[i]).left(doc.name.size()) == doc.name) {
+                named[size_t(i)] = true;
+                found = true;
+            }
+        }
+        if (!found)
             wanted.append(&doc);
-    QSet<QString> taken; // unnamed files renamed back to a document's name
+    }
+    std::vector<bool> taken(size_t(listed.size()), false); // renamed back to a document's name
     if (!wanted.isEmpty()) {
         // Held files first: a deleted document comes back under its own name.
         const QString holding = holdingFolder();
-        const QStringList heldFiles = plainFiles(holding, QDir::NoSort);
+        const QStringList heldFiles = listedFiles(holding);
         const QSet<QString> held(heldFiles.begin(), heldFiles.end());
         QList<const DocKey*> stillWanted;
         for (const DocKey* doc : wanted) {
@@ -137,35 +208,39 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unname
         // Then the files no saved record names, by the identifier and kind they carry. A key
         // carried by more than one such file is left alone: which one is meant cannot be
         // told.
-        QHash<quint64, QString> candidate; // key -> path, or empty when ambiguous
-        auto offer = [&](const QString& dir, const QString& fileName) {
-            if (dir == folder_ && named.contains(fileName))
-                return;
+        struct Candidate {
+            QString path;          // empty when ambiguous
+            qsizetype listed = -1; // its index in the folder's listing, -1 when held
+        };
+        QHash<quint64, Candidate> candidate;
+        auto offer = [&](const QString& path, const QString& fileName, qsizetype index) {
             const std::optional<Carried> carried = carriedBy(fileName);
             if (!carried)
                 return;
             const quint64 key = keyOf(carried->id, carried->kind);
             auto it = candidate.find(key);
             if (it == candidate.end())
-                candidate.insert(key, dir + fileName);
+                candidate.insert(key, {path, index});
             else
-                it.value().clear();
+                it->path.clear();
         };
         if (!stillWanted.isEmpty()) {
-            for (const QString& f : listed)
-                offer(folder_, f);
+            for (qsizetype i = 0; i < listed.size(); ++i)
+                if (!named[size_t(i)])
+                    offer(folder_ + listed[i], listed[i], i);
             for (const QString& f : heldFiles)
-                offer(holding, f);
+                offer(holding + f, f, -1);
         }
         for (const DocKey* doc : stillWanted) {
             const quint64 key = keyOf(doc->id, doc->kind);
-            const QString from = candidate.value(key);
+            const Candidate from = candidate.value(key);
             // Two saved documents with one identifier and kind (a damaged library) share no
             // file.
-            if (!from.isEmpty() && QFile::rename(from, folder_ + DocumentFileName(*doc))) {
-                candidate[key].clear();
-                if (from.startsWith(folder_) && !from.startsWith(holding))
-                    taken.insert(from.mid(folder_.size()));
+            if (!from.path.isEmpty() &&
+                QFile::rename(from.path, folder_ + DocumentFileName(*doc))) {
+                candidate[key].path.clear();
+                if (from.listed >= 0)
+                    taken[size_t(from.listed)] = true;
                 ++result.relinked;
             } else {
                 ++result.missing;
@@ -174,9 +249,9 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unname
     }
     if (unnamed) {
         unnamed->clear();
-        for (const QString& f : listed)
-            if (!named.contains(f) && !taken.contains(f))
-                unnamed->append(f);
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            if (!named[size_t(i)] && !taken[size_t(i)])
+                unnamed->append(listed[i]);
         unnamed->sort();
     }
     return result;
