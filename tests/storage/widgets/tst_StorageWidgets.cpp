@@ -144,6 +144,21 @@ private slots:
         QVERIFY(!progress.canceled()); // without a Cancel button nothing cancels
     }
 
+    // The bar is the style's own, so that its percentage reads as on any progress bar: it
+    // draws exactly as a plain bar of its size, font and value does.
+    void progressBarIsTheStyles() {
+        TFrmProgress frm;
+        frm.Gauge1->setValue(50);
+        QProgressBar plain;
+        plain.setFont(frm.Gauge1->font());
+        plain.resize(frm.Gauge1->size());
+        plain.setRange(0, 100);
+        plain.setValue(50);
+        QVERIFY(frm.Gauge1->isTextVisible());
+        QCOMPARE(frm.Gauge1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
     void progressWindowCancel() {
         WidgetProgress progress;
         TFrmProgress& frm = progress.window();
