@@ -193,6 +193,7 @@ private slots:
         fx->prompts.answerMessage(MbYes);
         click("tbDelNode");
         QVERIFY(!QFileInfo::exists(libraryDocFolder(kLibrary) + u"新_4.doc"_qs));
+        fx->prompts.answerMessage(MbYes); // "放弃本次修改并退出吗？"
         leave("mm_NotSaveExit");
         QCOMPARE(savedDocuments(),
                  QStringList({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"纪要_3.doc"_qs, u"新_4.doc"_qs}));
