@@ -23,8 +23,9 @@ QString kCaption() {
     return QCoreApplication::translate("TFsGcFrm", "Orra 提示");
 }
 
-// Lets go of the attached library: the pane first, since its nodes point into the records.
-void releaseAttached() {
+} // namespace
+
+void ReleaseAttachedLibrary() {
     AppState& s = app();
     if (s.TxtFrm)
         s.TxtFrm->ClearAttachedPane();
@@ -32,7 +33,13 @@ void releaseAttached() {
     s.FsGcOb = nullptr;
 }
 
-} // namespace
+bool IsAttachedLibrary(const TGcOb* entry, const QString& name) {
+    const AppState& s = app();
+    if (!s.FsCodeList)
+        return false;
+    return (entry && entry == s.FsGcOb) ||
+           s.FsDocPath == libraryDocFolder(name).mid(s.AppPath.size());
+}
 
 void InstallAttachedLedger() {
     TTxtFrm::ShowAttachedLedger = [](QWidget* parent) {
@@ -140,7 +147,7 @@ void TFsGcFrm::openBitClick() {
         return;
     const QString name = fromGbk(entry->Mc);
 
-    releaseAttached();
+    ReleaseAttachedLibrary();
     s.FsCodeList = std::make_unique<TCodeList>();
     s.FsDocPath = libraryDocFolder(name).mid(s.AppPath.size());
     const LoadResult loaded = LoadFromFile(*s.FsCodeList, libraryFile(name), false);
