@@ -193,12 +193,12 @@ DocFamily DocFamilyOf(TDocType kind) {
 
 QString DocKindLabel(TDocType kind) {
     const DocKind* row = FindDocKind(kind);
-    return row ? tr(row->label) : tr("其他文档");
+    return row ? tr(row->label) : QCoreApplication::translate("DocKinds", "其他文档");
 }
 
 QString ImportFilter() {
-    QStringList entries{tr("所有文档") + QStringLiteral(" (") + patterns(DocFamily::Other, true) +
-                        u')'};
+    QStringList entries{QCoreApplication::translate("DocKinds", "所有文档") + QStringLiteral(" (") +
+                        patterns(DocFamily::Other, true) + u')'};
     for (const Family& family : kFamilies)
         entries << tr(family.label) + QStringLiteral(" (") + patterns(family.family, false) + u')';
     return entries.join(QStringLiteral(";;"));
