@@ -158,7 +158,8 @@ private:
         // The name as it reads back from the library file.
         const QString plainName = DocumentNameOfFile(info.fileName());
         const QString name = fromGbk(toGbk(plainName));
-        if (name.isEmpty() || !isSafeDocumentName(plainName) || !isSafeDocumentName(name)) {
+        if (name.isEmpty() || !isAcceptedDocumentName(plainName) || !isAcceptedDocumentName(name) ||
+            !documentNameFits(name, *kind)) {
             ++badNames_;
             return nullptr;
         }
