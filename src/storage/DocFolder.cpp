@@ -1,5 +1,6 @@
 #include "DocFolder.h"
 
+#include "DocKinds.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 
@@ -23,10 +24,6 @@
 
 namespace {
 
-QString extensionOf(TDocType kind) {
-    return kind == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc");
-}
-
 void collect(const tcxlist& list, QList<DocKey>& out) {
     for (int i = 0; i < list.Count(); ++i) {
         const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
@@ -39,22 +36,43 @@ void collect(const tcxlist& list, QList<DocKey>& out) {
     }
 }
 
-// The identifier and kind a document file's name carries: "<anything>_<digits>.doc|.xls".
-struct Carried {
-    qint32 id = 0;
-    TDocType kind = TDocType::DtDoc;
-};
-std::optional<Carried> carriedBy(QStringView fileName, qsizetype* stem = nullptr) {
-    TDocType kind;
-    if (fileName.endsWith(u".doc"))
-        kind = TDocType::DtDoc;
-    else if (fileName.endsWith(u".xls"))
-        kind = TDocType::DtXls;
-    else
+// The identifier and extension a document file's name carries, "<anything>_<digits><ext>",
+// as one key ("27.docx"); the same key as keyOf gives the document that file belongs to.
+std::optional<QString> carriedBy(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^.*_([0-9]{1,10})(\\.[A-Za-z0-9]{1,12})$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch())
         return std::nullopt;
-    const qsizetype end = fileName.size() - 4;
+    bool ok = false;
+    const qint32 id = m.captured(1).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QString::number(id) + m.captured(2);
+}
+
+// Where a document file's name "<stem>_<digits><ext>" splits, read without making a string:
+// the stem's length, the identifier, and the extension (1 to 12 letters or digits after
+// the dot). nullopt for a name of another shape.
+struct FileNameParts {
+    qsizetype stem = 0;
+    qint32 id = 0;
+    QStringView extension;
+};
+std::optional<FileNameParts> partsOf(QStringView fileName) {
+    const auto ascii = [](QChar c, bool letters) {
+        return (c >= u'0' && c <= u'9') ||
+               (letters && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')));
+    };
+    qsizetype dot = fileName.size();
+    while (dot > 0 && ascii(fileName[dot - 1], true))
+        --dot;
+    const qsizetype extLength = fileName.size() - dot;
+    if (dot == 0 || fileName[dot - 1] != u'.' || extLength < 1 || extLength > 12)
+        return std::nullopt;
+    const qsizetype end = dot - 1;
     qsizetype begin = end;
-    while (begin > 0 && fileName[begin - 1].isDigit() && fileName[begin - 1] < u'\x80')
+    while (begin > 0 && ascii(fileName[begin - 1], false))
         --begin;
     const qsizetype digits = end - begin;
     if (digits < 1 || digits > 10 || begin == 0 || fileName[begin - 1] != u'_')
@@ -63,9 +81,13 @@ std::optional<Carried> carriedBy(QStringView fileName, qsizetype* stem = nullptr
     const qint32 id = fileName.mid(begin, digits).toInt(&ok);
     if (!ok)
         return std::nullopt;
-    if (stem)
-        *stem = begin - 1;
-    return Carried{id, kind};
+    return FileNameParts{begin - 1, id, fileName.mid(end)};
+}
+
+// The identifier and extension as one number, for sorting and finding; names that give the
+// same number are told apart by their extension.
+quint64 partsKey(qint32 id, QStringView extension) {
+    return (quint64(quint32(id)) << 32) | quint64(quint32(qHash(extension)));
 }
 
 QStringList plainFiles(const QString& folder) {
@@ -73,8 +95,7 @@ QStringList plainFiles(const QString& folder) {
 }
 
 // The names in folder that are no folders (files, links, and whatever else), unsorted: one
-// pass over the folder, with no look at any entry the listing itself tells the kind of. A
-// folder of a hundred thousand documents is listed in a few milliseconds so.
+// pass over the folder, with no look at any entry the listing itself tells the kind of.
 QStringList listedFiles(const QString& folder) {
 #ifdef Q_OS_UNIX
     QStringList names;
@@ -101,14 +122,14 @@ QStringList listedFiles(const QString& folder) {
 #endif
 }
 
-quint64 keyOf(qint32 id, TDocType kind) {
-    return (quint64(quint32(id)) << 2) | quint64(kind);
+QString keyOf(const DocKey& doc) {
+    return QString::number(doc.id) + DocumentExtension(doc.kind);
 }
 
 } // namespace
 
 QString DocumentFileName(const DocKey& doc) {
-    return doc.name + QLatin1Char('_') + QString::number(doc.id) + extensionOf(doc.kind);
+    return DocumentFileName(doc.name, doc.id, doc.kind);
 }
 
 QList<DocKey> DocumentsOf(const tcxlist& records) {
@@ -158,31 +179,34 @@ bool DocFolder::hold(const QString& fileName) const {
 RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unnamed) const {
     RestoreResult result;
     // One listing of the folder answers for every record, with no look per record and no
-    // string made per record: each listed name is filed under the identifier and kind it
-    // carries, and a record's file is the one filed under its key whose name before
-    // "_<id>.<ext>" is the record's name.
+    // string made per record: each listed name is filed under the identifier and extension
+    // it carries, and a record's file is the one filed under its key whose stem before
+    // "_<id><ext>" is the record's name.
     const QStringList listed = listedFiles(folder_);
     std::vector<std::pair<quint64, qsizetype>> byKey; // sorted by key
-    std::vector<qsizetype> stemOf(size_t(listed.size()), -1);
+    std::vector<FileNameParts> parts(size_t(listed.size()));
     byKey.reserve(size_t(listed.size()));
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        qsizetype stem = 0;
-        if (const std::optional<Carried> carried = carriedBy(listed[i], &stem)) {
-            byKey.emplace_back(keyOf(carried->id, carried->kind), i);
-            stemOf[size_t(i)] = stem;
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        if (const std::optional<FileNameParts> p = partsOf(listed[i])) {
+            parts[size_t(i)] = *p;
+            byKey.emplace_back(partsKey(p->id, p->extension), i);
         }
-    }
     std::sort(byKey.begin(), byKey.end());
+    QHash<int, QString> extensions;                        // by kind, made once each
     std::vector<bool> named(size_t(listed.size()), false); // a saved record's file
     QList<const DocKey*> wanted;
     for (const DocKey& doc : saved) {
+        auto ext = extensions.find(int(doc.kind));
+        if (ext == extensions.end())
+            ext = extensions.insert(int(doc.kind), DocumentExtension(doc.kind));
+        const quint64 key = partsKey(doc.id, *ext);
         bool found = false;
-        const quint64 key = keyOf(doc.id, doc.kind);
         auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, qsizetype(0)));
         for (; it != byKey.end() && it->first == key; ++it) {
             const qsizetype i = it->second;
-            if (stemOf[size_t(i)] == doc.name.size() &&
-                QStringView(listed[i]).left(doc.name.size()) == doc.name) {
+            const FileNameParts& p = parts[size_t(i)];
+            if (p.stem == doc.name.size() && p.id == doc.id && p.extension == *ext &&
+                QStringView(listed[i]).left(p.stem) == doc.name) {
                 named[size_t(i)] = true;
                 found = true;
             }
@@ -205,22 +229,21 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unname
                 stillWanted.append(doc);
         }
 
-        // Then the files no saved record names, by the identifier and kind they carry. A key
-        // carried by more than one such file is left alone: which one is meant cannot be
-        // told.
+        // Then the files no saved record names, by the identifier and extension they carry.
+        // A key carried by more than one such file is left alone: which one is meant cannot
+        // be told.
         struct Candidate {
             QString path;          // empty when ambiguous
             qsizetype listed = -1; // its index in the folder's listing, -1 when held
         };
-        QHash<quint64, Candidate> candidate;
+        QHash<QString, Candidate> candidate;
         auto offer = [&](const QString& path, const QString& fileName, qsizetype index) {
-            const std::optional<Carried> carried = carriedBy(fileName);
-            if (!carried)
+            const std::optional<QString> key = carriedBy(fileName);
+            if (!key)
                 return;
-            const quint64 key = keyOf(carried->id, carried->kind);
-            auto it = candidate.find(key);
+            auto it = candidate.find(*key);
             if (it == candidate.end())
-                candidate.insert(key, {path, index});
+                candidate.insert(*key, {path, index});
             else
                 it->path.clear();
         };
@@ -232,10 +255,10 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unname
                 offer(holding + f, f, -1);
         }
         for (const DocKey* doc : stillWanted) {
-            const quint64 key = keyOf(doc->id, doc->kind);
+            const QString key = keyOf(*doc);
             const Candidate from = candidate.value(key);
-            // Two saved documents with one identifier and kind (a damaged library) share no
-            // file.
+            // Two saved documents with one identifier and extension (a damaged library) share
+            // no file.
             if (!from.path.isEmpty() &&
                 QFile::rename(from.path, folder_ + DocumentFileName(*doc))) {
                 candidate[key].path.clear();
