@@ -241,6 +241,9 @@ private:
     std::unique_ptr<TCodeOb> mtvRootOb_;
     std::unique_ptr<TCodeOb> tvmbRootOb_;
     bool closed_ = false;
+    // While RebuildTree builds: the record whose node it selects afterwards, and that node.
+    const TCxOb* buildFocus_ = nullptr;
+    TMyTreeNode* builtFocus_ = nullptr;
 
     BackupJob* backupJob_ = nullptr;
     QDateTime backupTime_;          // when the running backup started
