@@ -179,6 +179,39 @@ private slots:
         QCOMPARE(report.documents, 4);
         CHECK_PROMPTS(f);
     }
+
+    // A document of a kind a later version wrote shows with the "other" picture and goes in
+    // and out by its file: opened, copied, exported and checked.
+    void laterKindByItsFile() {
+        LibraryFixture f;
+        const TDocType later = *DocKindNamed("DtMemo");
+        f.addDoc(f.records(), u"笔记"_qs, 1, later);
+        f.setCounter(2);
+        f.open();
+        TMyTreeNode* node = f.node(u"笔记"_qs);
+        QVERIFY(node);
+        QCOMPARE(node->ID, 1);
+        QCOMPARE(node->ImageIndex(), int(ImgTree::OtherDoc));
+        f.select(u"笔记"_qs);
+        f.run("N_ModiDoc");
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(f.prompts.openedUrls()[0], QUrl::fromLocalFile(f.docFolder() + u"笔记_1.memo"_qs));
+        f.run("N_Copy");
+        f.select(QString());
+        f.run("N_Paste");
+        QCOMPARE(LibraryFixture::content(f.docFolder() + u"笔记_2.memo"_qs), QByteArray("笔记"));
+        QCOMPARE(DocKindName(txtops::recordOf(f.tree().ItemAt(0)->Item(1))->NodeStyle),
+                 QByteArray("DtMemo"));
+        const QString out = f.outside(u"出"_qs);
+        QDir().mkpath(out);
+        f.select(u"笔记"_qs);
+        f.prompts.answerSaveFile(out + u"/笔记"_qs);
+        f.run("N_ExpNowDoc");
+        QCOMPARE(f.prompts.lastFileRequest.filter, u"其他文档 (*.memo)"_qs);
+        QCOMPARE(LibraryFixture::content(out + u"/笔记.memo"_qs), QByteArray("笔记"));
+        QVERIFY(CheckLibrary(f.records(), f.docFolder()).clean());
+        CHECK_PROMPTS(f);
+    }
 };
 
 QTEST_MAIN(tst_DocKindEntries)
