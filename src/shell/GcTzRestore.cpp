@@ -90,7 +90,8 @@ Outcome restoreInto(const backup::Generation& g, const QString& name, QString* w
     int failed = 0;
     QString first;
     for (const backup::DocumentStamp& d : g.manifest.documents) {
-        if (d.missing() || !QFileInfo(g.documentFile(d)).isFile())
+        const QFileInfo file(g.documentFile(d));
+        if (d.missing() || !file.isFile() || file.size() != d.size)
             continue; // the user chose to restore without it
         QString reason;
         if (!CopyDocumentFile(g.documentFile(d), docs + d.fileName, CopyMode::NewFile, &reason) &&
@@ -142,6 +143,12 @@ void TGcTzFrm::RestoreBackupClick() {
             return;
         const backup::Generation& g = generations[chosen];
         const QString when = g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        backup::Manifest now;
+        if (!backup::readManifest(g.folder, library, &now)) {
+            showMessage(tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
+                        caption(), MsgIcon::Warning);
+            continue;
+        }
         if (!wholeContainer(g.recordFile)) {
             showMessage(tr("%1 的备份文件已经被损坏，不能恢复！请另选一份备份。").arg(when),
                         caption(), MsgIcon::Error);
@@ -161,7 +168,7 @@ void TGcTzFrm::RestoreBackupClick() {
         QString why;
         const Outcome outcome = restoreInto(g, name, &why);
         if (outcome == Outcome::Vanished) {
-            showMessage(tr("%1 的备份在恢复时被新的定时备份删除了，请另选一份备份。").arg(when),
+            showMessage(tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
                         caption(), MsgIcon::Warning);
             continue;
         }
