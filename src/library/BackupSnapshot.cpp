@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -24,11 +26,25 @@ namespace {
 std::atomic<bool> g_hardLinks{true};
 std::function<void()> g_copyHook;
 
-std::filesystem::path fsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
+// Paths as the system takes them, made once per folder and per name: a snapshot looks at
+// and links many thousands of files on the window's thread.
+#ifdef Q_OS_UNIX
+using NativePath = QByteArray;
+NativePath native(const QString& path) {
+    return QFile::encodeName(path);
+}
 #else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+using NativePath = std::filesystem::path;
+NativePath native(const QString& path) {
+    return std::filesystem::path(path.toStdWString());
+}
+#endif
+
+NativePath join(const NativePath& folder, const NativePath& name) {
+#ifdef Q_OS_UNIX
+    return folder + name;
+#else
+    return folder / name;
 #endif
 }
 
@@ -39,22 +55,21 @@ struct Stamp {
     qint64 time = 0;
 };
 
-Stamp stampOf(const QString& path) {
+Stamp stampOf(const NativePath& path) {
     Stamp s;
 #ifdef Q_OS_UNIX
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         s.file = true;
         s.size = qint64(st.st_size);
         s.time = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     }
 #else
     std::error_code e;
-    const std::filesystem::path p = fsPath(path);
-    if (std::filesystem::is_regular_file(p, e)) {
-        s.size = qint64(std::filesystem::file_size(p, e));
+    if (std::filesystem::is_regular_file(path, e)) {
+        s.size = qint64(std::filesystem::file_size(path, e));
         if (!e)
-            s.time = qint64(std::filesystem::last_write_time(p, e).time_since_epoch().count());
+            s.time = qint64(std::filesystem::last_write_time(path, e).time_since_epoch().count());
         s.file = !e;
     }
 #endif
@@ -62,10 +77,16 @@ Stamp stampOf(const QString& path) {
 }
 
 // Links target to source; the error, if any.
-std::error_code link(const QString& source, const QString& target) {
+std::error_code link(const NativePath& source, const NativePath& target) {
+#ifdef Q_OS_UNIX
+    if (::link(source.constData(), target.constData()) == 0)
+        return {};
+    return std::error_code(errno, std::generic_category());
+#else
     std::error_code e;
-    std::filesystem::create_hard_link(fsPath(source), fsPath(target), e);
+    std::filesystem::create_hard_link(source, target, e);
     return e;
+#endif
 }
 
 // Errors that say this file system, or this pair of folders, takes no hard links at all.
@@ -93,7 +114,8 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
     s.liveFolder = libraryDocFolder(library);
     s.manifest.time = time;
     s.keep = keep;
-    const QString docs = documentFolderIn(working, library);
+    const NativePath docs = native(documentFolderIn(working, library));
+    const NativePath live = native(s.liveFolder);
 
     Generation previous;
     QHash<QString, DocumentStamp> before;
@@ -101,6 +123,7 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         for (const DocumentStamp& d : previous.manifest.documents)
             if (!d.missing())
                 before.insert(d.fileName, d);
+    const NativePath earlier = native(previous.documentFolder);
 
     bool links = g_hardLinks;
     QSet<QString> seen;
@@ -110,8 +133,9 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         if (seen.contains(d.fileName))
             continue; // two records of a damaged library naming one file
         seen.insert(d.fileName);
-        const QString live = s.liveFolder + d.fileName;
-        const Stamp stamp = stampOf(live);
+        const NativePath name = native(d.fileName);
+        const NativePath entry = join(docs, name);
+        const Stamp stamp = stampOf(join(live, name));
         const int index = int(s.manifest.documents.size());
         if (stamp.file) {
             d.size = stamp.size;
@@ -123,11 +147,11 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         if (links) {
             const auto old = before.constFind(d.fileName);
             if (old != before.cend() && old->size == d.size && old->time == d.time &&
-                !link(previous.documentFolder + d.fileName, docs + d.fileName)) {
+                !link(join(earlier, name), entry)) {
                 ++s.shared;
                 continue;
             }
-            const std::error_code e = link(live, docs + d.fileName);
+            const std::error_code e = link(join(live, name), entry);
             if (!e) {
                 s.copies.append({index, key, true});
                 continue;
@@ -158,7 +182,7 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             // Looked up now: renamed or deleted since the records were written, it is found
             // under its new name or in the holding folder.
             source = live.locate(c.key);
-            const Stamp stamp = stampOf(source);
+            const Stamp stamp = stampOf(native(source));
             d.size = stamp.size;
             d.time = stamp.time;
             if (!stamp.file)

@@ -14,6 +14,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace backup {
 
@@ -28,10 +30,6 @@ const QString kManifestName = QStringLiteral("备份清单.txt");
 const QByteArray kManifestHead = "juanxia backup 1";
 // The list of a library of a million documents is some tens of megabytes.
 constexpr qint64 kMaxManifest = qint64(256) << 20;
-
-QString translate(const char* text) {
-    return QCoreApplication::translate("LibraryBackup", text);
-}
 
 // A document name may hold any character but '/'; in the list, control characters and '%'
 // are written as %XX so that one name is one line.
@@ -82,6 +80,35 @@ QList<Entry> entries(const QString& library) {
     return found;
 }
 
+// Removes a backup folder with everything in it. One call per entry: a backup of a large
+// library holds many thousands of files, removed at every backup once it falls out of the
+// kept ones.
+void removeTree(const QString& path) {
+    std::error_code e;
+#ifdef Q_OS_WIN
+    std::filesystem::remove_all(std::filesystem::path(path.toStdWString()), e);
+#else
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), e);
+#endif
+}
+
+// Whether a backup folder looks complete, cheaply: its list ends whole and names the size of
+// the record file beside it. The list's digest is checked where a backup is read.
+bool looksComplete(const QString& generationFolder, const QString& library) {
+    QFile f(QDir(generationFolder).filePath(kManifestName));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest || f.size() < 8)
+        return false;
+    const QByteArray head = f.read(4096);
+    if (!f.seek(f.size() - 5) || f.read(5) != "\nend\n")
+        return false;
+    const QList<QByteArray> lines = head.split('\n');
+    if (lines.size() < 3 || lines[0] != kManifestHead || !lines[2].startsWith("records "))
+        return false;
+    const QList<QByteArray> parts = lines[2].split(' ');
+    return parts.size() == 3 &&
+           parts[1].toLongLong() == QFileInfo(recordFileIn(generationFolder, library)).size();
+}
+
 qint64 bytesBelow(const QString& path) {
     qint64 bytes = 0;
     QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
@@ -128,7 +155,8 @@ bool parseManifest(const QByteArray& text, Manifest* m) {
                 d.time = value.mid(a + 1, b - a - 1).toLongLong(&timeOk);
                 d.fileName = decodeName(value.mid(b + 1));
             }
-            if (!sizeOk || !timeOk || d.size < 0 || d.fileName.isEmpty() || !IsPlainFileName(d.fileName))
+            if (!sizeOk || !timeOk || d.size < 0 || d.fileName.isEmpty() ||
+                !IsPlainFileName(d.fileName))
                 return false;
             m->documents.append(d);
         } else if (key == "missing") {
@@ -184,8 +212,8 @@ bool readManifest(const QString& generationFolder, const QString& library, Manif
         return false;
     QByteArray hash;
     qint64 size = 0;
-    if (!digestOf(recordFileIn(generationFolder, library), &hash, &size) ||
-        size != m.recordsSize || hash != m.recordsHash)
+    if (!digestOf(recordFileIn(generationFolder, library), &hash, &size) || size != m.recordsSize ||
+        hash != m.recordsHash)
         return false;
     *manifest = std::move(m);
     return true;
@@ -244,8 +272,8 @@ QString startGeneration(const QString& library, const QDateTime& time) {
 bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why) {
     QByteArray text = kManifestHead + '\n';
     text += "time " + manifest.time.toString(Qt::ISODateWithMs).toLatin1() + '\n';
-    text += "records " + QByteArray::number(manifest.recordsSize) + ' ' + manifest.recordsHash +
-            '\n';
+    text +=
+        "records " + QByteArray::number(manifest.recordsSize) + ' ' + manifest.recordsHash + '\n';
     for (const DocumentStamp& d : manifest.documents)
         if (d.missing())
             text += "missing " + encodeName(d.fileName) + '\n';
@@ -258,14 +286,16 @@ bool completeGeneration(const QString& workingFolder, const Manifest& manifest, 
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush() ||
         !out.commit()) {
         if (why)
-            *why = translate("无法写入 %1").arg(QDir::toNativeSeparators(listFile));
+            *why = QCoreApplication::translate("LibraryBackup", "无法写入 %1")
+                       .arg(QDir::toNativeSeparators(listFile));
         return false;
     }
     QString final = QDir::cleanPath(workingFolder);
     final.chop(kWorking.size());
     if (!QDir().rename(QDir::cleanPath(workingFolder), final)) {
         if (why)
-            *why = translate("无法改名 %1").arg(QDir::toNativeSeparators(workingFolder));
+            *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1")
+                       .arg(QDir::toNativeSeparators(workingFolder));
         return false;
     }
     return true;
@@ -274,7 +304,7 @@ bool completeGeneration(const QString& workingFolder, const Manifest& manifest, 
 void removeUnfinished(const QString& library) {
     for (const Entry& e : entries(library))
         if (e.working)
-            DeleteFolderTree(folder() + e.name);
+            removeTree(folder() + e.name);
 }
 
 void prune(const QString& library, int keep) {
@@ -282,16 +312,15 @@ void prune(const QString& library, int keep) {
     for (const Entry& e : entries(library)) {
         if (e.working)
             continue;
-        Manifest m;
         // Only complete backups count and go: a folder of that name without a list that
         // matches is no backup of ours.
-        if (!readManifest(folder() + e.name, library, &m))
+        if (!looksComplete(folder() + e.name, library))
             continue;
         if (++kept <= keep)
             continue;
         const QString going = folder() + e.name + kGoing;
         if (QDir().rename(folder() + e.name, going))
-            DeleteFolderTree(going);
+            removeTree(going);
     }
 }
 

@@ -30,9 +30,9 @@ struct DocumentStamp {
 
 // What a complete backup holds, as its list says.
 struct Manifest {
-    QDateTime time;              // when the records were written
-    qint64 recordsSize = 0;      // the record file's size
-    QByteArray recordsHash;      // and its SHA-256, hex
+    QDateTime time;                 // when the records were written
+    qint64 recordsSize = 0;         // the record file's size
+    QByteArray recordsHash;         // and its SHA-256, hex
     QList<DocumentStamp> documents; // every document the records name, once each
     int missing() const;
 };

@@ -53,8 +53,7 @@ void TTxtFrm::BackupLibrary() {
         return;
     }
     backupTime_ = time;
-    backupJob_->start(
-        backup::takeSnapshot(library, working, *app().CurCodeList, time, BackupKeep));
+    backupJob_->start(backup::takeSnapshot(library, working, *app().CurCodeList, time, BackupKeep));
 }
 
 void TTxtFrm::BackupFinished(const backup::CopyResult& result) {

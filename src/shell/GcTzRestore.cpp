@@ -112,9 +112,8 @@ Outcome restoreInto(const backup::Generation& g, const QString& name, QString* w
     // target.
     if (!QFileInfo::exists(g.recordFile))
         return Outcome::Vanished;
-    *why = QCoreApplication::translate("TGcTzFrm", "%1 个文件无法复制，如 %2")
-               .arg(failed)
-               .arg(first);
+    *why =
+        QCoreApplication::translate("TGcTzFrm", "%1 个文件无法复制，如 %2").arg(failed).arg(first);
     return Outcome::Failed;
 }
 
@@ -131,8 +130,7 @@ void TGcTzFrm::RestoreBackupClick() {
     for (;;) {
         const QList<backup::Generation> generations = backup::generations(library);
         if (generations.isEmpty()) {
-            showMessage(tr("信息库“%1”还没有备份！").arg(library), caption(),
-                        MsgIcon::Information);
+            showMessage(tr("信息库“%1”还没有备份！").arg(library), caption(), MsgIcon::Information);
             return;
         }
         TRestoreFrm frm(library, generations, this);
@@ -145,8 +143,9 @@ void TGcTzFrm::RestoreBackupClick() {
         const QString when = g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         backup::Manifest now;
         if (!backup::readManifest(g.folder, library, &now)) {
-            showMessage(tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
-                        caption(), MsgIcon::Warning);
+            showMessage(
+                tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
+                caption(), MsgIcon::Warning);
             continue;
         }
         if (!wholeContainer(g.recordFile)) {
@@ -168,8 +167,9 @@ void TGcTzFrm::RestoreBackupClick() {
         QString why;
         const Outcome outcome = restoreInto(g, name, &why);
         if (outcome == Outcome::Vanished) {
-            showMessage(tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
-                        caption(), MsgIcon::Warning);
+            showMessage(
+                tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
+                caption(), MsgIcon::Warning);
             continue;
         }
         if (outcome == Outcome::Failed) {

@@ -52,8 +52,8 @@ QStringList filesIn(const QString& folder) {
 
 // Everything in the backup folder, sorted.
 QStringList backupEntries() {
-    return QDir(backup::folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                            QDir::Name);
+    return QDir(backup::folder())
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 QString newestDocs() {
@@ -306,9 +306,9 @@ private slots:
         QCOMPARE(gens.size(), 3);
         QCOMPARE(gens[0].time().time(), QTime(9, 4));
         QCOMPARE(gens[2].time().time(), QTime(9, 2));
-        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090200"_qs,
-                                               kLib + u"bak.20240301-090300"_qs,
-                                               kLib + u"bak.20240301-090400"_qs}));
+        QCOMPARE(backupEntries(),
+                 (QStringList{kLib + u"bak.20240301-090200"_qs, kLib + u"bak.20240301-090300"_qs,
+                              kLib + u"bak.20240301-090400"_qs}));
         const QString notes = f.docFile(QStringLiteral("纪要"), 1, TDocType::DtDoc);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(gens[i].documents(), 2);
@@ -359,10 +359,9 @@ private slots:
             clock.advance(60000);
             settle(frm);
         }
-        QCOMPARE(frm.BackupStatus(),
-                 QStringLiteral("定时备份失败：1 个文档未能复制，如 %1")
-                     .arg(QDir::toNativeSeparators(
-                         f.docFile(QStringLiteral("表"), 2, TDocType::DtXls))));
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("定时备份失败：1 个文档未能复制，如 %1")
+                                         .arg(QDir::toNativeSeparators(
+                                             f.docFile(QStringLiteral("表"), 2, TDocType::DtXls))));
         QCOMPARE(backupEntries(), before);
         for (const backup::Generation& g : backup::generations(kLib))
             QCOMPARE(problemsOf(g), QString());
@@ -371,15 +370,15 @@ private slots:
         const QString working = backup::startGeneration(kLib, clock.now());
         QVERIFY(QFile::copy(backup::generations(kLib).first().folder + u"备份清单.txt"_qs,
                             working + u"备份清单.txt"_qs));
-        QVERIFY(QDir().rename(backup::generations(kLib).last().folder,
-                              QDir::cleanPath(backup::generations(kLib).last().folder) +
-                                  u".~old"_qs));
+        QVERIFY(
+            QDir().rename(backup::generations(kLib).last().folder,
+                          QDir::cleanPath(backup::generations(kLib).last().folder) + u".~old"_qs));
         QCOMPARE(backup::generations(kLib).size(), 1);
         clock.advance(60000);
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:04"));
-        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090200"_qs,
-                                               kLib + u"bak.20240301-090400"_qs}));
+        QCOMPARE(backupEntries(),
+                 (QStringList{kLib + u"bak.20240301-090200"_qs, kLib + u"bak.20240301-090400"_qs}));
         CHECK_PROMPTS(f);
     }
 
@@ -434,10 +433,9 @@ private slots:
 
         const QList<backup::Generation> gens = backup::generations(kLib);
         if (!links && saveDeletion) {
-            QCOMPARE(frm.BackupStatus(),
-                     QStringLiteral("定时备份失败：1 个文档未能复制，如 %1")
-                         .arg(QDir::toNativeSeparators(
-                             f.docFile(QStringLiteral("丙"), 3, TDocType::DtDoc))));
+            QCOMPARE(frm.BackupStatus(), QStringLiteral("定时备份失败：1 个文档未能复制，如 %1")
+                                             .arg(QDir::toNativeSeparators(f.docFile(
+                                                 QStringLiteral("丙"), 3, TDocType::DtDoc))));
             QCOMPARE(gens.size(), 0);
             QCOMPARE(backupEntries(), QStringList());
             return;

@@ -61,8 +61,7 @@ backup::Generation makeGeneration(const QString& library, const QDateTime& time,
         m.documents.append({file, content.size(), 0});
     }
     QString why;
-    if (!backup::digestOf(backup::recordFileIn(working, library), &m.recordsHash,
-                          &m.recordsSize) ||
+    if (!backup::digestOf(backup::recordFileIn(working, library), &m.recordsHash, &m.recordsSize) ||
         !backup::completeGeneration(working, m, &why))
         qFatal("cannot complete a backup");
     backup::Generation g;
@@ -204,8 +203,8 @@ private slots:
         ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
         MakeLibrary(kLib);
         WriteLedger({{kLib}});
-        const backup::Generation newer = makeGeneration(
-            kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs});
+        const backup::Generation newer =
+            makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs});
         makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
         QVERIFY(QFile::remove(newer.documentFolder + u"b_2.doc"_qs));
         WriteBytes(newer.documentFolder + u"c_3.doc"_qs, "c");
@@ -249,8 +248,9 @@ private slots:
         fx->prompts.answerMessage(MbOk);
         fx->prompts.answerDialog(cancelDialog);
         Click(led, u"从备份恢复"_qs);
-        QCOMPARE(fx->prompts.messages().last(),
-                 QStringLiteral("2024-05-05 17:00:00 的备份文件已经被损坏，不能恢复！请另选一份备份。"));
+        QCOMPARE(
+            fx->prompts.messages().last(),
+            QStringLiteral("2024-05-05 17:00:00 的备份文件已经被损坏，不能恢复！请另选一份备份。"));
         QCOMPARE(LedgerNames(), QStringList{kLib});
     }
 
@@ -324,8 +324,9 @@ private slots:
             Click(led, u"从备份恢复"_qs);
         }
         const QString restored = kLib + u"_恢复20240506"_qs;
-        QVERIFY2(fx->prompts.messages().last().startsWith(u"恢复失败：2 个文件无法复制，如 a_1.doc"_qs),
-                 qPrintable(fx->prompts.messages().last()));
+        QVERIFY2(
+            fx->prompts.messages().last().startsWith(u"恢复失败：2 个文件无法复制，如 a_1.doc"_qs),
+            qPrintable(fx->prompts.messages().last()));
         QVERIFY(fx->prompts.messages().last().endsWith(
             QStringLiteral("没有建立信息库“%1”。").arg(restored)));
         QCOMPARE(LedgerNames(), QStringList{kLib});
