@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -24,6 +25,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+// The icon lives in a static library; make sure its resources are registered.
+static void initAppIcon() {
+    Q_INIT_RESOURCE(app_icon);
+}
 
 namespace {
 
@@ -100,6 +106,7 @@ const MenuItem kHelpMenu[] = {
     {nullptr, nullptr, nullptr, nullptr},
     {"mm_OnLine", QT_TRANSLATE_NOOP("TMainFrm", "在线帮助"), "Ctrl+O", nullptr},
     {"mm_mailMe", QT_TRANSLATE_NOOP("TMainFrm", "给我写信"), "Ctrl+E", nullptr},
+    {"mm_CheckUpdate", QT_TRANSLATE_NOOP("TMainFrm", "检查新版本"), nullptr, nullptr},
 };
 
 struct ToolItem {
@@ -165,6 +172,10 @@ TMainFrm::~TMainFrm() {
 
 void TMainFrm::FormCreate() {
     QCoreApplication::setApplicationName(QStringLiteral("卷匣"));
+    // Every window of the program shows its icon, the library window maximised in the frame
+    // too (which would otherwise show Qt's).
+    initAppIcon();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app/juanxia.svg")));
     if (app().AppPath.isEmpty())
         app().AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     app().LogonState = 0;
@@ -245,6 +256,7 @@ void TMainFrm::createMenus() {
     on("mm_About", &TMainFrm::mm_AboutClick);
     on("mm_OnLine", &TMainFrm::mm_OnLineClick);
     on("mm_mailMe", &TMainFrm::mm_mailMeClick);
+    on("mm_CheckUpdate", &TMainFrm::ToolButton21Click);
 
     // "关闭附属信息库" follows the library window's own item; without it, it stays off.
     QAction* closeFs = findChild<QAction*>(QStringLiteral("mm_CloseFS"));

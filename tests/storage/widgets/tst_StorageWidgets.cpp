@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 class tst_StorageWidgets : public QObject {
     Q_OBJECT
@@ -69,32 +72,133 @@ private slots:
         QCOMPARE(frm.BitBtn2->text(), u"取消"_qs);
     }
 
-    // A document is opened through the desktop's opener; that the opener started says
-    // nothing, its exit status tells whether an application took the file.
+    // A document, a web page or a new mail is opened through the desktop's opener; that the
+    // opener started says nothing, its exit status tells whether an application took it.
     void openReportsTheOpenersFailure_data() {
         QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QUrl>("url");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("no application") << QByteArray("exit 3") << false;
-        QTest::newRow("handed over") << QByteArray("exit 0") << true;
+        const QUrl doc = QUrl::fromLocalFile(QDir::temp().filePath(u"报告_1.doc"_qs));
+        const QUrl page(u"https://juanxia.example.org/"_qs);
+        const QUrl mail(u"mailto:juanxia@example.org"_qs);
+        QTest::newRow("no application") << QByteArray("exit 3") << doc << false;
+        QTest::newRow("handed over") << QByteArray("exit 0") << doc << true;
         QTest::newRow("opener waits for the application")
-            << QByteArray("exec /bin/sleep 3") << true;
+            << QByteArray("exec /bin/sleep 3") << doc << true;
+        QTest::newRow("no web browser") << QByteArray("exit 3") << page << false;
+        QTest::newRow("web page handed over") << QByteArray("exit 0") << page << true;
+        QTest::newRow("no mail program") << QByteArray("exit 3") << mail << false;
+        QTest::newRow("mail handed over") << QByteArray("exit 0") << mail << true;
     }
     void openReportsTheOpenersFailure() {
         QFETCH(QByteArray, script);
+        QFETCH(QUrl, url);
         QFETCH(bool, opened);
         QTemporaryDir bin;
         QFile opener(bin.filePath(u"xdg-open"_qs));
         QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\n" + script + "\n");
+        // The opener leaves what it was given beside itself.
+        opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/given\"\n" + script +
+                     "\n");
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", bin.path().toLocal8Bit());
+        qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
         WidgetPrompter real;
         real.setOpenerWait(1000);
-        const bool result = real.openUrl(QUrl::fromLocalFile(bin.filePath(u"报告_1.doc"_qs)));
+        const bool result = real.openUrl(url);
         qputenv("PATH", path);
         QCOMPARE(result, opened);
+        QFile given(bin.filePath(u"given"_qs));
+        QVERIFY(given.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(given.readAll()),
+                 url.isLocalFile() ? url.toLocalFile() : url.toString());
+    }
+
+    // A short message still gives the title bar room for the whole caption beside the
+    // window's icon and its three buttons (about a hundred pixels on a usual desktop).
+    void captionIsNotCut() {
+        WidgetPrompter real;
+        int width = 0;
+        QTimer::singleShot(0, [&width] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                width = box->width();
+                box->close();
+            }
+        });
+        real.message({u"是"_qs, u"Orra 提示"_qs});
+        QFont title = QApplication::font();
+        title.setBold(true);
+        QVERIFY2(width >= QFontMetrics(title).horizontalAdvance(u"Orra 提示"_qs) + 100,
+                 qPrintable(QString::number(width)));
+    }
+
+    // Once a message box or the progress window of a run has gone, the keyboard is back
+    // where it was, also when nothing took it meanwhile (some window managers activate no
+    // window then): the next shortcut reaches the window.
+    void keyboardComesBack() {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        WidgetPrompter real;
+        real.setParentWidget(&window);
+        QTimer::singleShot(0, [edit] {
+            edit->clearFocus(); // the window keeps no widget to give the keys to
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        real.message({u"已备份"_qs, u"Orra 提示"_qs});
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+        {
+            WidgetProgress progress;
+            progress.show();
+            edit->clearFocus();
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+    }
+
+    // The program's own file dialog shows sizes, kinds and dates whole.
+    void fileDialogColumnsAreNotCut() {
+        QTemporaryDir folder;
+        for (const QString& name :
+             {u"a rather long document name for the column.doc"_qs, u"报告一.doc"_qs}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(123456, 'x'));
+        }
+        QStringList cut;
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* view = dialog ? dialog->findChild<QTreeView*>(u"treeView"_qs) : nullptr;
+            if (!view) {
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 2, 5000);
+            QTest::qWait(100);
+            const QFontMetrics fm(view->font());
+            for (int row = 0; row < 2; ++row)
+                for (int column = 1; column < view->model()->columnCount(); ++column) {
+                    if (view->isColumnHidden(column))
+                        continue;
+                    const QString text =
+                        view->model()->index(row, column, view->rootIndex()).data().toString();
+                    if (fm.horizontalAdvance(text) > view->columnWidth(column))
+                        cut << text;
+                }
+            looked = true;
+            dialog->reject();
+        });
+        WidgetPrompter real;
+        real.openFileName({u"打开"_qs, folder.path(), u"Word (*.doc)"_qs, {}});
+        QVERIFY(looked);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
     }
 
     // The input box's buttons speak Chinese even without Qt's own translation.
@@ -126,6 +230,21 @@ private slots:
         QCOMPARE(frm.Gauge1->value(), 10);
         QCOMPARE(frm.Gauge1->maximum(), 10);
         QVERIFY(!progress.canceled()); // without a Cancel button nothing cancels
+    }
+
+    // The bar is the style's own, so that its percentage reads as on any progress bar: it
+    // draws exactly as a plain bar of its size, font and value does.
+    void progressBarIsTheStyles() {
+        TFrmProgress frm;
+        frm.Gauge1->setValue(50);
+        QProgressBar plain;
+        plain.setFont(frm.Gauge1->font());
+        plain.resize(frm.Gauge1->size());
+        plain.setRange(0, 100);
+        plain.setValue(50);
+        QVERIFY(frm.Gauge1->isTextVisible());
+        QCOMPARE(frm.Gauge1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void progressWindowCancel() {
