@@ -107,8 +107,8 @@ QString DocFolder::locate(const DocKey& doc) const {
             return path;
     QString found;
     for (const QString& f : plainFiles(folder_)) {
-        const std::optional<Carried> carried = carriedBy(f);
-        if (!carried || carried->id != doc.id || carried->kind != doc.kind)
+        const std::optional<QString> carried = carriedBy(f);
+        if (!carried || *carried != keyOf(doc))
             continue;
         if (!found.isEmpty())
             return QString(); // which one is meant cannot be told
