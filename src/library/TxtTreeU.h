@@ -15,7 +15,7 @@
 //   TxtTreeFind.cpp      the find line above the library tree
 #include "Clock.h"
 #include "DataStruc.h"
-#include "LibraryBackup.h"
+#include "BackupSnapshot.h"
 #include "MyTV.h"
 
 #include <QDateTime>
