@@ -270,6 +270,8 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
         TCxOb* record = list->at(i);
         TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
         node->CodeOb = record;
+        if (record == buildFocus_)
+            builtFocus_ = node;
         // A record of another class (only a damaged file holds one) shows as an empty
         // folder, so that node and record positions still agree.
         if (&record->classInfo() != &TCodeOb::staticClass()) {

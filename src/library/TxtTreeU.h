@@ -15,7 +15,7 @@
 //   TxtTreeFind.cpp      the find line above the library tree
 #include "Clock.h"
 #include "DataStruc.h"
-#include "LibraryBackup.h"
+#include "BackupSnapshot.h"
 #include "MyTV.h"
 
 #include <QDateTime>
@@ -253,6 +253,9 @@ private:
     std::unique_ptr<TCodeOb> mtvRootOb_;
     std::unique_ptr<TCodeOb> tvmbRootOb_;
     bool closed_ = false;
+    // While RebuildTree builds: the record whose node it selects afterwards, and that node.
+    const TCxOb* buildFocus_ = nullptr;
+    TMyTreeNode* builtFocus_ = nullptr;
 
     BackupJob* backupJob_ = nullptr;
     QDateTime backupTime_;          // when the running backup started
