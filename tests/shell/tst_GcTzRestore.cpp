@@ -290,10 +290,11 @@ private slots:
         QCOMPARE(LibraryFolders(restored).first(), u"新"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
 
-        // The backup is chosen, and before it is read the timed backup ends and prunes it.
-        goOn.release(100);
+        // The backup is chosen, and before it is read the timed backup ends and prunes it. The
+        // job stays paused until the list is shown, so the list is the one asserted above.
         led.SelectRow(2);
         fx->prompts.answerDialog([&](QDialog& d) {
+            goOn.release(100);
             job.waitForFinished();
             return choose(0)(d);
         });
