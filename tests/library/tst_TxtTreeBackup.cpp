@@ -18,6 +18,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+
+#include "FileSizeLimit.h"
 #include <sys/stat.h>
 #include <thread>
 
@@ -83,26 +85,6 @@ QString problemsOf(const backup::Generation& g) {
 void settle(TTxtFrm& frm) {
     frm.Backup()->waitForFinished();
 }
-
-// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // The library the kill harness backs up: kDocs documents of a few kilobytes.
 constexpr int kDocs = 300;

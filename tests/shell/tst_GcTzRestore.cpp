@@ -21,6 +21,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "FileSizeLimit.h"
+
 namespace {
 
 const QString kLib = QStringLiteral("甲");
@@ -96,26 +98,6 @@ int cancelDialog(QDialog& d) {
     Click(d, u"bbtn_Exit"_qs);
     return d.result();
 }
-
-// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 const QDateTime kNewer(QDate(2024, 5, 6), QTime(7, 30));
 const QDateTime kOlder(QDate(2024, 5, 5), QTime(17, 0));

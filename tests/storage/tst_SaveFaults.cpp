@@ -25,6 +25,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "FileSizeLimit.h"
+
 namespace {
 
 int g_runs = 200;
@@ -113,26 +115,6 @@ bool save(Kind kind, const tcxlist* list, int which, const QString& path) {
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
-
-// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
