@@ -104,7 +104,8 @@ QString harnessDoc(int i) {
     return libraryDocFolder(kLib) + QStringLiteral("文档%1_%2.doc").arg(i).arg(i);
 }
 
-// One backup as the window makes it, two generations kept.
+// One backup as the window makes it, kKept generations kept.
+constexpr int kKept = 2;
 void backupOnce(const tcxlist& records) {
     QDir().mkpath(backup::folder());
     backup::removeUnfinished(kLib);
@@ -113,7 +114,7 @@ void backupOnce(const tcxlist& records) {
     if (working.isEmpty() ||
         !SaveToFile(records, backup::recordFileIn(working, kLib), 10000, false))
         std::abort();
-    backup::finishSnapshot(backup::takeSnapshot(kLib, working, records, time, 2));
+    backup::finishSnapshot(backup::takeSnapshot(kLib, working, records, time, kKept));
 }
 
 // The child of the kill harness: changes a tenth of the documents, then backs up, for ever.
@@ -492,7 +493,10 @@ private slots:
             for (const backup::Generation& g : gens)
                 if (!problemsOf(g).isEmpty())
                     ++broken;
-            if (int(gens.size()) < most)
+            // A kill between a backup's completion and the pruning that follows it leaves
+            // one more than are kept; the next backup prunes it again. Fewer than are kept,
+            // once that many were made, is a loss.
+            if (int(gens.size()) < std::min(most, kKept))
                 ++lost;
             most = std::max(most, int(gens.size()));
         }
