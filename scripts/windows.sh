@@ -198,7 +198,7 @@ export PKG_CONFIG_SYSROOT_DIR=
 "${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DJUANXIA_BENCH=OFF -DJUANXIA_WINE=/usr/lib/wine/wine64 "${launcher[@]}"
+    -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}"
 "${quiet[@]}" cmake --build build-win --parallel "$jobs"
 # What the executables need beside them: Qt's and MinGW's libraries, the platform plugins.
 bin=$root/build-win/bin
@@ -228,16 +228,44 @@ fi
 # 5. The installer --------------------------------------------------------------------------
 step "installer"
 version=$(sed -n 's/^project(juanxia VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-rm -rf build-win/stage
-cmake --install build-win --prefix build-win/stage >/dev/null
-cp -u "$bin"/*.dll build-win/stage/bin/
+stage=$root/build-win/stage
+rm -rf "$stage"
+cmake --install build-win --prefix "$stage" >/dev/null
+# Everything the program needs lies beside it: Qt's and the compiler's libraries and plugins,
+# the templates, the manual and the translations.
+cp -u "$bin"/*.dll "$stage/bin/"
 for dir in platforms imageformats iconengines styles; do
-    [ -d "$bin/$dir" ] && cp -r "$bin/$dir" build-win/stage/bin/
+    [ -d "$bin/$dir" ] && cp -r "$bin/$dir" "$stage/bin/"
 done
-rm -f build-win/stage/bin/Qt6Test.dll
-makensis -V2 -DVERSION="$version" -DSTAGE="$root/build-win/stage" \
-    -DOUTFILE="$root/build-win/juanxia-$version-setup.exe" resources/windows/installer.nsi
-echo "Made build-win/juanxia-$version-setup.exe"
+rm -f "$stage/bin/Qt6Test.dll"
+# What the installer puts in and the uninstaller takes away again, file by file.
+lists=$root/build-win/installer-files
+(
+    cd "$stage/bin"
+    find . -type d | LC_ALL=C sort | while read -r dir; do
+        rel=${dir#.}
+        printf 'SetOutPath "$INSTDIR%s"\n' "${rel//\//\\}"
+        find "$dir" -maxdepth 1 -type f | LC_ALL=C sort | while read -r f; do
+            printf 'File "%s"\n' "$stage/bin/${f#./}"
+        done
+    done >"$lists.install.nsh"
+    {
+        find . -type f | LC_ALL=C sort | while read -r f; do
+            rel=${f#./}
+            printf 'Delete "$INSTDIR\\%s"\n' "${rel//\//\\}"
+        done
+        find . -mindepth 1 -type d | LC_ALL=C sort -r | while read -r d; do
+            rel=${d#./}
+            printf 'RMDir "$INSTDIR\\%s"\n' "${rel//\//\\}"
+        done
+    } >"$lists.uninstall.nsh"
+)
+# SetOutPath leaves the last folder as the working one; the shortcut starts in $INSTDIR.
+echo 'SetOutPath "$INSTDIR"' >>"$lists.install.nsh"
+setup=$root/build-win/juanxia-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$lists" -DOUTFILE="$setup" \
+    resources/windows/installer.nsi
+echo "Made $setup"
 stepDone
 
 printf '%s\n' "${timings[@]}"
