@@ -268,5 +268,52 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$lists" -DOUTFILE=
 echo "Made $setup"
 stepDone
 
+# 6. The installer under Wine: installs silently into a prefix of its own, the installed
+# companion re-saves a stored library byte for byte, the installed program starts and makes
+# its data folder, and the uninstaller leaves nothing of the program behind.
+step "installed under Wine"
+export WINEPREFIX=$cache/wineprefix-install WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+rm -rf "$WINEPREFIX"
+$wine wineboot --init >/dev/null 2>&1 || true
+$wine "Z:${setup//\//\\}" /S
+installed="$WINEPREFIX/drive_c/Program Files/juanxia"
+[ -f "$installed/juanxia.exe" ] || { echo "the installer put no juanxia.exe into Program Files"; exit 1; }
+proof=$root/build-win/proof
+rm -rf "$proof"
+mkdir -p "$proof"
+$wine "C:\\Program Files\\juanxia\\juanxia-cli.exe" resave "Z:${root//\//\\}\\fuzz\\corpus\\library.xxk" \
+    "Z:${proof//\//\\}\\library.xxk"
+cmp "$root/fuzz/corpus/library.xxk" "$proof/library.xxk"
+echo "juanxia-cli.exe resave: byte for byte"
+# The program waits for its user: it is ended once it holds its data folder (the lock of the
+# running copy is there).
+WINEQT_QPA_PLATFORM=offscreen timeout 120 $wine "C:\\Program Files\\juanxia\\juanxia.exe" &
+started=$!
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/juanxia"
+dataFolder=""
+for _ in $(seq 90); do
+    for dir in "$installed" "$appdata"; do
+        compgen -G "$dir/.juanxia-*.lock" >/dev/null && dataFolder=$dir
+    done
+    [ -n "$dataFolder" ] && break
+    sleep 1
+done
+kill "$started" 2>/dev/null || true
+wait "$started" 2>/dev/null || true
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+[ -n "$dataFolder" ] || { echo "the installed program took no data folder"; exit 1; }
+echo "the installed program runs with its data in ${dataFolder#"$WINEPREFIX/"}"
+# Wine lets every folder be written, Program Files too: what the program made there goes
+# before the uninstaller runs, which leaves whatever it did not install.
+[ "$dataFolder" = "$installed" ] &&
+    find "$installed" -mindepth 1 -newer "$installed/uninstall.exe" ! -name uninstall.exe -delete
+$wine "C:\\Program Files\\juanxia\\uninstall.exe" /S "_?=C:\\Program Files\\juanxia"
+rm -f "$installed/uninstall.exe"
+rmdir "$installed" 2>/dev/null || true
+[ ! -e "$installed" ] || { echo "left after uninstalling:"; find "$installed"; exit 1; }
+echo "uninstalled cleanly"
+stepDone
+
 printf '%s\n' "${timings[@]}"
 [ "${testsFailed:-0}" = 0 ]

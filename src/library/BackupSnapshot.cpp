@@ -18,6 +18,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace backup {
 
@@ -91,6 +94,19 @@ std::error_code link(const NativePath& source, const NativePath& target) {
 
 // Errors that say this file system, or this pair of folders, takes no hard links at all.
 bool linksUnavailable(const std::error_code& e) {
+#ifdef Q_OS_WIN
+    // The system's own codes, as the library passes them on.
+    if (e.category() == std::system_category())
+        switch (e.value()) {
+        case ERROR_NOT_SAME_DEVICE:
+        case ERROR_INVALID_FUNCTION: // a file system without hard links (FAT)
+        case ERROR_NOT_SUPPORTED:
+        case ERROR_ACCESS_DENIED:
+            return true;
+        default:
+            break;
+        }
+#endif
     return e == std::errc::cross_device_link || e == std::errc::operation_not_permitted ||
            e == std::errc::operation_not_supported || e == std::errc::function_not_supported ||
            e == std::errc::permission_denied;
