@@ -196,8 +196,9 @@ private slots:
         leave("mm_NotSaveExit");
     }
 
-    // A deleted document's file waits until the library is saved, then goes to the desktop's
-    // trash under its own name, or is removed when the setting says so.
+    // A deleted document's file waits in the holding folder while the undo history may bring
+    // it back, across saves; when the window closes it goes to the desktop's trash under its
+    // own name, or is removed when the setting says so.
     void savedDeleteEndsInTrash_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<bool>("trashed");
@@ -215,13 +216,15 @@ private slots:
         QCOMPARE(DocFolder(libraryDocFolder(kLibrary)).held(), QStringList{u"报告_1.doc"_qs});
         QVERIFY(QDir(trashFolder()).isEmpty());
         click("tbSave");
-        QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
         QCOMPARE(savedDocuments(), QStringList({u"表_2.xls"_qs, u"纪要_3.doc"_qs}));
+        QCOMPARE(DocFolder(libraryDocFolder(kLibrary)).held(), QStringList{u"报告_1.doc"_qs});
+        QVERIFY(QDir(trashFolder()).isEmpty());
+        leave("mmSaveExit");
+        QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
         QCOMPARE(QDir(trashFolder()).entryList(QDir::Files),
                  trashed ? QStringList{u"报告_1.doc"_qs} : QStringList());
         if (trashed)
             QCOMPARE(ReadBytes(trashFolder() + u"/报告_1.doc"_qs), QByteArray("报告"));
-        leave("mmSaveExit");
         QCOMPARE(docFiles(), QStringList({u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
     }
 };
