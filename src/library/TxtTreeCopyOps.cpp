@@ -124,7 +124,9 @@ TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record) {
     if (!list) {
         if (!place.folder)
             return nullptr;
-        place.folder->ChildList = std::make_unique<tcxlist>();
+        // Made by the first of several records put at the same place (a drop of many files).
+        if (!place.folder->ChildList)
+            place.folder->ChildList = std::make_unique<tcxlist>();
         list = place.folder->ChildList.get();
         if (place.folderNode)
             place.folderNode->ChildList = list;

@@ -137,8 +137,8 @@ void TTxtFrm::createControls() {
     connect(MTV, &TMyTreeView::DragOver, this, &TTxtFrm::MTVDragOver);
     connect(MTV, &TMyTreeView::DragDrop, this, [this](QWidget* source, QPoint pos) {
         if (app().CurCodeList) { // nothing to drop into while the load failed
-            UndoStack::Scope step(Undo(), UndoVerb(source == TvMB ? "DropFromAttached"
-                                                                  : "MoveWithinTree"));
+            UndoStack::Scope step(Undo(),
+                                  UndoVerb(source == TvMB ? "DropFromAttached" : "MoveWithinTree"));
             MTVDragDrop(source, pos);
         }
         // The drop found its target among the rows shown; what it changed shows whole.

@@ -151,8 +151,7 @@ void UndoStack::Remove(TMyTreeNode* node, Files files) {
             if (!isDocument(dynamic_cast<const TCodeOb*>(r)))
                 return;
             const QString file = fileOf(r);
-            const std::optional<QString> held =
-                file.isEmpty() ? std::nullopt : folder.holdAs(file);
+            const std::optional<QString> held = file.isEmpty() ? std::nullopt : folder.holdAs(file);
             if (!held)
                 showMessage(QCoreApplication::translate("TTxtFrm", "删除文件出错！"), caption(),
                             MsgIcon::Error);
@@ -330,8 +329,8 @@ bool UndoStack::putBack(Change& c, const RecordPath& at, QString* why) {
     Parent p = parentOf(at);
     const int index = at.empty() ? -1 : at.back();
     const bool needsList = !p.list && c.madeList && p.owner;
-    if (!p.found || !c.out || (!p.list && !needsList) ||
-        index > (p.list ? p.list->Count() : 0) || index < 0) {
+    if (!p.found || !c.out || (!p.list && !needsList) || index > (p.list ? p.list->Count() : 0) ||
+        index < 0) {
         *why = outOfStepMessage();
         outOfStep_ = true;
         return false;

@@ -53,12 +53,10 @@ void UndoStack::record(Change change) {
         return;
     }
     // A change outside any command's scope is a step of its own.
-    static const char* const verbs[] = {QT_TRANSLATE_NOOP("UndoStack", "新增"),
-                                        QT_TRANSLATE_NOOP("UndoStack", "删除"),
-                                        QT_TRANSLATE_NOOP("UndoStack", "移动"),
-                                        QT_TRANSLATE_NOOP("UndoStack", "修改名称"),
-                                        QT_TRANSLATE_NOOP("UndoStack", "关联文档"),
-                                        QT_TRANSLATE_NOOP("UndoStack", "登记文档")};
+    static const char* const verbs[] = {
+        QT_TRANSLATE_NOOP("UndoStack", "新增"),     QT_TRANSLATE_NOOP("UndoStack", "删除"),
+        QT_TRANSLATE_NOOP("UndoStack", "移动"),     QT_TRANSLATE_NOOP("UndoStack", "修改名称"),
+        QT_TRANSLATE_NOOP("UndoStack", "关联文档"), QT_TRANSLATE_NOOP("UndoStack", "登记文档")};
     pending_ = std::make_unique<Step>();
     pending_->verb = tr(verbs[int(change.kind)]);
     pending_->changes.push_back(std::move(change));
@@ -76,8 +74,8 @@ void UndoStack::commit() {
     for (const Change& c : step->changes)
         if (c.kind != K::FileIn && c.kind != K::FileRename)
             records.push_back(&c);
-    const bool oneMove = records.size() == 2 && records[0]->kind == K::Leave &&
-                         records[1]->kind == K::Arrive;
+    const bool oneMove =
+        records.size() == 2 && records[0]->kind == K::Leave && records[1]->kind == K::Arrive;
     step->label = step->verb;
     if (records.size() == 1 || oneMove) {
         const Change& c = *records.front();

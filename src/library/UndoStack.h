@@ -84,6 +84,8 @@ public:
     void FileRenamed(const QString& from, const QString& to);
 
     bool CanUndo() const { return !done_.empty(); }
+    // How many steps can be taken back.
+    size_t Depth() const { return done_.size(); }
     bool CanRedo() const { return !undone_.empty(); }
     // The step's name: "删除“会议纪要”", "批量导入 (120 个文档)"; empty when there is none.
     QString UndoLabel() const;

@@ -12,11 +12,11 @@ struct UndoStack::Change {
     // Arrive, Leave: where the record stands while it is in the library; Move: where it went;
     // Rename: the record.
     RecordPath at;
-    int from = 0;                 // Move: its index before, in the same list
+    int from = 0;                  // Move: its index before, in the same list
     const TCxOb* record = nullptr; // the record changed, to check the history is in step
     std::unique_ptr<TCxOb> out;    // the record while it is out of the library
-    bool madeList = false;        // its folder got a child list when it arrived
-    bool withFiles = false;       // its documents' files go and come with it
+    bool madeList = false;         // its folder got a child list when it arrived
+    bool withFiles = false;        // its documents' files go and come with it
     struct Held {
         QString file; // the document's file name in the folder
         QString held; // its name in the holding folder while held; empty: no file
@@ -52,8 +52,8 @@ template <class F> void forSubtree(const TCxOb* record, F f) {
 }
 
 inline QString outOfStepMessage() {
-    return QCoreApplication::translate("UndoStack",
-                                       "撤销记录与信息库对不上，已清除撤销记录，无法再撤销或重做。");
+    return QCoreApplication::translate(
+        "UndoStack", "撤销记录与信息库对不上，已清除撤销记录，无法再撤销或重做。");
 }
 
 inline QString cannotMoveMessage(const QString& file) {

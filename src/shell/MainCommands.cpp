@@ -102,14 +102,13 @@ void TMainFrm::FollowUndoItems() {
     for (const char* item : {"N_Undo", "N_Redo"}) {
         QAction* from = frm ? frm->findChild<QAction*>(QLatin1String(item)) : nullptr;
         const bool undo = qstrcmp(item, "N_Undo") == 0;
-        QAction* menu = findChild<QAction*>(undo ? QStringLiteral("mm_Undo")
-                                                 : QStringLiteral("mm_Redo"));
+        QAction* menu =
+            findChild<QAction*>(undo ? QStringLiteral("mm_Undo") : QStringLiteral("mm_Redo"));
         QAction* tool = ToolBar ? ToolBar->findChild<QAction*>(undo ? QStringLiteral("tbUndo")
                                                                     : QStringLiteral("tbRedo"))
                                 : nullptr;
-        const QString plain =
-            undo ? QCoreApplication::translate("TMainFrm", "撤销")
-                 : QCoreApplication::translate("TMainFrm", "重做");
+        const QString plain = undo ? QCoreApplication::translate("TMainFrm", "撤销")
+                                   : QCoreApplication::translate("TMainFrm", "重做");
         auto follow = [from = QPointer<QAction>(from), menu, tool, plain] {
             const bool on = from && from->isEnabled();
             const QString text = from ? from->text() : plain;
