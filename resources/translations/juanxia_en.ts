@@ -1707,6 +1707,12 @@ Replace it?</translation>
         <source>信息库保存失败！</source>
         <translation>Saving the library failed!</translation>
     </message>
+    <message>
+        <source>拷贝文件出错！下列 %1 个文档的文件没有拷贝：
+</source>
+        <translation>Copying files failed! The files of these %1 documents were not copied:
+</translation>
+    </message>
 </context>
 <context>
     <name>WidgetPrompter</name>
