@@ -991,6 +991,14 @@ to import it, rename the library in the list first.</translation>
         <translation>Please close the open window first, then open the library:
 %1</translation>
     </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -1712,6 +1720,97 @@ Replace it?</translation>
 </source>
         <translation>Copying files failed! The files of these %1 documents were not copied:
 </translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>新增空文档</source>
+        <translation>New blank document</translation>
+    </message>
+    <message>
+        <source>拖动</source>
+        <translation>Drag</translation>
+    </message>
+    <message>
+        <source>从附属信息库拖入</source>
+        <translation>Drag from attached library</translation>
+    </message>
+    <message>
+        <source>拖入文件</source>
+        <translation>Drop files</translation>
+    </message>
+    <message>
+        <source>登记未登记文件</source>
+        <translation>Register unregistered files</translation>
+    </message>
+    <message>
+        <source>删除文件缺失的记录</source>
+        <translation>Remove records with missing files</translation>
+    </message>
+    <message>
+        <source>重新关联文档</source>
+        <translation>Relink document</translation>
+    </message>
+    <message>
+        <source>撤销 %1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>重做 %1</source>
+        <translation>Redo %1</translation>
+    </message>
+</context>
+<context>
+    <name>UndoStack</name>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>修改名称</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>关联文档</source>
+        <translation>Relink document</translation>
+    </message>
+    <message>
+        <source>登记文档</source>
+        <translation>Register document</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation> “%1”</translation>
+    </message>
+    <message>
+        <source> (%1 个文档)</source>
+        <translation> (%1 documents)</translation>
+    </message>
+    <message>
+        <source>撤销记录与信息库对不上，已清除撤销记录，无法再撤销或重做。</source>
+        <translation>The undo history no longer matches the library; it was cleared and nothing more can be undone or redone.</translation>
+    </message>
+    <message>
+        <source>无法移动文件“%1”，撤销或重做没有进行。</source>
+        <translation>Cannot move the file “%1”; nothing was undone or redone.</translation>
     </message>
 </context>
 <context>
