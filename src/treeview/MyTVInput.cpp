@@ -153,6 +153,13 @@ bool TMyTreeView::keyboardSearch(const QString& text) {
 }
 
 void TMyTreeView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the popup menu as the menu key does, at the selected node.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), KeyMenuPos());
+        contextMenuEvent(&menu);
+        event->setAccepted(menu.isAccepted());
+        return;
+    }
     ensureRows();
     TMyTreeNode* node = current_ && isShown(current_) ? current_ : nullptr;
     const int row = node ? rowOf(node) : -1;
