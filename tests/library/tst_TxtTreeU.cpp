@@ -257,11 +257,14 @@ private slots:
         QCOMPARE(frm->MTV->PopupMenu(), frm->PmTxt);
         QCOMPARE(frm->TvMB->PopupMenu(), frm->pmFs);
 
-        // The main frame forwards by object name; only Paste and CloseFS start disabled.
+        // The main frame forwards by object name; only Paste, CloseFS, Undo and Redo start
+        // disabled.
         for (QAction* a : frm->findChildren<QAction*>()) {
             if (a->isSeparator() || a->menu())
                 continue;
-            const bool off = a->objectName() == u"N_Paste"_qs || a->objectName() == u"N_CloseFS"_qs;
+            const bool off =
+                QStringList{u"N_Paste"_qs, u"N_CloseFS"_qs, u"N_Undo"_qs, u"N_Redo"_qs}.contains(
+                    a->objectName());
             QCOMPARE(a->isEnabled(), !off);
             QCOMPARE(frm->findChild<QAction*>(a->objectName()), a);
         }

@@ -488,7 +488,8 @@ private slots:
         QAction* undo = action(QStringLiteral("mm_Undo"));
         QAction* tool = action(QStringLiteral("tbUndo"));
         QVERIFY(!undo->isEnabled());
-        addFolder(QStringLiteral("新的"));
+        fx->prompts.answerInput(QStringLiteral("新的"));
+        action(QStringLiteral("tbAddNode"))->trigger();
         QCOMPARE(undo->text(), QStringLiteral("撤销 新建文件夹“新的”"));
         QCOMPARE(tool->toolTip(), QStringLiteral("撤销 新建文件夹“新的”"));
         QVERIFY(undo->isEnabled() && tool->isEnabled());
