@@ -296,6 +296,12 @@ and try again.</translation>
         <translation>These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
 </translation>
     </message>
+    <message>
+        <source>下列文件的名称太长，没有导入：
+</source>
+        <translation>The names of these files are too long; they were not imported:
+</translation>
+    </message>
 </context>
 <context>
     <name>TBulkSelection</name>
@@ -1832,6 +1838,14 @@ Replace it?</translation>
         <source>重做 %1</source>
         <translation>Redo %1</translation>
     </message>
+    <message>
+        <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
+        <translation type="unfinished">This deletes the node; its documents go to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>文档名称太长，请使用较短的名称！</source>
+        <translation type="unfinished">The document name is too long; please use a shorter name!</translation>
+    </message>
 </context>
 <context>
     <name>UndoStack</name>
@@ -1874,6 +1888,14 @@ Replace it?</translation>
     <message>
         <source>无法移动文件“%1”，撤销或重做没有进行。</source>
         <translation>Cannot move the file “%1”; nothing was undone or redone.</translation>
+    </message>
+    <message>
+        <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
+        <translation type="vanished">This deletes the node; its documents go to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>文档名称太长，请使用较短的名称！</source>
+        <translation type="vanished">The document name is too long; please use a shorter name!</translation>
     </message>
 </context>
 <context>

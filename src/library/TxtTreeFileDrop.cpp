@@ -162,8 +162,8 @@ private:
 
         // The name as it reads back from the library file.
         const QString name = fromGbk(toGbk(info.completeBaseName()));
-        if (name.isEmpty() || !isSafeDocumentName(info.completeBaseName()) ||
-            !isSafeDocumentName(name)) {
+        if (name.isEmpty() || !isAcceptedDocumentName(info.completeBaseName()) ||
+            !isAcceptedDocumentName(name) || !documentNameFits(name, *kind)) {
             ++badNames_;
             return nullptr;
         }
