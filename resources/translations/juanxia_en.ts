@@ -1840,11 +1840,11 @@ Replace it?</translation>
     </message>
     <message>
         <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
-        <translation type="unfinished">This deletes the node; its documents go to the trash. Delete it?</translation>
+        <translation>This deletes the node; its documents go to the trash. Delete it?</translation>
     </message>
     <message>
         <source>文档名称太长，请使用较短的名称！</source>
-        <translation type="unfinished">The document name is too long; please use a shorter name!</translation>
+        <translation>The document name is too long; please use a shorter name!</translation>
     </message>
 </context>
 <context>
