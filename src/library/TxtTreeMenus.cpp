@@ -60,13 +60,9 @@ QMenu* addSubmenu(TTxtFrm* frm, QMenu* menu, const char* name, const QString& ca
 void TTxtFrm::createMenus() {
     PmTxt = new QMenu(this);
     PmTxt->setObjectName(QStringLiteral("PmTxt"));
-    // The keys are the main frame's; here they only show.
+    // Their keys belong to the main frame's items; UpdateUndoItems shows them here.
     N_Undo = addItem(this, PmTxt, "N_Undo", tr("撤销"), &TTxtFrm::N_UndoClick);
-    N_Undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    N_Undo->setShortcutContext(Qt::WidgetShortcut);
     N_Redo = addItem(this, PmTxt, "N_Redo", tr("重做"), &TTxtFrm::N_RedoClick);
-    N_Redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-    N_Redo->setShortcutContext(Qt::WidgetShortcut);
     PmTxt->addSeparator();
     N_AddNode = addItem(this, PmTxt, "N_AddNode", tr("新建文件夹"), &TTxtFrm::N_AddNodeClick);
     N_InsertNode =

@@ -60,8 +60,12 @@ QString TTxtFrm::UndoVerb(const char* command) {
 void TTxtFrm::UpdateUndoItems() {
     const QString undo = undo_->UndoLabel();
     const QString redo = undo_->RedoLabel();
-    N_Undo->setText(undo.isEmpty() ? tr("撤销") : tr("撤销 %1").arg(menuText(undo)));
-    N_Redo->setText(redo.isEmpty() ? tr("重做") : tr("重做 %1").arg(menuText(redo)));
+    // The keys are the main frame's (a key claimed twice would start nothing); the menu shows
+    // them after a tab.
+    N_Undo->setText((undo.isEmpty() ? tr("撤销") : tr("撤销 %1").arg(menuText(undo))) +
+                    QStringLiteral("\tCtrl+Z"));
+    N_Redo->setText((redo.isEmpty() ? tr("重做") : tr("重做 %1").arg(menuText(redo))) +
+                    QStringLiteral("\tCtrl+Shift+Z"));
     N_Undo->setEnabled(undo_->CanUndo());
     N_Redo->setEnabled(undo_->CanRedo());
 }

@@ -111,7 +111,8 @@ void TMainFrm::FollowUndoItems() {
                                    : QCoreApplication::translate("TMainFrm", "重做");
         auto follow = [from = QPointer<QAction>(from), menu, tool, plain] {
             const bool on = from && from->isEnabled();
-            const QString text = from ? from->text() : plain;
+            // Without the key the window's item shows after a tab: these carry it themselves.
+            const QString text = from ? from->text().section(u'\t', 0, 0) : plain;
             for (QAction* a : {menu, tool}) {
                 if (!a)
                     continue;

@@ -193,8 +193,8 @@ private slots:
         TTxtFrm* frm = openSaved();
         // Each row: object name, caption; "-" a separator; "+" opens a submenu, "." closes it.
         const QStringList expected = {
-            u"N_Undo 撤销"_qs,
-            u"N_Redo 重做"_qs,
+            u"N_Undo 撤销\tCtrl+Z"_qs,
+            u"N_Redo 重做\tCtrl+Shift+Z"_qs,
             u"-"_qs,
             u"N_AddNode 新建文件夹"_qs,
             u"N_InsertNode 插入文件夹"_qs,

@@ -289,8 +289,13 @@ const std::vector<Case>& cases() {
     return all;
 }
 
+// An item's name, without the key the popup menu shows after it.
+QString itemText(const QAction* item) {
+    return item->text().section(u'\t', 0, 0);
+}
+
 QString undoText(LibraryFixture& f) {
-    return f.frm->N_Undo->text();
+    return itemText(f.frm->N_Undo);
 }
 
 } // namespace
@@ -329,7 +334,7 @@ private slots:
         CHECK_PROMPTS(f);
         COMPARE_STATE(stateOf(f), before);
         QVERIFY(f.tree().Selected());
-        QCOMPARE(f.frm->N_Redo->text(), u"重做"_qs + c.undoText.mid(2));
+        QCOMPARE(itemText(f.frm->N_Redo), u"重做"_qs + c.undoText.mid(2));
         QVERIFY(f.counter() >= counter);
 
         f.run("N_Redo");
@@ -351,17 +356,17 @@ private slots:
         LibraryFixture f(kLib);
         buildSample(f);
         f.open();
-        QCOMPARE(f.frm->N_Undo->text(), u"撤销"_qs);
-        QCOMPARE(f.frm->N_Redo->text(), u"重做"_qs);
+        QCOMPARE(itemText(f.frm->N_Undo), u"撤销"_qs);
+        QCOMPARE(itemText(f.frm->N_Redo), u"重做"_qs);
         QVERIFY(!f.frm->N_Undo->isEnabled());
         QVERIFY(!f.frm->N_Redo->isEnabled());
         f.select(u"项目/会议纪要"_qs);
         f.prompts.answerMessage(MbYes);
         f.run("N_DleNode");
-        QCOMPARE(f.frm->N_Undo->text(), u"撤销 删除“会议纪要”"_qs);
+        QCOMPARE(itemText(f.frm->N_Undo), u"撤销 删除“会议纪要”"_qs);
         f.run("N_Undo");
         QVERIFY(!f.frm->N_Undo->isEnabled());
-        QCOMPARE(f.frm->N_Redo->text(), u"重做 删除“会议纪要”"_qs);
+        QCOMPARE(itemText(f.frm->N_Redo), u"重做 删除“会议纪要”"_qs);
         // The restored document is shown: selected, its folder open, in the location line.
         QCOMPARE(f.tree().Selected(), f.node(u"项目/会议纪要"_qs));
         QVERIFY(f.node(u"项目"_qs)->Expanded());
@@ -369,8 +374,8 @@ private slots:
         f.select(u"说明"_qs);
         f.run("N_MoveUp");
         QVERIFY(!f.frm->N_Redo->isEnabled());
-        QCOMPARE(f.frm->N_Redo->text(), u"重做"_qs);
-        QCOMPARE(f.frm->N_Undo->text(), u"撤销 节点上移“说明”"_qs);
+        QCOMPARE(itemText(f.frm->N_Redo), u"重做"_qs);
+        QCOMPARE(itemText(f.frm->N_Undo), u"撤销 节点上移“说明”"_qs);
         CHECK_PROMPTS(f);
     }
 
