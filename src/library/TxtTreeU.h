@@ -16,7 +16,7 @@
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
 #include "Clock.h"
 #include "DataStruc.h"
-#include "LibraryBackup.h"
+#include "BackupSnapshot.h"
 #include "MyTV.h"
 #include "UndoStack.h"
 
