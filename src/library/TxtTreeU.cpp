@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -187,10 +188,13 @@ void TTxtFrm::FormCreate() {
     if (MTV->ItemsCount() > 0)
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
-    OpenedLibrary();
+    const QStringList unnamed = OpenedLibrary();
     undo_->onChanged = [this] { UpdateUndoItems(); };
     KeepHeldFiles([this] { return undo_->HeldFiles(); });
     UpdateUndoItems();
+    // Asked once the window shows, not from inside its making.
+    if (!unnamed.isEmpty())
+        QTimer::singleShot(0, this, [this, unnamed] { OfferUnsavedFiles(unnamed); });
 }
 
 bool SaveOpenLibrary() {
@@ -232,6 +236,8 @@ bool TTxtFrm::FormClose() {
         LeftOpenLibraryUnsaved();
     else if (app().CurCodeList)
         EndHeldFiles();
+    if (app().CurCodeList)
+        LeftOpenLibrary();
     app().CurCodeList.reset();
     UnlockLibrariesBut();
     app().LogonState = 3;
@@ -274,7 +280,10 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
         TCxOb* record = list->at(i);
-        BindRecordNode(parent->AddDetachedChild(fromGbk(record->Mc)), record);
+        TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
+        if (record == buildFocus_)
+            builtFocus_ = node;
+        BindRecordNode(node, record);
     }
 }
 
