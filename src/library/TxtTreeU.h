@@ -14,9 +14,9 @@
 //   TxtTreeCheck.cpp     the library check and its repairs
 //   TxtTreeFind.cpp      the find line above the library tree
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
+#include "BackupSnapshot.h"
 #include "Clock.h"
 #include "DataStruc.h"
-#include "BackupSnapshot.h"
 #include "MyTV.h"
 #include "UndoStack.h"
 

@@ -140,7 +140,9 @@ private slots:
         frame.reset();
         const QStringList problems = fx->prompts.problems();
         fx.reset();
-        QDir(trashFolder()).removeRecursively();
+        // The whole trash, with what it knows of the files it held: a name used again is
+        // no twin in the next test.
+        QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
@@ -319,6 +321,40 @@ private slots:
         if (trashed)
             QCOMPARE(ReadBytes(trashFolder() + u"/报告_1.doc"_qs), QByteArray("报告"));
         QCOMPARE(docFiles(), QStringList({u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
+    }
+
+    // Opening another library saves this one and takes its window and undo history away
+    // without the window's own close: the files only that history held end then all the
+    // same, rather than wait for the library's next open.
+    void openingAnotherLibraryEndsTheHistorysFiles() {
+        const QString other = QStringLiteral("别处");
+        MakeLibrary(other);
+        WriteLedger({{kLibrary}, {other}});
+        start();
+        select(QStringLiteral("报告"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        click("tbSave");
+        select(QStringLiteral("纪要"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        const DocFolder folder(libraryDocFolder(kLibrary));
+        QCOMPARE(folder.held(), QStringList({u"报告_1.doc"_qs, u"纪要_3.doc"_qs}));
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& led = dynamic_cast<TGcTzFrm&>(d);
+            led.SelectRow(2);
+            Click(led, QStringLiteral("打开信息库"));
+            return d.result();
+        });
+        frame->OpentbtClick();
+        FlushDeletes();
+        QCOMPARE(app().TxtFrm->windowTitle(), other);
+        QCOMPARE(savedDocuments(), QStringList{u"表_2.xls"_qs});
+        QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        QVERIFY(!folder.sessionLeftOpen());
+        QCOMPARE(QDir(trashFolder()).entryList(QDir::Files, QDir::Name),
+                 QStringList({u"报告_1.doc"_qs, u"纪要_3.doc"_qs}));
+        leave("mmSaveExit");
     }
 };
 
