@@ -280,6 +280,16 @@ private slots:
             QCOMPARE(adopted->Count(), 2);
             QCOMPARE(adopted->Item(0)->Text(), u"新"_qs);
             QCOMPARE(adopted->Item(0)->ID, 4);
+            // The registration is one step of the history: taken back, the files stay
+            // unregistered where they are.
+            auto* undo = app().TxtFrm->findChild<QAction*>(QStringLiteral("N_Undo"));
+            QVERIFY2(undo->text().startsWith(u"撤销 登记未登记文件“未登记文档”"_qs),
+                     qPrintable(undo->text()));
+            undo->trigger();
+            QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 1);
+            QCOMPARE(docFiles().size(), all.size());
+            app().TxtFrm->findChild<QAction*>(QStringLiteral("N_Redo"))->trigger();
+            QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 2);
             click("tbSave");
             QCOMPARE(savedDocuments().size(), 5);
         } else if (answer == MbNo) {
