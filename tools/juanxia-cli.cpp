@@ -28,6 +28,11 @@
 #include <cmath>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 // Answers the header password with the one given on the command line.
@@ -231,6 +236,11 @@ bool exportLibrary(const tcxlist& list, const QString& file, const QString& dir,
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
+#ifdef Q_OS_WIN
+    // What is printed (the JSON of dump and check) is the same bytes as on Linux, without the
+    // console's line ends put in.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     RegisterDataClasses();
     QStringList args = QCoreApplication::arguments().mid(1);
     CliPrompter prompts;
