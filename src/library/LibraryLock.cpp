@@ -2,13 +2,11 @@
 
 #include "AppState.h"
 #include "Gbk.h"
+#include "LockFiles.h"
 #include "Prompter.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QSysInfo>
 #include <map>
 #include <memory>
 
@@ -20,35 +18,10 @@ std::map<QString, std::unique_ptr<QLockFile>>& locks() {
     return held;
 }
 
-void tellWhoHoldsIt(const QString& name, const QString& action, const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    lock.getLockInfo(&pid, &host, &program);
-    // The lock file records no user; its owner is the one who made it.
-    QString user = QFileInfo(LibraryLockFile(name)).owner();
-    if (user.isEmpty())
-        user = QCoreApplication::translate("LibraryLock", "未知用户");
-    QString text =
-        QCoreApplication::translate("LibraryLock",
-                                    "信息库“%1”正在被使用（用户 %2，计算机 %3，进程 %4），不能%5！")
-            .arg(name, user,
-                 host.isEmpty() ? QCoreApplication::translate("LibraryLock", "未知") : host)
-            .arg(pid)
-            .arg(action);
-    // A copy that died here would have left a lock this copy takes over; on another computer
-    // only the user can tell.
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        text += QCoreApplication::translate(
-                    "LibraryLock", "\n如果该计算机上的程序已经不在运行，请删除文件\n%1\n后再试。")
-                    .arg(QDir::toNativeSeparators(LibraryLockFile(name)));
-    showMessage(text, QCoreApplication::translate("LibraryLock", "Orra 提示"), MsgIcon::Warning);
-}
-
 } // namespace
 
 QString LibraryLockFile(const QString& name) {
-    return libraryFile(name) + QStringLiteral(".lock");
+    return LockFileOf(libraryFile(name));
 }
 
 bool HoldsLibraryLock(const QString& name) {
@@ -58,19 +31,13 @@ bool HoldsLibraryLock(const QString& name) {
 bool LockLibrary(const QString& name, const QString& action) {
     if (HoldsLibraryLock(name))
         return true;
-    auto lock = std::make_unique<QLockFile>(LibraryLockFile(name));
-    // Only a copy that is gone gives up its lock, however long the one holding it runs.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        locks()[LibraryLockFile(name)] = std::move(lock);
-        return true;
-    }
-    // A folder that takes no lock file (read-only, or a file system without the calls) is
-    // not shared through this program either: the library opens as before.
-    if (lock->error() != QLockFile::LockFailedError)
-        return true;
-    tellWhoHoldsIt(name, action, *lock);
-    return false;
+    LibraryLockAttempt attempt = TryLockLibrary(libraryFile(name), name, action);
+    if (attempt.lock)
+        locks()[LibraryLockFile(name)] = std::move(attempt.lock);
+    if (!attempt.usable())
+        showMessage(attempt.message, QCoreApplication::translate("LibraryLock", "Orra 提示"),
+                    MsgIcon::Warning);
+    return attempt.usable();
 }
 
 void UnlockLibrariesBut(const QString& keep) {

@@ -1,9 +1,5 @@
 #pragma once
-// A library in use is locked by a lock file beside its library file ("<name>.xxk.lock"), so
-// that another copy of the program (another user's, on a shared folder) cannot open, delete
-// or rename it at the same time. A lock left by a copy that died on this computer is taken
-// over; one left on another computer names that computer, and only the user can tell
-// whether the copy there is gone.
+// The library locks this copy holds (see LockFiles.h for the lock itself).
 #include <QString>
 
 // Locks library name for this copy. True when this copy holds its lock afterwards (also when

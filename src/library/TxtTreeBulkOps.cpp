@@ -9,6 +9,7 @@
 #include "BulkRun.h"
 #include "DocDuplicates.h"
 #include "DocFiles.h"
+#include "DocImport.h"
 #include "ExpAllU.h"
 #include "FileUtils.h"
 #include "Gbk.h"
@@ -54,9 +55,9 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
                                                                   : TDocType::DtFolder;
     if (kind == TDocType::DtFolder)
         return TBatchTarget::Outcome::Failed;
-    if (!isSafeDocumentName(info.completeBaseName()))
+    const QString name = ImportedName(info);
+    if (!IsDocumentName(info.completeBaseName()) || !IsDocumentName(name))
         return TBatchTarget::Outcome::Refused;
-    const QString name = fromGbk(toGbk(info.completeBaseName()));
     // The first free identifier from the counter: a file left under one stops the copy, and
     // the counter moves past it.
     for (;;) {

@@ -3,7 +3,9 @@
 // the caption of the window's message boxes, and the test a document name must pass before
 // it becomes part of a file name.
 #include "DataStruc.h"
+#include "DocFiles.h"
 #include "FileUtils.h"
+#include "LibraryPaths.h"
 #include "MyTV.h"
 #include "ObjectStream.h"
 
@@ -35,14 +37,7 @@ inline bool isDocument(const TCodeOb* ob) {
 // cannot hold, and not "." or "..". Checked on the text itself (the file system sees
 // Unicode), not on its stored bytes.
 inline bool isSafeDocumentName(const QString& name) {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    if (name.contains(QDir::separator()) || name.contains(QLatin1Char('/')))
-        return false;
-    for (const char* c = kIllegalNameChars; *c; ++c)
-        if (name.contains(QLatin1Char(*c)))
-            return false;
-    return true;
+    return IsPlainFileName(name);
 }
 
 // Where a new document goes: below parent, before `before` when inserting and as the last
@@ -67,7 +62,7 @@ void showAdded(const Place& place, TMyTreeNode* node);
 // refuses lists nested deeper than kMaxListDepth. A folder at tree level L holds its child
 // list at depth L + 1 (the library's top-level list is depth 1).
 inline bool listFitsBelow(const TMyTreeNode* folder, int extraDepth = 0) {
-    return folder->Level() + 1 + extraDepth <= kMaxListDepth;
+    return FitsAtDepth(folder->Level() + 1, extraDepth);
 }
 
 inline QString tooDeepMessage() {

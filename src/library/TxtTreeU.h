@@ -15,6 +15,7 @@
 //   TxtTreeFind.cpp      the find line above the library tree
 #include "Clock.h"
 #include "DataStruc.h"
+#include "DocImport.h"
 #include "LibraryBackup.h"
 #include "MyTV.h"
 
@@ -72,7 +73,7 @@ public:
     enum class IdCheck { Folder, ByCopy };
     qint32 AllocDocumentId(const QString& name, TDocType kind, IdCheck check = IdCheck::Folder);
     // The counter stops here: the identifier below it is the last one given.
-    static constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
+    static constexpr qint32 kMaxDocumentId = ::kMaxDocumentId;
     void LaunchDocument();
     bool CheckDocumentFile();
 
