@@ -387,6 +387,25 @@ private slots:
         QVERIFY(r.said().contains(u"no such folder or document"_qs));
     }
 
+    // The completion the package installs, in bash with bash-completion.
+    void bashCompletion() {
+        TCodeList records;
+        auto contract = record(u"合同"_qs, TDocType::DtFolder);
+        auto year = record(u"2024"_qs, TDocType::DtFolder);
+        year->ChildList->AddOb(record(u"报告"_qs, TDocType::DtDoc, 1));
+        contract->ChildList->AddOb(std::move(year));
+        records.AddOb(std::move(contract));
+        QVERIFY(SaveToFile(records, lib, 10000, false));
+        QProcess bash;
+        bash.start(u"bash"_qs, {QStringLiteral(JUANXIA_SOURCE "/tests/tools/tst_completion.sh"),
+                                QStringLiteral(JUANXIA_SOURCE "/resources/linux/juanxia-cli.bash"),
+                                QFileInfo(QStringLiteral(JUANXIA_CLI)).absolutePath(), lib});
+        QVERIFY(bash.waitForFinished(60000));
+        if (bash.exitCode() == 77)
+            QSKIP("bash-completion is not installed");
+        QVERIFY2(bash.exitCode() == 0, bash.readAll().constData());
+    }
+
     void librariesListsTheLedger() {
         const QString app = QFileInfo(lib).absolutePath() + u"/.."_qs;
         TGcList ledger;
