@@ -186,7 +186,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
         return;
     if (!DuplicatesToSkip(frm, {source}).isEmpty())
         return;
-    const QString name = fromGbk(toGbk(info.completeBaseName()));
+    const QString name = ImportedName(info);
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (id == 0)
         return;
