@@ -66,7 +66,8 @@ int runMkdir(Cli& cli) {
 }
 
 int runRm(Cli& cli) {
-    const bool recursive = cli.takeFlag("--recursive") | cli.takeFlag("-r");
+    const bool longFlag = cli.takeFlag("--recursive");
+    const bool recursive = cli.takeFlag("-r") || longFlag;
     const bool toTrash = !cli.takeFlag("--no-trash");
     if (cli.args.size() != 2)
         return usage();

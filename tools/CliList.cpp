@@ -142,7 +142,8 @@ int runLibraries(Cli& cli) {
 }
 
 int runLs(Cli& cli) {
-    const bool recursive = cli.takeFlag("--recursive") | cli.takeFlag("-R");
+    const bool longFlag = cli.takeFlag("--recursive");
+    const bool recursive = cli.takeFlag("-R") || longFlag;
     if (cli.args.size() != 1 && cli.args.size() != 2)
         return usage();
     const LibraryArg library = libraryArg(cli, cli.args[0]);
