@@ -51,14 +51,16 @@ int fail(const QString& message, int status) {
 int usage() {
     return fail(QStringLiteral(
         "usage: juanxia-cli [--app-path DIR] [--json] [--password P | --password-stdin] COMMAND\n"
-        "  libraries\n"
+        "  libraries (the ledger's libraries)\n"
         "  ls LIBRARY [PATH] [--recursive]\n"
         "  import LIBRARY FILE|FOLDER... [--into PATH] [--allow-duplicates]\n"
         "  mkdir LIBRARY PATH\n"
         "  rm LIBRARY PATH [--recursive] [--no-trash]\n"
         "  mv LIBRARY PATH NEWPARENT\n"
         "  rename LIBRARY PATH NEWNAME\n"
-        "  dump FILE | resave IN OUT | check LIBRARY\n"
+        "  dump FILE\n"
+        "  resave IN OUT\n"
+        "  check LIBRARY\n"
         "  export LIBRARY DIR [--keep-folders] [--overwrite]\n"
         "(see juanxia-cli(1))"));
 }

@@ -45,7 +45,8 @@ private slots:
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        int completed = 0;
+        int completed = 0; // runs that were over before their kill came
+        int documents = 1000;
         for (int round = 0; round < kills; ++round) {
             QProcess p;
             p.start(QStringLiteral(JUANXIA_CLI), import);
@@ -53,18 +54,21 @@ private slots:
             QThread::msleep(random.bounded(quint32(whole + whole / 10)));
             p.kill();
             QVERIFY(p.waitForFinished());
-            completed += p.exitStatus() == QProcess::NormalExit;
+            const QString where = u"round %1, seed %2"_qs.arg(round).arg(seed);
             TCodeList records;
-            QVERIFY2(LoadFromFile(records, lib, false),
-                     qPrintable(u"round %1, seed %2"_qs.arg(round).arg(seed)));
+            QVERIFY2(LoadFromFile(records, lib, false), qPrintable(where));
             QStringList missing;
             QVERIFY2(everyFileThere(lib, &missing),
-                     qPrintable(u"round %1, seed %2: %3"_qs.arg(round).arg(seed).arg(
-                         missing.mid(0, 5).join(u' '))));
+                     qPrintable(where + u": "_qs + missing.mid(0, 5).join(u' ')));
+            // An import reaches the library whole or not at all.
+            const int now = int(ListDocuments(&records).size());
+            QVERIFY2(now == documents || now == documents + 1000, qPrintable(where));
+            completed += now != documents;
+            documents = now;
         }
         qInfo("%d kills, %d runs ended before their kill (seed %u)", kills, completed, seed);
         const Run last = cli(import);
-        QCOMPARE(last.code, 0);
+        QVERIFY2(last.code == 0, qPrintable(last.said().left(2000)));
         QVERIFY(everyFileThere(lib));
         QCOMPARE(outlineOf(lib).count(u'#'), 1000 * (completed + 2));
     }

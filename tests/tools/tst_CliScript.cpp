@@ -12,19 +12,6 @@ using namespace clitest;
 
 namespace {
 
-// The tree the script leaves, as ls --json --recursive prints it.
-const char* const kExpected = R"({"entries": [
- {"name": "2024", "path": "2024", "type": "folder", "children": [
-  {"name": "收件", "path": "2024/收件", "type": "folder", "children": [
-   {"name": "合同", "path": "2024/收件/合同", "type": "folder", "children": [
-    {"name": "采购合同", "path": "2024/收件/合同/采购合同", "type": "document", "id": 2,
-     "kind": "DtDoc", "file": "采购合同_2.doc"},
-    {"name": "收支", "path": "2024/收件/合同/收支", "type": "document", "id": 4,
-     "kind": "DtXls", "file": "收支_4.xls"}]},
-   {"name": "财务", "path": "2024/收件/财务", "type": "folder", "children": [
-    {"name": "年报", "path": "2024/收件/财务/年报", "type": "document", "id": 3,
-     "kind": "DtDoc", "file": "年报_3.doc"}]}]}]}]})";
-
 // The tree of the library window below node, in the outline form of CliRun.h.
 QString treeOutline(TMyTreeNode* node) {
     QStringList parts;
@@ -84,7 +71,10 @@ private slots:
         QJsonObject listed = QJsonDocument::fromJson(ls.out).object();
         QCOMPARE(listed.take(u"library"_qs).toString(), lib);
         QCOMPARE(listed.take(u"path"_qs).toString(), QString());
-        QCOMPARE(listed, QJsonDocument::fromJson(kExpected).object());
+        // The tree the script leaves, as ls --json --recursive prints it.
+        QCOMPARE(
+            listed,
+            QJsonDocument::fromJson(readFile(fixturePath(u"cli-script-tree.json"_qs))).object());
         QCOMPARE(QDir(f.docFolder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({u"年报_3.doc"_qs, u"收支_4.xls"_qs, u"采购合同_2.doc"_qs}));
 
