@@ -7,9 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 #include <filesystem>
@@ -126,6 +128,14 @@ bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
         return false;
     }
     lock_ = TryLockLibrary(where.file, where.name, action);
+    // A lock file that names no holder may be one a run killed while making it left: it is
+    // taken over once it is old enough to be provably left over.
+    QElapsedTimer waited;
+    waited.start();
+    while (lock_.state == LibraryLockAttempt::State::Unclear && waited.elapsed() < 12000) {
+        QThread::msleep(250);
+        lock_ = TryLockLibrary(where.file, where.name, action);
+    }
     if (!lock_.usable()) {
         complain(lock_.message);
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// The library locks this copy holds (see LockFiles.h for the lock itself).
+// The library locks this copy holds (see LockFiles.h for the lock itself and its rules).
 #include <QString>
 
 // Locks library name for this copy. True when this copy holds its lock afterwards (also when

@@ -70,11 +70,11 @@ public:
             failed += file.outcome == Outcome::Failed;
             noIds += file.outcome == Outcome::NoIdentifier;
         }
+        // The counter ran out: the import stopped there, and that is said once.
         if (noIds)
             showMessage(QCoreApplication::translate("TTxtFrm",
                                                     "信息库的文档编号已经用完，不能再增加文档！"),
                         caption(), MsgIcon::Error);
-        failed += noIds;
         const int skipped = notDocuments + badNames + failed;
         if (skipped == 0)
             return;

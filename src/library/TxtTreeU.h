@@ -82,8 +82,12 @@ public:
     void DeleteSubtreeFiles(TMyTreeNode* node);
 
     // Copy, paste and drag and drop.
-    void CopyPastedFiles(tcxlist* list);
-    void CopyAttachedFiles(tcxlist* list);
+    // Fresh identifiers and files of their own for the documents of a pasted or dropped
+    // folder's list, copied from the copy's source folder or the attached library's. False
+    // when the counter ran out on the way (said, and nothing of it kept): the folder must
+    // not be placed.
+    bool CopyPastedFiles(tcxlist* list);
+    bool CopyAttachedFiles(tcxlist* list);
     void RemoveNode(TMyTreeNode* node, int flag);
     // After a paste or drop: rebuilds the library tree, keeping the user's place where the
     // settings ask for it with the record that arrived (nullptr: none) selected.

@@ -97,6 +97,8 @@ DocImport::DocImport(TCodeList& records, QString folder)
     : records_(records), folder_(std::move(folder)) {}
 
 std::unique_ptr<TCodeOb> DocImport::Import(const QFileInfo& info, bool top) {
+    if (stopped_)
+        return nullptr;
     if (walkedInto(info, top))
         return importFolder(info);
     if (OnStep)
@@ -156,6 +158,7 @@ std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
     for (;;) {
         const qint32 id = NextDocumentId(records_, folder_, name, *kind, false);
         if (id == 0) {
+            stopped_ = true;
             walked(info, Outcome::NoIdentifier).name = name;
             return nullptr;
         }

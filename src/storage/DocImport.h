@@ -63,7 +63,7 @@ struct ImportedFile {
         BadName,      // its name breaks the name rule
         Duplicate,    // the caller chose to leave it out: the library holds its content
         Failed,       // the copy failed
-        NoIdentifier, // the library's counter has no identifier left
+        NoIdentifier, // the library's counter has no identifier left: the import stops here
     };
     QString source;
     Outcome outcome = Outcome::Added;
@@ -89,7 +89,7 @@ public:
     // The record for a file or a folder (a folder becomes a folder record holding what it
     // holds), or nullptr when it is left out. top: named by the user; a link to a folder is
     // followed only there. The file's copy is made and the counter advanced; the record is
-    // the caller's to place and save.
+    // the caller's to place and save. Once the counter has run out, nothing more comes in.
     std::unique_ptr<TCodeOb> Import(const QFileInfo& info, bool top = true);
 
     // Every file walked so far, in order.
@@ -107,4 +107,5 @@ private:
     QSet<QString> skip_;
     std::vector<ImportedFile> files_;
     bool folderMade_ = false;
+    bool stopped_ = false; // the counter ran out
 };

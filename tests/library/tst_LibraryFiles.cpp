@@ -157,6 +157,7 @@ private slots:
         fx->prompts.answerOpenFile(outside);
         click("tbAddDoc");
         QCOMPARE(docFiles(), QStringList({u"新_4.doc"_qs, u"纪要_3.doc"_qs, u"表二_2.xls"_qs}));
+        fx->prompts.answerMessage(MbYes); // "放弃本次修改并退出吗？"
         leave("mm_NotSaveExit");
 
         QCOMPARE(savedDocuments(),

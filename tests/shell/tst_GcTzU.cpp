@@ -142,9 +142,38 @@ private slots:
         app().GcList->DeleteOb(1);
         app().GcList->DeleteOb(0);
         led.FillList();
-        QCOMPARE(led.sgFileList->rowCount(), 1); // one empty row
+        QCOMPARE(led.sgFileList->rowCount(), 0); // no row that would look chosen
         QCOMPARE(led.SelectedName(), QString());
-        QCOMPARE(cellText(led, 0, 0), QString());
+        QCOMPARE(led.SelectedRow(), 0);
+    }
+
+    // An empty ledger shows an empty grid, nothing highlighted, and the keyboard is on
+    // "新建信息库": Enter makes the first library. Deleting the last one leads there too.
+    void emptyLedgerStartsAtNewLibrary() {
+        start({});
+        {
+            TGcTzFrm led(frame.get());
+            led.show();
+            QVERIFY(QTest::qWaitForWindowActive(&led));
+            QCOMPARE(led.sgFileList->rowCount(), 0);
+            QVERIFY(led.sgFileList->selectionModel()->selectedIndexes().isEmpty());
+            QCOMPARE(QApplication::focusWidget()->objectName(),
+                     QStringLiteral("fcOutlookBar1OutlookList1Items1"));
+            fx->prompts.answerDialog(newLibrary(QStringLiteral("第一个")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(LedgerNames(), QStringList{QStringLiteral("第一个")});
+            QCOMPARE(led.SelectedName(), QStringLiteral("第一个"));
+        }
+        TGcTzFrm led(frame.get());
+        led.show();
+        QVERIFY(QTest::qWaitForWindowActive(&led));
+        QCOMPARE(QApplication::focusWidget(), led.sgFileList);
+        fx->prompts.answerMessage(MbYes);
+        Click(led, kDelete);
+        QCOMPARE(LedgerNames(), QStringList());
+        QCOMPARE(led.sgFileList->rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+                 QStringLiteral("fcOutlookBar1OutlookList1Items1"));
     }
 
     void commandBarOrder() {
@@ -357,6 +386,22 @@ private slots:
         QCOMPARE(fx->prompts.messages(),
                  QStringList{QStringLiteral("此信息库存在，请用其他信息库")});
         QCOMPARE(LedgerNames(), QStringList{QStringLiteral(" 财务 ")});
+    }
+
+    // The dialog proposes "新建信息库" with the text selected: the name typed replaces it,
+    // and OK as it stands keeps it.
+    void newLibraryNameTypedReplacesTheProposal() {
+        start({});
+        TNewGcFrm frm(frame.get());
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QCOMPARE(QApplication::focusWidget(), frm.GcMcLedt);
+        QCOMPARE(frm.GcMcLedt->selectedText(), QStringLiteral("新建信息库"));
+        QTest::keyClicks(frm.GcMcLedt, QStringLiteral("xz"));
+        QCOMPARE(frm.GcMcLedt->text(), QStringLiteral("xz"));
+        QTest::keyClick(frm.GcMcLedt, Qt::Key_Return);
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(LedgerNames(), QStringList{QStringLiteral("xz")});
     }
 
     void newLibraryRefusesIllegalNames_data() {

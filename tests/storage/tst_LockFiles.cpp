@@ -1,7 +1,8 @@
 // The library lock: who holds it is named, and a lock file a killed maker left empty or half
-// written is taken over, while one a live holder keeps is never.
+// written is taken over once it is old enough, while one a live holder keeps is never.
 #include "LockFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,17 @@ private slots:
         QVERIFY(attempt.message.endsWith(u"不能修改！"_qs));
     }
 
+    // Just made and not yet written, for all this copy can tell: not taken over yet.
+    void youngUnwrittenLockIsUnclear() {
+        const QString lib = dir.filePath(u"young.xxk"_qs);
+        QFile left(LockFileOf(lib));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        const LibraryLockAttempt attempt = TryLockLibrary(lib, u"行政"_qs, u"修改"_qs);
+        QCOMPARE(attempt.state, LibraryLockAttempt::State::Unclear);
+        QVERIFY(attempt.message.contains(u"锁文件的内容不完整"_qs));
+    }
+
     void leftOverLockIsTakenOver_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
@@ -36,13 +48,17 @@ private slots:
     void leftOverLockIsTakenOver() {
         QFETCH(QByteArray, content);
         const QString lib = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".xxk"_qs);
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-20);
         QFile left(LockFileOf(lib));
         QVERIFY(left.open(QIODevice::WriteOnly));
         left.write(content);
+        QVERIFY(left.flush()); // the time is set after the last write
+        QVERIFY(left.setFileTime(past, QFileDevice::FileModificationTime));
         left.close();
         if (QByteArray(QTest::currentDataTag()).contains("take-over")) {
             QFile rmlock(LockFileOf(lib) + u".rmlock"_qs);
             QVERIFY(rmlock.open(QIODevice::WriteOnly));
+            QVERIFY(rmlock.setFileTime(past, QFileDevice::FileModificationTime));
         }
         LibraryLockAttempt attempt = TryLockLibrary(lib, u"行政"_qs, u"修改"_qs);
         QCOMPARE(attempt.state, LibraryLockAttempt::State::Locked);

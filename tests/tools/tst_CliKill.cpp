@@ -20,10 +20,7 @@ private slots:
     void initTestCase() { RegisterDataClasses(); }
 
     void killedImportsLoseNothing() {
-        int kills = 100;
-        const QStringList args = QCoreApplication::arguments();
-        if (const qsizetype i = args.indexOf(u"--kills"_qs); i >= 0 && i + 1 < args.size())
-            kills = args.at(i + 1).toInt();
+        const int kills = JUANXIA_CLI_KILLS;
         const QString lib = dir.filePath(u"信息库文件/行政.xxk"_qs);
         const QString src = dir.filePath(u"来件"_qs);
         TCodeList empty;
