@@ -173,6 +173,8 @@ int runRename(Cli& cli) {
     if (record.NodeStyle != TDocType::DtFolder) {
         if (!IsDocumentName(newName))
             return refuse(JoinLibraryPath(from), illegalCharMessage());
+        if (!DocumentNameFits(newName, record.NodeStyle))
+            return refuse(JoinLibraryPath(from), windowText("文档名称太长，请使用较短的名称！"));
         // The name as it reads back from the library file, so the file keeps matching.
         stored = fromGbk(toGbk(newName));
         QString why;

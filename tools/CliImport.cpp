@@ -32,6 +32,8 @@ QString reasonOf(ImportedFile::Outcome outcome) {
         return QStringLiteral("kind");
     case ImportedFile::Outcome::BadName:
         return QStringLiteral("name");
+    case ImportedFile::Outcome::TooLong:
+        return QStringLiteral("long");
     case ImportedFile::Outcome::Duplicate:
         return QStringLiteral("duplicate");
     case ImportedFile::Outcome::Failed:
@@ -124,6 +126,9 @@ int runImport(Cli& cli) {
             break;
         case ImportedFile::Outcome::BadName:
             message = illegalCharMessage();
+            break;
+        case ImportedFile::Outcome::TooLong:
+            message = QCoreApplication::translate("TTxtFrm", "文档名称太长，请使用较短的名称！");
             break;
         case ImportedFile::Outcome::Duplicate:
             message = QStringLiteral("same content as %1 (--allow-duplicates imports it)")

@@ -296,6 +296,12 @@ and try again.</translation>
         <translation>These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
 </translation>
     </message>
+    <message>
+        <source>下列文件的名称太长，没有导入：
+</source>
+        <translation>The names of these files are too long; they were not imported:
+</translation>
+    </message>
 </context>
 <context>
     <name>TBulkSelection</name>
@@ -1775,6 +1781,14 @@ Replace it?</translation>
 </source>
         <translation>Copying files failed! The files of these %1 documents were not copied:
 </translation>
+    </message>
+    <message>
+        <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
+        <translation>This deletes the node; its documents go to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>文档名称太长，请使用较短的名称！</source>
+        <translation>The document name is too long; please use a shorter name!</translation>
     </message>
 </context>
 <context>

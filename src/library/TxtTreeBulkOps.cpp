@@ -58,6 +58,8 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
     const QString name = ImportedName(info);
     if (!IsDocumentName(info.completeBaseName()) || !IsDocumentName(name))
         return TBatchTarget::Outcome::Refused;
+    if (!DocumentNameFits(name, kind))
+        return TBatchTarget::Outcome::TooLong;
     // The first free identifier from the counter: a file left under one stops the copy, and
     // the counter moves past it.
     for (;;) {
@@ -86,7 +88,8 @@ public:
     bool BeginImport() override {
         place_ = appendPlace(frm_.MTV->Selected());
         folder_ = libraryDocFolder(frm_.LibraryName()); // as DocumentPath has it, once a run
-        return place_.valid;
+        // A folder at the deepest level the library is read back with takes no documents.
+        return place_.valid && placeFits(place_);
     }
 
     QSet<QString> DuplicatesToSkip(const QStringList& paths) override {

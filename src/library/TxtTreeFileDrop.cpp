@@ -66,7 +66,7 @@ public:
         int notDocuments = 0, badNames = 0, failed = 0, noIds = 0;
         for (const ImportedFile& file : import_.Files()) {
             notDocuments += file.outcome == Outcome::NotDocument;
-            badNames += file.outcome == Outcome::BadName;
+            badNames += file.outcome == Outcome::BadName || file.outcome == Outcome::TooLong;
             failed += file.outcome == Outcome::Failed;
             noIds += file.outcome == Outcome::NoIdentifier;
         }

@@ -52,9 +52,9 @@ public:
     // Clears view and fills it from records (may be nullptr) under one root node.
     void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
     // Rebuilds MTV from the library's records after a command reordered or added records
-    // (move up and down, paste, drop). With the setting to keep the place on, the folders
-    // that were open stay open and focus's node (the moved or new record) is selected;
-    // otherwise the tree shows as BuildTree leaves it.
+    // (move up and down, paste, drop). focus's node (the moved or new record; nullptr: the
+    // root) is selected, its folders opened, and the location line shows it. With the setting
+    // to keep the place on, the folders that were open stay open as well.
     void RebuildTree(const TCxOb* focus);
     // Reads the settings file and arms or disarms TimerBak.
     void ReadSettings();

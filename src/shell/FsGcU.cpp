@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,8 +23,9 @@ QString kCaption() {
     return QCoreApplication::translate("TFsGcFrm", "Orra 提示");
 }
 
-// Lets go of the attached library: the pane first, since its nodes point into the records.
-void releaseAttached() {
+} // namespace
+
+void ReleaseAttachedLibrary() {
     AppState& s = app();
     if (s.TxtFrm)
         s.TxtFrm->ClearAttachedPane();
@@ -31,7 +33,13 @@ void releaseAttached() {
     s.FsGcOb = nullptr;
 }
 
-} // namespace
+bool IsAttachedLibrary(const TGcOb* entry, const QString& name) {
+    const AppState& s = app();
+    if (!s.FsCodeList)
+        return false;
+    return (entry && entry == s.FsGcOb) ||
+           s.FsDocPath == libraryDocFolder(name).mid(s.AppPath.size());
+}
 
 void InstallAttachedLedger() {
     TTxtFrm::ShowAttachedLedger = [](QWidget* parent) {
@@ -55,6 +63,7 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
     FsFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FsFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     FsFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FsFileList->horizontalHeader()->setStretchLastSection(true);
     connect(FsFileList, &QTableWidget::cellDoubleClicked, this, &TFsGcFrm::FsFileListDblClickCell);
 
     openBit = new QPushButton(tr("打开信息库"), this);
@@ -89,8 +98,11 @@ void TFsGcFrm::FillList() {
     // more room than the usual 136 pixels.
     const int dateWidth = FillLedgerGrid(*FsFileList, app().GcList.get(), 136);
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    // Room for the vertical scroll bar that a long ledger brings, so that it never pushes
+    // the columns under a horizontal one; the last column takes what is left over.
+    const int scrollBar = FsFileList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
-                                    margins.left() + margins.right() + 4));
+                                    margins.left() + margins.right() + scrollBar + 4));
 }
 
 int TFsGcFrm::SelectedRow() const {
@@ -135,7 +147,7 @@ void TFsGcFrm::openBitClick() {
         return;
     const QString name = fromGbk(entry->Mc);
 
-    releaseAttached();
+    ReleaseAttachedLibrary();
     s.FsCodeList = std::make_unique<TCodeList>();
     s.FsDocPath = libraryDocFolder(name).mid(s.AppPath.size());
     const LoadResult loaded = LoadFromFile(*s.FsCodeList, libraryFile(name), false);

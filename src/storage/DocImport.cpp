@@ -21,8 +21,26 @@ QString ImportedName(const QFileInfo& file) {
     return fromGbk(toGbk(file.completeBaseName()));
 }
 
+bool IsAcceptedDocumentName(const QString& name) {
+    if (!IsPlainFileName(name))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 bool IsDocumentName(const QString& name) {
-    return !name.isEmpty() && IsPlainFileName(name);
+    return !name.isEmpty() && IsAcceptedDocumentName(name);
+}
+
+bool DocumentNameFits(const QString& name, TDocType kind) {
+    const QString longest = DocumentFileName(name, kMaxDocumentId, kind);
+#ifdef Q_OS_WIN
+    return longest.size() <= 255;
+#else
+    return QFile::encodeName(longest).size() <= 255;
+#endif
 }
 
 qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& name, TDocType kind,
@@ -145,6 +163,10 @@ std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
     const QString name = ImportedName(info);
     if (!IsDocumentName(info.completeBaseName()) || !IsDocumentName(name)) {
         walked(info, Outcome::BadName).name = info.completeBaseName();
+        return nullptr;
+    }
+    if (!DocumentNameFits(name, *kind)) {
+        walked(info, Outcome::TooLong).name = name;
         return nullptr;
     }
     if (skip_.contains(info.filePath())) {

@@ -27,9 +27,17 @@ std::optional<TDocType> ImportedKind(const QString& fileName);
 // from the library file, so that the document's file keeps matching its record.
 QString ImportedName(const QFileInfo& file);
 
-// The name rule of documents: a document's name is part of its file name in the document
-// folder, so it must be one plain entry there (see IsPlainFileName) and not empty.
+// The name rule of new documents (imported, made or renamed): a document's name is part of
+// its file name in the document folder, so it must be one plain entry there (see
+// IsPlainFileName), and it holds no control characters (a newline, a tab) that would hide in
+// the tree and break the lines of every list that shows the file's name. Names already
+// stored are left as they are.
+bool IsAcceptedDocumentName(const QString& name);
+// IsAcceptedDocumentName, and not empty: the rule for a name taken from a file's name.
 bool IsDocumentName(const QString& name);
+// Whether a document of kind named so gets a file name the file system takes (255 bytes; on
+// Windows 255 UTF-16 units), whatever identifier the counter gives it.
+bool DocumentNameFits(const QString& name, TDocType kind);
 
 // The counter stops here: the identifier below it is the last one given.
 constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
@@ -61,6 +69,7 @@ struct ImportedFile {
         Added,
         NotDocument,  // of a kind the library does not keep (or a link to a folder)
         BadName,      // its name breaks the name rule
+        TooLong,      // its name would make a file name longer than the file system takes
         Duplicate,    // the caller chose to leave it out: the library holds its content
         Failed,       // the copy failed
         NoIdentifier, // the library's counter has no identifier left: the import stops here

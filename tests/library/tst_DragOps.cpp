@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMimeData>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -442,6 +443,93 @@ private slots:
         QCOMPARE(f.children(QString()), QStringList{u"d"_qs});
         QCOMPARE(f.allFiles().size(), before.size() + 1);
         QVERIFY(f.loadsBack());
+        CHECK_PROMPTS(f);
+    }
+
+    // After a rename, a paste, a move, a drop and a move down the node the command changed is
+    // selected and shown, and the location line names its file.
+    void theLocationLineFollowsTheCommand() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        attachLibrary(f);
+        f.tree().FullCollapse();
+        const auto shows = [&f](const QString& path, const QString& name, qint32 id,
+                                TDocType kind) {
+            TMyTreeNode* n = f.node(path);
+            QVERIFY2(n, qPrintable(path));
+            QCOMPARE(f.tree().Selected(), n);
+            QVERIFY(f.tree().visualItemRect(n).isValid()); // its folders are open
+            QCOMPARE(f.frm->Memo->toPlainText(), u"文档位置："_qs + f.docFile(name, id, kind));
+        };
+        f.select(u"甲/一"_qs);
+        f.prompts.answerInput(u"壹"_qs);
+        f.run("N_EditName");
+        shows(u"甲/壹"_qs, u"壹"_qs, 1, TDocType::DtDoc);
+
+        f.select(u"三"_qs);
+        f.run("N_Copy");
+        f.select(u"乙"_qs);
+        f.run("N_Paste");
+        shows(u"乙/三"_qs, u"三"_qs, 5, TDocType::DtDoc);
+
+        drag(f, u"甲/子/孙"_qs, u"乙/二"_qs); // the tree is built anew, its folders closed
+        shows(u"乙/孙"_qs, u"孙"_qs, 2, TDocType::DtXls);
+
+        dragAttached(f, u"资料/说明"_qs, u"甲"_qs);
+        shows(u"甲/说明"_qs, u"说明"_qs, 6, TDocType::DtDoc);
+
+        const QString dropped = f.outside(u"纪要.doc"_qs);
+        LibraryFixture::touch(dropped, "纪要");
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(dropped)}, pointOf(f, u"乙"_qs));
+        shows(u"乙/纪要"_qs, u"纪要"_qs, 7, TDocType::DtDoc);
+
+        f.select(u"乙/孙"_qs);
+        f.run("N_MoveDown");
+        shows(u"乙/孙"_qs, u"孙"_qs, 2, TDocType::DtXls);
+        QCOMPARE(f.children(u"乙"_qs).indexOf(u"孙"_qs), 1);
+        CHECK_PROMPTS(f);
+    }
+
+    // With the counter used up a file drop stops at the first file: one message, nothing
+    // added, and no box for each of the other files.
+    void filesDroppedStopWhenTheCounterIsUsedUp() {
+        LibraryFixture f;
+        f.setCounter(TTxtFrm::kMaxDocumentId);
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        QList<QUrl> urls;
+        for (const QString& name : {u"甲.doc"_qs, u"乙.doc"_qs, u"丙.xls"_qs}) {
+            LibraryFixture::touch(drop + u'/' + name, "d");
+            urls << QUrl::fromLocalFile(drop + u'/' + name);
+        }
+        const QStringList files = f.allFiles();
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
+        QCOMPARE(f.children(QString()), QStringList());
+        QCOMPARE(f.allFiles(), files);
+        CHECK_PROMPTS(f);
+    }
+
+    // Files whose names cannot be document names (a control character, too long a name) are
+    // left out and counted.
+    void filesWithRefusedNames() {
+        LibraryFixture f;
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        const QStringList names{u"两\n行.doc"_qs, QString(81, u'长') + u".doc"_qs, u"好.xls"_qs};
+        QList<QUrl> urls;
+        for (const QString& name : names) {
+            LibraryFixture::touch(drop + u'/' + name, "d");
+            urls << QUrl::fromLocalFile(drop + u'/' + name);
+        }
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"有 2 个文件没有导入：\n2 个文件的名称不能作为文档名称"_qs});
+        QCOMPARE(f.children(QString()), QStringList{u"好"_qs});
         CHECK_PROMPTS(f);
     }
 

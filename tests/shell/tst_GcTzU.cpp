@@ -1,15 +1,18 @@
 // The ledger window: every command with its messages and its effects in memory and on disk.
 #include "AppEnd.h"
 #include "CreDate.h"
+#include "FsGcU.h"
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "InputU.h"
 #include "MainU.h"
+#include "MyTV.h"
 #include "NewGcU.h"
 #include "ShellFixture.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -451,6 +454,59 @@ private slots:
         QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("甲"))));
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("乙"))));
         QCOMPARE(ReadBytes(ledgerFile()), ledger); // the ledger is written at the end only
+    }
+
+    // Deleting or renaming the attached library closes the attached pane first: its tree
+    // would go on copying from files that are gone or under another name.
+    void deleteOrRenameTheAttachedLibraryClosesThePane_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete") << kDelete;
+        QTest::newRow("rename") << kRename;
+    }
+    void deleteOrRenameTheAttachedLibraryClosesThePane() {
+        QFETCH(QString, command);
+        start({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        openThroughFrame(1);
+        const auto attach = [this](int row) {
+            fx->prompts.answerDialog([row](QDialog& d) {
+                auto& led = dynamic_cast<TFsGcFrm&>(d);
+                led.SelectRow(row);
+                led.openBit->click();
+                return d.result();
+            });
+            app().TxtFrm->findChild<QAction*>(QStringLiteral("N_OpenFS"))->trigger();
+        };
+        attach(2);
+        TMyTreeView* pane = app().TxtFrm->TvMB;
+        QCOMPARE(pane->ItemAt(0)->Text(), QStringLiteral("乙"));
+        const int shown = pane->ItemsCount();
+        TGcTzFrm led(frame.get());
+        // Another library goes or changes its name: the pane stays.
+        led.SelectRow(3);
+        if (command == kDelete)
+            fx->prompts.answerMessage(MbYes);
+        else
+            fx->prompts.answerDialog(newName(QStringLiteral("丁")));
+        Click(led, command);
+        QCOMPARE(pane->ItemsCount(), shown);
+        QVERIFY(app().FsCodeList);
+
+        led.SelectRow(2);
+        if (command == kDelete)
+            fx->prompts.answerMessage(MbYes);
+        else
+            fx->prompts.answerDialog(newName(QStringLiteral("戊")));
+        Click(led, command);
+        QCOMPARE(pane->ItemsCount(), 0);
+        QVERIFY(!app().FsCodeList);
+        QVERIFY(!app().FsGcOb);
+        QVERIFY(!app().TxtFrm->N_CloseFS->isEnabled());
+        QCOMPARE(LedgerNames().size(), command == kDelete ? 1 : 3);
+        // The library can be attached again under its new name.
+        if (command == kRename) {
+            attach(2);
+            QCOMPARE(pane->ItemAt(0)->Text(), QStringLiteral("戊"));
+        }
     }
 
     void deleteOpenLibraryRefused() {
