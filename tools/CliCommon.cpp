@@ -2,6 +2,7 @@
 
 #include "DocFiles.h"
 #include "DocImport.h"
+#include "DocKinds.h"
 #include "Gbk.h"
 #include "StoredFile.h"
 
@@ -192,9 +193,7 @@ bool LibraryEdit::save(bool toTrash) {
 }
 
 QString KindName(TDocType kind) {
-    const EnumInfo& info = enumInfo(static_cast<TDocType*>(nullptr));
-    const auto ordinal = size_t(kind);
-    return ordinal < info.names.size() ? QString::fromLatin1(info.names[ordinal]) : QString();
+    return QString::fromLatin1(DocKindName(kind));
 }
 
 QString TooDeepMessage() {

@@ -122,7 +122,7 @@ int runImport(Cli& cli) {
         QString message;
         switch (file.outcome) {
         case ImportedFile::Outcome::NotDocument:
-            message = QStringLiteral("not a kind the library keeps (.doc, .xls)");
+            message = QStringLiteral("not a kind the library keeps");
             break;
         case ImportedFile::Outcome::BadName:
             message = illegalCharMessage();

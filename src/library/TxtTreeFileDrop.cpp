@@ -1,10 +1,10 @@
 // Files and folders dropped on the library tree from a file manager or the desktop. Each
-// Word (.doc) and Excel (.xls) file is imported by the rules of every import (DocImport.h):
-// the name is the file's name without its extension, the identifier comes from the library's
-// counter past any file already there, and the library keeps its own copy. A dropped folder becomes
-// a folder of the tree holding its documents and subfolders. Everything else is skipped, and one
-// message at the end says what was skipped and why. Files whose content the library holds already
-// are asked about once, before anything is imported.
+// document of a kind the library keeps (DocKinds.h) is imported by the rules of every import
+// (DocImport.h): the name is the file's name without its extension, the identifier comes from
+// the library's counter past any file already there, and the library keeps its own copy. A
+// dropped folder becomes a folder of the tree holding its documents and subfolders. Everything
+// else is skipped, and one message at the end says what was skipped and why. Files whose
+// content the library holds already are asked about once, before anything is imported.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
@@ -80,8 +80,7 @@ public:
             return;
         QStringList why;
         if (notDocuments)
-            why << QCoreApplication::translate("TTxtFrm",
-                                               "%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档")
+            why << QCoreApplication::translate("TTxtFrm", "%1 个不是信息库能保存的文档")
                        .arg(notDocuments);
         if (badNames)
             why << QCoreApplication::translate("TTxtFrm", "%1 个文件的名称不能作为文档名称")

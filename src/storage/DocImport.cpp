@@ -1,6 +1,7 @@
 #include "DocImport.h"
 
 #include "DocFiles.h"
+#include "DocKinds.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 
@@ -9,16 +10,11 @@
 #include <algorithm>
 
 std::optional<TDocType> ImportedKind(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0)
-        return TDocType::DtDoc;
-    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        return TDocType::DtXls;
-    return std::nullopt;
+    return DocKindOfFile(fileName);
 }
 
 QString ImportedName(const QFileInfo& file) {
-    return fromGbk(toGbk(file.completeBaseName()));
+    return fromGbk(toGbk(DocumentNameOfFile(file.filePath())));
 }
 
 bool IsAcceptedDocumentName(const QString& name) {
