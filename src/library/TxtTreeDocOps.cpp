@@ -177,7 +177,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
         return;
     if (!DuplicatesToSkip(frm, {source}).isEmpty())
         return;
-    const QString name = ImportedName(info);
+    const QString name = ImportedName(QFileInfo(source));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (id == 0)
         return;

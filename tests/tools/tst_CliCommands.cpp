@@ -64,12 +64,12 @@ class tst_CliCommands : public QObject {
         QVERIFY(writeFile(docs + u"表_2.xls"_qs, "sheet"));
         QVERIFY(writeFile(docs + u"说明_3.doc"_qs, "notes"));
         QVERIFY(writeFile(at(u"新.doc"_qs), "new"));
-        QVERIFY(writeFile(at(u"x.txt"_qs), "text"));
+        QVERIFY(writeFile(at(u"x.bin"_qs), "text"));
         QVERIFY(writeFile(at(u"bad:name.doc"_qs), "bad"));
         QVERIFY(writeFile(at(u"dup.doc"_qs), "report"));
         QVERIFY(writeFile(at(u"tree/a.doc"_qs), "a"));
         QVERIFY(writeFile(at(u"tree/sub/b.XLS"_qs), "b"));
-        QVERIFY(writeFile(at(u"tree/sub/c.txt"_qs), "c"));
+        QVERIFY(writeFile(at(u"tree/sub/c.bin"_qs), "c"));
     }
 
     // Runs a command on the case's library ("L" in args stands for it, "S/" for the source
@@ -109,16 +109,16 @@ private slots:
             << u"合同{2024{报告#1} 表#2.x 2025{一月{新#4}}} 空{} a/b{} 说明#3"_qs;
         QTest::newRow("a folder tree, other kinds skipped")
             << QStringList{u"import"_qs, u"L"_qs, u"S/tree"_qs, into, u"空"_qs} << 1
-            << u"c.txt: not a kind"_qs
+            << u"c.bin: not a kind"_qs
             << u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#4.x} a#5}} a/b{} 说明#3"_qs;
         QTest::newRow("an escaped slash names the folder a/b")
             << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs, into, u"a\\/b"_qs} << 0
             << u"a\\/b/新"_qs << u"合同{2024{报告#1} 表#2.x} 空{} a/b{新#4} 说明#3"_qs;
         QTest::newRow("some skipped: 1")
-            << QStringList{u"import"_qs, u"L"_qs, u"S/x.txt"_qs, u"S/新.doc"_qs} << 1
+            << QStringList{u"import"_qs, u"L"_qs, u"S/x.bin"_qs, u"S/新.doc"_qs} << 1
             << u"1 added, 1 skipped"_qs << kStart + u" 新#4"_qs;
         QTest::newRow("nothing to add: 2")
-            << QStringList{u"import"_qs, u"L"_qs, u"S/x.txt"_qs} << 2 << u"0 added"_qs << kStart;
+            << QStringList{u"import"_qs, u"L"_qs, u"S/x.bin"_qs} << 2 << u"0 added"_qs << kStart;
         QTest::newRow("the name rule") << QStringList{u"import"_qs, u"L"_qs, u"S/bad:name.doc"_qs}
                                        << 2 << u"非法字符"_qs << kStart;
         QTest::newRow("a duplicate is skipped")
@@ -168,7 +168,7 @@ private slots:
         const QJsonArray skipped = json[u"skipped"_qs].toArray();
         QCOMPARE(skipped.size(), 1);
         QCOMPARE(skipped[0][u"reason"_qs].toString(), u"kind"_qs);
-        QVERIFY(skipped[0][u"source"_qs].toString().endsWith(u"c.txt"_qs));
+        QVERIFY(skipped[0][u"source"_qs].toString().endsWith(u"c.bin"_qs));
     }
 
     void mkdir_data() {

@@ -40,7 +40,7 @@ private slots:
         const QString lib = libraryFile(u"行政"_qs);
         QVERIFY(SaveToFile(TCodeList(), lib, 10000, false));
         // 来件/合同/{采购合同.doc, 附件/名单.xls}, 来件/财务/{年度报告.doc, 收支.xls},
-        // 来件/说明.txt
+        // 来件/说明.bin
         const QString in = f.outside(u"来件"_qs);
         const auto real = [](const QString& name) {
             return readFile(fixturePath(u"documents/"_qs + name));
@@ -49,13 +49,13 @@ private slots:
         QVERIFY(writeFile(in + u"/合同/附件/名单.xls"_qs, real(u"名单.xls"_qs)));
         QVERIFY(writeFile(in + u"/财务/年度报告.doc"_qs, real(u"年度报告.doc"_qs)));
         QVERIFY(writeFile(in + u"/财务/收支.xls"_qs, real(u"收支.xls"_qs)));
-        QVERIFY(writeFile(in + u"/说明.txt"_qs, "不是文档"));
+        QVERIFY(writeFile(in + u"/说明.bin"_qs, "不是文档"));
 
         const auto step = [&](const QStringList& args, int code) {
             const Run r = cli(QStringList(args).replaceInStrings(u"$L"_qs, lib));
             QVERIFY2(r.code == code, qPrintable(args.join(u' ') + u": "_qs + r.said()));
         };
-        step({u"import"_qs, u"$L"_qs, in + u"/合同"_qs, in + u"/财务"_qs, in + u"/说明.txt"_qs,
+        step({u"import"_qs, u"$L"_qs, in + u"/合同"_qs, in + u"/财务"_qs, in + u"/说明.bin"_qs,
               u"--into"_qs, u"2024/收件"_qs},
              1);
         step({u"mv"_qs, u"$L"_qs, u"2024/收件/财务/收支"_qs, u"2024/收件/合同"_qs}, 0);
