@@ -146,16 +146,35 @@ bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
         complain(why);
         return false;
     }
-    // As the library window opens a library: what a killed run left is put right first.
+    // As the library window opens a library: what a session that did not end cleanly left is
+    // put right first.
     saved_ = DocumentsOf(records);
     const DocFolder folder(where.docFolder);
-    folder.restore(saved_);
+    leftOpen_ = folder.sessionLeftOpen();
+    if (leftOpen_) {
+        QStringList unnamed;
+        folder.restore(saved_, &unnamed);
+        RemoveCopyLeftovers(folder.folder(), unnamed);
+    }
     folder.purge(true);
     return true;
 }
 
+void LibraryEdit::changingFolder() {
+    if (leftOpen_ || marked_)
+        return;
+    const DocFolder folder(where.docFolder);
+    // A library may have lost its document folder, or never had one: the mark needs it.
+    QDir().mkpath(folder.folder());
+    folder.markSessionOpen();
+    marked_ = true;
+}
+
 bool LibraryEdit::hold(const DocKey& doc) {
-    return IsDocumentName(doc.name) && DocFolder(where.docFolder).hold(DocumentFileName(doc));
+    if (!IsDocumentName(doc.name))
+        return false;
+    changingFolder();
+    return DocFolder(where.docFolder).hold(DocumentFileName(doc));
 }
 
 bool LibraryEdit::renameFile(const DocKey& from, const DocKey& to, QString& why) {
@@ -167,6 +186,7 @@ bool LibraryEdit::renameFile(const DocKey& from, const DocKey& to, QString& why)
         why = QStringLiteral("%1: no such document file").arg(source);
         return false;
     }
+    changingFolder();
     std::error_code ec;
     std::filesystem::create_hard_link(QFile::encodeName(source).toStdString(),
                                       QFile::encodeName(target).toStdString(), ec);
@@ -189,7 +209,16 @@ bool LibraryEdit::save(bool toTrash) {
     for (const QString& file : std::as_const(renamedFrom_))
         QFile::remove(file);
     folder.purge(toTrash);
+    if (marked_)
+        folder.markSessionEnded();
+    marked_ = false;
     return true;
+}
+
+void LibraryEdit::leaveUnchanged() {
+    if (marked_)
+        DocFolder(where.docFolder).markSessionEnded();
+    marked_ = false;
 }
 
 QString KindName(TDocType kind) {

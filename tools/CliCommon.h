@@ -66,10 +66,16 @@ LibraryArg libraryArg(const Cli& cli, const QString& arg);
 bool loadStored(tcxlist& list, const QString& file, const CliPrompter& prompts, QString& why);
 
 // A library opened to be changed, as the library window opens one: locked (refused with the
-// window's message when another copy holds it), loaded, and its document folder brought in
-// step with the saved records (held files of a run that was killed come back, those of a run
-// that saved are ended). Deleted documents' files are held until save() has written the
-// records; renamed documents keep their old file until then too.
+// window's message when another copy holds it), loaded, and, when the last session with it
+// did not end cleanly, its document folder brought in step with the saved records (held
+// files come back, what a killed copy left half written goes). Deleted documents' files are
+// held until save() has written the records; renamed documents keep their old file until
+// then too.
+//
+// A run that changes the document folder marks the session open first, as the window does,
+// and takes the mark away once the records are saved: a run that is killed or cannot save
+// leaves it, so that the window's next open looks for the copies no record names. A mark an
+// earlier session left stays for the window, which alone can ask what to do with such files.
 class LibraryEdit {
 public:
     // false, having said why, when the library cannot be changed.
@@ -78,6 +84,8 @@ public:
     TCodeList records;
     LibraryArg where;
 
+    // Marks the session open, before anything in the document folder changes.
+    void changingFolder();
     // Takes a deleted document's file out of the document folder until the save.
     bool hold(const DocKey& doc);
     // A renamed document: its file under the new name too (a hard link where the file system
@@ -87,10 +95,14 @@ public:
     // toTrash) and the old names of renamed files. When the records cannot be written, the
     // held files come back and the new names go, and the library stays as it was.
     bool save(bool toTrash);
+    // Takes this run's mark away when it changed the document folder in no way after all.
+    void leaveUnchanged();
 
 private:
     LibraryLockAttempt lock_;
     QList<DocKey> saved_;
+    bool leftOpen_ = false; // an earlier session left its mark
+    bool marked_ = false;   // this run marked the session open
     QStringList renamedFrom_;
     QStringList renamedTo_;
 };

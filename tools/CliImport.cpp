@@ -107,6 +107,8 @@ int runImport(Cli& cli) {
     }
 
     QHash<const TCodeOb*, QStringList> paths;
+    if (!sources.isEmpty())
+        edit.changingFolder();
     for (const QFileInfo& info : std::as_const(sources))
         if (std::unique_ptr<TCodeOb> record = import.Import(info)) {
             pathsBelow(*record, QStringList(*intoNames) << fromGbk(record->Mc), paths);
@@ -144,7 +146,9 @@ int runImport(Cli& cli) {
         skipped.push_back({file.source, reasonOf(file.outcome), message});
     }
 
-    if ((added > 0 || !made.isEmpty()) && !edit.save(true)) {
+    if (added == 0 && made.isEmpty()) {
+        edit.leaveUnchanged();
+    } else if (!edit.save(true)) {
         import.RemoveCopies();
         return kNothing;
     }

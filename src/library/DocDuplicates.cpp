@@ -6,6 +6,9 @@
 #include "TxtTreeU.h"
 
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 TDuplicateCheck LibraryDuplicateCheck(const TTxtFrm& frm) {
     return TDuplicateCheck(app().CurCodeList.get(), libraryDocFolder(frm.LibraryName()),
@@ -38,15 +41,47 @@ bool AskImportDuplicates(const std::vector<DuplicateImport>& found) {
     return showMessage(text, txtops::caption(), MsgIcon::Question, MbYes | MbNo, MbNo) == MbYes;
 }
 
-QSet<QString> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files) {
+std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files) {
     if (!app().CheckDuplicates || files.isEmpty())
-        return {};
+        return QSet<QString>();
     TDuplicateCheck check = LibraryDuplicateCheck(frm);
+    // The files are read and hashed on a worker, while the window stays responsive and a
+    // progress window (shown once the work lasts) offers Cancel. The worker touches only
+    // files; the records are read here, once it is done.
+    std::vector<QStringList> same(size_t(files.size()));
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        for (qsizetype i = 0; i < files.size() && !stop; ++i) {
+            same[size_t(i)] = check.SameContent(files[i]);
+            ++done;
+        }
+    }));
+    worker->start();
+    // Most checks are over before anyone could tell: they show nothing.
+    if (!worker->wait(QDeadlineTimer(kDuplicatesQuietMs))) {
+        std::unique_ptr<ProgressWindow> progress = prompter().createProgress();
+        progress->setCancelable(true);
+        progress->setShowDelay(kDuplicatesShowAfterMs);
+        progress->setMaximum(int(files.size()));
+        progress->setLabel(QObject::tr("正在查找内容相同的文档..."));
+        progress->show();
+        int shown = 0;
+        do {
+            for (const int now = done; shown < now; ++shown)
+                progress->step();
+            if (progress->canceled())
+                stop = true;
+        } while (!worker->wait(QDeadlineTimer(20)));
+        if (stop || progress->canceled())
+            return std::nullopt;
+    }
+
     std::vector<DuplicateImport> found;
-    for (const QString& file : files) {
-        std::vector<TDuplicateCheck::Match> existing = check.Find(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        std::vector<TDuplicateCheck::Match> existing = check.Named(same[size_t(i)]);
         if (!existing.empty())
-            found.push_back({file, std::move(existing)});
+            found.push_back({files[i], std::move(existing)});
     }
     QSet<QString> skip;
     if (!AskImportDuplicates(found))

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class TTxtFrm;
@@ -26,5 +27,12 @@ bool AskImportDuplicates(const std::vector<DuplicateImport>& found);
 
 // The whole check of an import of files into frm's library: finds the files whose content
 // the library holds, asks once about all of them, and returns those the user chose to skip
-// (none when the setting is off, nothing was found or the user imports them anyway).
-QSet<QString> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files);
+// (none when the setting is off, nothing was found or the user imports them anyway). The
+// files are hashed on a worker thread behind a progress window with Cancel; nullopt when the
+// user cancelled, and the import then stops before it copies anything.
+std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files);
+
+// How long the search for duplicates runs before it takes input with a progress window
+// (which offers Cancel), and how much longer before that window shows.
+inline constexpr int kDuplicatesQuietMs = 50;
+inline constexpr int kDuplicatesShowAfterMs = 350;

@@ -42,11 +42,16 @@ public:
 
     // Asks once about the dropped files whose content the library holds already; those
     // are then left out when the user says so.
-    void checkDuplicates(const QFileInfoList& dropped) {
+    // False when the user cancelled the search: nothing is imported.
+    bool checkDuplicates(const QFileInfoList& dropped) {
         QStringList files;
         for (const QFileInfo& info : dropped)
             files << DocumentsToImport(info);
-        import_.SetSkipped(DuplicatesToSkip(frm_, files));
+        std::optional<QSet<QString>> skip = DuplicatesToSkip(frm_, files);
+        if (!skip)
+            return false;
+        import_.SetSkipped(std::move(*skip));
+        return true;
     }
 
     void showProgress(int files) {
@@ -121,8 +126,9 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         return;
 
     FileDropImport import(*this);
-    if (app().CheckDuplicates) // spares the walk through dropped folders
-        import.checkDuplicates(dropped);
+    // The check spares the walk through dropped folders when it is off.
+    if (app().CheckDuplicates && !import.checkDuplicates(dropped))
+        return;
     int files = 0;
     for (const QFileInfo& info : dropped)
         files += CountImportFiles(info);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -20,9 +21,14 @@ struct CachedHash {
     QByteArray hash;
 };
 
+// Filled by a worker that hashes while the user waits, read by later checks.
 QHash<QString, CachedHash>& hashCache() {
     static QHash<QString, CachedHash> cache;
     return cache;
+}
+std::mutex& hashCacheMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 } // namespace
@@ -33,9 +39,12 @@ QByteArray DocumentContentHash(const QString& path) {
         return {};
     const QString key = info.absoluteFilePath();
     const QDateTime modified = info.lastModified();
-    auto it = hashCache().constFind(key);
-    if (it != hashCache().constEnd() && it->size == info.size() && it->modified == modified)
-        return it->hash;
+    {
+        const std::lock_guard lock(hashCacheMutex());
+        auto it = hashCache().constFind(key);
+        if (it != hashCache().constEnd() && it->size == info.size() && it->modified == modified)
+            return it->hash;
+    }
     QFile file(key);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -43,6 +52,7 @@ QByteArray DocumentContentHash(const QString& path) {
     if (!hash.addData(&file))
         return {};
     const QByteArray result = hash.result();
+    const std::lock_guard lock(hashCacheMutex());
     hashCache().insert(key, CachedHash{info.size(), modified, result});
     return result;
 }
@@ -100,21 +110,21 @@ qint32 fileId(const QString& file) {
 
 } // namespace
 
-std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source) {
+QStringList TDuplicateCheck::SameContent(const QString& source) {
     if (!indexed_)
         indexFolder();
-    std::vector<Match> found;
+    QStringList files;
     if (bySize_.empty()) // a library with no files yet holds no copy of anything
-        return found;
+        return files;
     const QFileInfo info(source);
     if (!info.isFile())
-        return found;
+        return files;
     const auto same = bySize_.find(info.size());
     if (same == bySize_.end())
-        return found;
+        return files;
     const QByteArray wanted = DocumentContentHash(source);
     if (wanted.isEmpty())
-        return found;
+        return files;
     if (!same->hashed) {
         same->hashed = true;
         for (const QString& file : std::as_const(same->files)) {
@@ -123,20 +133,26 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
                 same->byHash.insert(hash, file);
         }
     }
-    std::vector<const Record*> hits;
     const auto [first, last] = std::as_const(same->byHash).equal_range(wanted);
-    for (auto it = first; it != last; ++it) {
+    for (auto it = first; it != last; ++it)
+        files << *it;
+    return files;
+}
+
+std::vector<TDuplicateCheck::Match> TDuplicateCheck::Named(const QStringList& files) {
+    std::vector<const Record*> hits;
+    for (const QString& file : files) {
         if (!named_)
             nameDocuments();
         // The first document in the library whose file it is; a file no record names is no
         // document.
         const Record* owner = nullptr;
-        const auto [from, to] = byId_.equal_range(fileId(*it));
+        const auto [from, to] = byId_.equal_range(fileId(file));
         for (auto doc = from; doc != to; ++doc) {
             const TCodeOb* ob = doc->second.record;
             const QString name = fromGbk(ob->Mc);
             if ((!owner || doc->second.order < owner->order) && IsPlainFileName(name) &&
-                DocumentFileName(name, ob->ID, ob->NodeStyle) == *it)
+                DocumentFileName(name, ob->ID, ob->NodeStyle) == file)
                 owner = &doc->second;
         }
         if (owner)
@@ -144,6 +160,7 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
     }
     std::sort(hits.begin(), hits.end(),
               [](const Record* a, const Record* b) { return a->order < b->order; });
+    std::vector<Match> found;
     for (const Record* hit : hits) {
         const QString name = fromGbk(hit->record->Mc);
         found.push_back(
@@ -151,4 +168,8 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
              folder_ + DocumentFileName(name, hit->record->ID, hit->record->NodeStyle)});
     }
     return found;
+}
+
+std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source) {
+    return Named(SameContent(source));
 }

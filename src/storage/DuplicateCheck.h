@@ -29,6 +29,11 @@ public:
     // The library's documents whose file has the content of the file at source, in the
     // library's order.
     std::vector<Match> Find(const QString& source);
+    // Find in two halves: the files of the document folder with the content of the file at
+    // source, found by reading files only (so on any thread, one at a time), and the
+    // documents of the library those files are, found from the records (on their thread).
+    QStringList SameContent(const QString& source);
+    std::vector<Match> Named(const QStringList& files);
 
 private:
     // A document of the library, as the walk of the records found it.
@@ -59,5 +64,5 @@ private:
 };
 
 // The content hash of the file at path, kept for the run while its size and time stay the
-// same; empty when it cannot be read.
+// same; empty when it cannot be read. Safe to call from any thread.
 QByteArray DocumentContentHash(const QString& path);

@@ -5,6 +5,7 @@
 // node its family's picture.
 #include "BackupJob.h"
 #include "BatchU.h"
+#include "CheckLibU.h"
 #include "LibraryBackup.h"
 #include "LibraryCheck.h"
 #include "LibraryFixture.h"
@@ -211,6 +212,33 @@ private slots:
         QCOMPARE(LibraryFixture::content(out + u"/笔记.memo"_qs), QByteArray("笔记"));
         QVERIFY(CheckLibrary(f.records(), f.docFolder()).clean());
         CHECK_PROMPTS(f);
+    }
+
+    // The check registers the files it finds under the names the library gives its
+    // documents: a file that does not carry that name exactly (leading zeros in its number,
+    // its extension in capitals) is renamed, and the library is clean afterwards.
+    void checkRegistersUnderTheLibrarysNames() {
+        LibraryFixture f;
+        f.setCounter(1);
+        LibraryFixture::touch(f.docFolder() + u"旧_007.doc"_qs, "a");
+        LibraryFixture::touch(f.docFolder() + u"扫描_3.PDF"_qs, "b");
+        LibraryFixture::touch(f.docFolder() + u"表_4.xlsx"_qs, "c");
+        f.open();
+        f.prompts.answerDialog([](QDialog& d) {
+            auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
+            dlg.bbtnAdopt->click();
+            dlg.bbtnClose->click();
+            return d.result();
+        });
+        f.run("N_CheckLib");
+        CHECK_PROMPTS(f);
+        const LibraryCheckReport report = CheckLibrary(f.records(), f.docFolder());
+        QVERIFY2(report.clean(), report.toJson().constData());
+        QCOMPARE(report.documents, 3);
+        const Seen table = seen(f, u"未登记文档/表"_qs);
+        QCOMPARE(table.kind, TDocType::DtXlsx);
+        QCOMPARE(table.id, 4);
+        QCOMPARE(seen(f, u"未登记文档/扫描"_qs).kind, TDocType::DtPdf);
     }
 };
 

@@ -2,6 +2,7 @@
 // the program writes: one table of cases per command, refusals included, each checked by its
 // status, what it said, the library read back and the document folder.
 #include "CliRun.h"
+#include "DocFolder.h"
 #include "ObjectStream.h"
 
 #include <QDirIterator>
@@ -89,6 +90,8 @@ class tst_CliCommands : public QObject {
         QStringList missing;
         QVERIFY2(everyFileThere(lib, &missing), qPrintable(missing.join(u' ')));
         QVERIFY(!QFileInfo::exists(lib + u".lock"_qs));
+        // A run that ends as it should leaves the library as after a clean end.
+        QVERIFY(!DocFolder(docs).sessionLeftOpen());
     }
 
 private slots:
@@ -151,6 +154,24 @@ private slots:
         check({u"import"_qs, u"L"_qs, u"S/新.doc"_qs}, 0, u"新_5.doc"_qs, kStart + u" 新#5"_qs);
         QCOMPARE(readFile(docs + u"新_4.doc"_qs), QByteArray("left"));
         QCOMPARE(readFile(docs + u"新_5.doc"_qs), QByteArray("new"));
+    }
+
+    // A library whose last session did not end cleanly: a run puts right what it can (the
+    // held file of a saved document comes back, a killed copy's temporary goes) and leaves the
+    // mark for the window, which asks what to do with the file no record names.
+    void runAfterAnUncleanEnd() {
+        const DocFolder folder(docs);
+        folder.markSessionOpen();
+        QVERIFY(folder.hold(u"说明_3.doc"_qs));
+        QVERIFY(writeFile(docs + u"孤_9.doc"_qs, "unsaved"));
+        QVERIFY(writeFile(docs + u".juanxia-999999999-1.part"_qs, "cut sh"));
+        const Run r = cli({u"import"_qs, lib, at(u"新.doc"_qs)});
+        QVERIFY2(r.code == 0, qPrintable(r.said()));
+        QCOMPARE(outlineOf(lib), kStart + u" 新#4"_qs);
+        QVERIFY(everyFileThere(lib));
+        QCOMPARE(filesIn(docs), QStringList({u"孤_9.doc"_qs, u"报告_1.doc"_qs, u"新_4.doc"_qs,
+                                             u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+        QVERIFY(folder.sessionLeftOpen());
     }
 
     void importJson() {

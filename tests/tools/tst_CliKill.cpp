@@ -3,9 +3,11 @@
 // takes over the lock the killed one left, and a last run that is left alone imports
 // everything.
 #include "CliRun.h"
+#include "DocFolder.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -23,6 +25,8 @@ private slots:
         const int kills = JUANXIA_CLI_KILLS;
         const QString lib = dir.filePath(u"信息库文件/行政.xxk"_qs);
         const QString src = dir.filePath(u"来件"_qs);
+        const QString docs = dir.filePath(u"信息库文件/行政/"_qs);
+        const DocFolder folder(docs);
         TCodeList empty;
         QVERIFY(QDir().mkpath(QFileInfo(lib).absolutePath()));
         QVERIFY(SaveToFile(empty, lib, 10000, false));
@@ -60,6 +64,18 @@ private slots:
             // An import reaches the library whole or not at all.
             const int now = int(ListDocuments(&records).size());
             QVERIFY2(now == documents || now == documents + 1000, qPrintable(where));
+            // Copies no record names are there only with the mark of a session that did not
+            // end cleanly, so that the window's next open finds them. They go, with the mark,
+            // as when the user has the window delete them.
+            const QStringList there = QDir(docs).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(there.size() == now || folder.sessionLeftOpen(), qPrintable(where));
+            QSet<QString> named;
+            for (const DocumentEntry& doc : ListDocuments(&records))
+                named.insert(DocumentFileName(doc.name, doc.record->ID, doc.record->NodeStyle));
+            for (const QString& file : there)
+                if (!named.contains(file))
+                    QVERIFY(QFile::remove(docs + file));
+            folder.markSessionEnded();
             completed += now != documents;
             documents = now;
         }
