@@ -17,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace backup {
@@ -76,6 +77,27 @@ Stamp stampOf(const NativePath& path) {
     return s;
 }
 
+// Removes a file; true when it is gone.
+bool removeEntry(const NativePath& path) {
+#ifdef Q_OS_UNIX
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
+#else
+    std::error_code e;
+    std::filesystem::remove(path, e);
+    return !e;
+#endif
+}
+
+// Removes a file or a folder with everything in it.
+void removeAll(const NativePath& path) {
+    std::error_code e;
+#ifdef Q_OS_UNIX
+    std::filesystem::remove_all(std::filesystem::path(path.toStdString()), e);
+#else
+    std::filesystem::remove_all(path, e);
+#endif
+}
+
 // Links target to source; the error, if any.
 std::error_code link(const NativePath& source, const NativePath& target) {
 #ifdef Q_OS_UNIX
@@ -117,13 +139,30 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
     const NativePath docs = native(documentFolderIn(working, library));
     const NativePath live = native(s.liveFolder);
 
-    Generation previous;
+    // A working folder taken from the spare holds the documents of an older backup, each as
+    // its list says: what still has that size and time in the library stays.
+    QHash<QString, DocumentStamp> inFolder;
+    Manifest recycled;
+    const bool recycledFolder = readList(working, &recycled);
+    if (recycledFolder)
+        for (const DocumentStamp& d : recycled.documents)
+            if (!d.missing())
+                inFolder.insert(d.fileName, d);
+
+    // The newest complete backup, read only when a document is not in the folder already.
+    bool previousRead = false;
     QHash<QString, DocumentStamp> before;
-    if (newestGeneration(library, &previous))
+    NativePath earlier;
+    const auto readPrevious = [&] {
+        previousRead = true;
+        Generation previous;
+        if (!newestGeneration(library, &previous))
+            return;
         for (const DocumentStamp& d : previous.manifest.documents)
             if (!d.missing())
                 before.insert(d.fileName, d);
-    const NativePath earlier = native(previous.documentFolder);
+        earlier = native(previous.documentFolder);
+    };
 
     bool links = g_hardLinks;
     QSet<QString> seen;
@@ -142,8 +181,21 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
             d.time = stamp.time;
         }
         s.manifest.documents.append(d);
+        const auto there = inFolder.constFind(d.fileName);
+        if (there != inFolder.cend()) {
+            if (stamp.file && there->size == d.size && there->time == d.time) {
+                const Stamp kept = stampOf(entry);
+                if (kept.file && kept.size == d.size) {
+                    ++s.shared;
+                    continue;
+                }
+            }
+            removeEntry(entry); // an older state of the document
+        }
         if (!stamp.file)
             continue; // the library has no file for it: the list says so
+        if (!previousRead)
+            readPrevious();
         if (links) {
             const auto old = before.constFind(d.fileName);
             if (old != before.cend() && old->size == d.size && old->time == d.time &&
@@ -160,6 +212,15 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
                 links = false;
         }
         s.copies.append({index, key, false});
+    }
+    // What else the spare held: documents these records no longer name, anything unlisted.
+    if (recycledFolder) {
+        const QString folder = documentFolderIn(working, library);
+        const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                         QDir::Hidden | QDir::System);
+        for (const QString& name : names)
+            if (!seen.contains(name))
+                removeAll(native(folder + name));
     }
     return s;
 }
