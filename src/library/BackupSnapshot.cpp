@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DocFiles.h"
 #include "FileUtils.h"
+#include "SnapshotFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,15 +11,7 @@
 #include <QHash>
 #include <QSet>
 
-#include <filesystem>
 #include <system_error>
-
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace backup {
 
@@ -26,90 +19,6 @@ namespace {
 
 std::atomic<bool> g_hardLinks{true};
 std::function<void()> g_copyHook;
-
-// Paths as the system takes them, made once per folder and per name: a snapshot looks at
-// and links many thousands of files on the window's thread.
-#ifdef Q_OS_UNIX
-using NativePath = QByteArray;
-NativePath native(const QString& path) {
-    return QFile::encodeName(path);
-}
-#else
-using NativePath = std::filesystem::path;
-NativePath native(const QString& path) {
-    return std::filesystem::path(path.toStdWString());
-}
-#endif
-
-NativePath join(const NativePath& folder, const NativePath& name) {
-#ifdef Q_OS_UNIX
-    return folder + name;
-#else
-    return folder / name;
-#endif
-}
-
-// A plain file's size and modification time, in one look, as the file system keeps them.
-struct Stamp {
-    bool file = false;
-    qint64 size = 0;
-    qint64 time = 0;
-};
-
-Stamp stampOf(const NativePath& path) {
-    Stamp s;
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-        s.file = true;
-        s.size = qint64(st.st_size);
-        s.time = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    }
-#else
-    std::error_code e;
-    if (std::filesystem::is_regular_file(path, e)) {
-        s.size = qint64(std::filesystem::file_size(path, e));
-        if (!e)
-            s.time = qint64(std::filesystem::last_write_time(path, e).time_since_epoch().count());
-        s.file = !e;
-    }
-#endif
-    return s;
-}
-
-// Removes a file; true when it is gone.
-bool removeEntry(const NativePath& path) {
-#ifdef Q_OS_UNIX
-    return ::unlink(path.constData()) == 0 || errno == ENOENT;
-#else
-    std::error_code e;
-    std::filesystem::remove(path, e);
-    return !e;
-#endif
-}
-
-// Removes a file or a folder with everything in it.
-void removeAll(const NativePath& path) {
-    std::error_code e;
-#ifdef Q_OS_UNIX
-    std::filesystem::remove_all(std::filesystem::path(path.toStdString()), e);
-#else
-    std::filesystem::remove_all(path, e);
-#endif
-}
-
-// Links target to source; the error, if any.
-std::error_code link(const NativePath& source, const NativePath& target) {
-#ifdef Q_OS_UNIX
-    if (::link(source.constData(), target.constData()) == 0)
-        return {};
-    return std::error_code(errno, std::generic_category());
-#else
-    std::error_code e;
-    std::filesystem::create_hard_link(source, target, e);
-    return e;
-#endif
-}
 
 // Errors that say this file system, or this pair of folders, takes no hard links at all.
 bool linksUnavailable(const std::error_code& e) {
@@ -136,8 +45,8 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
     s.liveFolder = libraryDocFolder(library);
     s.manifest.time = time;
     s.keep = keep;
-    const NativePath docs = native(documentFolderIn(working, library));
-    const NativePath live = native(s.liveFolder);
+    const SnapshotFolder docs(documentFolderIn(working, library));
+    const SnapshotFolder live(s.liveFolder);
 
     // A working folder taken from the spare holds the documents of an older backup, each as
     // its list says: what still has that size and time in the library stays.
@@ -152,7 +61,7 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
     // The newest complete backup, read only when a document is not in the folder already.
     bool previousRead = false;
     QHash<QString, DocumentStamp> before;
-    NativePath earlier;
+    SnapshotFolder earlier;
     const auto readPrevious = [&] {
         previousRead = true;
         Generation previous;
@@ -161,20 +70,19 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         for (const DocumentStamp& d : previous.manifest.documents)
             if (!d.missing())
                 before.insert(d.fileName, d);
-        earlier = native(previous.documentFolder);
+        earlier.open(previous.documentFolder);
     };
 
     bool links = g_hardLinks;
-    QSet<QString> seen;
+    QSet<SnapshotFolder::Name> seen;
     for (const DocKey& key : DocumentsOf(records)) {
         DocumentStamp d;
         d.fileName = DocumentFileName(key);
-        if (seen.contains(d.fileName))
+        const SnapshotFolder::Name name = SnapshotFolder::nameOf(d.fileName);
+        if (seen.contains(name))
             continue; // two records of a damaged library naming one file
-        seen.insert(d.fileName);
-        const NativePath name = native(d.fileName);
-        const NativePath entry = join(docs, name);
-        const Stamp stamp = stampOf(join(live, name));
+        seen.insert(name);
+        const Stamp stamp = live.stamp(name);
         const int index = int(s.manifest.documents.size());
         if (stamp.file) {
             d.size = stamp.size;
@@ -184,13 +92,13 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         const auto there = inFolder.constFind(d.fileName);
         if (there != inFolder.cend()) {
             if (stamp.file && there->size == d.size && there->time == d.time) {
-                const Stamp kept = stampOf(entry);
+                const Stamp kept = docs.stamp(name);
                 if (kept.file && kept.size == d.size) {
                     ++s.shared;
                     continue;
                 }
             }
-            removeEntry(entry); // an older state of the document
+            docs.remove(name); // an older state of the document
         }
         if (!stamp.file)
             continue; // the library has no file for it: the list says so
@@ -199,11 +107,11 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         if (links) {
             const auto old = before.constFind(d.fileName);
             if (old != before.cend() && old->size == d.size && old->time == d.time &&
-                !link(join(earlier, name), entry)) {
+                !earlier.linkTo(name, docs)) {
                 ++s.shared;
                 continue;
             }
-            const std::error_code e = link(join(live, name), entry);
+            const std::error_code e = live.linkTo(name, docs);
             if (!e) {
                 s.copies.append({index, key, true});
                 continue;
@@ -214,14 +122,10 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         s.copies.append({index, key, false});
     }
     // What else the spare held: documents these records no longer name, anything unlisted.
-    if (recycledFolder) {
-        const QString folder = documentFolderIn(working, library);
-        const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                         QDir::Hidden | QDir::System);
-        for (const QString& name : names)
+    if (recycledFolder)
+        for (const SnapshotFolder::Name& name : docs.names())
             if (!seen.contains(name))
-                removeAll(native(folder + name));
-    }
+                docs.removeAll(name);
     return s;
 }
 
@@ -243,7 +147,7 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             // Looked up now: renamed or deleted since the records were written, it is found
             // under its new name or in the holding folder.
             source = live.locate(c.key);
-            const Stamp stamp = stampOf(native(source));
+            const Stamp stamp = SnapshotFolder::stampOf(source);
             d.size = stamp.size;
             d.time = stamp.time;
             if (!stamp.file)
