@@ -47,6 +47,15 @@ SavedState& saved() {
     return state;
 }
 
+std::function<QSet<QString>()>& keptHeld() {
+    static std::function<QSet<QString>()> kept;
+    return kept;
+}
+
+QSet<QString> keptHeldFiles() {
+    return keptHeld() ? keptHeld()() : QSet<QString>();
+}
+
 QString openLibraryName() {
     return app().CurGcOb ? fromGbk(app().CurGcOb->Mc) : QString();
 }
@@ -91,7 +100,7 @@ bool WriteOpenLibrary(bool showProgress) {
     if (!SaveToFile(*app().CurCodeList, libraryFile(name), 10000, showProgress))
         return false;
     remember();
-    DocFolder(libraryDocFolder(name)).purge(app().TrashOnDelete);
+    DocFolder(libraryDocFolder(name)).purge(app().TrashOnDelete, keptHeldFiles());
     return true;
 }
 
@@ -101,10 +110,20 @@ void LeftOpenLibraryUnsaved() {
         return;
     const DocFolder folder(libraryDocFolder(name));
     folder.restore(saved().keys());
-    folder.purge(app().TrashOnDelete);
+    folder.purge(app().TrashOnDelete, keptHeldFiles());
 }
 
 bool HoldDocumentFile(const QString& fileName) {
     const QString name = openLibraryName();
     return !name.isEmpty() && DocFolder(libraryDocFolder(name)).hold(fileName);
+}
+
+void KeepHeldFiles(std::function<QSet<QString>()> kept) {
+    keptHeld() = std::move(kept);
+}
+
+void EndHeldFiles() {
+    const QString name = openLibraryName();
+    if (!name.isEmpty())
+        DocFolder(libraryDocFolder(name)).purge(app().TrashOnDelete, keptHeldFiles());
 }

@@ -137,7 +137,9 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
     TCxOb* first = nullptr;
     for (const QFileInfo& info : dropped)
         if (std::unique_ptr<TCodeOb> record = import.import(info)) {
+            const bool madeList = !place.list && !first;
             TCxOb* placed = put(place, std::move(record));
+            Undo().ArrivedIn(place.owner, placed, madeList);
             if (!first)
                 first = placed;
         }
