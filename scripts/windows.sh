@@ -73,7 +73,8 @@ timings=()
 step "packages"
 bash scripts/install-deps.sh
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 nsis dpkg-dev xz-utils)
+    mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 nsis dpkg-dev xz-utils
+    autoconf automake libtool)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -98,18 +99,20 @@ fetchSource() { # package, folder it unpacks to
                 $SUDO tee /etc/apt/sources.list.d/juanxia-deb-src.sources >/dev/null
             $SUDO apt-get update -qq
         fi
-        (cd "$cache/src" && apt-get source --download-only "$pkg")
+        (cd "$cache/src" && apt-get source --download-only "$pkg") || return 1
     fi
-    local orig
-    orig=$(ls "$cache/src/${pkg}_"*.orig.tar.* | head -1)
-    mkdir -p "$cache/src/$dir.tmp"
-    tar -xf "$orig" -C "$cache/src/$dir.tmp" --strip-components=1
+    # Unpacked with Debian's patches applied (its security fixes among them).
+    local dsc
+    dsc=$(ls "$cache/src/${pkg}_"*.dsc | head -1)
+    rm -rf "$cache/src/$dir.tmp"
+    (cd "$cache/src" && dpkg-source --no-check -x "$dsc" "$dir.tmp" >/dev/null) || return 1
     mv "$cache/src/$dir.tmp" "$cache/src/$dir"
 }
 
 # The CMake toolchain naming the MinGW compilers (the posix flavour, for std::thread).
+# Written only when it changes: Qt's build depends on it.
 toolchain=$cache/mingw-w64.cmake
-cat >"$toolchain" <<EOF
+cat >"$toolchain.new" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $host-gcc-posix)
@@ -121,16 +124,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+if cmp -s "$toolchain.new" "$toolchain"; then rm "$toolchain.new"; else mv "$toolchain.new" "$toolchain"; fi
 
 # 2. Qt and libsodium for Windows -----------------------------------------------------------
 step "qtbase"
 if [ ! -f "$cache/qt/.qtbase-done" ]; then
     fetchSource qt6-base qtbase
-    rm -rf "$cache/build-qtbase"
+    # A build cut short (the machine stopped, the script killed) goes on where it stopped.
+    [ -f "$cache/build-qtbase/build.ninja" ] || rm -rf "$cache/build-qtbase"
     mkdir -p "$cache/build-qtbase"
     (
         cd "$cache/build-qtbase"
-        "${quiet[@]}" "$cache/src/qtbase/configure" -prefix "$cache/qt" -release \
+        [ -f build.ninja ] || "${quiet[@]}" "$cache/src/qtbase/configure" -prefix "$cache/qt" -release \
             -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests \
             -no-icu -no-opengl -no-dbus -no-feature-tabletevent \
             -no-feature-sql -no-feature-printsupport -no-feature-concurrent \
@@ -148,8 +153,13 @@ fi
 stepDone
 
 step "qtsvg"
-if [ ! -f "$cache/qt/.qtsvg-done" ]; then
-    fetchSource qt6-svg qtsvg
+# Not every Debian mirror still holds qt6-svg's source: without it the program is built
+# without Qt's SVG module, and the tree's pictures go in as PNG files rendered here.
+if [ -f "$cache/qt/.qtsvg-done" ]; then
+    echo "in the cache"
+elif ! fetchSource qt6-svg qtsvg; then
+    echo "Debian's qt6-svg source cannot be fetched: building without Qt's SVG module"
+else
     rm -rf "$cache/build-qtsvg"
     mkdir -p "$cache/build-qtsvg"
     (
@@ -160,8 +170,6 @@ if [ ! -f "$cache/qt/.qtsvg-done" ]; then
     )
     touch "$cache/qt/.qtsvg-done"
     rm -rf "$cache/build-qtsvg"
-else
-    echo "in the cache"
 fi
 stepDone
 
@@ -172,6 +180,8 @@ if [ ! -f "$cache/sodium/.done" ]; then
     cp -a "$cache/src/libsodium" "$cache/build-sodium"
     (
         cd "$cache/build-sodium"
+        # Debian's source has no configure script: it is made as Debian's build makes it.
+        "${quiet[@]}" autoreconf -fi >/dev/null 2>&1
         "${quiet[@]}" ./configure --host=$host --prefix="$cache/sodium" --disable-static \
             --enable-shared CC=$host-gcc-posix >/dev/null
         "${quiet[@]}" make -j"$jobs" >/dev/null
@@ -193,18 +203,28 @@ fi
 step "program"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+svgOptions=()
+if [ ! -f "$cache/qt/.qtsvg-done" ]; then
+    mkdir -p build-win
+    g++ -std=c++17 -fPIC resources/windows/render-icons.cpp \
+        $(pkg-config --cflags --libs Qt6Svg Qt6Gui) -o build-win/render-icons
+    rm -rf build-win/tree-png
+    QT_QPA_PLATFORM=offscreen build-win/render-icons build-win/tree-png resources/icons/*.svg
+    svgOptions=(-DJUANXIA_TREE_PNG_DIR="$root/build-win/tree-png")
+fi
 export PKG_CONFIG_LIBDIR=$cache/sodium/lib/pkgconfig
 export PKG_CONFIG_SYSROOT_DIR=
 "${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}"
+    -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}" \
+    "${svgOptions[@]}"
 "${quiet[@]}" cmake --build build-win --parallel "$jobs"
 # What the executables need beside them: Qt's and MinGW's libraries, the platform plugins.
 bin=$root/build-win/bin
 gccdir=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Svg Qt6Test; do
-    cp -u "$cache/qt/bin/$dll.dll" "$bin/"
+    if [ -f "$cache/qt/bin/$dll.dll" ]; then cp -u "$cache/qt/bin/$dll.dll" "$bin/"; fi
 done
 cp -u "$cache/sodium/bin/"libsodium*.dll "$sysroot/lib/zlib1.dll" "$bin/"
 cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$bin/"
@@ -235,7 +255,7 @@ cmake --install build-win --prefix "$stage" >/dev/null
 # the templates, the manual and the translations.
 cp -u "$bin"/*.dll "$stage/bin/"
 for dir in platforms imageformats iconengines styles; do
-    [ -d "$bin/$dir" ] && cp -r "$bin/$dir" "$stage/bin/"
+    if [ -d "$bin/$dir" ]; then cp -r "$bin/$dir" "$stage/bin/"; fi
 done
 rm -f "$stage/bin/Qt6Test.dll"
 # What the installer puts in and the uninstaller takes away again, file by file.
@@ -306,8 +326,9 @@ wait "$started" 2>/dev/null || true
 echo "the installed program runs with its data in ${dataFolder#"$WINEPREFIX/"}"
 # Wine lets every folder be written, Program Files too: what the program made there goes
 # before the uninstaller runs, which leaves whatever it did not install.
-[ "$dataFolder" = "$installed" ] &&
+if [ "$dataFolder" = "$installed" ]; then
     find "$installed" -mindepth 1 -newer "$installed/uninstall.exe" ! -name uninstall.exe -delete
+fi
 $wine "C:\\Program Files\\juanxia\\uninstall.exe" /S "_?=C:\\Program Files\\juanxia"
 rm -f "$installed/uninstall.exe"
 rmdir "$installed" 2>/dev/null || true
