@@ -1,0 +1,305 @@
+// <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
+#include <xapian.h>
+
+#include "SearchIndex.h"
+
+#include "TextExtractor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+// What each index entry carries besides its terms.
+enum Slot : Xapian::valueno {
+    SlotFile = 0,      // the stored file name
+    SlotSignature = 1, // "<size>:<modification time in ns>" of the file when it was read
+    SlotWhy = 2,       // why the file gave no text; empty when it did
+    SlotId = 3,        // the record's identifier, as text
+};
+
+std::string utf8(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string idTerm(qint32 id) {
+    return "Q" + std::to_string(id);
+}
+
+// The file's size and modification time, or an empty string when it is no regular file.
+std::string signatureOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+struct Entry {
+    Xapian::docid docid = 0;
+    std::string file;
+    std::string signature;
+};
+
+std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
+    std::map<qint32, Entry> entries;
+    for (auto it = db.postlist_begin(std::string()); it != db.postlist_end(std::string()); ++it) {
+        const Xapian::Document doc = db.get_document(*it);
+        bool ok = false;
+        const qint32 id = QString::fromStdString(doc.get_value(SlotId)).toInt(&ok);
+        if (ok)
+            entries[id] = Entry{*it, doc.get_value(SlotFile), doc.get_value(SlotSignature)};
+    }
+    return entries;
+}
+
+constexpr unsigned kParserFlags = Xapian::QueryParser::FLAG_PHRASE |
+                                  Xapian::QueryParser::FLAG_LOVEHATE |
+                                  Xapian::QueryParser::FLAG_CJK_NGRAM;
+
+} // namespace
+
+struct SearchIndex::Impl {
+    std::unique_ptr<Xapian::WritableDatabase> writable;
+    mutable std::unique_ptr<Xapian::Database> readable;
+
+    Xapian::Database& db() const { return writable ? *writable : *readable; }
+
+    // Runs a read, opening the database again when a writer moved it on meanwhile.
+    template <typename F> auto read(F f) const {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                return f(db());
+            } catch (const Xapian::DatabaseModifiedError&) {
+                if (attempt >= 3)
+                    throw;
+                db().reopen();
+            }
+        }
+    }
+};
+
+QString IndexPathOf(const QString& xxkPath) {
+    const QFileInfo info(xxkPath);
+    return info.dir().filePath(info.completeBaseName() + u".index"_qs);
+}
+
+SearchIndex::SearchIndex(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+SearchIndex::~SearchIndex() = default;
+
+std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QString* why) {
+    try {
+        auto impl = std::make_unique<Impl>();
+        impl->writable = std::make_unique<Xapian::WritableDatabase>(
+            std::string(QFile::encodeName(path).constData()), Xapian::DB_CREATE_OR_OPEN);
+        return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
+    } catch (const Xapian::Error& e) {
+        if (why)
+            *why = fromUtf8(e.get_description());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<SearchIndex> SearchIndex::openForReading(const QString& path, QString* why) {
+    try {
+        auto impl = std::make_unique<Impl>();
+        impl->readable =
+            std::make_unique<Xapian::Database>(std::string(QFile::encodeName(path).constData()));
+        return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
+    } catch (const Xapian::Error& e) {
+        if (why)
+            *why = fromUtf8(e.get_description());
+        return nullptr;
+    }
+}
+
+int SearchIndex::staleCount(const QString& folder, const std::vector<IndexedFile>& files) const {
+    try {
+        const auto entries = d->read([](const Xapian::Database& db) { return entriesOf(db); });
+        const QDir dir(folder);
+        int stale = 0;
+        for (const IndexedFile& f : files) {
+            const std::string signature = signatureOf(dir.filePath(f.fileName));
+            const auto it = entries.find(f.id);
+            if (!signature.empty() && (it == entries.end() || it->second.signature != signature))
+                ++stale;
+        }
+        return stale;
+    } catch (const Xapian::Error&) {
+        return -1;
+    }
+}
+
+SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
+                                                const std::vector<IndexedFile>& files,
+                                                TextExtractor& extractor,
+                                                const std::atomic<bool>* stop,
+                                                const std::function<void(int, int)>& progress) {
+    RefreshResult result;
+    if (!d->writable)
+        return result;
+    Xapian::WritableDatabase& db = *d->writable;
+    std::map<qint32, Entry> entries = entriesOf(db);
+    const QDir dir(folder);
+
+    struct Work {
+        const IndexedFile* file;
+        std::string signature;
+    };
+    std::vector<Work> work;
+    for (const IndexedFile& f : files) {
+        const std::string signature = signatureOf(dir.filePath(f.fileName));
+        auto it = entries.find(f.id);
+        if (signature.empty()) // a record whose file is missing has nothing to find
+            continue;
+        if (it != entries.end() && it->second.signature == signature) {
+            if (it->second.file != utf8(f.fileName)) { // renamed: same file, new name
+                Xapian::Document doc = db.get_document(it->second.docid);
+                doc.add_value(SlotFile, utf8(f.fileName));
+                db.replace_document(it->second.docid, doc);
+            }
+            entries.erase(it);
+            continue;
+        }
+        if (it != entries.end())
+            entries.erase(it);
+        work.push_back(Work{&f, signature});
+    }
+    // What is left in entries is no longer in the library, or has no file.
+    for (const auto& [id, entry] : entries) {
+        db.delete_document(entry.docid);
+        ++result.removed;
+    }
+    if (!work.empty() || result.removed > 0) {
+        db.set_metadata("complete", "0");
+        db.commit();
+    }
+
+    Xapian::TermGenerator terms;
+    terms.set_flags(Xapian::TermGenerator::FLAG_CJK_NGRAM);
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+    int done = 0;
+    const int total = static_cast<int>(work.size());
+    if (progress)
+        progress(0, total);
+    for (const Work& w : work) {
+        if (stop && stop->load()) {
+            result.stopped = true;
+            break;
+        }
+        const Extraction got = extractor.extract(dir.filePath(w.file->fileName));
+        // A file edited while it was read is read again at the next refresh.
+        const std::string signature = signatureOf(dir.filePath(w.file->fileName));
+        Xapian::Document doc;
+        doc.add_boolean_term(idTerm(w.file->id));
+        doc.add_value(SlotId, std::to_string(w.file->id));
+        doc.add_value(SlotFile, utf8(w.file->fileName));
+        doc.add_value(SlotSignature, signature == w.signature ? signature : std::string());
+        if (got.readable) {
+            const std::string text = utf8(got.text);
+            terms.set_document(doc);
+            terms.index_text(text);
+            doc.set_data(text);
+        } else {
+            doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
+            ++result.unreadable;
+        }
+        db.replace_document(idTerm(w.file->id), doc);
+        ++result.extracted;
+        ++done;
+        if (sinceCommit.elapsed() > 2000) {
+            db.commit();
+            sinceCommit.restart();
+        }
+        if (progress)
+            progress(done, total);
+    }
+    if (!result.stopped)
+        db.set_metadata("complete", "1");
+    db.commit();
+    return result;
+}
+
+std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) const {
+    std::vector<SearchHit> hits;
+    if (query.trimmed().isEmpty() || limit <= 0)
+        return hits;
+    try {
+        return d->read([&](const Xapian::Database& db) {
+            std::vector<SearchHit> found;
+            Xapian::QueryParser parser;
+            parser.set_database(db);
+            parser.set_default_op(Xapian::Query::OP_AND);
+            const Xapian::Query q = parser.parse_query(utf8(query), kParserFlags);
+            Xapian::Enquire enquire(db);
+            enquire.set_query(q);
+            const Xapian::MSet mset = enquire.get_mset(0, static_cast<Xapian::doccount>(limit));
+            for (auto it = mset.begin(); it != mset.end(); ++it) {
+                const Xapian::Document doc = it.get_document();
+                SearchHit hit;
+                hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
+                hit.fileName = fromUtf8(doc.get_value(SlotFile));
+                hit.weight = it.get_weight();
+                hit.snippet =
+                    fromUtf8(mset.snippet(doc.get_data(), 160, Xapian::Stem(),
+                                          Xapian::MSet::SNIPPET_CJK_NGRAM, "<b>", "</b>", "…"));
+                found.push_back(std::move(hit));
+            }
+            return found;
+        });
+    } catch (const Xapian::Error&) {
+        return hits;
+    }
+}
+
+bool SearchIndex::text(qint32 id, QString* text, QString* why) const {
+    try {
+        return d->read([&](const Xapian::Database& db) {
+            const std::string term = idTerm(id);
+            auto it = db.postlist_begin(term);
+            if (it == db.postlist_end(term)) {
+                if (why)
+                    why->clear();
+                return false;
+            }
+            const Xapian::Document doc = db.get_document(*it);
+            const std::string reason = doc.get_value(SlotWhy);
+            if (!reason.empty()) {
+                if (why)
+                    *why = fromUtf8(reason);
+                return false;
+            }
+            if (text)
+                *text = fromUtf8(doc.get_data());
+            return true;
+        });
+    } catch (const Xapian::Error&) {
+        return false;
+    }
+}
+
+bool SearchIndex::complete() const {
+    try {
+        return d->read(
+            [](const Xapian::Database& db) { return db.get_metadata("complete") == "1"; });
+    } catch (const Xapian::Error&) {
+        return false;
+    }
+}
+
+int SearchIndex::size() const {
+    try {
+        return d->read([](const Xapian::Database& db) { return int(db.get_doccount()); });
+    } catch (const Xapian::Error&) {
+        return 0;
+    }
+}
