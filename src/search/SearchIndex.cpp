@@ -61,6 +61,11 @@ std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
     return entries;
 }
 
+void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
+                  const std::vector<IndexedFile>& files, TextExtractor& extractor,
+                  const std::atomic<bool>* stop, const std::function<void(int, int)>& progress,
+                  SearchIndex::RefreshResult& result);
+
 constexpr unsigned kParserFlags = Xapian::QueryParser::FLAG_PHRASE |
                                   Xapian::QueryParser::FLAG_LOVEHATE |
                                   Xapian::QueryParser::FLAG_CJK_NGRAM;
@@ -144,9 +149,24 @@ SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
                                                 const std::atomic<bool>* stop,
                                                 const std::function<void(int, int)>& progress) {
     RefreshResult result;
-    if (!d->writable)
+    if (!d->writable) {
+        result.error = u"read-only"_qs;
         return result;
-    Xapian::WritableDatabase& db = *d->writable;
+    }
+    try {
+        refreshIndex(*d->writable, folder, files, extractor, stop, progress, result);
+    } catch (const Xapian::Error& e) {
+        result.error = fromUtf8(e.get_description());
+    }
+    return result;
+}
+
+namespace {
+
+void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
+                  const std::vector<IndexedFile>& files, TextExtractor& extractor,
+                  const std::atomic<bool>* stop, const std::function<void(int, int)>& progress,
+                  SearchIndex::RefreshResult& result) {
     std::map<qint32, Entry> entries = entriesOf(db);
     const QDir dir(folder);
 
@@ -226,8 +246,9 @@ SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
     if (!result.stopped)
         db.set_metadata("complete", "1");
     db.commit();
-    return result;
 }
+
+} // namespace
 
 std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) const {
     std::vector<SearchHit> hits;
