@@ -8,8 +8,12 @@
 //                                               folder beside it; prints the report as JSON
 //                                               and ends with 0 when it is clean, 1 when not
 //                                               (2 when the library cannot be read)
+//   juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]
+//                                               the documents that hold the words, best first
+//   juanxia-cli index LIBRARY.xxk               builds the library's search index
 // --password-stdin reads the password from the first line of standard input instead, out of
 // sight of other users' process lists.
+#include "CliSearch.h"
 #include "DataStruc.h"
 #include "DocFiles.h"
 #include "Gbk.h"
@@ -242,6 +246,10 @@ int main(int argc, char* argv[]) {
     }
     QString why;
     tcxlist list;
+    if (IsSearchCommand(args))
+        return RunSearchCommand(args, [&](TCodeList& library, const QString& file, QString& w) {
+            return load(library, file, prompts, w);
+        });
     if (!args.isEmpty() && args[0] == QLatin1String("export")) {
         const bool keepFolders = takeFlag(args, "--keep-folders");
         const bool overwrite = takeFlag(args, "--overwrite");

@@ -48,7 +48,7 @@ public:
         int unreadable = 0; // of them, without text
         int removed = 0;    // index entries of documents no longer there
         bool stopped = false;
-        QString error;       // why the index could not be written; empty when it was
+        QString error; // why the index could not be written; empty when it was
     };
     // Brings the index in step with files (every document of the library) in folder (the
     // document folder): documents whose file is new or changed (size, modification time)
