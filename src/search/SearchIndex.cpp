@@ -101,15 +101,26 @@ SearchIndex::SearchIndex(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 SearchIndex::~SearchIndex() = default;
 
 std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QString* why) {
-    try {
-        auto impl = std::make_unique<Impl>();
-        impl->writable = std::make_unique<Xapian::WritableDatabase>(
-            std::string(QFile::encodeName(path).constData()), Xapian::DB_CREATE_OR_OPEN);
-        return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
-    } catch (const Xapian::Error& e) {
-        if (why)
-            *why = fromUtf8(e.get_description());
-        return nullptr;
+    // The index is not synced to disk at each commit: it can always be built again, and one
+    // left damaged by a crash is.
+    const std::string name(QFile::encodeName(path).constData());
+    for (int attempt = 0;; ++attempt) {
+        try {
+            auto impl = std::make_unique<Impl>();
+            impl->writable = std::make_unique<Xapian::WritableDatabase>(
+                name, Xapian::DB_CREATE_OR_OPEN | Xapian::DB_NO_SYNC);
+            return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
+        } catch (const Xapian::DatabaseLockError& e) {
+            if (why)
+                *why = fromUtf8(e.get_description());
+            return nullptr;
+        } catch (const Xapian::Error& e) {
+            if (attempt == 0 && QFileInfo(path).isDir() && QDir(path).removeRecursively())
+                continue;
+            if (why)
+                *why = fromUtf8(e.get_description());
+            return nullptr;
+        }
     }
 }
 

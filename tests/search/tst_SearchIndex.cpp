@@ -170,6 +170,18 @@ private slots:
         QCOMPARE(found(*index, u"again"_qs), QStringList{u"a_1.txt"_qs});
     }
 
+    // A damaged index (a crash in the middle of a commit) is made anew.
+    void damagedIndexIsMadeAnew() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"lib.index"_qs);
+        QVERIFY(QDir().mkpath(path));
+        writeText(path + u"/iamglass"_qs, "not what it should be");
+        writeText(path + u"/postlist.glass"_qs, QByteArray(9000, '\x01'));
+        auto index = SearchIndex::openForWriting(path);
+        QVERIFY(index);
+        QCOMPARE(index->size(), 0);
+    }
+
     // A stopped run keeps what it indexed and says the index is not complete; the next run
     // reads only the rest.
     void stopKeepsWhatWasIndexed() {
