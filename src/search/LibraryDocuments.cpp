@@ -24,3 +24,19 @@ QString PlainSnippet(const QString& html) {
     text.replace(u"&lt;"_qs, u"<"_qs).replace(u"&gt;"_qs, u">"_qs).replace(u"&quot;"_qs, u"\""_qs);
     return text.replace(u"&amp;"_qs, u"&"_qs);
 }
+
+void RemoveIndexOf(const QString& xxkPath) {
+    const QString index = IndexPathOf(xxkPath);
+    if (QFileInfo(index).isDir() && !QFileInfo(index).isSymLink())
+        QDir(index).removeRecursively();
+    else
+        QFile::remove(index);
+}
+
+void RenameIndexOf(const QString& oldXxk, const QString& newXxk) {
+    RemoveIndexOf(newXxk);
+    const QString from = IndexPathOf(oldXxk);
+    const QFileInfo there(from);
+    if ((there.exists() || there.isSymLink()) && !QDir().rename(from, IndexPathOf(newXxk)))
+        RemoveIndexOf(oldXxk);
+}

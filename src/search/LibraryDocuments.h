@@ -14,3 +14,9 @@ std::vector<IndexedFile> IndexedFilesOf(const tcxlist* records);
 QString DocumentFolderOf(const QString& xxkPath);
 // A snippet's HTML as plain text: the marks taken out, the entities written out.
 QString PlainSnippet(const QString& html);
+
+// Removes the index of library file xxkPath (it is deleted with its library).
+void RemoveIndexOf(const QString& xxkPath);
+// The index follows its library file renamed from oldXxk to newXxk. One that cannot be moved
+// is removed: it is built again when needed. A stale index under the new name goes first.
+void RenameIndexOf(const QString& oldXxk, const QString& newXxk);

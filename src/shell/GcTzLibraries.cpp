@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "InputU.h"
+#include "LibraryDocuments.h"
 #include "LibraryFiles.h"
 #include "LibraryLock.h"
 #include "LibraryName.h"
@@ -153,6 +154,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
             }
         }
         QFile::remove(libraryFile(name));
+        RemoveIndexOf(libraryFile(name));
     }
     app().GcList->DeleteOb(SelectedRow() - 1);
     FillList();
@@ -209,6 +211,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
             kCaption());
         return;
     }
+    RenameIndexOf(libraryFile(old), libraryFile(typed));
     entry->Mc = toGbk(typed);
     FillList();
 }
