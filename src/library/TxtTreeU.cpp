@@ -55,6 +55,8 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
 
 TTxtFrm::~TTxtFrm() {
     delete lblFound; // it may live in the main frame's status bar
+    StopSearch();
+    delete mmPreview; // in the main frame's menu
     // The trees point into records that may already be gone; drop the nodes first.
     MTV->Clear();
     TvMB->Clear();
@@ -111,7 +113,7 @@ void TTxtFrm::createControls() {
     MTV->SetHintText(tr("可直接拖拉文件夹或者文档！"));
     MTV->SetShowHint(false);
     createFind(left);
-    left->addWidget(MTV);
+    left->addWidget(MTV, 3);
 
     TvMB = new TMyTreeView(Splitter);
     TvMB->setObjectName(QStringLiteral("TvMB"));
@@ -121,6 +123,7 @@ void TTxtFrm::createControls() {
 
     Splitter->addWidget(Panel3);
     Splitter->addWidget(TvMB);
+    createPreview();
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
@@ -165,6 +168,7 @@ void TTxtFrm::FormCreate() {
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
     OpenedLibrary();
+    StartSearch();
 }
 
 bool SaveOpenLibrary() {
@@ -194,6 +198,8 @@ bool TTxtFrm::FormClose() {
         return false;
     closed_ = true;
     TimerBak->stop();
+    // Indexing stops at once; what it indexed stays.
+    StopSearch();
     // A running document copy ends before the library goes.
     backupJob_->cancel();
     // The nodes point into the records released below.

@@ -228,6 +228,10 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             break;
         }
         const Extraction got = extractor.extract(dir.filePath(w.file->fileName));
+        if (stop && stop->load()) { // what was read when the stop came is not kept
+            result.stopped = true;
+            break;
+        }
         // A file edited while it was read is read again at the next refresh.
         const std::string signature = signatureOf(dir.filePath(w.file->fileName));
         Xapian::Document doc;

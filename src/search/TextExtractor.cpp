@@ -55,19 +55,24 @@ TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out)
     const QByteArray name = path.toUtf8();
     process_->write(QByteArray::number(name.size()) + '\n' + name);
     const QDeadlineTimer deadline(qint64(limits_.wallSeconds) * 1000);
+    auto stopped = [this] { return stop_ && stop_->load(); };
     auto waitFor = [&](auto ready) {
         while (!ready()) {
-            if (process_->state() != QProcess::Running || deadline.hasExpired())
+            if (process_->state() != QProcess::Running || deadline.hasExpired() || stopped())
                 return false;
-            process_->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+            process_->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
         }
         return true;
     };
-    if (!waitFor([&] { return process_->canReadLine(); })) {
+    auto died = [&] {
         stopHelper();
-        out->why = deadline.hasExpired() ? u"timeout"_qs : u"crashed"_qs;
+        out->why = stopped()               ? u"stopped"_qs
+                   : deadline.hasExpired() ? u"timeout"_qs
+                                           : u"crashed"_qs;
         return Attempt::Died;
-    }
+    };
+    if (!waitFor([&] { return process_->canReadLine(); }))
+        return died();
     const QByteArray line = process_->readLine().trimmed();
     if (line.startsWith("ERR ")) {
         *out = Extraction{false, {}, QString::fromLatin1(line.mid(4))};
@@ -80,11 +85,8 @@ TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out)
         out->why = u"crashed"_qs;
         return Attempt::Died;
     }
-    if (!waitFor([&] { return process_->bytesAvailable() >= size; })) {
-        stopHelper();
-        out->why = deadline.hasExpired() ? u"timeout"_qs : u"crashed"_qs;
-        return Attempt::Died;
-    }
+    if (!waitFor([&] { return process_->bytesAvailable() >= size; }))
+        return died();
     *out = Extraction{true, QString::fromUtf8(process_->read(size)), {}};
     return Attempt::Answered;
 }
@@ -92,7 +94,7 @@ TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out)
 Extraction TextExtractor::extract(const QString& path) {
     Extraction result;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (once(path, &result) == Attempt::Answered)
+        if (once(path, &result) == Attempt::Answered || result.why == u"stopped")
             return result;
     }
     result.readable = false;

@@ -8,6 +8,7 @@
 // Blocking: used from one thread (the indexing worker, or the command line).
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QProcess;
@@ -34,6 +35,8 @@ public:
     TextExtractor& operator=(const TextExtractor&) = delete;
 
     Extraction extract(const QString& path);
+    // While *stop is true, extract gives up at once (why "stopped"), ending the helper.
+    void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
 
     // The running helper's process id (0: none), and how often it was started.
     qint64 helperPid() const;
@@ -51,4 +54,5 @@ private:
     ExtractLimits limits_;
     std::unique_ptr<QProcess> process_;
     int starts_ = 0;
+    const std::atomic<bool>* stop_ = nullptr;
 };

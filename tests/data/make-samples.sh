@@ -20,14 +20,17 @@ text doc  "卷匣样本 旧版文档 华北 平原。Growth of the plain."
 text docx "卷匣样本 中华人民共和国 成立 于 北京。The Quarterly Report shows growth."
 text odt  "卷匣样本 人民 公园 散步。Quarterly meeting notes."
 text pdf  "卷匣样本 长江 流域 水文。River basin hydrology report."
+text edited "卷匣样本 修改 之后 长城 城墙。Revised after editing."
 convert "Text (encoded):UTF8" "$work/doc.txt" doc
 convert "Text (encoded):UTF8" "$work/docx.txt" docx
 convert "Text (encoded):UTF8" "$work/odt.txt" odt
 convert "Text (encoded):UTF8" "$work/pdf.txt" pdf
+convert "Text (encoded):UTF8" "$work/edited.txt" doc
 cp "$work/out/doc.doc" sample.doc
 cp "$work/out/docx.docx" sample.docx
 cp "$work/out/odt.odt" sample.odt
 cp "$work/out/pdf.pdf" sample.pdf
+cp "$work/out/edited.doc" edited.doc
 
 sheet() { # name, chinese, western
     printf '卷匣样本,%s\n%s,1\n' "$2" "$3" > "$work/$1.csv"

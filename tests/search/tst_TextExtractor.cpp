@@ -6,8 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <sys/stat.h>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -236,6 +238,22 @@ private slots:
         const Extraction crashed = crashing.extract(testDataPath(u"sample.txt"_qs));
         QCOMPARE(crashed.why, u"crashed"_qs);
         QCOMPARE(crashing.starts(), 2);
+
+        // A stop asked for from another thread ends the wait at once.
+        limits.wallSeconds = 60;
+        TextExtractor stoppable(writeFakeHelper(dir, u"hang2.sh"_qs, "sleep 1000"), limits);
+        std::atomic<bool> stop = false;
+        stoppable.setStop(&stop);
+        std::thread stopper([&] {
+            QThread::msleep(300);
+            stop = true;
+        });
+        clock.restart();
+        const Extraction stopped = stoppable.extract(testDataPath(u"sample.txt"_qs));
+        stopper.join();
+        QCOMPARE(stopped.why, u"stopped"_qs);
+        QCOMPARE(stoppable.starts(), 1);
+        QVERIFY(clock.elapsed() < 5000);
 
         TextExtractor missing(dir.filePath(u"no-such-helper"_qs), limits);
         QVERIFY(!missing.extract(testDataPath(u"sample.txt"_qs)).readable);
