@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>

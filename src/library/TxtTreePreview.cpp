@@ -26,10 +26,16 @@ constexpr qsizetype kPiece = 64 * 1024; // characters shown at once
 class RestOfText : public QObject {
 public:
     explicit RestOfText(QPlainTextEdit* pane) : QObject(pane), pane_(pane) {
+        setObjectName(kName);
         connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
             if (!rest_.isEmpty() && value >= pane_->verticalScrollBar()->maximum())
                 showMore();
         });
+    }
+    static constexpr QLatin1StringView kName{"RestOfText"};
+    static RestOfText* of(QPlainTextEdit* pane) {
+        return static_cast<RestOfText*>(
+            pane->findChild<QObject*>(QString(kName), Qt::FindDirectChildrenOnly));
     }
     void show(const QString& text) {
         pane_->clear();
@@ -71,6 +77,12 @@ void TTxtFrm::createPreview() {
     Preview->setVisible(shown);
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::ShowPreview);
 
+    // The window owns the action: it leaves the main frame's menu with the window.
+    mmPreview = new QAction(tr("预览窗格(&P)"), this);
+    mmPreview->setObjectName(QStringLiteral("mmPreview"));
+    mmPreview->setCheckable(true);
+    mmPreview->setChecked(shown);
+    connect(mmPreview, &QAction::triggered, this, &TTxtFrm::mmPreviewClick);
     if (!app().MainFrm)
         return;
     QMenuBar* bar = app().MainFrm->menuBar();
@@ -83,11 +95,7 @@ void TTxtFrm::createPreview() {
             before = help->menuAction();
         bar->insertMenu(before, view);
     }
-    mmPreview = view->addAction(tr("预览窗格(&P)"));
-    mmPreview->setObjectName(QStringLiteral("mmPreview"));
-    mmPreview->setCheckable(true);
-    mmPreview->setChecked(shown);
-    connect(mmPreview, &QAction::triggered, this, &TTxtFrm::mmPreviewClick);
+    view->addAction(mmPreview);
 }
 
 void TTxtFrm::mmPreviewClick(bool checked) {
@@ -101,7 +109,7 @@ void TTxtFrm::mmPreviewClick(bool checked) {
 void TTxtFrm::ShowPreview(TMyTreeNode* node) {
     if (!Preview || !Preview->isVisible())
         return;
-    auto* rest = Preview->findChild<RestOfText*>();
+    RestOfText* rest = RestOfText::of(Preview);
     Preview->setExtraSelections({});
     if (!node || node->ID <= 0 || node->Level() == 0 || !search_) {
         rest->show(QString());

@@ -56,7 +56,6 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
 TTxtFrm::~TTxtFrm() {
     delete lblFound; // it may live in the main frame's status bar
     StopSearch();
-    delete mmPreview; // in the main frame's menu
     // The trees point into records that may already be gone; drop the nodes first.
     MTV->Clear();
     TvMB->Clear();

@@ -121,6 +121,9 @@ public:
     bool FindingContents() const;
     // The open library's search index; nullptr before the library is loaded and after close.
     LibrarySearch* Search() const { return search_; }
+    // Lists the documents whose contents match the find line's text (the find line runs
+    // this once typing pauses).
+    void ContentsFindChange();
     // Shows node's text in the preview pane (when it is shown), the words of the search that
     // led there marked.
     void ShowPreview(TMyTreeNode* node);
@@ -136,7 +139,8 @@ public:
     // The indexing progress on the main frame's status bar.
     QPointer<QLabel> lblIndex;
     QPlainTextEdit* Preview = nullptr; // the preview pane
-    QPointer<QAction> mmPreview; // 查看 > 预览窗格 of the main frame, while this window lives
+    QAction* mmPreview =
+        nullptr; // 查看 > 预览窗格, in the main frame's menu while this window lives
     // How many nodes the find line matched; in the main frame's status bar while there is one.
     QPointer<QLabel> lblFound;
     TMyTreeView* MTV = nullptr;
@@ -250,7 +254,6 @@ private:
     void createContentsFind(QVBoxLayout* pane);
     void StartSearch();
     void StopSearch();
-    void ContentsFindChange();
     void IndexProgress(int done, int total);
     // The preview pane (TxtTreePreview.cpp).
     void createPreview();

@@ -43,7 +43,7 @@ void waitIndexed(TTxtFrm& frm) {
 QStringList found(TTxtFrm& frm, const QString& query) {
     frm.cbFindIn->setCurrentIndex(1);
     frm.edtFind->setText(query);
-    QTest::keyClick(frm.edtFind, Qt::Key_Return); // runs the search at once
+    frm.ContentsFindChange(); // at once, without waiting for the pause in typing
     QStringList names;
     for (int i = 0; i < frm.lstFound->count(); ++i)
         names << frm.lstFound->item(i)->data(Qt::AccessibleTextRole).toString();
@@ -132,16 +132,17 @@ private slots:
         QCOMPARE(f.node(u"报告/前言"_qs), nullptr);
 
         // Edited on disk in its own application: the new words are found, the old ones not.
-        putFile(sample(u"edited.doc"_qs), f.docFile(u"成本"_qs, 2, TDocType::DtXls));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"长城"_qs), QStringList{u"成本"_qs}, 20000);
-        QCOMPARE(found(frm, u"利润"_qs), QStringList{});
+        const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDoc);
+        putFile(sample(u"edited.doc"_qs), pasted);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"长城"_qs), QStringList{u"前言"_qs}, 20000);
+        QCOMPARE(found(frm, u"平原"_qs), QStringList{});
 
         // A file that went away and comes back (a restore, a repair of the check).
-        const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDoc);
-        QVERIFY(QFile::rename(pasted, f.outside(u"aside.doc"_qs)));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"平原"_qs), QStringList{}, 20000);
-        QVERIFY(QFile::rename(f.outside(u"aside.doc"_qs), pasted));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"平原"_qs), QStringList{u"前言"_qs}, 20000);
+        const QString sheet = f.docFile(u"成本"_qs, 2, TDocType::DtXls);
+        QVERIFY(QFile::rename(sheet, f.outside(u"aside.xls"_qs)));
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"利润"_qs), QStringList{}, 20000);
+        QVERIFY(QFile::rename(f.outside(u"aside.xls"_qs), sheet));
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"利润"_qs), QStringList{u"成本"_qs}, 20000);
         CHECK_PROMPTS(f);
     }
 
