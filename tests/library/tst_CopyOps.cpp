@@ -187,6 +187,10 @@ private slots:
         f.run("N_Copy");
         deepest->SetSelected(true);
         f.run("N_Paste");
+        // The paste built the tree anew: the deepest folder is looked up again.
+        deepest = f.node(u"1"_qs);
+        while (deepest->Count() > 0 && deepest->Item(0)->Text() != u"乙")
+            deepest = deepest->Item(0);
         QCOMPARE(deepest->Count(), 1);
         QVERIFY(f.loadsBack());
         CHECK_PROMPTS(f);
