@@ -43,12 +43,71 @@ and try again.</translation>
         <source>Orra 提示</source>
         <translation>Orra notice</translation>
     </message>
+    <message>
+        <source>
+如果没有别的卷匣正在使用这个信息库，请删除文件夹
+%1
+后再试。</source>
+        <translation>
+If no other copy of the program is using this library, delete the folder
+%1
+and try again.</translation>
+    </message>
+    <message>
+        <source>
+如果没有别的卷匣正在使用这个信息库，请删除文件
+%1
+后再试。</source>
+        <translation>
+If no other copy of the program is using this library, delete the file
+%1
+and try again.</translation>
+    </message>
+    <message>
+        <source>锁文件的位置上是一个文件夹</source>
+        <translation>lock file is a folder</translation>
+    </message>
+    <message>
+        <source>锁文件不能读取</source>
+        <translation>lock file cannot be read</translation>
+    </message>
+    <message>
+        <source>锁文件的内容不完整</source>
+        <translation>lock file is incomplete</translation>
+    </message>
+    <message>
+        <source>信息库“%1”的%2，无法知道谁在使用它，不能%3！</source>
+        <translation>The library “%1” cannot be %3: its %2, so it is not known who is using it!</translation>
+    </message>
 </context>
 <context>
     <name>LibraryName</name>
     <message>
         <source>信息库名为非法值!</source>
         <translation>That is not a valid library name!</translation>
+    </message>
+</context>
+<context>
+    <name>MakerLinks</name>
+    <message>
+        <source>“%1”不是正确的邮件地址，请在 Vell.ini 的 [Update] 节中改正 Mail。</source>
+        <translation>“%1” is not a valid mail address. Correct Mail in the [Update] section of Vell.ini.</translation>
+    </message>
+    <message>
+        <source>“%1”不是正确的网页地址（应以 https:// 或 http:// 开头），请在 Vell.ini 的 [Update] 节中改正 HomePage。</source>
+        <translation>“%1” is not a valid web address (it must begin with https:// or http://). Correct HomePage in the [Update] section of Vell.ini.</translation>
+    </message>
+    <message>
+        <source>系统中没有能写邮件的程序，或者它没能打开。请用您的邮件程序写信给：
+%1</source>
+        <translation>There is no mail program on this system, or it could not be started. Please write with your mail program to:
+%1</translation>
+    </message>
+    <message>
+        <source>系统中没有能打开网页的浏览器，或者它没能打开。请在浏览器中打开：
+%1</source>
+        <translation>There is no web browser on this system, or it could not be started. Please open this address in a browser:
+%1</translation>
     </message>
 </context>
 <context>
@@ -235,6 +294,12 @@ and try again.</translation>
         <source>下列文件的名称含有 \、/、:、*、?、&lt;、&gt;、| 等非法字符，没有导入：
 </source>
         <translation>These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
+</translation>
+    </message>
+    <message>
+        <source>下列文件的名称太长，没有导入：
+</source>
+        <translation>The names of these files are too long; they were not imported:
 </translation>
     </message>
 </context>
@@ -991,6 +1056,10 @@ to import it, rename the library in the list first.</translation>
         <translation>Please close the open window first, then open the library:
 %1</translation>
     </message>
+    <message>
+        <source>放弃本次修改并退出吗？</source>
+        <translation>Discard the changes made since the last save and exit?</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -1737,11 +1806,25 @@ Replace it?</translation>
     </message>
     <message>
         <source>无法读取文档内容</source>
-        <translation>The document's contents cannot be read</translation>
+        <translation>The document&apos;s contents cannot be read</translation>
     </message>
     <message>
         <source>正在建立索引，请稍候……</source>
         <translation>Indexing, please wait…</translation>
+    </message>
+    <message>
+        <source>拷贝文件出错！下列 %1 个文档的文件没有拷贝：
+</source>
+        <translation>Copying files failed! The files of these %1 documents were not copied:
+</translation>
+    </message>
+    <message>
+        <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
+        <translation>This deletes the node; its documents go to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>文档名称太长，请使用较短的名称！</source>
+        <translation>The document name is too long; please use a shorter name!</translation>
     </message>
     <message>
         <source>该文档还没有建立索引</source>

@@ -124,6 +124,7 @@ void TBatchFrm::bbtnBatchClick() {
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(names.size()), tr("正在导入文档"));
         QStringList refused;
+        QStringList tooLong;
         for (int i = 0; i < names.size(); ++i) {
             if (!progress.next(i))
                 break;
@@ -133,6 +134,8 @@ void TBatchFrm::bbtnBatchClick() {
             const auto outcome = target_.ImportFile(paths[i], &why);
             if (outcome == TBatchTarget::Outcome::Refused) {
                 refused << names[i];
+            } else if (outcome == TBatchTarget::Outcome::TooLong) {
+                tooLong << names[i];
             } else if (outcome == TBatchTarget::Outcome::Stopped) {
                 break;
             } else if (outcome == TBatchTarget::Outcome::Failed) {
@@ -147,6 +150,9 @@ void TBatchFrm::bbtnBatchClick() {
                            "没有导入：\n") +
                             refused.join(u'\n'),
                         caption(), MsgIcon::Warning);
+        if (!tooLong.isEmpty())
+            showMessage(tr("下列文件的名称太长，没有导入：\n") + tooLong.join(u'\n'), caption(),
+                        MsgIcon::Warning);
     }
     accept();
 }

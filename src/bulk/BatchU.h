@@ -26,6 +26,7 @@ public:
     enum class Outcome {
         Imported,
         Refused, // the file's name cannot be a document name; nothing was changed
+        TooLong, // the document's file name would be too long; nothing was changed
         Failed,  // the copy failed; nothing was added
         Stopped, // nothing more can be imported, and the user has been told why
     };

@@ -54,9 +54,11 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
                                                                   : TDocType::DtFolder;
     if (kind == TDocType::DtFolder)
         return TBatchTarget::Outcome::Failed;
-    if (!isSafeDocumentName(info.completeBaseName()))
+    if (!isAcceptedDocumentName(info.completeBaseName()))
         return TBatchTarget::Outcome::Refused;
     const QString name = fromGbk(toGbk(info.completeBaseName()));
+    if (!documentNameFits(name, kind))
+        return TBatchTarget::Outcome::TooLong;
     // The first free identifier from the counter: a file left under one stops the copy, and
     // the counter moves past it.
     for (;;) {
@@ -85,7 +87,8 @@ public:
     bool BeginImport() override {
         place_ = appendPlace(frm_.MTV->Selected());
         folder_ = libraryDocFolder(frm_.LibraryName()); // as DocumentPath has it, once a run
-        return place_.valid;
+        // A folder at the deepest level the library is read back with takes no documents.
+        return place_.valid && placeFits(place_);
     }
 
     QSet<QString> DuplicatesToSkip(const QStringList& paths) override {

@@ -51,15 +51,27 @@ bool copyDocumentFile(const QString& from, const QString& to);
 // in a separator; empty when the name would leave the folder.
 QString documentFileIn(const QString& folder, const QString& name, qint32 id, TDocType kind);
 
+// What became of a document brought in as a copy.
+enum class Renewed {
+    Copied,       // it has a fresh identifier and its own file
+    NotCopied,    // it has a fresh identifier, but its file could not be copied
+    NoIdentifier, // the counter has no identifier left (the user has been told); unchanged
+};
+
 // Gives the document record a fresh identifier from the open library's counter and copies
 // its file, named after its current identifier in sourceFolder (absolute, ending in a
-// separator), to the open library. False when the file could not be copied; the record has
-// its new identifier either way.
-bool renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder);
+// separator), to the open library.
+Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder);
 
-// renewDocument for every document of the list and below it, in order. Each copy that fails
-// says "拷贝文件出错！" under the caption and the copying goes on.
-void renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder,
-                    const QString& caption);
+// renewDocument for a document brought in alone: a copy that fails says "拷贝文件出错！"
+// under caption. False when there was no identifier left: the record must not be placed.
+bool renewOne(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder, const QString& caption);
+
+// renewDocument for every document of the list and below it, in order. The copies that fail
+// are said once at the end, with their number and names; their records keep their new
+// identifiers. False when the counter ran out on the way: the user has been told, the files
+// copied so far are taken away again and the counter set back, so the records must not be
+// placed.
+bool renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder);
 
 } // namespace txtcopy

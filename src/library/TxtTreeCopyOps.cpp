@@ -8,6 +8,7 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "DocFiles.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeCopy.h"
@@ -158,32 +159,105 @@ QString documentFileIn(const QString& folder, const QString& name, qint32 id, TD
            (kind == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls"));
 }
 
-bool renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
+Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
     const QString name = fromGbk(ob.Mc);
     const QString source = documentFileIn(sourceFolder, name, ob.ID, ob.NodeStyle);
     const qint32 id = frm.AllocDocumentId(name, ob.NodeStyle);
     if (id == 0) // no identifier left, and said so
-        return false;
+        return Renewed::NoIdentifier;
     app().CurCodeList->IncMaxId();
     ob.ID = id;
     // A name that would lead out of the document folder names no file to read or write.
     return !source.isEmpty() && isSafeDocumentName(name) &&
-           copyDocumentFile(source, frm.DocumentPath(name, id, ob.NodeStyle));
+                   copyDocumentFile(source, frm.DocumentPath(name, id, ob.NodeStyle))
+               ? Renewed::Copied
+               : Renewed::NotCopied;
 }
 
-void renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder,
-                    const QString& caption) {
-    if (!list)
-        return;
-    for (int i = 0; i < list->Count(); ++i) {
-        auto* ob = dynamic_cast<TCodeOb*>(list->at(i));
-        if (!ob)
-            continue;
-        if (isDocument(ob) && !renewDocument(frm, *ob, sourceFolder))
-            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption,
-                        MsgIcon::Error);
-        renewDocuments(frm, ob->ChildList.get(), sourceFolder, caption);
+bool renewOne(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder, const QString& caption) {
+    const Renewed renewed = renewDocument(frm, ob, sourceFolder);
+    if (renewed == Renewed::NotCopied)
+        showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption,
+                    MsgIcon::Error);
+    return renewed != Renewed::NoIdentifier;
+}
+
+namespace {
+
+// Most names one message lists; a longer list ends in "……".
+constexpr int kListedFailures = 20;
+
+// The walk of renewDocuments: the files it made, so that a walk cut short can take them
+// away, and the documents whose files it could not copy.
+class Renewal {
+public:
+    Renewal(TTxtFrm& frm, const QString& sourceFolder) : frm_(frm), source_(sourceFolder) {}
+
+    bool run(tcxlist* list, const QString& path) {
+        if (!list)
+            return true;
+        for (int i = 0; i < list->Count(); ++i) {
+            auto* ob = dynamic_cast<TCodeOb*>(list->at(i));
+            if (!ob)
+                continue;
+            const QString name = path + fromGbk(ob->Mc);
+            if (isDocument(ob)) {
+                switch (renewDocument(frm_, *ob, source_)) {
+                case Renewed::Copied:
+                    made_ << frm_.DocumentPath(fromGbk(ob->Mc), ob->ID, ob->NodeStyle);
+                    break;
+                case Renewed::NotCopied:
+                    failed_ << name + DocumentExtension(ob->NodeStyle);
+                    break;
+                case Renewed::NoIdentifier:
+                    return false;
+                }
+            }
+            if (!run(ob->ChildList.get(), name + QLatin1Char('/')))
+                return false;
+        }
+        return true;
     }
+
+    void takeBack(qint32 counter) {
+        for (const QString& file : made_)
+            QFile::remove(file);
+        app().CurCodeList->GetAttOb()->ID = counter;
+    }
+
+    void report() const {
+        if (failed_.isEmpty())
+            return;
+        QStringList listed = failed_.mid(0, kListedFailures);
+        if (failed_.size() > kListedFailures)
+            listed << QStringLiteral("……");
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "拷贝文件出错！下列 %1 个文档的文件没有拷贝：\n")
+                    .arg(failed_.size()) +
+                listed.join(QLatin1Char('\n')),
+            caption(), MsgIcon::Error);
+    }
+
+private:
+    TTxtFrm& frm_;
+    QString source_;
+    QStringList made_;
+    QStringList failed_;
+};
+
+} // namespace
+
+bool renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder) {
+    if (!list || !app().CurCodeList)
+        return true;
+    const qint32 counter = app().CurCodeList->GetMaxId();
+    Renewal renewal(frm, sourceFolder);
+    if (!renewal.run(list, QString())) {
+        renewal.takeBack(counter);
+        return false;
+    }
+    renewal.report();
+    return true;
 }
 
 } // namespace txtcopy
@@ -219,22 +293,23 @@ void TTxtFrm::N_PasteClick() {
         return;
     std::unique_ptr<TCxOb> copy = app().CopyOb->CopySelf();
     auto* ob = dynamic_cast<TCodeOb*>(copy.get());
+    // Without an identifier for each of its documents the copy is not placed at all: a
+    // record keeping the source's identifier would share the source's file.
     if (isDocument(ob)) {
-        if (!renewDocument(*this, *ob, app().AppPath + app().CopySourceDir))
-            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
-                        MsgIcon::Error);
-    } else if (ob) {
-        CopyPastedFiles(ob->ChildList.get());
+        if (!renewOne(*this, *ob, app().AppPath + app().CopySourceDir, caption()))
+            return;
+    } else if (ob && !CopyPastedFiles(ob->ChildList.get())) {
+        return;
     }
     ShowArrived(put(place, std::move(copy)));
 }
 
-void TTxtFrm::CopyPastedFiles(tcxlist* list) {
-    renewDocuments(*this, list, app().AppPath + app().CopySourceDir, caption());
+bool TTxtFrm::CopyPastedFiles(tcxlist* list) {
+    return renewDocuments(*this, list, app().AppPath + app().CopySourceDir);
 }
 
-void TTxtFrm::CopyAttachedFiles(tcxlist* list) {
-    renewDocuments(*this, list, app().AppPath + app().FsDocPath, caption());
+bool TTxtFrm::CopyAttachedFiles(tcxlist* list) {
+    return renewDocuments(*this, list, app().AppPath + app().FsDocPath);
 }
 
 void TTxtFrm::ShowArrived(TCxOb* record) {

@@ -76,6 +76,13 @@ TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, 
     return node;
 }
 
+bool placeFits(const Place& place) {
+    if (place.parent->ChildList || listFitsBelow(place.parent))
+        return true;
+    showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
+    return false;
+}
+
 // Shows the new node: an appended document opens its folder, every new one is selected.
 void showAdded(const Place& place, TMyTreeNode* node) {
     if (!place.before)
@@ -98,19 +105,25 @@ Place insertPlace(TMyTreeNode* selected) {
     return place;
 }
 
-// Refuses a document name that would not stay a plain file name in the document folder.
-bool acceptDocumentName(const QString& name) {
-    if (isSafeDocumentName(name))
-        return true;
-    showMessage(illegalCharMessage(), QCoreApplication::translate("TTxtFrm", "提示"));
-    return false;
+// Refuses, saying why, a name for a new document of kind that would not stay a plain file
+// name in the document folder, or whose file name would be too long.
+bool acceptDocumentName(const QString& name, TDocType kind) {
+    if (!isAcceptedDocumentName(name)) {
+        showMessage(illegalCharMessage(), QCoreApplication::translate("TTxtFrm", "提示"));
+        return false;
+    }
+    if (!documentNameFits(fromGbk(toGbk(name)), kind)) {
+        showMessage(nameTooLongMessage(), caption());
+        return false;
+    }
+    return true;
 }
 
-// The document name typed into the input box, as it reads back from the library file;
-// nullopt when blank, cancelled or refused.
-std::optional<QString> askDocumentName(const QString& prompt) {
+// The name of a new document of kind typed into the input box, as it reads back from the
+// library file; nullopt when blank, cancelled or refused.
+std::optional<QString> askDocumentName(const QString& prompt, TDocType kind) {
     const std::optional<QString> answer = prompter().inputText(caption(), prompt, QString());
-    if (!answer || answer->trimmed().isEmpty() || !acceptDocumentName(*answer))
+    if (!answer || answer->trimmed().isEmpty() || !acceptDocumentName(*answer, kind))
         return std::nullopt;
     return fromGbk(toGbk(*answer));
 }
@@ -140,15 +153,6 @@ QString blankTemplate(TDocType kind) {
 bool copyBlankTemplate(TDocType kind, const QString& dest) {
     const QString source = blankTemplate(kind);
     return !source.isEmpty() && copyDocumentFile(source, dest);
-}
-
-// A folder that has no child list yet gets one for the new document; refused (and said)
-// when that list would lie deeper than the library can be read back with.
-bool placeFits(const Place& place) {
-    if (place.parent->ChildList || listFitsBelow(place.parent))
-        return true;
-    showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
-    return false;
 }
 
 // Import of one file chosen in the open dialog, appended or inserted.
@@ -181,7 +185,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
     }
-    if (!acceptDocumentName(info.completeBaseName()))
+    if (!acceptDocumentName(info.completeBaseName(), *kind))
         return;
     if (!DuplicatesToSkip(frm, {source}).isEmpty())
         return;
@@ -202,7 +206,7 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     const Place place = appendPlace(frm.MTV->Selected());
     if (!place.valid || !placeFits(place))
         return;
-    const std::optional<QString> name = askDocumentName(prompt);
+    const std::optional<QString> name = askDocumentName(prompt, kind);
     if (!name)
         return;
     const qint32 id = frm.AllocDocumentId(*name, kind);
@@ -223,7 +227,7 @@ void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
     const Place place = insertPlace(frm.MTV->Selected());
     if (!place.valid || !placeFits(place))
         return;
-    const std::optional<QString> name = askDocumentName(prompt);
+    const std::optional<QString> name = askDocumentName(prompt, kind);
     if (!name)
         return;
     const qint32 id = frm.AllocDocumentId(*name, kind);

@@ -155,11 +155,11 @@ void TTxtFrm::dropFromAttached(QPoint pos) {
     if (!ob || !fitsAt(place, *ob))
         return;
     if (isDocument(ob)) {
-        if (!renewDocument(*this, *ob, app().AppPath + app().FsDocPath))
-            showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"),
-                        QCoreApplication::translate("TTxtFrm", "青岚提示"), MsgIcon::Error);
-    } else {
-        CopyAttachedFiles(ob->ChildList.get());
+        if (!renewOne(*this, *ob, app().AppPath + app().FsDocPath,
+                      QCoreApplication::translate("TTxtFrm", "青岚提示")))
+            return;
+    } else if (!CopyAttachedFiles(ob->ChildList.get())) {
+        return;
     }
     ShowArrived(put(place, std::move(copy)));
 }
@@ -201,13 +201,9 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
         RemoveNode(source, 1);
     } else if (auto* ob = dynamic_cast<TCodeOb*>(copy.get())) {
         const QString folder = libraryDocFolder(LibraryName());
-        if (isDocument(ob)) {
-            if (!renewDocument(*this, *ob, folder))
-                showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
-                            MsgIcon::Error);
-        } else {
-            renewDocuments(*this, ob->ChildList.get(), folder, caption());
-        }
+        if (isDocument(ob) ? !renewOne(*this, *ob, folder, caption())
+                           : !renewDocuments(*this, ob->ChildList.get(), folder))
+            return;
     }
     ShowArrived(put(place, std::move(copy)));
 }

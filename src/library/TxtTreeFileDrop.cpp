@@ -99,6 +99,8 @@ public:
 
     // The record for a dropped entry, or nullptr when it is skipped.
     std::unique_ptr<TCodeOb> import(const QFileInfo& info, bool top) {
+        if (stopped_)
+            return nullptr;
         if (info.isDir() && (top || !info.isSymLink()))
             return importFolder(info);
         step();
@@ -160,13 +162,17 @@ private:
 
         // The name as it reads back from the library file.
         const QString name = fromGbk(toGbk(info.completeBaseName()));
-        if (name.isEmpty() || !isSafeDocumentName(info.completeBaseName()) ||
-            !isSafeDocumentName(name)) {
+        if (name.isEmpty() || !isAcceptedDocumentName(info.completeBaseName()) ||
+            !isAcceptedDocumentName(name) || !documentNameFits(name, *kind)) {
             ++badNames_;
             return nullptr;
         }
         const qint32 id = frm_.AllocDocumentId(name, *kind);
-        if (id == 0 || !copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
+        if (id == 0) { // the counter has run out, and the user has been told
+            stopped_ = true;
+            return nullptr;
+        }
+        if (!copyDocumentFile(info.filePath(), frm_.DocumentPath(name, id, *kind))) {
             ++failed_;
             return nullptr;
         }
@@ -184,6 +190,7 @@ private:
     int notDocuments_ = 0;
     int badNames_ = 0;
     int failed_ = 0;
+    bool stopped_ = false; // no identifier left: nothing more comes in
 };
 
 } // namespace

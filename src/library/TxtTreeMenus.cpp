@@ -5,6 +5,7 @@
 #include "AppState.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace {
@@ -85,6 +86,14 @@ void TTxtFrm::createMenus() {
     N_Copy = addItem(this, PmTxt, "N_Copy", tr("复制"), &TTxtFrm::N_CopyClick);
     N_Paste = addItem(this, PmTxt, "N_Paste", tr("粘贴"), &TTxtFrm::N_PasteClick);
     N_Paste->setEnabled(false);
+    // The desktop's keys for copy and paste work in the library tree (and only there: the
+    // find line keeps them for its text).
+    for (auto [item, key] :
+         {std::pair{N_Copy, QKeySequence::Copy}, {N_Paste, QKeySequence::Paste}}) {
+        item->setShortcuts(key);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        MTV->addAction(item);
+    }
     N_DleNode = addItem(this, PmTxt, "N_DleNode", tr("删除"), &TTxtFrm::N_DleNodeClick);
     PmTxt->addSeparator();
     N_MoveUp = addItem(this, PmTxt, "N_MoveUp", tr("节点上移"), &TTxtFrm::N_MoveUpClick);

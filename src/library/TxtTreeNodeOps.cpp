@@ -156,12 +156,16 @@ void TTxtFrm::N_EditNameClick() {
     if (answer.isEmpty() || answer == node->Text())
         return;
     if (isDocument(ob)) {
-        if (!isSafeDocumentName(answer)) {
+        if (!isAcceptedDocumentName(answer)) {
             showMessage(illegalCharMessage(), tr("提示"));
             return;
         }
         // The name as it reads back from the library file, so the file keeps matching.
         const QString newName = fromGbk(toGbk(answer));
+        if (!documentNameFits(newName, ob->NodeStyle)) {
+            showMessage(nameTooLongMessage(), caption());
+            return;
+        }
         const QString from = DocumentPath(oldName, ob->ID, ob->NodeStyle);
         const QString to = DocumentPath(newName, ob->ID, ob->NodeStyle);
         if (!isSafeDocumentName(oldName) || !QFile::rename(from, to)) {
@@ -170,6 +174,7 @@ void TTxtFrm::N_EditNameClick() {
         }
         ob->Mc = toGbk(newName);
         node->SetText(newName);
+        MTVChange(node); // the location line names the renamed file
         return;
     }
     ob->Mc = toGbk(answer);
@@ -194,8 +199,12 @@ void TTxtFrm::DeleteSelectedNode() {
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
-    if (showMessage(tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"), caption(),
-                    MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+    // With the setting on, the files are not gone for good: they go to the desktop's trash
+    // when the library is saved.
+    const QString question =
+        app().TrashOnDelete ? tr("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?")
+                            : tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
+    if (showMessage(question, caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
         return;
     TCodeOb* ob = recordOf(node);
     if (node->ID > 0 && ob) {

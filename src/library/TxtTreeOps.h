@@ -1,15 +1,18 @@
 #pragma once
 // Small helpers shared by the library window's command files: the record behind a node,
-// the caption of the window's message boxes, and the test a document name must pass before
+// the caption of the window's message boxes, and the tests a document name must pass before
 // it becomes part of a file name.
 #include "DataStruc.h"
+#include "DocFiles.h"
 #include "FileUtils.h"
 #include "MyTV.h"
 #include "ObjectStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <limits>
 
 class TTxtFrm;
 
@@ -45,6 +48,33 @@ inline bool isSafeDocumentName(const QString& name) {
     return true;
 }
 
+// A name given to a new document, or to a document by a rename: one isSafeDocumentName takes,
+// without control characters (a newline, a tab) that would hide in the tree and break the
+// lines of every list that shows the file's name. Names already stored are left as they are.
+inline bool isAcceptedDocumentName(const QString& name) {
+    if (!isSafeDocumentName(name))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// Whether a document of kind named so gets a file name the file system takes (255 bytes; on
+// Windows 255 UTF-16 units), whatever identifier the counter gives it.
+inline bool documentNameFits(const QString& name, TDocType kind) {
+    const QString longest = DocumentFileName(name, std::numeric_limits<qint32>::max(), kind);
+#ifdef Q_OS_WIN
+    return longest.size() <= 255;
+#else
+    return QFile::encodeName(longest).size() <= 255;
+#endif
+}
+
+inline QString nameTooLongMessage() {
+    return QCoreApplication::translate("TTxtFrm", "文档名称太长，请使用较短的名称！");
+}
+
 // Where a new document goes: below parent, before `before` when inserting and as the last
 // child otherwise; its record goes to the same place in parent's child list.
 struct Place {
@@ -61,6 +91,9 @@ TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, 
                          qint32 id, int selectedImage);
 // Shows the new node: an appended document opens its folder, every new one is selected.
 void showAdded(const Place& place, TMyTreeNode* node);
+// A folder that has no child list yet gets one for a new document; refused (and said) when
+// that list would lie deeper than the library can be read back with.
+bool placeFits(const Place& place);
 
 // Whether a folder node can hold a child list (one it has or one made for it), with
 // extraDepth more lists nested below that one, and the library still read back: the reader

@@ -1,6 +1,6 @@
 // Keeping the user's place when a command rebuilds the library tree (moving a node, paste,
-// drop). The records outlive the rebuild, so the open folders and the node to select are
-// remembered by record and found again in the new tree.
+// drop). The records outlive the rebuild, so the open folders (with the setting to keep the
+// place on) and the node to select are remembered by record and found again in the new tree.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
@@ -27,29 +27,32 @@ template <class F> void forEachNode(TMyTreeView* view, F f) {
 } // namespace
 
 void TTxtFrm::RebuildTree(const TCxOb* focus) {
-    if (!app().KeepPlace) {
-        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
-        return;
-    }
+    const bool keepPlace = app().KeepPlace;
     std::unordered_set<const TCxOb*> open;
-    forEachNode(MTV, [&open](TMyTreeNode* node) {
-        if (node->Expanded() && node->Level() > 0)
-            open.insert(node->CodeOb);
-    });
+    if (keepPlace)
+        forEachNode(MTV, [&open](TMyTreeNode* node) {
+            if (node->Expanded() && node->Level() > 0)
+                open.insert(node->CodeOb);
+        });
     BuildTree(MTV, app().CurCodeList.get(), LibraryName());
     TMyTreeNode* found = nullptr;
     // Children before parents: a folder opened before its child has children to show.
     std::vector<TMyTreeNode*> reopen;
-    forEachNode(MTV, [&](TMyTreeNode* node) {
-        if (node->Level() == 0)
-            return;
-        if (focus && node->CodeOb == focus)
-            found = node;
-        if (open.count(node->CodeOb))
-            reopen.push_back(node);
-    });
+    if (focus || keepPlace)
+        forEachNode(MTV, [&](TMyTreeNode* node) {
+            if (node->Level() == 0)
+                return;
+            if (focus && node->CodeOb == focus)
+                found = node;
+            if (open.count(node->CodeOb))
+                reopen.push_back(node);
+        });
     for (auto it = reopen.rbegin(); it != reopen.rend(); ++it)
         (*it)->SetExpanded(true);
+    // The node the command moved or brought is selected and shown, its folders opened, and
+    // the location line tells where it is; without one, the root.
+    if (!found && MTV->ItemsCount() > 0)
+        found = MTV->ItemAt(0);
     if (found)
         found->SetSelected(true);
 }

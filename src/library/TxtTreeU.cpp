@@ -156,7 +156,9 @@ void TTxtFrm::FormCreate() {
     setFocusProxy(MTV);
     MTV->SetPopupMenu(PmTxt);
     TvMB->SetPopupMenu(pmFs);
-    N_Paste->setEnabled(false);
+    // What was copied in an earlier window (another library, say) can be pasted here: the
+    // snapshot and the folder it came from outlive the window.
+    N_Paste->setEnabled(app().CopyOb != nullptr);
     app().SaveOnClose = true;
     if (QLabel* panel0 = statusPanel(QStringLiteral("StatusPanel0")))
         panel0->setFixedWidth(kLeftPaneWidth);

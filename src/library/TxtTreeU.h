@@ -57,9 +57,9 @@ public:
     // Clears view and fills it from records (may be nullptr) under one root node.
     void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
     // Rebuilds MTV from the library's records after a command reordered or added records
-    // (move up and down, paste, drop). With the setting to keep the place on, the folders
-    // that were open stay open and focus's node (the moved or new record) is selected;
-    // otherwise the tree shows as BuildTree leaves it.
+    // (move up and down, paste, drop). focus's node (the moved or new record; nullptr: the
+    // root) is selected, its folders opened, and the location line shows it. With the setting
+    // to keep the place on, the folders that were open stay open as well.
     void RebuildTree(const TCxOb* focus);
     // Reads the settings file and arms or disarms TimerBak.
     void ReadSettings();
@@ -87,8 +87,12 @@ public:
     void DeleteSubtreeFiles(TMyTreeNode* node);
 
     // Copy, paste and drag and drop.
-    void CopyPastedFiles(tcxlist* list);
-    void CopyAttachedFiles(tcxlist* list);
+    // Fresh identifiers and files of their own for the documents of a pasted or dropped
+    // folder's list, copied from the copy's source folder or the attached library's. False
+    // when the counter ran out on the way (said, and nothing of it kept): the folder must
+    // not be placed.
+    bool CopyPastedFiles(tcxlist* list);
+    bool CopyAttachedFiles(tcxlist* list);
     void RemoveNode(TMyTreeNode* node, int flag);
     // After a paste or drop: rebuilds the library tree, keeping the user's place where the
     // settings ask for it with the record that arrived (nullptr: none) selected.

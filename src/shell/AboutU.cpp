@@ -186,13 +186,11 @@ bool TAboutFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAboutFrm::Label10Click() {
-    if (!OpenHomePage(homePage_))
-        showMessage(tr("Internet Explorer调用失败！"), kError(), MsgIcon::Warning);
+    OpenHomePage(homePage_, tr("Internet Explorer调用失败！"), kError());
 }
 
 void TAboutFrm::Label12Click() {
-    if (!OpenMailTo(Label12->text()))
-        showMessage(tr("Outlook Express调用失败！"), kError(), MsgIcon::Warning);
+    OpenMailTo(Label12->text(), tr("Outlook Express调用失败！"), kError());
 }
 
 void TAboutFrm::Button1Click() {

@@ -22,8 +22,9 @@ QString kCaption() {
     return QCoreApplication::translate("TFsGcFrm", "Orra 提示");
 }
 
-// Lets go of the attached library: the pane first, since its nodes point into the records.
-void releaseAttached() {
+} // namespace
+
+void ReleaseAttachedLibrary() {
     AppState& s = app();
     if (s.TxtFrm)
         s.TxtFrm->ClearAttachedPane();
@@ -31,7 +32,13 @@ void releaseAttached() {
     s.FsGcOb = nullptr;
 }
 
-} // namespace
+bool IsAttachedLibrary(const TGcOb* entry, const QString& name) {
+    const AppState& s = app();
+    if (!s.FsCodeList)
+        return false;
+    return (entry && entry == s.FsGcOb) ||
+           s.FsDocPath == libraryDocFolder(name).mid(s.AppPath.size());
+}
 
 void InstallAttachedLedger() {
     TTxtFrm::ShowAttachedLedger = [](QWidget* parent) {
@@ -135,7 +142,7 @@ void TFsGcFrm::openBitClick() {
         return;
     const QString name = fromGbk(entry->Mc);
 
-    releaseAttached();
+    ReleaseAttachedLibrary();
     s.FsCodeList = std::make_unique<TCodeList>();
     s.FsDocPath = libraryDocFolder(name).mid(s.AppPath.size());
     const LoadResult loaded = LoadFromFile(*s.FsCodeList, libraryFile(name), false);

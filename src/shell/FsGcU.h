@@ -4,6 +4,8 @@
 // is loaded into FsCodeList (only ever read, never saved) and shown in the pane.
 #include <QDialog>
 
+class TGcOb;
+
 class QPushButton;
 class QTableWidget;
 
@@ -35,3 +37,9 @@ private:
 
 // Makes the library window open this window for its "打开附属信息库".
 void InstallAttachedLedger();
+// Lets go of the attached library, if any: the library window's pane first, since its nodes
+// point into the attached records.
+void ReleaseAttachedLibrary();
+// Whether the attached library is the ledger's entry, or the library of that name (whose
+// files a delete or a rename is about to take away).
+bool IsAttachedLibrary(const TGcOb* entry, const QString& name);

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "FileUtils.h"
+#include "FsGcU.h"
 #include "Gbk.h"
 #include "InputU.h"
 #include "LibraryDocuments.h"
@@ -142,6 +143,10 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
                         "TGcTzFrm", "此操作将永久删除信息库文件，不可恢复，请确认是否删除?"),
                     kCaption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
         return;
+    // The attached pane shows the library's records and copies from its folder: it goes
+    // first, so that nothing is copied from files that are gone.
+    if (IsAttachedLibrary(app().GcList->GetObject(SelectedRow() - 1), name))
+        ReleaseAttachedLibrary();
     // An entry whose name leads out of the library folder is only taken off the list.
     if (IsLegalLibraryName(name)) {
         const QString folder = folderPath(name);
@@ -194,6 +199,9 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
         showMessage(tr("已经存在同名的文件，请重新命名！"), kCaption());
         return;
     }
+    // The attached pane would go on copying from the folder under its old name.
+    if (IsAttachedLibrary(entry, old))
+        ReleaseAttachedLibrary();
     // A library imported without documents has no folder to rename.
     const QFileInfo folder(folderPath(old));
     if ((folder.exists() || folder.isSymLink()) &&

@@ -123,9 +123,9 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     setTabOrder(previous, sbUp);
     setTabOrder(sbUp, sbDown);
 
+    sgFileList->setFocus();
     FillList(); // FormShow
     SelectRow(1);
-    sgFileList->setFocus();
 }
 
 bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
@@ -142,6 +142,10 @@ bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
 void TGcTzFrm::FillList() {
     const int dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), 131);
     sgFileList->setMinimumWidth(30 + 257 + dateWidth + 2 * sgFileList->frameWidth() + 20);
+    // With no library there is nothing to pick in the list: the keyboard goes to making one.
+    if (sgFileList->rowCount() == 0 && focusWidget() == sgFileList)
+        if (auto* make = findChild<QPushButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items1")))
+            make->setFocus();
 }
 
 int TGcTzFrm::SelectedRow() const {

@@ -4,7 +4,7 @@
 class QTableWidget;
 class TGcList;
 
-// Rewrites the grid from the ledger (one empty row when it holds no library), keeping the
-// current row where the grid still has it, else the nearest. The date column widens, from
+// Rewrites the grid from the ledger (no row when it holds no library), keeping the current
+// row where the grid still has it, else the nearest. The date column widens, from
 // minDateWidth, when the user's date and time format needs more room; returns its width.
 int FillLedgerGrid(QTableWidget& grid, const TGcList* list, int minDateWidth);

@@ -8,3 +8,7 @@ bool CloseLibraryWindow();
 // Destroys the library window without its close handling and clears TxtFrm; the caller has
 // already saved and released the open library.
 void DestroyLibraryWindow();
+// Whether leaving the open library without saving would lose something: its records differ
+// from those its library file holds (also when that file cannot be read). False with no
+// library open.
+bool OpenLibraryUnsaved();

@@ -150,6 +150,9 @@ bool TMainFrm::FormClose() {
         return false;
     closed_ = true;
     ReleaseAll();
+    // The updater takes over from a program that has ended the normal way, all saved.
+    if (!updaterOnClose_.isEmpty() && !prompter().startDetached(updaterOnClose_, {}, app().AppPath))
+        showMessage(tr("升级程序启动失败！"), kCaption(), MsgIcon::Warning);
     EndApplication();
     return true;
 }

@@ -124,6 +124,11 @@ void TMainFrm::mmSaveExitClick() {
 }
 
 void TMainFrm::mm_NotSaveExitClick() {
+    // Ctrl+N is pressed by habit too: what would be lost is not lost without asking.
+    if (OpenLibraryUnsaved() &&
+        showMessage(QCoreApplication::translate("TMainFrm", "放弃本次修改并退出吗？"), kCaption(),
+                    MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+        return;
     app().SaveOnClose = false;
     close();
 }

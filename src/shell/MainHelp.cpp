@@ -69,11 +69,16 @@ void TMainFrm::ToolButton21Click() {
         showMessage(tr("暂时没有升级文件！"), kCaption());
         return;
     }
-    if (!prompter().startDetached(updater, {}, app().AppPath)) {
+    if (!QFileInfo(updater).isExecutable()) {
         showMessage(tr("升级程序启动失败！"), kCaption(), MsgIcon::Warning);
         return;
     }
-    close(); // saves the open library and the ledger, as every way out does
+    // The program closes first, saving the open library and the ledger as every way out
+    // does, and the updater starts once it has (FormClose). A close that is refused (a
+    // library that could not be saved) starts nothing: the program stays as it was.
+    updaterOnClose_ = updater;
+    close();
+    updaterOnClose_.clear();
 }
 
 void TMainFrm::N_HelpClick() {
@@ -100,13 +105,11 @@ void TMainFrm::N_HelpClick() {
 }
 
 void TMainFrm::mm_OnLineClick() {
-    if (!OpenHomePage(CurrentUpdateSettings().HomePage))
-        showMessage(tr("Internet Explorer调用失败！"), kError(), MsgIcon::Warning);
+    OpenHomePage(CurrentUpdateSettings().HomePage, tr("Internet Explorer调用失败！"), kError());
 }
 
 void TMainFrm::mm_mailMeClick() {
-    if (!OpenMailTo(CurrentUpdateSettings().Mail))
-        showMessage(tr("OutLook 调用失败"), kCaption(), MsgIcon::Warning);
+    OpenMailTo(CurrentUpdateSettings().Mail, tr("OutLook 调用失败"), kCaption());
 }
 
 void TMainFrm::mm_AboutClick() {

@@ -100,6 +100,7 @@ const MenuItem kHelpMenu[] = {
     {nullptr, nullptr, nullptr, nullptr},
     {"mm_OnLine", QT_TRANSLATE_NOOP("TMainFrm", "在线帮助"), "Ctrl+O", nullptr},
     {"mm_mailMe", QT_TRANSLATE_NOOP("TMainFrm", "给我写信"), "Ctrl+E", nullptr},
+    {"mm_CheckUpdate", QT_TRANSLATE_NOOP("TMainFrm", "检查新版本"), nullptr, nullptr},
 };
 
 struct ToolItem {
@@ -245,6 +246,7 @@ void TMainFrm::createMenus() {
     on("mm_About", &TMainFrm::mm_AboutClick);
     on("mm_OnLine", &TMainFrm::mm_OnLineClick);
     on("mm_mailMe", &TMainFrm::mm_mailMeClick);
+    on("mm_CheckUpdate", &TMainFrm::ToolButton21Click);
 
     // "关闭附属信息库" follows the library window's own item; without it, it stays off.
     QAction* closeFs = findChild<QAction*>(QStringLiteral("mm_CloseFS"));

@@ -91,5 +91,6 @@ private:
     bool appActive_ = true;
     bool inActivation_ = false;
     bool closed_ = false;
+    QString updaterOnClose_; // the updater to start once the frame has closed
     UpdateSettings links_ = DefaultUpdateSettings();
 };

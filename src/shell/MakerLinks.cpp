@@ -2,6 +2,38 @@
 
 #include "Prompter.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// Opens url, or tells the user: failed, then the address and why it could not be opened.
+bool openOrTell(const QUrl& url, const QString& address, const QString& failed,
+                const QString& caption, bool mail) {
+    if (url.isValid() && prompter().openUrl(url))
+        return true;
+    QString why;
+    if (!url.isValid())
+        why = (mail ? QCoreApplication::translate(
+                          "MakerLinks",
+                          "“%1”不是正确的邮件地址，请在 Vell.ini 的 [Update] 节中改正 Mail。")
+                    : QCoreApplication::translate(
+                          "MakerLinks", "“%1”不是正确的网页地址（应以 https:// 或 http:// "
+                                        "开头），请在 Vell.ini 的 [Update] 节中改正 HomePage。"))
+                  .arg(address.trimmed());
+    else
+        why = (mail ? QCoreApplication::translate("MakerLinks",
+                                                  "系统中没有能写邮件的程序，或者它没能打开。"
+                                                  "请用您的邮件程序写信给：\n%1")
+                    : QCoreApplication::translate("MakerLinks",
+                                                  "系统中没有能打开网页的浏览器，或者它没能打开。"
+                                                  "请在浏览器中打开：\n%1"))
+                  .arg(address.trimmed());
+    showMessage(failed + QLatin1Char('\n') + why, caption, MsgIcon::Warning);
+    return false;
+}
+
+} // namespace
+
 QUrl HomePageUrl(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -22,12 +54,10 @@ QUrl MailToUrl(const QString& address) {
     return url;
 }
 
-bool OpenHomePage(const QString& address) {
-    const QUrl url = HomePageUrl(address);
-    return url.isValid() && prompter().openUrl(url);
+bool OpenHomePage(const QString& address, const QString& failed, const QString& caption) {
+    return openOrTell(HomePageUrl(address), address, failed, caption, false);
 }
 
-bool OpenMailTo(const QString& address) {
-    const QUrl url = MailToUrl(address);
-    return url.isValid() && prompter().openUrl(url);
+bool OpenMailTo(const QString& address, const QString& failed, const QString& caption) {
+    return openOrTell(MailToUrl(address), address, failed, caption, true);
 }

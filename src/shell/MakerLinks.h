@@ -9,6 +9,8 @@ QUrl HomePageUrl(const QString& address);
 // (something, '@', something, no blanks). Characters such as '?' stay part of the address.
 QUrl MailToUrl(const QString& address);
 
-// Hands the address to the desktop; false when it is not valid or the desktop fails.
-bool OpenHomePage(const QString& address);
-bool OpenMailTo(const QString& address);
+// Hands the address to the desktop. When it is not valid or the desktop cannot open it,
+// shows failed (the command's own message, under caption) followed by the address and why,
+// so that the user can go there by hand; returns false then.
+bool OpenHomePage(const QString& address, const QString& failed, const QString& caption);
+bool OpenMailTo(const QString& address, const QString& failed, const QString& caption);

@@ -57,6 +57,10 @@ TNewGcFrm::TNewGcFrm(QWidget* parent) : QDialog(parent) {
     connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(GcMcLedt, &QLineEdit::textChanged, this, &TNewGcFrm::GcMcLedtChange);
     FilterNameKey(GcMcLedt); // GcMcLedtKeyPress
+    // The proposed name is selected, so that the name the user types replaces it; OK as it
+    // stands keeps it.
+    GcMcLedt->setFocus();
+    GcMcLedt->selectAll();
 }
 
 void TNewGcFrm::GcMcLedtChange() {

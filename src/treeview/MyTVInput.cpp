@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -151,6 +153,13 @@ bool TMyTreeView::keyboardSearch(const QString& text) {
 }
 
 void TMyTreeView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the popup menu as the menu key does, at the selected node.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), KeyMenuPos());
+        contextMenuEvent(&menu);
+        event->setAccepted(menu.isAccepted());
+        return;
+    }
     ensureRows();
     TMyTreeNode* node = current_ && isShown(current_) ? current_ : nullptr;
     const int row = node ? rowOf(node) : -1;
@@ -324,9 +333,10 @@ void TMyTreeView::dragMoveEvent(QDragMoveEvent* event) {
     } else {
         autoScroll_.stop();
     }
-    setDropTarget(GetNodeAt(pos));
     bool accept = false;
     emit DragOver(qobject_cast<QWidget*>(event->source()), pos, &accept);
+    // Only a row that would take the drop is highlighted.
+    setDropTarget(accept ? GetNodeAt(pos) : nullptr);
     if (accept) {
         event->setDropAction(kind == DragKind::Node ? event->proposedAction() : Qt::CopyAction);
         event->accept();
@@ -344,14 +354,27 @@ void TMyTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void TMyTreeView::dropEvent(QDropEvent* event) {
     autoScroll_.stop();
+    leftDropTarget_ = nullptr;
+    // The drop reaches the control under the cursor even when its last drag move was refused:
+    // it is asked again.
     const DragKind kind = dragKind(event);
-    if (kind == DragKind::None) {
+    const QPoint pos = event->position().toPoint();
+    bool accept = false;
+    if (kind != DragKind::None)
+        emit DragOver(qobject_cast<QWidget*>(event->source()), pos, &accept);
+    if (!accept) {
+        setDropTarget(nullptr);
         event->ignore();
         return;
     }
-    // The highlight stays until the next change or rebuild.
-    leftDropTarget_ = nullptr;
-    const QPoint pos = event->position().toPoint();
+    // The highlight stays while the drop is carried out (a question may come up), and goes
+    // with it, whatever became of the drop: a command that changes the tree selects what it
+    // brought.
+    const QPointer<TMyTreeView> self(this);
+    const auto unhighlight = qScopeGuard([self] {
+        if (self)
+            self->setDropTarget(nullptr);
+    });
     if (kind == DragKind::Node) {
         event->setDropAction(event->proposedAction());
         event->accept();

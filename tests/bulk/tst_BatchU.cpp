@@ -3,6 +3,7 @@
 #include "BatchU.h"
 #include "FolderChooser.h"
 #include "LibraryFixture.h"
+#include "ObjectStream.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -204,6 +205,48 @@ private slots:
         runBatch(f, source, {0, 1, 2});
         QCOMPARE(f.allFiles(), before);
         CHECK_PROMPTS(f);
+    }
+
+    // Names that cannot be document names are left out and listed at the end, each kind
+    // with its reason; the others come in.
+    void refusedNames() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QString tooLong = QString(81, u'长') + u".doc"_qs;
+        const QString source = sourceFolder(f, {u"两\n行.doc"_qs, u"好.doc"_qs, tooLong});
+        f.select(u"夹"_qs);
+        runBatch(f, source, {0, 1, 2}, {MbOk, MbOk});
+        CHECK_PROMPTS(f);
+        QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"好"_qs}));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList({u"下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，没有导入：\n"
+                              u"两\n行.doc"_qs,
+                              u"下列文件的名称太长，没有导入：\n"_qs + tooLong}));
+    }
+
+    // A folder at the deepest level the library is read back with, without documents yet,
+    // takes none: the import says so before it copies anything.
+    void folderTooDeep() {
+        LibraryFixture f;
+        tcxlist* list = &f.records();
+        for (int level = 1; level < kMaxListDepth; ++level)
+            list = LibraryFixture::addFolder(*list, QString::number(level))->ChildList.get();
+        LibraryFixture::addFolder(*list, u"底"_qs)->ChildList.reset();
+        f.open();
+        const QString source = sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs});
+        TMyTreeNode* bottom = f.tree().ItemAt(0);
+        while (bottom->Count() > 0)
+            bottom = bottom->Item(0);
+        QCOMPARE(bottom->Text(), u"底"_qs);
+        bottom->SetSelected(true);
+        const QStringList files = f.allFiles();
+        runBatch(f, source, {0, 1}, {MbOk});
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList{u"文件夹的层次太深，不能再往下增加！"_qs});
+        QCOMPARE(bottom->Count(), 0);
+        QCOMPARE(f.allFiles(), files);
+        QVERIFY(f.loadsBack());
     }
 
     // With no identifier left the import stops at once, with the counter's own message and

@@ -151,6 +151,51 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // Two selected documents of one name (in two folders) meet in the export folder: the
+    // second asks before it replaces the first. Kept in their folders they do not meet.
+    void twoDocumentsOfOneName_data() {
+        QTest::addColumn<bool>("keepFolders");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("exported");
+        QTest::newRow("no") << false << int(MbNo) << QStringList{u"纪要.doc"_qs}
+                            << QByteArray("first");
+        QTest::newRow("yes") << false << int(MbYes) << QStringList{u"纪要.doc"_qs}
+                             << QByteArray("second");
+        QTest::newRow("folders") << true << 0 << QStringList{u"乙/纪要.doc"_qs, u"甲/纪要.doc"_qs}
+                                 << QByteArray("second");
+    }
+    void twoDocumentsOfOneName() {
+        QFETCH(bool, keepFolders);
+        QFETCH(int, answer);
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, exported);
+        LibraryFixture f;
+        for (auto [folder, id, content] : {std::tuple{u"甲"_qs, 1, QByteArray("first")},
+                                           std::tuple{u"乙"_qs, 2, QByteArray("second")}}) {
+            TCodeOb* ob = LibraryFixture::addFolder(f.records(), folder);
+            f.addDoc(*ob->ChildList, u"纪要"_qs, id);
+            LibraryFixture::touch(f.docFile(u"纪要"_qs, id, TDocType::DtDoc), content);
+        }
+        const QString out = f.outside(u"出"_qs);
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        QCOMPARE(entries(frm), (QStringList{u"纪要.doc"_qs, u"纪要.doc"_qs}));
+        frm.SetDirectory(out);
+        frm.cbKeepFolder->setChecked(keepFolders);
+        frm.rbAll->click();
+        if (answer)
+            f.prompts.answerMessage(MsgButton(answer));
+        frm.bbtnBatch->click();
+        QCOMPARE(f.prompts.messages(),
+                 answer ? QStringList{QDir::toNativeSeparators(out + u"/纪要.doc"_qs) +
+                                      u"\n\n已经存在！\n\n要替换它吗？"_qs}
+                        : QStringList());
+        QCOMPARE(filesBelow(out), files);
+        QCOMPARE(LibraryFixture::content(out + u"/"_qs + files[0]), exported);
+        CHECK_PROMPTS(f);
+    }
+
     void keepFolderStructure() {
         LibraryFixture f;
         buildSample(f);

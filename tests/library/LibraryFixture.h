@@ -149,6 +149,13 @@ public:
         }
         return n;
     }
+    // The path of labels that node() takes back to node.
+    static QString pathOf(const TMyTreeNode* n) {
+        QStringList parts;
+        for (; n && n->Level() > 0; n = n->Parent())
+            parts.prepend(n->Text());
+        return parts.join(u'/');
+    }
     void select(const QString& path) {
         TMyTreeNode* n = node(path);
         QVERIFY2(n, qPrintable(path));

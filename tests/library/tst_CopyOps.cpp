@@ -81,9 +81,10 @@ private slots:
         f.run("N_Copy");
         f.select(QString());
         f.prompts.answerMessage(MbOk);
-        f.prompts.answerMessage(MbOk);
         f.run("N_Paste");
-        QCOMPARE(f.prompts.messages(), (QStringList{u"拷贝文件出错！"_qs, u"拷贝文件出错！"_qs}));
+        // One message says which copies failed, however many.
+        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！下列 2 个文档的文件没有拷贝：\n"
+                                                   u"子项/丢失.doc\n子项/../逃逸.doc"_qs});
         QCOMPARE(f.prompts.shown()[0].caption, u"Orra 提示"_qs);
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
 
@@ -130,8 +131,104 @@ private slots:
         f.run("N_ModiDoc");
         QCOMPARE(f.prompts.messages().mid(2),
                  (QStringList{u"文档文件不存在，或已经损坏！"_qs,
-                              u"此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"_qs}));
+                              u"此操作将删除节点，相关联文档将移入回收站，请确认是否删除?"_qs}));
         QCOMPARE(f.children(QString()), QStringList{u"报告"_qs});
+        CHECK_PROMPTS(f);
+    }
+
+    // With the counter used up a paste stops before anything is placed: a record keeping
+    // the source's identifier would share the source's file. A folder whose documents do not
+    // all get one takes back the files already copied for it.
+    void pasteStopsWhenTheCounterIsUsedUp_data() {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<qint32>("counter");
+        QTest::newRow("document") << u"计划"_qs << TTxtFrm::kMaxDocumentId;
+        QTest::newRow("folder, one identifier left") << u"项目"_qs << TTxtFrm::kMaxDocumentId - 1;
+    }
+    void pasteStopsWhenTheCounterIsUsedUp() {
+        QFETCH(QString, copied);
+        QFETCH(qint32, counter);
+        LibraryFixture f;
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"项目"_qs);
+        f.addDoc(*folder->ChildList, u"甲"_qs, 1);
+        f.addDoc(*folder->ChildList, u"乙"_qs, 2);
+        f.addDoc(f.records(), u"计划"_qs, 3);
+        f.setCounter(counter);
+        f.open();
+        f.select(copied);
+        f.run("N_Copy");
+        const QStringList tree = LibraryFixture::outline(f.tree());
+        const QStringList files = f.allFiles();
+        f.select(QString());
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.counter(), counter);
+        CHECK_PROMPTS(f);
+    }
+
+    // The snapshot names the document as it was when copied; a source renamed since has its
+    // file under the new name, so the paste finds none to copy. It says so, and the renamed
+    // document keeps its file.
+    void copyRenameTheSourceThenPaste() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"报告"_qs, 1);
+        f.setCounter(2);
+        f.open();
+        f.select(u"报告"_qs);
+        f.run("N_Copy");
+        f.prompts.answerInput(u"总结"_qs);
+        f.run("N_EditName");
+        f.select(QString());
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
+        QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"总结#1"_qs, u"报告#2"_qs}));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"总结"_qs, 1, TDocType::DtDoc)),
+                 QByteArray("报告"));
+        QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 2, TDocType::DtDoc)));
+        QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 1, TDocType::DtDoc)));
+        CHECK_PROMPTS(f);
+    }
+
+    // Copy in one library, paste in another: the file comes from the first library's folder,
+    // even where the second holds a document of the same name and identifier.
+    void pasteIntoAnotherLibrary() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"报告"_qs, 1);
+        f.setCounter(2);
+        f.open();
+        f.select(u"报告"_qs);
+        f.run("N_Copy");
+        f.close();
+
+        const QString other = u"财务"_qs;
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(other);
+        app().CurGcOb = entry.get();
+        app().GcList->AddOb(std::move(entry));
+        app().CurCodeList = std::make_unique<TCodeList>();
+        auto own = std::make_unique<TCodeOb>();
+        own->Mc = toGbk(u"报告"_qs);
+        own->ID = 1;
+        own->NodeStyle = TDocType::DtDoc;
+        f.records().AddOb(std::move(own));
+        f.setCounter(2);
+        const QString folder = libraryDocFolder(other);
+        LibraryFixture::touch(folder + u"报告_1.doc"_qs, "财务的报告");
+        f.open();
+        QCOMPARE(app().CopySourceDir, u"信息库文件/行政/"_qs);
+        f.select(QString());
+        f.run("N_Paste");
+        QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"报告#1"_qs, u"报告#2"_qs}));
+        QCOMPARE(LibraryFixture::content(folder + u"报告_2.doc"_qs), QByteArray("报告"));
+        QCOMPARE(LibraryFixture::content(folder + u"报告_1.doc"_qs), QByteArray("财务的报告"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"报告"_qs, 1, TDocType::DtDoc)),
+                 QByteArray("报告"));
+        QCOMPARE(QDir(f.docFolder()).entryList(QDir::Files), QStringList{u"报告_1.doc"_qs});
         CHECK_PROMPTS(f);
     }
 
@@ -153,11 +250,11 @@ private slots:
         QCOMPARE(f.prompts.messages().last(), u"请选择要粘贴的文件夹！!"_qs);
         QCOMPARE(f.children(QString()), QStringList{u"甲"_qs});
 
-        // A new window starts with paste off, while the copied record stays.
+        // The copied record stays for the next window, which can paste it.
         f.close();
         app().CurCodeList = std::make_unique<TCodeList>();
         f.open();
-        QVERIFY(!f.frm->N_Paste->isEnabled());
+        QVERIFY(f.frm->N_Paste->isEnabled());
         QVERIFY(app().CopyOb);
         CHECK_PROMPTS(f);
     }
@@ -186,12 +283,10 @@ private slots:
         f.select(u"甲/乙"_qs);
         f.run("N_Copy");
         deepest->SetSelected(true);
+        const QString deepestPath = LibraryFixture::pathOf(deepest);
         f.run("N_Paste");
-        // The paste built the tree anew: the deepest folder is looked up again.
-        deepest = f.node(u"1"_qs);
-        while (deepest->Count() > 0 && deepest->Item(0)->Text() != u"乙")
-            deepest = deepest->Item(0);
-        QCOMPARE(deepest->Count(), 1);
+        // The paste built the tree anew: the node is looked up again.
+        QCOMPARE(f.node(deepestPath)->Count(), 1);
         QVERIFY(f.loadsBack());
         CHECK_PROMPTS(f);
     }

@@ -9,8 +9,9 @@ namespace {
 const QString kCaption = QStringLiteral("Orra 提示");
 const QString kImportFailed = QStringLiteral("导入文件失败，请重新新增文档");
 const QString kIllegal = QStringLiteral("该处不能输入 \\、/、:、*、?、<、>、| 等非法字符");
+// The delete question with the default settings, where deleted files go to the trash.
 const QString kDeleteQuestion =
-    QStringLiteral("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
+    QStringLiteral("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?");
 
 // 夹 {甲#1.doc, 乙#2.xls}, 空 {}; counter 3.
 void buildSample(LibraryFixture& f) {
@@ -519,9 +520,9 @@ private slots:
 
     void hostileNamesAreRefused_data() {
         QTest::addColumn<QString>("name");
-        for (const QString& n :
-             {u"../逃"_qs, u"..\\逃"_qs, u"a/b"_qs, u"a:b"_qs, u"*"_qs, u"问?"_qs, u"<"_qs, u">"_qs,
-              u"|"_qs, u"."_qs, u".."_qs, u"/etc/passwd"_qs})
+        for (const QString& n : {u"../逃"_qs, u"..\\逃"_qs, u"a/b"_qs, u"a:b"_qs, u"*"_qs,
+                                 u"问?"_qs, u"<"_qs, u">"_qs, u"|"_qs, u"."_qs, u".."_qs,
+                                 u"/etc/passwd"_qs, u"两\n行"_qs, u"制\t表"_qs, u"响\a"_qs})
             QTest::newRow(qPrintable(n)) << n;
     }
     void hostileNamesAreRefused() {
@@ -550,6 +551,41 @@ private slots:
         f.prompts.answerInput(name);
         f.run("N_EditName");
         QCOMPARE(fromGbk(f.records().at(0)->Mc), name);
+        CHECK_PROMPTS(f);
+    }
+
+    // A name whose file name would pass 255 bytes (with the longest identifier) is refused
+    // as too long, by every command that names a document; one just within the limit is taken.
+    void namesTooLongAreRefused() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        // "_2147483647.doc" is 15 bytes; each of these characters 3.
+        const QString longest = QString(80, u'长');
+        const QString tooLong = longest + u'长';
+        const QString source = sourceFile(f, tooLong + u".doc"_qs, "long");
+        const QStringList files = f.allFiles();
+        f.select(u"夹/甲"_qs);
+        for (const char* action : {"N_NewBlankWord", "N_NewBlankXLS", "N_InsBlankWord",
+                                   "N_InsBlankExcel", "N_EditName"}) {
+            f.prompts.answerInput(tooLong);
+            f.prompts.answerMessage(MbOk);
+            f.run(action);
+        }
+        f.prompts.answerOpenFile(source);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_AddTxt");
+        QCOMPARE(f.prompts.messages(), QStringList(6, u"文档名称太长，请使用较短的名称！"_qs));
+        QCOMPARE(f.prompts.shown().back().caption, u"Orra 提示"_qs);
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.children(u"夹"_qs), (QStringList{u"甲"_qs, u"乙"_qs}));
+        QCOMPARE(f.counter(), 3);
+
+        f.prompts.clear();
+        f.prompts.answerInput(longest);
+        f.run("N_EditName");
+        QCOMPARE(f.children(u"夹"_qs), (QStringList{longest, u"乙"_qs}));
+        QVERIFY(QFileInfo::exists(f.docFile(longest, 1, TDocType::DtDoc)));
         CHECK_PROMPTS(f);
     }
 

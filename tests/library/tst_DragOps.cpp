@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMimeData>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -23,6 +24,33 @@ QPoint pointOf(LibraryFixture& f, const QString& path) {
 void drag(LibraryFixture& f, const QString& path, const QString& target) {
     f.select(path);
     f.frm->MTVDragDrop(f.frm->MTV, pointOf(f, target));
+}
+
+// Saves list as the library name and attaches it, as the attached-library ledger does when
+// the user opens a library there.
+void attachList(LibraryFixture& f, const QString& name, const TCodeList& list) {
+    QVERIFY(SaveToFile(list, libraryFile(name), 10000, false));
+    TGcOb* raw = nullptr;
+    for (int i = 0; i < app().GcList->Count() && !raw; ++i)
+        if (fromGbk(app().GcList->at(i)->Mc) == name)
+            raw = app().GcList->GetObject(i);
+    if (!raw) {
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(name);
+        raw = entry.get();
+        app().GcList->AddOb(std::move(entry));
+    }
+    TTxtFrm::ShowAttachedLedger = [raw, name](QWidget*) {
+        app().FsCodeList = std::make_unique<TCodeList>();
+        app().FsDocPath = libraryDocFolder(name).mid(app().AppPath.size());
+        if (!LoadFromFile(*app().FsCodeList, libraryFile(name), false))
+            return int(QDialog::Rejected);
+        app().FsGcOb = raw;
+        app().TxtFrm->BuildTree(app().TxtFrm->TvMB, app().FsCodeList.get(), name);
+        return int(QDialog::Accepted);
+    };
+    f.run("N_OpenFS");
+    TTxtFrm::ShowAttachedLedger = nullptr;
 }
 
 // A second library, attached: 附件 { 资料 { 图表.xls#2, 说明.doc#3 }, 清单.doc#1 }.
@@ -51,24 +79,7 @@ void attachLibrary(LibraryFixture& f, bool withMissingFile = false) {
         LibraryFixture::touch(docs + u"清单_1.doc"_qs, "清单");
     LibraryFixture::touch(docs + u"图表_2.xls"_qs, "图表");
     LibraryFixture::touch(docs + u"说明_3.doc"_qs, "说明");
-    QVERIFY(SaveToFile(list, libraryFile(name), 10000, false));
-
-    auto entry = std::make_unique<TGcOb>();
-    entry->Mc = toGbk(name);
-    TGcOb* raw = entry.get();
-    app().GcList->AddOb(std::move(entry));
-    // What the attached-library ledger does when the user opens a library there.
-    TTxtFrm::ShowAttachedLedger = [raw, name](QWidget*) {
-        app().FsCodeList = std::make_unique<TCodeList>();
-        app().FsDocPath = libraryDocFolder(name).mid(app().AppPath.size());
-        if (!LoadFromFile(*app().FsCodeList, libraryFile(name), false))
-            return int(QDialog::Rejected);
-        app().FsGcOb = raw;
-        app().TxtFrm->BuildTree(app().TxtFrm->TvMB, app().FsCodeList.get(), name);
-        return int(QDialog::Accepted);
-    };
-    f.run("N_OpenFS");
-    TTxtFrm::ShowAttachedLedger = nullptr;
+    attachList(f, name, list);
 }
 
 // Drags the node at path of the attached tree onto the node at target of the library tree.
@@ -216,10 +227,30 @@ private slots:
                  (QStringList{u"资料"_qs, u"  图表#2"_qs, u"  说明#3"_qs, u"清单#1"_qs}));
         QCOMPARE(QDir(libraryDocFolder(u"附件"_qs)).entryList(QDir::Files).size(), 3);
 
-        // The attached tree takes no drop and allows no edit.
-        bool accept = false;
-        emit f.frm->TvMB->DragOver(f.frm->MTV, QPoint(5, 5), &accept);
-        QVERIFY(!accept);
+        // The attached tree takes no drop, neither of a node nor of files: a real drop on it
+        // is refused and changes nothing on either side.
+        const QStringList library = LibraryFixture::outline(f.tree());
+        const QStringList attached = LibraryFixture::outline(*f.frm->TvMB);
+        const QString dropped = f.outside(u"拖入.doc"_qs);
+        LibraryFixture::touch(dropped, "d");
+        QMimeData node;
+        node.setData(TMyTreeView::NodeMimeType(), QByteArray());
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(dropped)});
+        for (QMimeData* mime : {&node, &files}) {
+            const QPoint at = f.frm->TvMB->visualItemRect(f.frm->TvMB->ItemAt(1)).center();
+            QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(f.frm->TvMB->viewport(), &enter);
+            QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(f.frm->TvMB->viewport(), &move);
+            QVERIFY(!move.isAccepted());
+            QCOMPARE(f.frm->TvMB->DropTarget(), nullptr);
+            QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(f.frm->TvMB->viewport(), &drop);
+            QVERIFY(!drop.isAccepted());
+        }
+        QCOMPARE(LibraryFixture::outline(f.tree()), library);
+        QCOMPARE(LibraryFixture::outline(*f.frm->TvMB), attached);
 
         // Closing empties the pane; the attached records go.
         f.run("N_CloseFS");
@@ -239,12 +270,108 @@ private slots:
         QCOMPARE(f.prompts.shown()[0].caption, u"青岚提示"_qs);
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
         QCOMPARE(LibraryFixture::outline(f.tree()), QStringList{u"清单#1"_qs});
-        // Inside a dropped folder the same failure carries the window's usual caption.
+        // Inside a dropped folder the failures are listed, under the window's usual caption.
         f.prompts.clear();
         f.prompts.answerMessage(MbOk);
         dragAttached(f, QString(), u"-"_qs);
-        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"拷贝文件出错！下列 1 个文档的文件没有拷贝：\n清单.doc"_qs});
         QCOMPARE(f.prompts.shown()[0].caption, u"Orra 提示"_qs);
+        CHECK_PROMPTS(f);
+    }
+
+    // A folder whose copies all fail (its library's documents are gone) says so once, with
+    // the number of documents and the first of their names, not once a document.
+    void manyFailedCopiesSayItOnce() {
+        LibraryFixture f;
+        f.open();
+        TCodeList list;
+        TCodeOb* folder = LibraryFixture::addFolder(list, u"资料"_qs);
+        for (int i = 1; i <= 25; ++i)
+            f.addDoc(*folder->ChildList, u"文档"_qs + QString::number(i), i, TDocType::DtDoc,
+                     false);
+        attachList(f, u"空库"_qs, list);
+        f.prompts.answerMessage(MbOk);
+        dragAttached(f, u"资料"_qs, u"-"_qs);
+        QStringList listed;
+        for (int i = 1; i <= 20; ++i)
+            listed << u"文档"_qs + QString::number(i) + u".doc"_qs;
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"拷贝文件出错！下列 25 个文档的文件没有拷贝：\n"_qs +
+                             listed.join(u'\n') + u"\n……"_qs});
+        QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
+        QCOMPARE(f.node(u"资料"_qs)->Count(), 25);
+        CHECK_PROMPTS(f);
+    }
+
+    // With the counter used up nothing arrives by a drop from the attached library or a drag
+    // that keeps the original: a record keeping the source's identifier would share the
+    // source's file. A folder whose documents do not all get one takes back the files
+    // already copied for it.
+    void copiesStopWhenTheCounterIsUsedUp_data() {
+        QTest::addColumn<bool>("fromAttached");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<qint32>("counter");
+        const qint32 last = TTxtFrm::kMaxDocumentId;
+        QTest::newRow("attached document") << true << u"清单"_qs << last;
+        QTest::newRow("attached folder") << true << u"资料"_qs << last - 1;
+        QTest::newRow("attached root") << true << QString() << last - 1;
+        QTest::newRow("kept document") << false << u"三"_qs << last;
+        QTest::newRow("kept folder") << false << u"甲"_qs << last - 1;
+    }
+    void copiesStopWhenTheCounterIsUsedUp() {
+        QFETCH(bool, fromAttached);
+        QFETCH(QString, source);
+        QFETCH(qint32, counter);
+        LibraryFixture f;
+        standardLibrary(f);
+        TCodeOb* second = LibraryFixture::addFolder(f.records(), u"乙二"_qs);
+        f.addDoc(*second->ChildList, u"四"_qs, 6);
+        f.addDoc(*second->ChildList, u"五"_qs, 7);
+        f.setCounter(counter);
+        LibraryFixture::touch(f.appPath() + u"Vell.ini"_qs, "[Config]\nIsDelOrgNode=0\n");
+        f.open();
+        attachLibrary(f);
+        const QStringList tree = LibraryFixture::outline(f.tree());
+        const QStringList files = f.allFiles();
+        f.prompts.answerMessage(MbOk);
+        if (fromAttached)
+            dragAttached(f, source, u"乙"_qs);
+        else
+            drag(f, source, u"乙"_qs);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.counter(), counter);
+        CHECK_PROMPTS(f);
+    }
+
+    // The open library attached to itself: what is dragged across is copied from its own
+    // document folder, with new identifiers and files; the pane keeps showing the library as
+    // saved.
+    void aLibraryAttachedToItself() {
+        LibraryFixture f;
+        standardLibrary(f);
+        QVERIFY(SaveToFile(f.records(), libraryFile(u"行政"_qs), 10000, false));
+        f.open();
+        TCodeList saved;
+        QVERIFY(LoadFromFile(saved, libraryFile(u"行政"_qs), false));
+        attachList(f, u"行政"_qs, saved);
+        QCOMPARE(app().FsDocPath, u"信息库文件/行政/"_qs);
+        const QStringList attached = LibraryFixture::outline(*f.frm->TvMB);
+        dragAttached(f, u"甲/子"_qs, u"乙"_qs);
+        dragAttached(f, u"三"_qs, QString());
+        const QStringList tree{u"甲"_qs,       u"  一#1"_qs,   u"  子"_qs,   u"    孙#2"_qs,
+                               u"    孙夹"_qs, u"乙"_qs,       u"  二#3"_qs, u"  子"_qs,
+                               u"    孙#5"_qs, u"    孙夹"_qs, u"三#4"_qs,   u"三#6"_qs};
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"孙"_qs, 5, TDocType::DtXls)),
+                 QByteArray("孙"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"三"_qs, 6, TDocType::DtDoc)),
+                 QByteArray("三"));
+        QCOMPARE(LibraryFixture::outline(*f.frm->TvMB), attached);
+        QCOMPARE(f.counter(), 7);
         CHECK_PROMPTS(f);
     }
 
@@ -319,6 +446,91 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // After a rename, a paste, a move, a drop and a move down the node the command changed is
+    // selected and shown, and the location line names its file.
+    void theLocationLineFollowsTheCommand() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        attachLibrary(f);
+        f.tree().FullCollapse();
+        const auto shows = [&f](const QString& path, const QString& name, qint32 id,
+                                TDocType kind) {
+            TMyTreeNode* n = f.node(path);
+            QVERIFY2(n, qPrintable(path));
+            QCOMPARE(f.tree().Selected(), n);
+            QVERIFY(f.tree().visualItemRect(n).isValid()); // its folders are open
+            QCOMPARE(f.frm->Memo->toPlainText(), u"文档位置："_qs + f.docFile(name, id, kind));
+        };
+        f.select(u"甲/一"_qs);
+        f.prompts.answerInput(u"壹"_qs);
+        f.run("N_EditName");
+        shows(u"甲/壹"_qs, u"壹"_qs, 1, TDocType::DtDoc);
+
+        f.select(u"三"_qs);
+        f.run("N_Copy");
+        f.select(u"乙"_qs);
+        f.run("N_Paste");
+        shows(u"乙/三"_qs, u"三"_qs, 5, TDocType::DtDoc);
+
+        drag(f, u"甲/子/孙"_qs, u"乙/二"_qs); // the tree is built anew, its folders closed
+        shows(u"乙/孙"_qs, u"孙"_qs, 2, TDocType::DtXls);
+
+        dragAttached(f, u"资料/说明"_qs, u"甲"_qs);
+        shows(u"甲/说明"_qs, u"说明"_qs, 6, TDocType::DtDoc);
+
+        const QString dropped = f.outside(u"纪要.doc"_qs);
+        LibraryFixture::touch(dropped, "纪要");
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(dropped)}, pointOf(f, u"乙"_qs));
+        shows(u"乙/纪要"_qs, u"纪要"_qs, 7, TDocType::DtDoc);
+
+        f.select(u"乙/孙"_qs);
+        f.run("N_MoveDown");
+        shows(u"乙/孙"_qs, u"孙"_qs, 2, TDocType::DtXls);
+        QCOMPARE(f.children(u"乙"_qs).indexOf(u"孙"_qs), 1);
+        CHECK_PROMPTS(f);
+    }
+
+    // Files whose names cannot be document names (a control character, too long a name) are
+    // left out and counted.
+    void filesWithRefusedNames() {
+        LibraryFixture f;
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        const QStringList names{u"两\n行.doc"_qs, QString(81, u'长') + u".doc"_qs, u"好.xls"_qs};
+        QList<QUrl> urls;
+        for (const QString& name : names) {
+            LibraryFixture::touch(drop + u'/' + name, "d");
+            urls << QUrl::fromLocalFile(drop + u'/' + name);
+        }
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"有 2 个文件没有导入：\n2 个文件的名称不能作为文档名称"_qs});
+        QCOMPARE(f.children(QString()), QStringList{u"好"_qs});
+        CHECK_PROMPTS(f);
+    }
+
+    // Files dropped whose copies fail are counted in the one message about what was left out.
+    void filesWhoseCopiesFailAreReported() {
+        LibraryFixture f;
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        LibraryFixture::touch(drop + u"/甲.doc"_qs, "甲");
+        LibraryFixture::touch(drop + u"/乙.xls"_qs, "乙");
+        // The document folder is a file: nothing can be copied into it.
+        QVERIFY(QDir(f.docFolder()).removeRecursively());
+        LibraryFixture::touch(QDir::cleanPath(f.docFolder()), "not a folder");
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop(
+            {QUrl::fromLocalFile(drop + u"/甲.doc"_qs), QUrl::fromLocalFile(drop + u"/乙.xls"_qs)},
+            pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(), QStringList{u"有 2 个文件没有导入：\n2 个文件拷贝出错"_qs});
+        QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Warning);
+        QCOMPARE(f.children(QString()), QStringList());
+        CHECK_PROMPTS(f);
+    }
+
     void aDocumentDraggedOutIsAFileNamedAsTheDocument() {
         LibraryFixture f;
         standardLibrary(f);
@@ -334,6 +546,17 @@ private slots:
         QCOMPARE(LibraryFixture::content(file), QByteArray("孙"));
         QCOMPARE(QString::fromUtf8(data->data(u"text/uri-list"_qs)).trimmed(),
                  urls[0].toString(QUrl::FullyEncoded));
+        // Each drag hands out the file anew, also while the copy of the one before is still
+        // there, and also after the program it went to moved it away.
+        for (int again = 0; again < 2; ++again) {
+            std::unique_ptr<QMimeData> next(f.tree().MakeDragData(f.node(u"甲/子/孙"_qs)));
+            const QList<QUrl> nextUrls = next->urls();
+            QCOMPARE(nextUrls.size(), 1);
+            QVERIFY(nextUrls[0] != urls[0]);
+            QCOMPARE(QFileInfo(nextUrls[0].toLocalFile()).fileName(), u"孙.xls"_qs);
+            QCOMPARE(LibraryFixture::content(nextUrls[0].toLocalFile()), QByteArray("孙"));
+            QVERIFY(QFile::remove(nextUrls[0].toLocalFile()));
+        }
         // Folders carry no files; the library is unchanged.
         std::unique_ptr<QMimeData> folder(f.tree().MakeDragData(f.node(u"甲"_qs)));
         QVERIFY(!folder->hasUrls());

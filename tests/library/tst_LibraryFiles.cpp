@@ -157,6 +157,7 @@ private slots:
         fx->prompts.answerOpenFile(outside);
         click("tbAddDoc");
         QCOMPARE(docFiles(), QStringList({u"新_4.doc"_qs, u"纪要_3.doc"_qs, u"表二_2.xls"_qs}));
+        fx->prompts.answerMessage(MbYes); // "放弃本次修改并退出吗？"
         leave("mm_NotSaveExit");
 
         QCOMPARE(savedDocuments(),
@@ -176,6 +177,28 @@ private slots:
         }
         QCOMPARE(fx->prompts.openedUrls().size(), size_t(3));
         leave("mm_NotSaveExit");
+    }
+
+    // A save makes what it wrote the state that leaving without saving returns to: a document
+    // imported and saved, then deleted, is given back by "不存盘退出".
+    void leavingWithoutSavingReturnsToTheLastSave() {
+        const QString outside = fx->outside.filePath(QStringLiteral("新.doc"));
+        WriteBytes(outside, "new");
+        start();
+        select(QStringLiteral("夹"));
+        fx->prompts.answerOpenFile(outside);
+        click("tbAddDoc");
+        click("tbSave");
+        select(QStringLiteral("新"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        QVERIFY(!QFileInfo::exists(libraryDocFolder(kLibrary) + u"新_4.doc"_qs));
+        fx->prompts.answerMessage(MbYes); // "放弃本次修改并退出吗？"
+        leave("mm_NotSaveExit");
+        QCOMPARE(savedDocuments(),
+                 QStringList({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"纪要_3.doc"_qs, u"新_4.doc"_qs}));
+        QCOMPARE(ReadBytes(libraryDocFolder(kLibrary) + u"新_4.doc"_qs), QByteArray("new"));
+        QVERIFY(QDir(trashFolder()).isEmpty());
     }
 
     // The program ended without closing the library (a crash after a delete and a rename):

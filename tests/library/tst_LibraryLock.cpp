@@ -9,6 +9,7 @@
 #include "MainU.h"
 #include "ShellFixture.h"
 #include "TxtTreeU.h"
+#include "Unprivileged.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +159,107 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("计算机 other-host，进程 999999")), qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(lockFile)), qPrintable(text));
         QCOMPARE(ReadBytes(lockFile), QByteArray("999999\njuanxia\nother-host\n"));
+    }
+
+    // What stands where the lock file goes but names no holder: what no running copy holds
+    // is taken over and the library opens; what cannot be judged (a copy may be writing it
+    // this moment, a folder holds something) stays, and the message names the path and how
+    // to remove it, never "计算机 未知，进程 0".
+    void leftoverAtTheLockPath_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("empty file") << "empty" << true;
+        QTest::newRow("garbage") << "garbage" << true;
+        QTest::newRow("cut short") << "cut" << true;
+        QTest::newRow("empty folder") << "folder" << true;
+        QTest::newRow("empty file just made") << "new" << false;
+        QTest::newRow("empty file held by a running copy") << "held" << false;
+        QTest::newRow("folder with a file in it") << "full folder" << false;
+    }
+    void leftoverAtTheLockPath() {
+        QFETCH(QString, what);
+        QFETCH(bool, takenOver);
+        const QString lockFile = LibraryLockFile(kA);
+        const QDateTime old(QDate(2000, 1, 1), QTime(0, 0));
+        QFile held(lockFile);
+        if (what.contains(u"folder")) {
+            QVERIFY(QDir().mkdir(lockFile));
+            if (what == u"full folder")
+                WriteBytes(lockFile + QStringLiteral("/note.txt"), "kept");
+        } else {
+            const QByteArray bytes = what == u"garbage" ? QByteArray("\x01\xff not a lock\n")
+                                     : what == u"cut"   ? QByteArray("4242\njuan")
+                                                        : QByteArray();
+            WriteBytes(lockFile, bytes);
+            QVERIFY(held.open(QIODevice::ReadOnly));
+            if (what != u"new")
+                QVERIFY(held.setFileTime(old, QFileDevice::FileModificationTime));
+            if (what == u"held") // as a copy that made the file and is writing it
+                QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+            else
+                held.close();
+        }
+        ledger(1, {QStringLiteral("打开信息库")}, takenOver ? QList<MsgButton>{} : QList{MbOk});
+        QCOMPARE(bool(app().TxtFrm), takenOver);
+        if (takenOver) {
+            QVERIFY(fx->prompts.messages().isEmpty());
+            QCOMPARE(lockPid(lockFile), QCoreApplication::applicationPid());
+            return;
+        }
+        const QString text = fx->prompts.messages().value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("信息库“甲”的锁文件")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("不能打开！")), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(lockFile)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("请删除")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("进程 0")), qPrintable(text));
+        QVERIFY(QFileInfo::exists(lockFile));
+        if (what == u"full folder")
+            QCOMPARE(ReadBytes(lockFile + QStringLiteral("/note.txt")), QByteArray("kept"));
+    }
+
+    // Locks of this computer that are read-only, or unreadable, for this user (made by
+    // another user): a dead copy's is taken over all the same; one that cannot be read is
+    // named with how to remove it.
+    void lockOfAnotherUser() {
+        QProcess child;
+        startChild(child, kA);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        const QString lockFile = LibraryLockFile(kA);
+        const QFileDevice::Permissions all =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString& folder :
+             {fx->sandbox.path(), fx->dir.path(), QFileInfo(lockFile).path()})
+            QVERIFY(QFile::setPermissions(folder, all));
+        QVERIFY(QFile::setPermissions(lockFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        QString failure = RunUnprivileged([&]() -> QString {
+            if (!LockLibrary(kA, QStringLiteral("打开")))
+                return u"the dead copy's read-only lock was not taken over: "_qs +
+                       fx->prompts.messages().join(u'\n');
+            if (lockPid(lockFile) != QCoreApplication::applicationPid())
+                return u"the lock is not this copy's"_qs;
+            UnlockLibrariesBut();
+            return {};
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        WriteBytes(lockFile, "12\njuanxia\n");
+        QVERIFY(QFile::setPermissions(lockFile, QFileDevice::Permissions()));
+        failure = RunUnprivileged([&]() -> QString {
+            fx->prompts.answerMessage(MbOk);
+            if (LockLibrary(kA, QStringLiteral("打开")))
+                return u"an unreadable lock was taken over"_qs;
+            const QString text = fx->prompts.messages().value(0);
+            if (!text.contains(QStringLiteral("锁文件不能读取")) ||
+                !text.contains(QDir::toNativeSeparators(lockFile)))
+                return u"the message does not name the lock file: "_qs + text;
+            return {};
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QFileInfo::exists(lockFile));
     }
 
     // A copy holds the lock of the library it shows and of no other: opening another one

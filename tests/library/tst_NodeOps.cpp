@@ -5,12 +5,15 @@
 
 #include "FileUtils.h"
 
+#include <QPlainTextEdit>
+
 using Shown = ScriptedPrompter::Shown;
 
 namespace {
 const QString kCaption = QStringLiteral("Orra 提示");
+// The delete question with the default settings, where deleted files go to the trash.
 const QString kDeleteQuestion =
-    QStringLiteral("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
+    QStringLiteral("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?");
 
 // 甲 {甲1 {深 {报告#3.doc}}, 纪要#1.doc}, 乙 {}, 表#2.xls, 丙 {}
 void buildSample(LibraryFixture& f) {
@@ -235,6 +238,21 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // The question says where the files go: to the trash with the setting on (the default),
+    // for good with it off.
+    void deleteQuestionFollowsTheTrashSetting() {
+        LibraryFixture f;
+        buildSample(f);
+        LibraryFixture::touch(f.appPath() + u"Vell.ini"_qs, "[Config]\nTrashOnDelete=0\n");
+        f.open();
+        f.select(QStringLiteral("表"));
+        f.prompts.answerMessage(MbNo);
+        f.run("N_DleNode");
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"_qs});
+        CHECK_PROMPTS(f);
+    }
+
     void deleteDocument() {
         LibraryFixture f;
         buildSample(f);
@@ -425,7 +443,9 @@ private slots:
         QCOMPARE(f.node(u"甲/甲1/深/报告"_qs)->ID, 3);
         QVERIFY(f.node(QString())->Expanded());
         QVERIFY(!f.node(u"甲"_qs)->Expanded());
-        QVERIFY(f.tree().Selected() != f.node(u"甲"_qs));
+        // The moved node stays selected, and the location line tells what it is.
+        QCOMPARE(f.tree().Selected(), f.node(u"甲"_qs));
+        QCOMPARE(f.frm->Memo->toPlainText(), u"文件夹"_qs);
         QCOMPARE(f.allFiles(), files);
 
         f.select(u"丙"_qs);

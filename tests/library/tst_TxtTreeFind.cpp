@@ -118,12 +118,15 @@ private slots:
         LibraryFixture f;
         buildSample(f);
         TTxtFrm& frm = f.open();
-        // Off (no setting): the tree is rebuilt with only the root open and nothing selected.
+        // Off (no setting): the tree is rebuilt with only the root and the moved node's
+        // folders open, the moved node selected.
+        f.node(u"2023/一月"_qs)->SetExpanded(true);
         f.select(u"2023/会议纪要"_qs);
         f.run("N_MoveDown");
         QCOMPARE(f.children(u"2023"_qs), (QStringList{u"一月"_qs, u"会议纪要"_qs}));
-        QVERIFY(!f.node(u"2023"_qs)->Expanded());
-        QCOMPARE(f.tree().Selected(), nullptr);
+        QVERIFY(f.node(u"2023"_qs)->Expanded());
+        QVERIFY(!f.node(u"2023/一月"_qs)->Expanded());
+        QCOMPARE(f.tree().Selected(), f.node(u"2023/会议纪要"_qs));
 
         writeSettings(u"[Config]\nKeepPlace=1\n"_qs);
         frm.ReadSettings();

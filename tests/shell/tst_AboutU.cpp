@@ -69,46 +69,51 @@ private slots:
 
     // Every link, from the About box and from the Help menu, with the settings' addresses;
     // a failure to open gives that link's own message, and so does an address that is not
-    // one of its kind (it is never handed to the desktop).
+    // one of its kind (it is never handed to the desktop). Either way the message goes on
+    // with the address, so that the user can go there by hand, and why it was not opened.
     void links_data() {
         QTest::addColumn<QString>("link");      // what is clicked
         QTest::addColumn<QByteArray>("update"); // [Update] of the settings file
         QTest::addColumn<bool>("fail");
         QTest::addColumn<QString>("url");     // handed to the desktop; empty: nothing
-        QTest::addColumn<QString>("message"); // shown; empty: nothing
+        QTest::addColumn<QString>("message"); // the message's first line; empty: nothing
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("address"); // named in the message
         const QString ie = QStringLiteral("Internet Explorer调用失败！");
         const QString err = QStringLiteral("错误");
+        const QString page = QStringLiteral("https://juanxia.example.org/");
         const QByteArray own = "HomePage=https://example.org/juanxia\nMail=me@example.org\n";
-        QTest::newRow("home page") << "Label10" << QByteArray() << false
-                                   << "https://juanxia.example.org/" << QString() << QString();
+        QTest::newRow("home page")
+            << "Label10" << QByteArray() << false << page << QString() << QString() << QString();
         QTest::newRow("home page from settings")
-            << "Label10" << own << false << "https://example.org/juanxia" << QString() << QString();
+            << "Label10" << own << false << "https://example.org/juanxia" << QString() << QString()
+            << QString();
         QTest::newRow("home page fails")
-            << "Label10" << QByteArray() << true << "https://juanxia.example.org/" << ie << err;
+            << "Label10" << QByteArray() << true << page << ie << err << page;
         QTest::newRow("home page not a web address")
             << "Label10" << QByteArray("HomePage=file:///etc/passwd\n") << false << QString() << ie
-            << err;
+            << err << "file:///etc/passwd";
         QTest::newRow("mail") << "Label12" << own << false << "mailto:me@example.org" << QString()
-                              << QString();
+                              << QString() << QString();
         QTest::newRow("mail fails")
             << "Label12" << QByteArray() << true << "mailto:juanxia@example.org"
-            << QStringLiteral("Outlook Express调用失败！") << err;
+            << QStringLiteral("Outlook Express调用失败！") << err << "juanxia@example.org";
         QTest::newRow("online help") << "mm_OnLine" << own << false << "https://example.org/juanxia"
-                                     << QString() << QString();
+                                     << QString() << QString() << QString();
         QTest::newRow("online help fails")
-            << "mm_OnLine" << QByteArray() << true << "https://juanxia.example.org/" << ie << err;
+            << "mm_OnLine" << QByteArray() << true << page << ie << err << page;
         QTest::newRow("mail me") << "mm_mailMe" << QByteArray() << false
-                                 << "mailto:juanxia@example.org" << QString() << QString();
-        QTest::newRow("mail me fails")
-            << "mm_mailMe" << own << true << "mailto:me@example.org"
-            << QStringLiteral("OutLook 调用失败") << QStringLiteral("Orra 提示");
+                                 << "mailto:juanxia@example.org" << QString() << QString()
+                                 << QString();
+        QTest::newRow("mail me fails") << "mm_mailMe" << own << true << "mailto:me@example.org"
+                                       << QStringLiteral("OutLook 调用失败")
+                                       << QStringLiteral("Orra 提示") << "me@example.org";
         QTest::newRow("mail address with a query")
             << "mm_mailMe" << QByteArray("Mail=me@example.org?bcc=x@example.org\n") << false
-            << "mailto:me@example.org%3Fbcc=x@example.org" << QString() << QString();
+            << "mailto:me@example.org%3Fbcc=x@example.org" << QString() << QString() << QString();
         QTest::newRow("no mail address")
             << "mm_mailMe" << QByteArray("Mail=nobody\n") << false << QString()
-            << QStringLiteral("OutLook 调用失败") << QStringLiteral("Orra 提示");
+            << QStringLiteral("OutLook 调用失败") << QStringLiteral("Orra 提示") << "nobody";
     }
     void links() {
         QFETCH(QString, link);
@@ -117,6 +122,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, message);
         QFETCH(QString, caption);
+        QFETCH(QString, address);
         WriteBytes(settingsFile(), "[Config]\nAutoSaveTime=0\n[Update]\n" + update);
         fx->prompts.failOpenUrls(fail);
         if (!message.isEmpty())
@@ -135,11 +141,17 @@ private slots:
         QCOMPARE(opened.size(), size_t(url.isEmpty() ? 0 : 1));
         if (!url.isEmpty())
             QCOMPARE(opened[0].toString(QUrl::FullyEncoded), url);
-        QCOMPARE(fx->prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (!message.isEmpty()) {
-            QCOMPARE(fx->prompts.shown()[0].caption, caption);
-            QCOMPARE(fx->prompts.shown()[0].icon, MsgIcon::Warning);
-        }
+        QCOMPARE(fx->prompts.messages().size(), message.isEmpty() ? 0 : 1);
+        if (message.isEmpty())
+            return;
+        const QString text = fx->prompts.messages()[0];
+        QCOMPARE(text.section(u'\n', 0, 0), message);
+        QVERIFY2(text.contains(address), qPrintable(text));
+        // Why: no program of the desktop took it, or the setting to mend.
+        QVERIFY2(text.contains(url.isEmpty() ? u"Vell.ini"_qs : u"系统中没有"_qs),
+                 qPrintable(text));
+        QCOMPARE(fx->prompts.shown()[0].caption, caption);
+        QCOMPARE(fx->prompts.shown()[0].icon, MsgIcon::Warning);
     }
 
     // The About box from the menu and from the toolbar; its system information lists this

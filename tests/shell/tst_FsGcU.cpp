@@ -98,12 +98,12 @@ private slots:
         QCOMPARE(led.FsFileList->horizontalHeaderItem(2)->text(), u"  建立时间"_qs);
         QCOMPARE(led.openBit->text(), u"打开信息库"_qs);
         QCOMPARE(led.closeBit->text(), u"关闭台帐"_qs);
-        // An empty ledger shows one empty row, and opening it does nothing.
+        // An empty ledger shows no row, and opening does nothing.
         app().CurGcOb = nullptr;
         frm.reset();
         app().GcList = std::make_unique<TGcList>();
         led.FillList();
-        QCOMPARE(gridRows(*led.FsFileList), QStringList{QString()});
+        QCOMPARE(gridRows(*led.FsFileList), QStringList());
         led.openBit->click();
         QCOMPARE(led.result(), int(QDialog::Rejected));
         QVERIFY(!app().FsCodeList);
@@ -166,6 +166,22 @@ private slots:
         QVERIFY(!app().FsCodeList);
         QCOMPARE(topLevel(*frm->TvMB), QStringList{u"<empty>"_qs});
         QVERIFY(!frm->N_CloseFS->isEnabled());
+        QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
+    }
+
+    // The open library's file is gone (removed outside the program): choosing it says so,
+    // but its entry stays, since the library window works with it and saving writes the
+    // file anew.
+    void openLibraryKeepsItsEntryWhenItsFileIsMissing() {
+        TGcOb* open = app().CurGcOb;
+        QVERIFY(QFile::remove(libraryFile(u"本库"_qs)));
+        attach(1, 1);
+        QCOMPARE(fx->prompts.messages(), QStringList{u"信息库文件不存在！"_qs});
+        QCOMPARE(LedgerNames(), (QStringList{u"本库"_qs, u"附件"_qs, u"其他"_qs}));
+        QCOMPARE(app().GcList->GetObject(0), open);
+        QCOMPARE(app().CurGcOb, open);
+        QCOMPARE(frm->LibraryName(), u"本库"_qs);
+        QVERIFY(!app().FsCodeList);
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
     }
 

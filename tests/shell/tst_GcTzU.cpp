@@ -1,16 +1,19 @@
 // The ledger window: every command with its messages and its effects in memory and on disk.
 #include "AppEnd.h"
 #include "CreDate.h"
+#include "FsGcU.h"
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "InputU.h"
 #include "MainU.h"
+#include "MyTV.h"
 #include "NewGcU.h"
 #include "SearchIndex.h"
 #include "ShellFixture.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -143,9 +146,38 @@ private slots:
         app().GcList->DeleteOb(1);
         app().GcList->DeleteOb(0);
         led.FillList();
-        QCOMPARE(led.sgFileList->rowCount(), 1); // one empty row
+        QCOMPARE(led.sgFileList->rowCount(), 0); // no row that would look chosen
         QCOMPARE(led.SelectedName(), QString());
-        QCOMPARE(cellText(led, 0, 0), QString());
+        QCOMPARE(led.SelectedRow(), 0);
+    }
+
+    // An empty ledger shows an empty grid, nothing highlighted, and the keyboard is on
+    // "新建信息库": Enter makes the first library. Deleting the last one leads there too.
+    void emptyLedgerStartsAtNewLibrary() {
+        start({});
+        {
+            TGcTzFrm led(frame.get());
+            led.show();
+            QVERIFY(QTest::qWaitForWindowActive(&led));
+            QCOMPARE(led.sgFileList->rowCount(), 0);
+            QVERIFY(led.sgFileList->selectionModel()->selectedIndexes().isEmpty());
+            QCOMPARE(QApplication::focusWidget()->objectName(),
+                     QStringLiteral("fcOutlookBar1OutlookList1Items1"));
+            fx->prompts.answerDialog(newLibrary(QStringLiteral("第一个")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(LedgerNames(), QStringList{QStringLiteral("第一个")});
+            QCOMPARE(led.SelectedName(), QStringLiteral("第一个"));
+        }
+        TGcTzFrm led(frame.get());
+        led.show();
+        QVERIFY(QTest::qWaitForWindowActive(&led));
+        QCOMPARE(QApplication::focusWidget(), led.sgFileList);
+        fx->prompts.answerMessage(MbYes);
+        Click(led, kDelete);
+        QCOMPARE(LedgerNames(), QStringList());
+        QCOMPARE(led.sgFileList->rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+                 QStringLiteral("fcOutlookBar1OutlookList1Items1"));
     }
 
     void commandBarOrder() {
@@ -360,6 +392,22 @@ private slots:
         QCOMPARE(LedgerNames(), QStringList{QStringLiteral(" 财务 ")});
     }
 
+    // The dialog proposes "新建信息库" with the text selected: the name typed replaces it,
+    // and OK as it stands keeps it.
+    void newLibraryNameTypedReplacesTheProposal() {
+        start({});
+        TNewGcFrm frm(frame.get());
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QCOMPARE(QApplication::focusWidget(), frm.GcMcLedt);
+        QCOMPARE(frm.GcMcLedt->selectedText(), QStringLiteral("新建信息库"));
+        QTest::keyClicks(frm.GcMcLedt, QStringLiteral("xz"));
+        QCOMPARE(frm.GcMcLedt->text(), QStringLiteral("xz"));
+        QTest::keyClick(frm.GcMcLedt, Qt::Key_Return);
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(LedgerNames(), QStringList{QStringLiteral("xz")});
+    }
+
     void newLibraryRefusesIllegalNames_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("blanks") << QStringLiteral("   ");
@@ -412,6 +460,59 @@ private slots:
         QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("甲"))));
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("乙"))));
         QCOMPARE(ReadBytes(ledgerFile()), ledger); // the ledger is written at the end only
+    }
+
+    // Deleting or renaming the attached library closes the attached pane first: its tree
+    // would go on copying from files that are gone or under another name.
+    void deleteOrRenameTheAttachedLibraryClosesThePane_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete") << kDelete;
+        QTest::newRow("rename") << kRename;
+    }
+    void deleteOrRenameTheAttachedLibraryClosesThePane() {
+        QFETCH(QString, command);
+        start({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        openThroughFrame(1);
+        const auto attach = [this](int row) {
+            fx->prompts.answerDialog([row](QDialog& d) {
+                auto& led = dynamic_cast<TFsGcFrm&>(d);
+                led.SelectRow(row);
+                led.openBit->click();
+                return d.result();
+            });
+            app().TxtFrm->findChild<QAction*>(QStringLiteral("N_OpenFS"))->trigger();
+        };
+        attach(2);
+        TMyTreeView* pane = app().TxtFrm->TvMB;
+        QCOMPARE(pane->ItemAt(0)->Text(), QStringLiteral("乙"));
+        const int shown = pane->ItemsCount();
+        TGcTzFrm led(frame.get());
+        // Another library goes or changes its name: the pane stays.
+        led.SelectRow(3);
+        if (command == kDelete)
+            fx->prompts.answerMessage(MbYes);
+        else
+            fx->prompts.answerDialog(newName(QStringLiteral("丁")));
+        Click(led, command);
+        QCOMPARE(pane->ItemsCount(), shown);
+        QVERIFY(app().FsCodeList);
+
+        led.SelectRow(2);
+        if (command == kDelete)
+            fx->prompts.answerMessage(MbYes);
+        else
+            fx->prompts.answerDialog(newName(QStringLiteral("戊")));
+        Click(led, command);
+        QCOMPARE(pane->ItemsCount(), 0);
+        QVERIFY(!app().FsCodeList);
+        QVERIFY(!app().FsGcOb);
+        QVERIFY(!app().TxtFrm->N_CloseFS->isEnabled());
+        QCOMPARE(LedgerNames().size(), command == kDelete ? 1 : 3);
+        // The library can be attached again under its new name.
+        if (command == kRename) {
+            attach(2);
+            QCOMPARE(pane->ItemAt(0)->Text(), QStringLiteral("戊"));
+        }
     }
 
     void deleteOpenLibraryRefused() {

@@ -143,7 +143,7 @@ private slots:
                 return d.result();
             });
         frame->FormActivate();
-        QCOMPARE(rows, 1);
+        QCOMPARE(rows, 0);
         QCOMPARE(app().LogonState, 0);
         frame->FormActivate();
         QVERIFY(fx->prompts.problems().isEmpty());
@@ -290,7 +290,8 @@ private slots:
                      "mm_AddNode mm_InsertNode 导入文档> 导出文档> - 新建空文档> 插入空文档> - "
                      "mm_ModiNode mm_ModiDoc - mm_Copy mm_Paste mm_DelNode - mm_FullExp "
                      "mmOneLev mm_FullCol"));
-        QCOMPARE(layout(menus[3]->menu()), QStringLiteral("N_Help mm_About - mm_OnLine mm_mailMe"));
+        QCOMPARE(layout(menus[3]->menu()),
+                 QStringLiteral("N_Help mm_About - mm_OnLine mm_mailMe mm_CheckUpdate"));
         QCOMPARE(layout(frame->findChild<QMenu*>(QStringLiteral("mm_ImpDoc"))),
                  QStringLiteral("mm_AddDoc mm_InsertDoc mm_BatchImp"));
     }
@@ -523,12 +524,14 @@ private slots:
 
     void exits_data() {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("answer"); // to "你确定要离开嘛?"; MbNone: no question
+        QTest::addColumn<int>("answer"); // to the command's question; MbNone: no question
         QTest::addColumn<bool>("librarySaved");
         QTest::addColumn<bool>("ends");
         QTest::newRow("存盘退出") << QStringLiteral("mmSaveExit") << int(MbNone) << true << true;
-        QTest::newRow("不存盘退出")
-            << QStringLiteral("mm_NotSaveExit") << int(MbNone) << false << true;
+        QTest::newRow("不存盘退出, Yes")
+            << QStringLiteral("mm_NotSaveExit") << int(MbYes) << false << true;
+        QTest::newRow("不存盘退出, No")
+            << QStringLiteral("mm_NotSaveExit") << int(MbNo) << false << false;
         QTest::newRow("退出, OK") << QStringLiteral("tbExit") << int(MbOk) << true << true;
         QTest::newRow("退出, Cancel")
             << QStringLiteral("tbExit") << int(MbCancel) << false << false;
@@ -554,13 +557,21 @@ private slots:
             frame->close();
         else
             action(command)->trigger();
-        if (answer != MbNone) {
+        if (answer != MbNone && command == QLatin1String("tbExit")) {
             QCOMPARE(fx->prompts.messages().back(), QStringLiteral("你确定要离开嘛?"));
             QCOMPARE(fx->prompts.shown().back().buttons, int(MbOk | MbCancel));
+        } else if (answer != MbNone) {
+            // Leaving without saving asks first when there is something to lose; No is the
+            // default, so that a hurried Enter keeps the work.
+            QCOMPARE(fx->prompts.messages().back(), QStringLiteral("放弃本次修改并退出吗？"));
+            QCOMPARE(fx->prompts.shown().back().buttons, int(MbYes | MbNo));
+            QCOMPARE(fx->prompts.shown().back().defaultButton, MbNo);
+            QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Question);
         }
         QCOMPARE(EndApplicationRequested(), ends);
         if (!ends) {
             QVERIFY(app().TxtFrm);
+            QCOMPARE(LedgerNames(app().CurCodeList.get()), QStringList{QStringLiteral("新库改动")});
             return;
         }
         QVERIFY(!app().GcList);
@@ -572,6 +583,34 @@ private slots:
                      QStringList{QStringLiteral("新库改动")});
         else
             QCOMPARE(ReadBytes(libraryFile(QStringLiteral("新库"))), before);
+    }
+
+    // With nothing to lose, "不存盘退出" leaves at once: a library just saved, one just made
+    // (its file has no ID counter yet), one changed and changed back.
+    void notSaveExitWithNothingUnsaved_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved") << QStringLiteral("saved");
+        QTest::newRow("new") << QStringLiteral("new");
+        QTest::newRow("changed back") << QStringLiteral("changed back");
+    }
+    void notSaveExitWithNothingUnsaved() {
+        QFETCH(QString, how);
+        start({QStringLiteral("甲")});
+        if (how == QLatin1String("new")) {
+            fx->prompts.answerDialog(newLibrary(QStringLiteral("新库")));
+            frame->NewtbtClick();
+        } else {
+            openLibrary(1);
+            addFolder(QStringLiteral("改动"));
+            if (how == QLatin1String("saved"))
+                frame->tbSaveClick();
+            else
+                app().CurCodeList->DeleteOb(app().CurCodeList->Count() - 1);
+        }
+        QVERIFY(app().TxtFrm);
+        action(QStringLiteral("mm_NotSaveExit"))->trigger();
+        QVERIFY(fx->prompts.messages().isEmpty());
+        QVERIFY(EndApplicationRequested());
     }
 
     // A library that cannot be saved keeps the program open with its edits, whichever way
@@ -606,6 +645,7 @@ private slots:
         QCOMPARE(LedgerNames(app().CurCodeList.get()).last(), QStringLiteral("改动"));
         QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 1); // the tree is still there
 
+        fx->prompts.answerMessage(MbYes); // "放弃本次修改并退出吗？"
         action(QStringLiteral("mm_NotSaveExit"))->trigger();
         QVERIFY(EndApplicationRequested());
         QVERIFY(!app().TxtFrm);

@@ -160,15 +160,16 @@ private slots:
         QVERIFY(fx->prompts.started().empty());
     }
 
-    // With an updater installed, it is started in the data folder and the program ends the
-    // normal way: the open library and the ledger are saved. When it cannot be started, the
-    // user is told and the program carries on.
+    // With an updater installed, the program ends the normal way (the open library and the
+    // ledger saved) and then starts it in the data folder. An updater that cannot run, or a
+    // library that cannot be saved, leaves the program as it was and starts nothing; a start
+    // that fails once everything is saved is told.
     void updaterTakesOver() {
         web->answers[kVerPath] = CannedServer::ok(verFile("V5.0"));
         WriteLedger({{QStringLiteral("甲")}});
         MakeLibrary(QStringLiteral("甲"), {QStringLiteral("旧目录")});
         start(web->base());
-        installUpdater();
+        WriteBytes(UpdaterPath(), "#!/bin/sh\n"); // not executable
         fx->prompts.answerDialog([](QDialog& d) {
             auto& ledger = dynamic_cast<TGcTzFrm&>(d);
             ledger.SelectRow(1);
@@ -182,15 +183,31 @@ private slots:
         added->Mc = toGbk(QStringLiteral("新目录"));
         app().CurCodeList->AddOb(std::move(added));
 
-        fx->prompts.failStarts();
         fx->prompts.answerMessage(MbOk);
         frame->ToolButton21Click();
         QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("升级程序启动失败！")});
+        QVERIFY(fx->prompts.started().empty());
         QVERIFY(!EndApplicationRequested());
         QVERIFY(app().TxtFrm);
 
+        // The save fails: the program stays with the library's changes, and the updater,
+        // which would replace the program under it, is not started.
+        installUpdater();
+        const QString file = libraryFile(QStringLiteral("甲"));
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".aside")));
+        QVERIFY(QDir().mkdir(file));
         fx->prompts.clear();
-        fx->prompts.failStarts(false);
+        fx->prompts.answerMessage(MbOk);
+        frame->ToolButton21Click();
+        FlushDeletes();
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("信息库保存失败！")});
+        QVERIFY(fx->prompts.started().empty());
+        QVERIFY(!EndApplicationRequested());
+        QVERIFY(app().TxtFrm);
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(QFile::rename(file + QStringLiteral(".aside"), file));
+
+        fx->prompts.clear();
         fx->prompts.runStarts();
         QVERIFY(QFile::remove(ledgerFile()));
         frame->ToolButton21Click();
@@ -202,6 +219,22 @@ private slots:
         QVERIFY(EndApplicationRequested());
         QCOMPARE(LibraryFolders(QStringLiteral("甲")),
                  (QStringList{QStringLiteral("旧目录"), QStringLiteral("新目录")}));
+        QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("甲")});
+    }
+
+    // The updater cannot be started once the program has closed: the user is told, and the
+    // program ends all the same, everything saved.
+    void updaterFailsAfterTheClose() {
+        web->answers[kVerPath] = CannedServer::ok(verFile("V5.0"));
+        WriteLedger({{QStringLiteral("甲")}});
+        start(web->base());
+        installUpdater();
+        fx->prompts.failStarts();
+        fx->prompts.answerMessage(MbOk);
+        frame->ToolButton21Click();
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("升级程序启动失败！")});
+        QCOMPARE(fx->prompts.started().size(), size_t(1));
+        QVERIFY(EndApplicationRequested());
         QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("甲")});
     }
 

@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(dbl.size(), 1);
     }
 
-    void dragOverHighlightsWithoutSelecting() {
+    void dropHighlight() {
         Fixture f;
         f.tv.FullExpand();
         f.tv.show();
@@ -285,30 +285,48 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDragMoveEvent move(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.tv.viewport(), &move);
-        // Highlighted although the handler refused the drop; the selection stays.
-        QCOMPARE(f.tv.DropTarget(), f.a2);
+        // A row that would not take the drop is not highlighted; the selection stays.
+        QCOMPARE(f.tv.DropTarget(), nullptr);
         QVERIFY(!move.isAccepted());
         QCOMPARE(f.tv.Selected(), f.b);
         QCOMPARE(asked.size(), 1);
+        // The drop comes all the same (it goes to the control under the cursor): refused.
+        QDropEvent refused(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.tv.viewport(), &refused);
+        QVERIFY(!refused.isAccepted());
+        QCOMPARE(drops.size(), 0);
 
+        acceptNext = true;
+        QCoreApplication::sendEvent(f.tv.viewport(), &enter);
+        QCoreApplication::sendEvent(f.tv.viewport(), &move);
+        QCOMPARE(f.tv.DropTarget(), f.a2);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(f.tv.Selected(), f.b);
         QDragLeaveEvent leave;
         QCoreApplication::sendEvent(f.tv.viewport(), &leave);
         QCOMPARE(f.tv.DropTarget(), nullptr);
         QCoreApplication::sendEvent(f.tv.viewport(), &enter);
         QCOMPARE(f.tv.DropTarget(), f.a2); // back over the node that had it
 
-        acceptNext = true;
+        // The highlight shows while the drop is carried out and goes with it, whatever the
+        // drop did (here: nothing, as a refused move or a drop of skipped files does).
         const QPointF over = f.centreOf(f.c);
         QDragMoveEvent move2(over.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.tv.viewport(), &move2);
         QVERIFY(move2.isAccepted());
+        TMyTreeNode* duringDrop = nullptr;
+        connect(&f.tv, &TMyTreeView::DragDrop, this,
+                [&](QWidget*, QPoint) { duringDrop = f.tv.DropTarget(); });
         QDropEvent drop(over, Qt::MoveAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.tv.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
         QCOMPARE(drops.size(), 1);
         QCOMPARE(drops.at(0).at(1).toPoint(), over.toPoint());
-        QCOMPARE(f.tv.DropTarget(), f.c); // kept until the next change or rebuild
+        QCOMPARE(duringDrop, f.c);
+        QCOMPARE(f.tv.DropTarget(), nullptr);
         QCOMPARE(f.tv.Selected(), f.b);
-        f.tv.Clear();
+        // A later drag entering starts without a highlight.
+        QCoreApplication::sendEvent(f.tv.viewport(), &enter);
         QCOMPARE(f.tv.DropTarget(), nullptr);
 
         // Foreign data is not taken at all.

@@ -34,7 +34,6 @@ TFrmProgress::TFrmProgress(QWidget* parent)
     Gauge1->setGeometry(14, 39, 278, 17);
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: blue; }"));
     bbtnCancel = new QPushButton(QCoreApplication::translate("TFrmProgress", "取消"), this);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
     bbtnCancel->setGeometry(212, 67, 79, 25);

@@ -41,6 +41,8 @@ QWidget* WidgetPrompter::parentWidget() const {
 
 MsgButton WidgetPrompter::message(const Message& m) {
     QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parentWidget());
+    // A path or an address in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     const struct {
         MsgButton ours;
         QMessageBox::StandardButton qt;
@@ -114,12 +116,14 @@ QString WidgetPrompter::existingDirectory(const FileRequest& r) {
 
 bool WidgetPrompter::openUrl(const QUrl& url) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // The desktop's opener starts whatever the file's type is associated with. It fails when
-    // there is no such application, which only its exit status tells; the desktop services
-    // report success as soon as the opener has started.
+    // The desktop's opener starts whatever the file's type (or the address's kind: a web
+    // page, a new mail) is associated with. It fails when there is no such application,
+    // which only its exit status tells; the desktop services report success as soon as the
+    // opener has started.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (url.isLocalFile() && !opener.isEmpty())
-        return openWith(opener, url.toLocalFile());
+    if (!opener.isEmpty())
+        return openWith(opener,
+                        url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
 #endif
     return QDesktopServices::openUrl(url);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,32 +70,47 @@ private slots:
         QCOMPARE(frm.BitBtn2->text(), u"取消"_qs);
     }
 
-    // A document is opened through the desktop's opener; that the opener started says
-    // nothing, its exit status tells whether an application took the file.
+    // A document, a web page or a new mail is opened through the desktop's opener; that the
+    // opener started says nothing, its exit status tells whether an application took it.
     void openReportsTheOpenersFailure_data() {
         QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QUrl>("url");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("no application") << QByteArray("exit 3") << false;
-        QTest::newRow("handed over") << QByteArray("exit 0") << true;
+        const QUrl doc = QUrl::fromLocalFile(QDir::temp().filePath(u"报告_1.doc"_qs));
+        const QUrl page(u"https://juanxia.example.org/"_qs);
+        const QUrl mail(u"mailto:juanxia@example.org"_qs);
+        QTest::newRow("no application") << QByteArray("exit 3") << doc << false;
+        QTest::newRow("handed over") << QByteArray("exit 0") << doc << true;
         QTest::newRow("opener waits for the application")
-            << QByteArray("exec /bin/sleep 3") << true;
+            << QByteArray("exec /bin/sleep 3") << doc << true;
+        QTest::newRow("no web browser") << QByteArray("exit 3") << page << false;
+        QTest::newRow("web page handed over") << QByteArray("exit 0") << page << true;
+        QTest::newRow("no mail program") << QByteArray("exit 3") << mail << false;
+        QTest::newRow("mail handed over") << QByteArray("exit 0") << mail << true;
     }
     void openReportsTheOpenersFailure() {
         QFETCH(QByteArray, script);
+        QFETCH(QUrl, url);
         QFETCH(bool, opened);
         QTemporaryDir bin;
         QFile opener(bin.filePath(u"xdg-open"_qs));
         QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\n" + script + "\n");
+        // The opener leaves what it was given beside itself.
+        opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/given\"\n" + script +
+                     "\n");
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", bin.path().toLocal8Bit());
+        qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
         WidgetPrompter real;
         real.setOpenerWait(1000);
-        const bool result = real.openUrl(QUrl::fromLocalFile(bin.filePath(u"报告_1.doc"_qs)));
+        const bool result = real.openUrl(url);
         qputenv("PATH", path);
         QCOMPARE(result, opened);
+        QFile given(bin.filePath(u"given"_qs));
+        QVERIFY(given.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(given.readAll()),
+                 url.isLocalFile() ? url.toLocalFile() : url.toString());
     }
 
     // The input box's buttons speak Chinese even without Qt's own translation.
@@ -126,6 +142,21 @@ private slots:
         QCOMPARE(frm.Gauge1->value(), 10);
         QCOMPARE(frm.Gauge1->maximum(), 10);
         QVERIFY(!progress.canceled()); // without a Cancel button nothing cancels
+    }
+
+    // The bar is the style's own, so that its percentage reads as on any progress bar: it
+    // draws exactly as a plain bar of its size, font and value does.
+    void progressBarIsTheStyles() {
+        TFrmProgress frm;
+        frm.Gauge1->setValue(50);
+        QProgressBar plain;
+        plain.setFont(frm.Gauge1->font());
+        plain.resize(frm.Gauge1->size());
+        plain.setRange(0, 100);
+        plain.setValue(50);
+        QVERIFY(frm.Gauge1->isTextVisible());
+        QCOMPARE(frm.Gauge1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void progressWindowCancel() {
