@@ -70,8 +70,14 @@ void TTxtFrm::createPreview() {
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setReadOnly(true);
     new RestOfText(Preview);
+    // Between the tree and the attached library, sharing the attached library's room.
+    QList<int> sizes = Splitter->sizes();
     Splitter->insertWidget(1, Preview);
     Splitter->setStretchFactor(1, 1);
+    if (sizes.size() == 2) {
+        const int right = sizes[1];
+        Splitter->setSizes({sizes[0], right / 2, right - right / 2});
+    }
     const bool shown =
         IniReadInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("Preview"), 0) == 1;
     Preview->setVisible(shown);

@@ -122,10 +122,10 @@ void TTxtFrm::createControls() {
 
     Splitter->addWidget(Panel3);
     Splitter->addWidget(TvMB);
-    createPreview();
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
+    createPreview();
 
     TimerBak = appClock().createTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
