@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
@@ -61,6 +62,8 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     // the view moves its current row to a neighbour; that is no folder the user chose, and
     // the chosen one is shown again once the model has it. Connected before the view's
     // selection model connects, so that these run first.
+    // Once the user has taken the tree in hand, the view does not scroll to the neighbour
+    // either: where the user looks stays.
     connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++modelMoving_; });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
         --modelMoving_;
@@ -90,17 +93,25 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     // and are sorted later still: until the user takes the tree in hand, it keeps following
     // the current folder.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& folder) {
-        if (revealPending_ && directory_.startsWith(model_->filePath(folder)))
+        if (following_ && onTheWay(model_->filePath(folder)))
             revealCurrent();
     });
     connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (revealPending_)
+        if (following_)
             QTimer::singleShot(0, this, [this] { revealCurrent(); });
     });
-    dlb->viewport()->installEventFilter(this);
-    dlb->installEventFilter(this);
+    // Where the user has scrolled to: not where the view goes while the model moves rows.
+    for (QScrollBar* bar : {dlb->horizontalScrollBar(), dlb->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!following_ && modelMoving_ == 0)
+                keptScroll_ = scrollPosition();
+        });
+    for (QWidget* part : {static_cast<QWidget*>(dlb), dlb->viewport(),
+                          static_cast<QWidget*>(dlb->verticalScrollBar()),
+                          static_cast<QWidget*>(dlb->horizontalScrollBar())})
+        part->installEventFilter(this);
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (directory_.startsWith(loaded))
+        if (following_ && onTheWay(loaded))
             revealCurrent();
     });
 }
@@ -139,7 +150,7 @@ void TFolderChooser::SetDirectory(const QString& path) {
     showVolume(root);
     const bool changed = folder != directory_;
     directory_ = folder;
-    revealPending_ = true;
+    following_ = true;
     revealCurrent();
     if (changed)
         emit DirectoryChanged(directory_);
@@ -152,9 +163,12 @@ void TFolderChooser::WatchChanges(bool on) {
 bool TFolderChooser::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::KeyPress:
-        revealPending_ = false;
+        if (following_)
+            keptScroll_ = scrollPosition();
+        following_ = false;
         break;
     default:
         break;
@@ -164,11 +178,34 @@ bool TFolderChooser::eventFilter(QObject* watched, QEvent* event) {
 
 void TFolderChooser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // After the layout has given the tree its size.
+    // A dialog starts in the folder list: an arrow key in the volume list would silently
+    // switch to another volume.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        const QWidget* focus = window()->focusWidget();
+        if (!focus || focus == dcb)
+            dlb->setFocus(Qt::OtherFocusReason);
+    }
+    // After the layout has given the tree its size; never once the user has moved it.
     QTimer::singleShot(0, this, [this] {
-        revealPending_ = true;
-        revealCurrent();
+        if (following_)
+            revealCurrent();
     });
+}
+
+bool TFolderChooser::onTheWay(const QString& folder) const {
+    const QString path = QDir::cleanPath(folder);
+    return directory_ == path ||
+           directory_.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'));
+}
+
+QPoint TFolderChooser::scrollPosition() const {
+    return {dlb->horizontalScrollBar()->value(), dlb->verticalScrollBar()->value()};
+}
+
+void TFolderChooser::setScrollPosition(QPoint position) {
+    dlb->horizontalScrollBar()->setValue(position.x());
+    dlb->verticalScrollBar()->setValue(position.y());
 }
 
 void TFolderChooser::revealCurrent() {
@@ -177,6 +214,15 @@ void TFolderChooser::revealCurrent() {
     // The view is told, so that it paints the new current row; this class is not.
     const QScopedValueRollback revealing(modelMoving_, modelMoving_ + 1);
     const QModelIndex index = model_->index(directory_);
+    if (!following_) {
+        // The user's folder stays the current row where the model took it away a moment,
+        // and the tree stays where the user left it.
+        const QPoint kept = keptScroll_;
+        if (index.isValid() && dlb->currentIndex() != index)
+            dlb->setCurrentIndex(index);
+        setScrollPosition(kept);
+        return;
+    }
     if (!index.isValid() || index == dlb->rootIndex())
         return;
     for (QModelIndex up = index.parent(); up.isValid() && up != dlb->rootIndex(); up = up.parent())

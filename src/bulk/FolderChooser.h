@@ -2,6 +2,7 @@
 // The folder chooser of the bulk dialogs: the machine's mounted volumes in a combo (dcb) above
 // the folders of the chosen volume as a tree (dlb) that opens down to the current folder.
 // Only folders show; the current folder is the one selected in the tree.
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -50,6 +51,16 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> icons_; // outlives the model, made before it
     QFileSystemModel* model_ = nullptr;
     QString directory_;
-    int modelMoving_ = 0;        // inside the model's taking rows away, or revealCurrent()
-    bool revealPending_ = false; // the tree follows the current folder as folders are read
+    // Whether folder is the current folder or one on its way down from the volume's root.
+    bool onTheWay(const QString& folder) const;
+    QPoint scrollPosition() const;
+    void setScrollPosition(QPoint position);
+
+    int modelMoving_ = 0; // inside the model's taking rows away, or revealCurrent()
+    // The tree follows the current folder as folders are read, until the user's first press,
+    // turn of the wheel or key in it (on the scroll bars too); from then on nothing but the
+    // user moves the current folder or the scroll position.
+    bool following_ = false;
+    QPoint keptScroll_; // where the user has scrolled to, kept while the model moves rows
+    bool shownOnce_ = false;
 };

@@ -20,6 +20,8 @@ QTreeWidgetItem* group(QTreeWidget* tree, const QString& title, qsizetype count)
         tree, {QCoreApplication::translate("TCheckLibFrm", "%1（%2）").arg(title).arg(count)});
     item->setFlags(Qt::ItemIsEnabled);
     item->setExpanded(count > 0);
+    // A group's title runs across the columns, whatever the language makes of it.
+    item->setFirstColumnSpanned(true);
     return item;
 }
 

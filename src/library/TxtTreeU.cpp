@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -114,14 +115,29 @@ void TTxtFrm::createControls() {
     createFind(left);
     left->addWidget(MTV, 3);
 
-    TvMB = new TMyTreeView(Splitter);
+    // The attached pane begins where the library tree does, below the find line, so that
+    // the rows of the two trees stand side by side.
+    auto* attached = new QWidget(Splitter);
+    attached->setObjectName(QStringLiteral("Panel4"));
+    auto* right = new QVBoxLayout(attached);
+    right->setContentsMargins(left->contentsMargins());
+    auto* findRoom = new QWidget(attached);
+    findRoom->setFixedHeight(edtFind->sizeHint().height());
+    right->addWidget(findRoom);
+    TvMB = new TMyTreeView(attached);
     TvMB->setObjectName(QStringLiteral("TvMB"));
     TvMB->SetDragAutomatic(true);
     TvMB->SetHintText(tr("双击打开即时帮助信息！"));
     TvMB->SetShowHint(true);
+    right->addWidget(TvMB);
 
     Splitter->addWidget(Panel3);
-    Splitter->addWidget(TvMB);
+    Splitter->addWidget(attached);
+    // Tab goes from the find line to the library tree and on to the attached pane; the
+    // location line above them is read, or copied from, with the mouse.
+    Memo->setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(edtFind, MTV);
+    setTabOrder(MTV, TvMB);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});

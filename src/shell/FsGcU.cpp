@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +63,7 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
     FsFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FsFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     FsFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FsFileList->horizontalHeader()->setStretchLastSection(true);
     connect(FsFileList, &QTableWidget::cellDoubleClicked, this, &TFsGcFrm::FsFileListDblClickCell);
 
     openBit = new QPushButton(tr("打开信息库"), this);
@@ -96,8 +98,11 @@ void TFsGcFrm::FillList() {
     // more room than the usual 136 pixels.
     const int dateWidth = FillLedgerGrid(*FsFileList, app().GcList.get(), 136);
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    // Room for the vertical scroll bar that a long ledger brings, so that it never pushes
+    // the columns under a horizontal one; the last column takes what is left over.
+    const int scrollBar = FsFileList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
-                                    margins.left() + margins.right() + 4));
+                                    margins.left() + margins.right() + scrollBar + 4));
 }
 
 int TFsGcFrm::SelectedRow() const {

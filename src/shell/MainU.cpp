@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -24,6 +25,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+// The icon lives in a static library; make sure its resources are registered.
+static void initAppIcon() {
+    Q_INIT_RESOURCE(app_icon);
+}
 
 namespace {
 
@@ -166,6 +172,10 @@ TMainFrm::~TMainFrm() {
 
 void TMainFrm::FormCreate() {
     QCoreApplication::setApplicationName(QStringLiteral("卷匣"));
+    // Every window of the program shows its icon, the library window maximised in the frame
+    // too (which would otherwise show Qt's).
+    initAppIcon();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app/juanxia.svg")));
     if (app().AppPath.isEmpty())
         app().AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     app().LogonState = 0;

@@ -133,6 +133,10 @@ void TMyTreeView::changeEvent(QEvent* event) {
 
 void TMyTreeView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Reached by the keyboard, the tree shows the row the keys act on.
+    if (current_ && event->reason() != Qt::MouseFocusReason &&
+        event->reason() != Qt::PopupFocusReason && isShown(current_))
+        scrollTo(current_);
     updateRow(current_);
 }
 
@@ -272,7 +276,12 @@ void TMyTreeView::paintRow(QPainter& painter, const QStyleOptionViewItem& base,
     const bool highlighted = node == selected_ || node == dropTarget_;
     QStyleOptionViewItem opt(base);
     opt.state.setFlag(QStyle::State_Selected, highlighted);
-    opt.state.setFlag(QStyle::State_HasFocus, hasFocus() && node == current_);
+    // The row the keys act on shows its focus frame whenever the tree has the keyboard (the
+    // style draws it only when asked to show where the keyboard is).
+    const bool focused = hasFocus() && node == current_;
+    opt.state.setFlag(QStyle::State_HasFocus, focused);
+    if (focused)
+        opt.state |= QStyle::State_KeyboardFocusChange;
     opt.state.setFlag(QStyle::State_MouseOver, node == hoverNode_);
 
     if (highlighted && rowSelect_) {

@@ -491,6 +491,28 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // With the counter used up a file drop stops at the first file: one message, nothing
+    // added, and no box for each of the other files.
+    void filesDroppedStopWhenTheCounterIsUsedUp() {
+        LibraryFixture f;
+        f.setCounter(TTxtFrm::kMaxDocumentId);
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        QList<QUrl> urls;
+        for (const QString& name : {u"甲.doc"_qs, u"乙.doc"_qs, u"丙.xls"_qs}) {
+            LibraryFixture::touch(drop + u'/' + name, "d");
+            urls << QUrl::fromLocalFile(drop + u'/' + name);
+        }
+        const QStringList files = f.allFiles();
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
+        QCOMPARE(f.children(QString()), QStringList());
+        QCOMPARE(f.allFiles(), files);
+        CHECK_PROMPTS(f);
+    }
+
     // Files whose names cannot be document names (a control character, too long a name) are
     // left out and counted.
     void filesWithRefusedNames() {

@@ -117,16 +117,23 @@ private slots:
         f.open();
         QString summary;
         bool anyRepair = true;
+        QStringList cutTitles;
         f.prompts.answerDialog([&](QDialog& d) {
             auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
             summary = dlg.lblSummary->text();
             anyRepair = dlg.bbtnAdopt->isEnabled() || dlg.bbtnRemoveMissing->isEnabled() ||
                         dlg.bbtnRelink->isEnabled();
+            // A group's title runs across the columns, so that no language cuts it at the
+            // first one.
+            for (int i = 0; i < dlg.tvReport->topLevelItemCount(); ++i)
+                if (!dlg.tvReport->topLevelItem(i)->isFirstColumnSpanned())
+                    cutTitles << dlg.tvReport->topLevelItem(i)->text(0);
             return int(QDialog::Accepted);
         });
         f.run("N_CheckLib");
         QCOMPARE(summary, QStringLiteral("信息库完好：共 1 个文档，没有发现问题。"));
         QVERIFY(!anyRepair);
+        QVERIFY2(cutTitles.isEmpty(), qPrintable(cutTitles.join(u", ")));
         CHECK_PROMPTS(f);
     }
 };

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -107,6 +108,22 @@ private slots:
         led.openBit->click();
         QCOMPARE(led.result(), int(QDialog::Rejected));
         QVERIFY(!app().FsCodeList);
+    }
+
+    // A ledger longer than the grid brings a vertical scroll bar, and no horizontal one.
+    void longLedgerNeedsNoSidewaysScrolling() {
+        frm.reset();
+        app().CurGcOb = nullptr;
+        QList<LedgerEntry> many;
+        for (int i = 0; i < 30; ++i)
+            many << LedgerEntry{u"信息库%1"_qs.arg(i)};
+        WriteLedger(many);
+        app().GcList = ReadLedger();
+        TFsGcFrm led;
+        led.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&led));
+        QTRY_VERIFY(led.FsFileList->verticalScrollBar()->isVisible());
+        QVERIFY(!led.FsFileList->horizontalScrollBar()->isVisible());
     }
 
     void attachReplaceCancelAndClose() {

@@ -3,7 +3,11 @@
 #include "DataStruc.h"
 #include "MyTV.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -335,6 +339,44 @@ private slots:
         QDragEnterEvent foreign(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.tv.viewport(), &foreign);
         QVERIFY(!foreign.isAccepted());
+    }
+
+    // With the keyboard, the row it acts on shows: the tree draws it otherwise than without
+    // the keyboard, and coming in by Tab scrolls it into view. Shift+F10 opens the popup
+    // menu as the menu key does.
+    void keyboardRow() {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* tv = new TMyTreeView(&window);
+        before->setGeometry(0, 0, 200, 20);
+        tv->setGeometry(0, 30, 200, 120);
+        TMyTreeNode* root = tv->AddTopLevel(QStringLiteral("库"));
+        TMyTreeNode* last = nullptr;
+        for (int i = 0; i < 60; ++i)
+            last = tv->AddChild(root, QStringLiteral("节点%1").arg(i));
+        root->SetExpanded(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        last->SetSelected(true);
+        tv->verticalScrollBar()->setValue(0);
+        before->setFocus();
+        QVERIFY(!tv->viewport()->rect().intersects(tv->visualItemRect(last)));
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tv);
+        QTRY_VERIFY(tv->viewport()->rect().contains(tv->visualItemRect(last)));
+        const QRect row = tv->visualItemRect(last);
+        const QImage focused = tv->viewport()->grab(row).toImage();
+        before->setFocus();
+        const QImage unfocused = tv->viewport()->grab(row).toImage();
+        QVERIFY(focused != unfocused);
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("复制"));
+        tv->SetPopupMenu(&menu);
+        tv->setFocus();
+        QTest::keyClick(tv, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menu.isVisible());
+        menu.hide();
     }
 
     void pictures() {

@@ -117,6 +117,8 @@ void WidgetProgress::setShowDelay(int ms) {
 }
 
 void WidgetProgress::show() {
+    if (!keys_)
+        keys_ = std::make_unique<FocusReturn>();
     if (cancelable_ && showDelayMs_ > 0) {
         showPending_ = true;
         sinceShow_.start();

@@ -1,10 +1,13 @@
 #pragma once
 // The small window that shows how far a save or load has come.
+#include "FocusReturn.h"
 #include "Prompter.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -48,4 +51,5 @@ private:
     int value_ = 0;
     int maximum_ = 100;
     int shownPermille_ = -1;
+    std::unique_ptr<FocusReturn> keys_; // from the window's showing to its end
 };

@@ -1,5 +1,6 @@
 #include "WidgetPrompter.h"
 
+#include "FocusReturn.h"
 #include "Progress.h"
 #include "pwd.h"
 
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +17,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
+
+// What a title bar takes besides its caption: the window's icon and its three buttons, with
+// room to spare for a larger title font.
+constexpr int kTitleBarRoom = 160;
+
 QMessageBox::Icon boxIcon(MsgIcon icon) {
     switch (icon) {
     case MsgIcon::Information:
@@ -40,9 +51,19 @@ QWidget* WidgetPrompter::parentWidget() const {
 }
 
 MsgButton WidgetPrompter::message(const Message& m) {
+    const FocusReturn keys;
     QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parentWidget());
     // A path or an address in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The window manager's title bar holds its icon and buttons beside the caption: a short
+    // message still makes the box wide enough for the whole caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont title = box.font();
+        title.setBold(true);
+        const int room = QFontMetrics(title).horizontalAdvance(m.caption) + kTitleBarRoom;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const struct {
         MsgButton ours;
         QMessageBox::StandardButton qt;
@@ -72,6 +93,7 @@ MsgButton WidgetPrompter::message(const Message& m) {
 }
 
 std::optional<QString> WidgetPrompter::password(const QString& caption, const QString& label) {
+    const FocusReturn keys;
     TFrmPwd frm(parentWidget());
     frm.setWindowTitle(caption);
     frm.Label1->setText(label);
@@ -82,6 +104,7 @@ std::optional<QString> WidgetPrompter::password(const QString& caption, const QS
 
 std::optional<QString> WidgetPrompter::inputText(const QString& caption, const QString& prompt,
                                                  const QString& initial) {
+    const FocusReturn keys;
     QInputDialog box(parentWidget());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
@@ -94,24 +117,55 @@ std::optional<QString> WidgetPrompter::inputText(const QString& caption, const Q
     return box.textValue();
 }
 
+namespace {
+
+// Runs a file dialog; the chosen paths, none when cancelled. The program's own dialog (where
+// the desktop has none) is made wide enough, and its detail columns as wide as what they
+// show, so that sizes and dates are not cut.
+QStringList runFileDialog(QFileDialog& dialog) {
+    const FocusReturn keys;
+    dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 480));
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
 QString WidgetPrompter::openFileName(const FileRequest& r) {
-    return QFileDialog::getOpenFileName(parentWidget(), r.caption, r.directory, r.filter);
+    QFileDialog dialog(parentWidget(), r.caption, r.directory, r.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog).value(0);
 }
 
 QStringList WidgetPrompter::openFileNames(const FileRequest& r) {
-    return QFileDialog::getOpenFileNames(parentWidget(), r.caption, r.directory, r.filter);
+    QFileDialog dialog(parentWidget(), r.caption, r.directory, r.filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return runFileDialog(dialog);
 }
 
 QString WidgetPrompter::saveFileName(const FileRequest& r) {
-    const QString start = r.fileName.isEmpty() ? r.directory : r.directory + r.fileName;
-    const QFileDialog::Options options =
-        r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-    return QFileDialog::getSaveFileName(parentWidget(), r.caption, start, r.filter, nullptr,
-                                        options);
+    QFileDialog dialog(parentWidget(), r.caption, r.directory, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    if (!r.fileName.isEmpty())
+        dialog.selectFile(r.fileName);
+    return runFileDialog(dialog).value(0);
 }
 
 QString WidgetPrompter::existingDirectory(const FileRequest& r) {
-    return QFileDialog::getExistingDirectory(parentWidget(), r.caption, r.directory);
+    QFileDialog dialog(parentWidget(), r.caption, r.directory);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return runFileDialog(dialog).value(0);
 }
 
 bool WidgetPrompter::openUrl(const QUrl& url) {
@@ -161,5 +215,6 @@ std::unique_ptr<ProgressWindow> WidgetPrompter::createProgress() {
 }
 
 int WidgetPrompter::execDialog(QDialog& dialog) {
+    const FocusReturn keys;
     return dialog.exec();
 }

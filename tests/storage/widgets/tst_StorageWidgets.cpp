@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 class tst_StorageWidgets : public QObject {
     Q_OBJECT
@@ -111,6 +113,92 @@ private slots:
         QVERIFY(given.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(given.readAll()),
                  url.isLocalFile() ? url.toLocalFile() : url.toString());
+    }
+
+    // A short message still gives the title bar room for the whole caption beside the
+    // window's icon and its three buttons (about a hundred pixels on a usual desktop).
+    void captionIsNotCut() {
+        WidgetPrompter real;
+        int width = 0;
+        QTimer::singleShot(0, [&width] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                width = box->width();
+                box->close();
+            }
+        });
+        real.message({u"是"_qs, u"Orra 提示"_qs});
+        QFont title = QApplication::font();
+        title.setBold(true);
+        QVERIFY2(width >= QFontMetrics(title).horizontalAdvance(u"Orra 提示"_qs) + 100,
+                 qPrintable(QString::number(width)));
+    }
+
+    // Once a message box or the progress window of a run has gone, the keyboard is back
+    // where it was, also when nothing took it meanwhile (some window managers activate no
+    // window then): the next shortcut reaches the window.
+    void keyboardComesBack() {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        WidgetPrompter real;
+        real.setParentWidget(&window);
+        QTimer::singleShot(0, [edit] {
+            edit->clearFocus(); // the window keeps no widget to give the keys to
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        real.message({u"已备份"_qs, u"Orra 提示"_qs});
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+        {
+            WidgetProgress progress;
+            progress.show();
+            edit->clearFocus();
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+    }
+
+    // The program's own file dialog shows sizes, kinds and dates whole.
+    void fileDialogColumnsAreNotCut() {
+        QTemporaryDir folder;
+        for (const QString& name :
+             {u"a rather long document name for the column.doc"_qs, u"报告一.doc"_qs}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(123456, 'x'));
+        }
+        QStringList cut;
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* view = dialog ? dialog->findChild<QTreeView*>(u"treeView"_qs) : nullptr;
+            if (!view) {
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 2, 5000);
+            QTest::qWait(100);
+            const QFontMetrics fm(view->font());
+            for (int row = 0; row < 2; ++row)
+                for (int column = 1; column < view->model()->columnCount(); ++column) {
+                    if (view->isColumnHidden(column))
+                        continue;
+                    const QString text =
+                        view->model()->index(row, column, view->rootIndex()).data().toString();
+                    if (fm.horizontalAdvance(text) > view->columnWidth(column))
+                        cut << text;
+                }
+            looked = true;
+            dialog->reject();
+        });
+        WidgetPrompter real;
+        real.openFileName({u"打开"_qs, folder.path(), u"Word (*.doc)"_qs, {}});
+        QVERIFY(looked);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
     }
 
     // The input box's buttons speak Chinese even without Qt's own translation.
