@@ -12,6 +12,14 @@
 #include <thread>
 #include <zip.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define JUANXIA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JUANXIA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 ExtractLimits quickLimits() {
@@ -209,9 +217,12 @@ private slots:
         QFile proc(u"/proc/%1/limits"_qs.arg(extractor.helperPid()));
         QVERIFY(proc.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(proc.readAll());
+#ifndef JUANXIA_ADDRESS_SANITIZER
+        // AddressSanitizer needs the address space: its build limits processor time only.
         QVERIFY2(
             text.contains(QRegularExpression(u"Max address space\\s+734003200\\s+734003200"_qs)),
             qPrintable(text));
+#endif
         // Processor time is granted file by file: what was used so far and seven seconds.
         const auto cpu = QRegularExpression(u"Max cpu time\\s+(\\d+)\\s"_qs).match(text);
         QVERIFY(cpu.hasMatch());

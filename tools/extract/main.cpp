@@ -26,6 +26,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// AddressSanitizer reserves terabytes of address space for itself: a build with it keeps the
+// processor-time limits and leaves the address space to the sanitizer's own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define JUANXIA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JUANXIA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using extract::Result;
@@ -157,7 +167,11 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--cpu-seconds") == 0 && value > 0)
             cpuSeconds = value;
     }
+#ifndef JUANXIA_ADDRESS_SANITIZER
     setLimit(RLIMIT_AS, memoryMb * 1024 * 1024);
+#else
+    static_cast<void>(memoryMb);
+#endif
     setLimit(RLIMIT_CORE, 0);
     setLimit(RLIMIT_FSIZE, 0); // the helper writes no file
 
