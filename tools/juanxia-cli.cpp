@@ -91,7 +91,7 @@ public:
                 break;
             }
             case PropKind::Enumeration:
-                string(p.enumeration->names[size_t(p.getOrdinal(ob))]);
+                string(p.enumeration->nameOf(p.getOrdinal(ob)));
                 break;
             case PropKind::Set:
                 out_ += QByteArray::number(static_cast<const TBitSet*>(p.field(self))->bits);

@@ -2,6 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>DocKinds</name>
+    <message>
+        <source>Word文档</source>
+        <translation>Word document</translation>
+    </message>
+    <message>
+        <source>Excel文档</source>
+        <translation>Excel workbook</translation>
+    </message>
+    <message>
+        <source>Excel工作簿</source>
+        <translation>Excel workbook</translation>
+    </message>
+    <message>
+        <source>PowerPoint演示文稿</source>
+        <translation>PowerPoint presentation</translation>
+    </message>
+    <message>
+        <source>PDF文档</source>
+        <translation>PDF document</translation>
+    </message>
+    <message>
+        <source>WPS文字文档</source>
+        <translation>WPS Writer document</translation>
+    </message>
+    <message>
+        <source>WPS表格</source>
+        <translation>WPS Spreadsheets workbook</translation>
+    </message>
+    <message>
+        <source>WPS演示文稿</source>
+        <translation>WPS Presentation</translation>
+    </message>
+    <message>
+        <source>OpenDocument文本</source>
+        <translation>OpenDocument text</translation>
+    </message>
+    <message>
+        <source>OpenDocument电子表格</source>
+        <translation>OpenDocument spreadsheet</translation>
+    </message>
+    <message>
+        <source>OpenDocument演示文稿</source>
+        <translation>OpenDocument presentation</translation>
+    </message>
+    <message>
+        <source>文本文件</source>
+        <translation>Text files</translation>
+    </message>
+    <message>
+        <source>文字文档</source>
+        <translation>Text documents</translation>
+    </message>
+    <message>
+        <source>电子表格</source>
+        <translation>Spreadsheets</translation>
+    </message>
+    <message>
+        <source>演示文稿</source>
+        <translation>Presentations</translation>
+    </message>
+    <message>
+        <source>其他文档</source>
+        <translation>Other document</translation>
+    </message>
+    <message>
+        <source>所有文档</source>
+        <translation>All documents</translation>
+    </message>
+</context>
+<context>
     <name>FileUtils</name>
     <message>
         <source>该处不能输入 \、/、:、*、?、&lt;、&gt;、| 等非法字符</source>
@@ -1057,8 +1128,16 @@ to import it, rename the library in the list first.</translation>
 %1</translation>
     </message>
     <message>
+        <source>新建 Word 文档 (.docx)</source>
+        <translation>New Word document (.docx)</translation>
+    </message>
+    <message>
         <source>放弃本次修改并退出吗？</source>
         <translation>Discard the changes made since the last save and exit?</translation>
+    </message>
+    <message>
+        <source>新建 Excel 工作簿 (.xlsx)</source>
+        <translation>New Excel workbook (.xlsx)</translation>
     </message>
 </context>
 <context>
@@ -1374,7 +1453,7 @@ to import it, rename the library in the list first.</translation>
     </message>
     <message>
         <source>Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)</source>
-        <translation>Word and Excel documents (*.doc *.xls);;Word documents (*.doc);;Excel documents (*.xls)</translation>
+        <translation type="vanished">Word and Excel documents (*.doc *.xls);;Word documents (*.doc);;Excel documents (*.xls)</translation>
     </message>
     <message>
         <source>导入文件失败，请重新新增文档</source>
@@ -1654,7 +1733,7 @@ Please choose another place!</translation>
     </message>
     <message>
         <source>%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档</source>
-        <translation>%1 are not Word (*.doc) or Excel (*.xls) documents</translation>
+        <translation type="vanished">%1 are not Word (*.doc) or Excel (*.xls) documents</translation>
     </message>
     <message>
         <source>%1 个文件的名称不能作为文档名称</source>
@@ -1716,11 +1795,11 @@ In the library of the main window you can also drag folders and documents to whe
     </message>
     <message>
         <source>Word文档 (*.doc)</source>
-        <translation>Word documents (*.doc)</translation>
+        <translation type="vanished">Word documents (*.doc)</translation>
     </message>
     <message>
         <source>Excel文档 (*.xls)</source>
-        <translation>Excel documents (*.xls)</translation>
+        <translation type="vanished">Excel documents (*.xls)</translation>
     </message>
     <message>
         <source>
@@ -1745,7 +1824,7 @@ Replace it?</translation>
     <message>
         <source>已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，没有登记：
 %2</source>
-        <translation>%1 files registered. These files are not Word or Excel documents, or could not be renamed, and were not registered:
+        <translation type="vanished">%1 files registered. These files are not Word or Excel documents, or could not be renamed, and were not registered:
 %2</translation>
     </message>
     <message>
@@ -1758,11 +1837,11 @@ Replace it?</translation>
     </message>
     <message>
         <source>所选文件不是 Excel 文档！</source>
-        <translation>The chosen file is not an Excel document!</translation>
+        <translation type="vanished">The chosen file is not an Excel document!</translation>
     </message>
     <message>
         <source>所选文件不是 Word 文档！</source>
-        <translation>The chosen file is not a Word document!</translation>
+        <translation type="vanished">The chosen file is not a Word document!</translation>
     </message>
     <message>
         <source>信息库的文档编号已经用完，不能再增加文档！</source>
@@ -1819,12 +1898,34 @@ Replace it?</translation>
 </translation>
     </message>
     <message>
+        <source>已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，没有登记：
+%2</source>
+        <translation>%1 files registered. The following files are of no kind a library keeps, or could not be renamed, and were not registered:
+%2</translation>
+    </message>
+    <message>
+        <source>所选文件不是%1！</source>
+        <translation>The chosen file is no %1!</translation>
+    </message>
+    <message>
+        <source>%1 个不是信息库能保存的文档</source>
+        <translation>%1 of no kind a library keeps</translation>
+    </message>
+    <message>
+        <source>新建 Word 文档 (.docx)</source>
+        <translation>New Word document (.docx)</translation>
+    </message>
+    <message>
         <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
         <translation>This deletes the node; its documents go to the trash. Delete it?</translation>
     </message>
     <message>
         <source>文档名称太长，请使用较短的名称！</source>
         <translation>The document name is too long; please use a shorter name!</translation>
+    </message>
+    <message>
+        <source>新建 Excel 工作簿 (.xlsx)</source>
+        <translation>New Excel workbook (.xlsx)</translation>
     </message>
     <message>
         <source>该文档还没有建立索引</source>

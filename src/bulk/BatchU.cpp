@@ -1,6 +1,7 @@
 #include "BatchU.h"
 
 #include "BulkRun.h"
+#include "DocKinds.h"
 #include "FolderChooser.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,10 @@ QString caption() {
     return QCoreApplication::translate("TBatchFrm", "Orra 提示");
 }
 
-// The files the list shows: Word and Excel files by their extension, whatever its case.
+// The files the list shows: documents of every kind the library keeps, by their extension,
+// whatever its case.
 bool isListedFile(const QFileInfo& file) {
-    const QString suffix = file.suffix().toLower();
-    return suffix == u"doc" || suffix == u"xls";
+    return DocKindOfFile(file.fileName()).has_value();
 }
 
 } // namespace

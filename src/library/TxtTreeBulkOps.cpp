@@ -32,31 +32,20 @@ void runExportDialog(QWidget* window, const QString& title, const tcxlist* list)
     prompter().execDialog(frm);
 }
 
-// The target chosen in the save dialog, with the document's extension added when the name
-// does not carry it anywhere ("年度" becomes "年度.doc", "a.doc.bak" stays).
-QString exportTarget(const QString& chosen, TDocType kind) {
-    const QString ext = DocumentExtension(kind);
-    if (QFileInfo(chosen).fileName().toUpper().contains(ext.toUpper()))
-        return chosen;
-    return chosen + ext;
-}
-
 // One file of a batch import, the whole step: the file's name without its extension becomes
-// the document's name, its extension the kind; it is copied into the document folder (folder)
-// under the first free identifier and added as the last document of the place's folder
+// the document's name, its extension the kind (DocKinds.h); it is copied into the document folder
+// (folder) under the first free identifier and added as the last document of the place's folder
 // (added).
 TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QString& folder,
                                       const QString& source, QString* why, TMyTreeNode** added) {
-    const QFileInfo info(source);
-    const QString suffix = info.suffix().toUpper();
-    const TDocType kind = suffix.contains(QLatin1String("DOC"))   ? TDocType::DtDoc
-                          : suffix.contains(QLatin1String("XLS")) ? TDocType::DtXls
-                                                                  : TDocType::DtFolder;
-    if (kind == TDocType::DtFolder)
+    const std::optional<TDocType> found = DocKindOfFile(source);
+    if (!found)
         return TBatchTarget::Outcome::Failed;
-    if (!isAcceptedDocumentName(info.completeBaseName()))
+    const TDocType kind = *found;
+    const QString plainName = DocumentNameOfFile(source);
+    if (!isAcceptedDocumentName(plainName))
         return TBatchTarget::Outcome::Refused;
-    const QString name = fromGbk(toGbk(info.completeBaseName()));
+    const QString name = fromGbk(toGbk(plainName));
     if (!documentNameFits(name, kind))
         return TBatchTarget::Outcome::TooLong;
     // The first free identifier from the counter: a file left under one stops the copy, and
@@ -135,19 +124,17 @@ void TTxtFrm::N_ExpNowDocClick() {
             caption());
         return;
     }
-    const bool word = ob->NodeStyle == TDocType::DtDoc;
     FileRequest request;
     request.caption = QCoreApplication::translate("TTxtFrm", "导出文档");
     request.directory = BulkStartFolder() + QDir::separator();
-    request.filter = word ? QCoreApplication::translate("TTxtFrm", "Word文档 (*.doc)")
-                          : QCoreApplication::translate("TTxtFrm", "Excel文档 (*.xls)");
+    request.filter = ExportFilter(ob->NodeStyle);
     request.fileName = node->Text() + DocumentExtension(ob->NodeStyle);
     const QString chosen = prompter().saveFileName(request);
     if (chosen.isEmpty())
         return;
     // The dialog asked about replacing the name it was given; a name that only now gets its
     // extension may be another file that is there already.
-    const QString target = exportTarget(chosen, ob->NodeStyle);
+    const QString target = WithDocumentExtension(chosen, ob->NodeStyle);
     if (target != chosen && FileOrLinkExists(target)) {
         const QString question =
             QDir::toNativeSeparators(target) +

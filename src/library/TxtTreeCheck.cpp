@@ -24,15 +24,6 @@ using namespace txtops;
 
 namespace {
 
-std::optional<TDocType> kindOfSuffix(const QString& suffix) {
-    const QString upper = suffix.toUpper();
-    if (upper.contains(QLatin1String("DOC")))
-        return TDocType::DtDoc;
-    if (upper.contains(QLatin1String("XLS")))
-        return TDocType::DtXls;
-    return std::nullopt;
-}
-
 void collectIds(const tcxlist* list, QSet<qint32>& ids) {
     for (int i = 0; list && i < list->Count(); ++i)
         if (const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i))) {
@@ -52,14 +43,14 @@ bool copyIn(const QString& source, const QString& dest) {
 
 struct Adopted {
     std::unique_ptr<TCodeOb> folder;
-    QStringList left; // neither Word nor Excel, or could not be renamed
+    QStringList left; // of no kind the library keeps, or could not be renamed
 };
 
-// Records for the unregistered files of the folder. A file named "<name>_<ID>.doc" or ".xls"
-// keeps its name and identifier when both are free; any other Word or Excel file is renamed
-// to the library's pattern under a new identifier.
+// Records for the unregistered files of the folder. A file named as the library names its
+// documents, "<name>_<ID>" and the extension of its kind, keeps its name and identifier when
+// both are free; any other document is renamed to that pattern under a new identifier.
 Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
-    static const QRegularExpression pattern(QStringLiteral("^(.*)_(\\d{1,9})\\.(doc|xls)$"));
+    static const QRegularExpression pattern(QStringLiteral("^(.*)_(\\d{1,9})\\.[^.]+$"));
     TCodeList& records = *app().CurCodeList;
     QSet<qint32> ids;
     collectIds(&records, ids);
@@ -70,15 +61,16 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
     const QString folder = libraryDocFolder(frm.LibraryName());
     for (const QString& file : files) {
         const QFileInfo info(folder + file);
-        const std::optional<TDocType> kind = kindOfSuffix(info.suffix());
+        const std::optional<TDocType> kind = DocKindOfFile(file);
         if (!kind) {
             out.left << file;
             continue;
         }
-        QString name = info.completeBaseName();
+        QString name = DocumentNameOfFile(file);
         qint32 id = 0;
         const QRegularExpressionMatch m = pattern.match(file);
-        if (m.hasMatch()) {
+        // "x_5.DOCX" is a document of its kind, but not under the name the library gives it.
+        if (m.hasMatch() && DocumentFileName(m.captured(1), m.captured(2).toInt(), *kind) == file) {
             name = m.captured(1);
             id = m.captured(2).toInt();
         }
@@ -136,7 +128,7 @@ void TTxtFrm::N_CheckLibClick() {
         if (!adopted.left.isEmpty())
             showMessage(QCoreApplication::translate(
                             "TTxtFrm",
-                            "已登记 %1 个文件。以下文件不是 Word 或 Excel 文档，或无法改名，"
+                            "已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，"
                             "没有登记：\n%2")
                             .arg(added)
                             .arg(adopted.left.join(QLatin1Char('\n'))),
@@ -169,18 +161,18 @@ void TTxtFrm::N_CheckLibClick() {
         if (index < 0)
             return;
         const CheckedDocument doc = report.missing[index];
-        const bool excel = doc.record->NodeStyle == TDocType::DtXls;
+        const TDocType kind = doc.record->NodeStyle;
         FileRequest request;
         request.caption = QCoreApplication::translate("TTxtFrm", "为“%1”选择文件").arg(doc.place);
-        request.filter = excel ? QCoreApplication::translate("TTxtFrm", "Excel文档 (*.xls)")
-                               : QCoreApplication::translate("TTxtFrm", "Word文档 (*.doc)");
+        request.filter = ExportFilter(kind);
         const QString source = prompter().openFileName(request);
         if (source.isEmpty())
             return;
-        if (kindOfSuffix(QFileInfo(source).suffix()) != doc.record->NodeStyle) {
-            showMessage(excel ? QCoreApplication::translate("TTxtFrm", "所选文件不是 Excel 文档！")
-                              : QCoreApplication::translate("TTxtFrm", "所选文件不是 Word 文档！"),
-                        caption(), MsgIcon::Error);
+        // The file must be of the document's kind: its extension, whatever its letter case.
+        if (!QFileInfo(source).fileName().endsWith(DocumentExtension(kind), Qt::CaseInsensitive)) {
+            showMessage(
+                QCoreApplication::translate("TTxtFrm", "所选文件不是%1！").arg(DocKindLabel(kind)),
+                caption(), MsgIcon::Error);
             return;
         }
         if (!copyIn(source, folder + doc.fileName)) {

@@ -155,8 +155,7 @@ bool copyDocumentFile(const QString& from, const QString& to) {
 QString documentFileIn(const QString& folder, const QString& name, qint32 id, TDocType kind) {
     if (!isSafeDocumentName(name))
         return QString();
-    return folder + name + QLatin1Char('_') + QString::number(id) +
-           (kind == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls"));
+    return folder + DocumentFileName(name, id, kind);
 }
 
 Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {

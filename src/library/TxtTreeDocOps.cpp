@@ -2,9 +2,10 @@
 // its identifier, importing, blank documents and opening a document.
 //
 // Every document of a library lies directly in the library's document folder as
-// <name>_<ID>.doc or .xls, whatever its place in the tree. Files are written at once, while
-// the records and the ID counter reach the library file only when the library is saved; the
-// identifier rule therefore steps over files that no saved record knows about.
+// <name>_<ID> and the extension of its kind (DocKinds.h), whatever its place in the tree. Files are
+// written at once, while the records and the ID counter reach the library file only when the
+// library is saved; the identifier rule therefore steps over files that no saved record knows
+// about.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
@@ -22,12 +23,6 @@
 #include <QUrl>
 
 using namespace txtops;
-
-namespace {
-int imageOf(TDocType kind) {
-    return kind == TDocType::DtXls ? ImgTree::ExcelDoc : ImgTree::WordDoc;
-}
-} // namespace
 
 namespace txtops {
 
@@ -142,8 +137,7 @@ bool copyDocumentFile(const QString& source, const QString& dest) {
 // have put templates of their own), else the one the program ships. The data folder named on
 // the command line starts without any.
 QString blankTemplate(TDocType kind) {
-    const QString name =
-        kind == TDocType::DtDoc ? QStringLiteral("Blank.doc") : QStringLiteral("Blank.xls");
+    const QString name = QStringLiteral("Blank") + DocumentExtension(kind);
     const QString own = app().AppPath + QStringLiteral("SysFile") + QDir::separator() + name;
     if (QFileInfo(own).isFile())
         return own;
@@ -160,8 +154,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     if (!place.valid || !placeFits(place))
         return;
     FileRequest request;
-    request.filter = QCoreApplication::translate(
-        "TTxtFrm", "Word和Excel文档 (*.doc *.xls);;Word文档 (*.doc);;Excel文档 (*.xls)");
+    request.filter = ImportFilter();
     // The dialog starts where the last import was made, at first in the user's documents.
     request.directory = app().LastImportDir;
     if (request.directory.isEmpty()) {
@@ -173,23 +166,17 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     if (source.isEmpty())
         return;
     app().LastImportDir = QFileInfo(source).absolutePath();
-    const QFileInfo info(source);
-    const QString suffix = info.suffix().toUpper();
-    std::optional<TDocType> kind;
-    if (suffix.contains(QLatin1String("DOC")))
-        kind = TDocType::DtDoc;
-    else if (suffix.contains(QLatin1String("XLS")))
-        kind = TDocType::DtXls;
+    const std::optional<TDocType> kind = DocKindOfFile(source);
     const QString failed = QCoreApplication::translate("TTxtFrm", "导入文件失败，请重新新增文档");
     if (!kind) {
         showMessage(failed, caption(), MsgIcon::Error);
         return;
     }
-    if (!acceptDocumentName(info.completeBaseName(), *kind))
+    if (!acceptDocumentName(DocumentNameOfFile(source), *kind))
         return;
     if (!DuplicatesToSkip(frm, {source}).isEmpty())
         return;
-    const QString name = fromGbk(toGbk(info.completeBaseName()));
+    const QString name = fromGbk(toGbk(DocumentNameOfFile(source)));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (id == 0)
         return;
@@ -243,8 +230,7 @@ void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
 } // namespace
 
 QString TTxtFrm::DocumentPath(const QString& name, qint32 id, TDocType kind) const {
-    const QString ext = kind == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls");
-    return libraryDocFolder(LibraryName()) + name + QLatin1Char('_') + QString::number(id) + ext;
+    return libraryDocFolder(LibraryName()) + DocumentFileName(name, id, kind);
 }
 
 qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind, IdCheck check) {
@@ -312,6 +298,14 @@ void TTxtFrm::N_NewBlankWordClick() {
 
 void TTxtFrm::N_NewBlankXLSClick() {
     newBlankDocument(*this, TDocType::DtXls, tr("请输入要新增的Excel文档名称"));
+}
+
+void TTxtFrm::N_NewBlankDocxClick() {
+    newBlankDocument(*this, TDocType::DtDocx, tr("请输入要新增的Word文档名称"));
+}
+
+void TTxtFrm::N_NewBlankXlsxClick() {
+    newBlankDocument(*this, TDocType::DtXlsx, tr("请输入要新增的Excel文档名称"));
 }
 
 void TTxtFrm::N_InsBlankWordClick() {

@@ -88,9 +88,7 @@ QMimeData* dragData(const TMyTreeNode* node, const QString& folder) {
     const QString file = documentFileIn(folder, name, ob->ID, ob->NodeStyle);
     if (file.isEmpty())
         return nullptr;
-    const QString ext =
-        ob->NodeStyle == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls");
-    return new DocumentDragData(file, name + ext);
+    return new DocumentDragData(file, name + DocumentExtension(ob->NodeStyle));
 }
 
 bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {

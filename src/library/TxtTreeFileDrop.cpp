@@ -1,7 +1,7 @@
 // Files and folders dropped on the library tree from a file manager or the desktop. Each
-// Word (.doc) and Excel (.xls) file is imported as a single import does it: the name is the
-// file's name without its extension, the identifier comes from the library's counter past
-// any file already there, and the library keeps its own copy. A dropped folder becomes a
+// document of a kind the library keeps (DocKinds.h) is imported as a single import does it: the
+// name is the file's name without its extension, the identifier comes from the library's counter
+// past any file already there, and the library keeps its own copy. A dropped folder becomes a
 // folder of the tree holding its documents and subfolders. Everything else is skipped, and
 // one message at the end says what was skipped and why. Files whose content the library
 // holds already are asked about once, before anything is imported.
@@ -30,11 +30,7 @@ namespace {
 constexpr int kProgressFrom = 40;
 
 std::optional<TDocType> documentKind(const QFileInfo& info) {
-    if (info.suffix().compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0)
-        return TDocType::DtDoc;
-    if (info.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        return TDocType::DtXls;
-    return std::nullopt;
+    return DocKindOfFile(info.fileName());
 }
 
 // What a folder holds, folders first, each part by name. Folders reached through a link are
@@ -66,7 +62,7 @@ int nestedFolders(const QFileInfo& info, bool top) {
     return deepest + 1;
 }
 
-// Every Word and Excel file a drop would import, in the order of the import.
+// Every document a drop would import, in the order of the import.
 void collectDocuments(const QFileInfo& info, bool top, QStringList& files) {
     if (info.isDir()) {
         if (top || !info.isSymLink())
@@ -118,8 +114,7 @@ public:
             return;
         QStringList why;
         if (notDocuments_)
-            why << QCoreApplication::translate("TTxtFrm",
-                                               "%1 个不是 Word(*.doc) 或 Excel(*.xls) 文档")
+            why << QCoreApplication::translate("TTxtFrm", "%1 个不是信息库能保存的文档")
                        .arg(notDocuments_);
         if (badNames_)
             why << QCoreApplication::translate("TTxtFrm", "%1 个文件的名称不能作为文档名称")
@@ -161,9 +156,10 @@ private:
             return nullptr; // the user chose to leave duplicates out
 
         // The name as it reads back from the library file.
-        const QString name = fromGbk(toGbk(info.completeBaseName()));
-        if (name.isEmpty() || !isAcceptedDocumentName(info.completeBaseName()) ||
-            !isAcceptedDocumentName(name) || !documentNameFits(name, *kind)) {
+        const QString plainName = DocumentNameOfFile(info.fileName());
+        const QString name = fromGbk(toGbk(plainName));
+        if (name.isEmpty() || !isAcceptedDocumentName(plainName) || !isAcceptedDocumentName(name) ||
+            !documentNameFits(name, *kind)) {
             ++badNames_;
             return nullptr;
         }

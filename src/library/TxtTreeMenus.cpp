@@ -74,6 +74,10 @@ void TTxtFrm::createMenus() {
                              &TTxtFrm::N_NewBlankWordClick);
     N_NewBlankXLS = addItem(this, N_NewBlank, "N_NewBlankXLS", tr("新增空 Excel 文档"),
                             &TTxtFrm::N_NewBlankXLSClick);
+    N_NewBlankDocx = addItem(this, N_NewBlank, "N_NewBlankDocx", tr("新建 Word 文档 (.docx)"),
+                             &TTxtFrm::N_NewBlankDocxClick);
+    N_NewBlankXlsx = addItem(this, N_NewBlank, "N_NewBlankXlsx", tr("新建 Excel 工作簿 (.xlsx)"),
+                             &TTxtFrm::N_NewBlankXlsxClick);
     N_InsBlank = addSubmenu(this, PmTxt, "N_InsBlank", tr("插入空文档"));
     N_InsBlankWord = addItem(this, N_InsBlank, "N_InsBlankWord", tr("插入空 Word  文档"),
                              &TTxtFrm::N_InsBlankWordClick);

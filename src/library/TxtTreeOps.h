@@ -4,6 +4,7 @@
 // it becomes part of a file name.
 #include "DataStruc.h"
 #include "DocFiles.h"
+#include "DocKinds.h"
 #include "FileUtils.h"
 #include "MyTV.h"
 #include "ObjectStream.h"
@@ -31,6 +32,25 @@ inline TCodeOb* recordOf(const TMyTreeNode* node) {
 
 inline bool isDocument(const TCodeOb* ob) {
     return ob && ob->NodeStyle != TDocType::DtFolder;
+}
+
+// The tree picture of a document of kind: its family's.
+inline int imageOf(TDocType kind) {
+    switch (DocFamilyOf(kind)) {
+    case DocFamily::Word:
+        return ImgTree::WordDoc;
+    case DocFamily::Excel:
+        return ImgTree::ExcelDoc;
+    case DocFamily::Presentation:
+        return ImgTree::PresentationDoc;
+    case DocFamily::Pdf:
+        return ImgTree::PdfDoc;
+    case DocFamily::Text:
+        return ImgTree::TextDoc;
+    case DocFamily::Other:
+        break;
+    }
+    return ImgTree::OtherDoc;
 }
 
 // A document's name becomes part of its file name in the library's document folder, so it

@@ -10,6 +10,7 @@
 #include "LibraryLock.h"
 #include "Prompter.h"
 #include "StoredFile.h"
+#include "TxtTreeOps.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -275,18 +276,11 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
             continue;
         }
         auto* ob = static_cast<TCodeOb*>(record);
-        switch (ob->NodeStyle) {
-        case TDocType::DtDoc:
+        if (txtops::isDocument(ob)) {
             node->ID = ob->ID;
-            node->SetImages(ImgTree::WordDoc, ImgTree::TickedSheet);
-            break;
-        case TDocType::DtXls:
-            node->ID = ob->ID;
-            node->SetImages(ImgTree::ExcelDoc, ImgTree::TickedSheet);
-            break;
-        default:
+            node->SetImages(txtops::imageOf(ob->NodeStyle), ImgTree::TickedSheet);
+        } else {
             node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
-            break;
         }
         node->ChildList = ob->ChildList.get();
         if (node->ChildList)

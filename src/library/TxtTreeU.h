@@ -68,7 +68,7 @@ public:
     QString LibraryName() const;
 
     // Documents.
-    // AppPath + "信息库文件/" + library + "/" + name + "_" + id + ".doc" or ".xls".
+    // AppPath + "信息库文件/" + library + "/" + name + "_" + id + the kind's extension.
     QString DocumentPath(const QString& name, qint32 id, TDocType kind) const;
     // The first identifier from the library's counter whose document file does not exist.
     // 0, after telling the user, when the counter has no identifier left to give.
@@ -166,6 +166,8 @@ public:
     QMenu* N_NewBlank = nullptr;
     QAction* N_NewBlankWord = nullptr;
     QAction* N_NewBlankXLS = nullptr;
+    QAction* N_NewBlankDocx = nullptr;
+    QAction* N_NewBlankXlsx = nullptr;
     QMenu* N_InsBlank = nullptr;
     QAction* N_InsBlankWord = nullptr;
     QAction* N_InsBlankExcel = nullptr;
@@ -203,6 +205,9 @@ public slots:
     void N_BatchImpClick();
     void N_NewBlankWordClick();
     void N_NewBlankXLSClick();
+    // New blank documents of the current Office formats, from Blank.docx and Blank.xlsx.
+    void N_NewBlankDocxClick();
+    void N_NewBlankXlsxClick();
     void N_InsBlankWordClick();
     void N_InsBlankExcelClick();
     void N_ModiDocClick();

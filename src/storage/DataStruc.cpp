@@ -1,11 +1,6 @@
 #include "DataStruc.h"
 
-#include <array>
-
 namespace {
-constexpr std::array<QByteArrayView, 3> kDocTypeNames{"DtFolder", "DtDoc", "DtXls"};
-const EnumInfo kDocTypeInfo{kDocTypeNames};
-
 template <class T> T* recordAt(const tcxlist* list, int index) {
     if (!list || index < 0 || index >= list->Count())
         return nullptr;
@@ -27,10 +22,6 @@ TAttOb& ensureAttOb(TCodeList& list) {
     return static_cast<TAttOb&>(*list.AttOb);
 }
 } // namespace
-
-const EnumInfo& enumInfo(TDocType*) {
-    return kDocTypeInfo;
-}
 
 const ClassInfo& TCodeOb::staticClass() {
     static const ClassInfo info(

@@ -2,10 +2,29 @@
 // The records of a library (a tree of folders and documents) and of the ledger of libraries.
 #include "ObjectList.h"
 
-enum class TDocType : qint32 { DtFolder = 0, DtDoc = 1, DtXls = 2 };
-const EnumInfo& enumInfo(TDocType*);
+// A node's kind: a folder or a kind of document. Stored by name; the names, extensions and
+// labels of the document kinds are in DocKinds.h, one row per value. A kind read from a later
+// version's file takes a value past these (see DocKinds.h).
+enum class TDocType : qint32 {
+    DtFolder = 0,
+    DtDoc = 1, // Word 97-2003
+    DtXls = 2, // Excel 97-2003
+    DtDocx = 3,
+    DtXlsx = 4,
+    DtPpt = 5,
+    DtPptx = 6,
+    DtPdf = 7,
+    DtWps = 8,  // WPS Office: text
+    DtEt = 9,   // WPS Office: spreadsheet
+    DtDps = 10, // WPS Office: presentation
+    DtOdt = 11,
+    DtOds = 12,
+    DtOdp = 13,
+    DtTxt = 14,
+};
+const EnumInfo& enumInfo(TDocType*); // DocKinds.cpp
 
-// One node of a library tree: a folder, a Word document or an Excel workbook.
+// One node of a library tree: a folder or a document.
 class TCodeOb : public TCxOb {
 public:
     static const ClassInfo& staticClass();

@@ -209,14 +209,6 @@ void listInto(const tcxlist* list, const QString& folder, std::vector<DocumentEn
 
 } // namespace
 
-QString DocumentExtension(TDocType kind) {
-    return kind == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc");
-}
-
-QString DocumentFileName(const QString& name, qint32 id, TDocType kind) {
-    return name + u'_' + QString::number(id) + DocumentExtension(kind);
-}
-
 bool IsPlainFileName(const QString& name) {
     if (name == u"." || name == u"..")
         return false;

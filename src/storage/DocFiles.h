@@ -3,14 +3,10 @@
 // copying them in and out without ever cutting short a file that is already there, and the
 // flat list of documents below a record list that an export works through.
 #include "DataStruc.h"
+#include "DocKinds.h"
 
 #include <QString>
 #include <vector>
-
-// ".doc" for a Word document, ".xls" for an Excel one.
-QString DocumentExtension(TDocType kind);
-// A document's file in its library's document folder: <name>_<id>.doc or .xls.
-QString DocumentFileName(const QString& name, qint32 id, TDocType kind);
 
 // Whether a name stays one plain entry of the folder it is put in: no path separator, none
 // of the eight characters a file name cannot hold, and not "." or "..".

@@ -1,5 +1,6 @@
 #include "DocFolder.h"
 
+#include "DocKinds.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 
@@ -14,10 +15,6 @@
 
 namespace {
 
-QString extensionOf(TDocType kind) {
-    return kind == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc");
-}
-
 void collect(const tcxlist& list, QList<DocKey>& out) {
     for (int i = 0; i < list.Count(); ++i) {
         const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
@@ -30,13 +27,11 @@ void collect(const tcxlist& list, QList<DocKey>& out) {
     }
 }
 
-// The identifier and kind a document file's name carries: "<anything>_<digits>.doc|.xls".
-struct Carried {
-    qint32 id = 0;
-    TDocType kind = TDocType::DtDoc;
-};
-std::optional<Carried> carriedBy(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral("^.*_([0-9]{1,10})\\.(doc|xls)$"));
+// The identifier and extension a document file's name carries, "<anything>_<digits><ext>",
+// as one key ("27.docx"); the same key as keyOf gives the document that file belongs to.
+std::optional<QString> carriedBy(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^.*_([0-9]{1,10})(\\.[A-Za-z0-9]{1,12})$"));
     const QRegularExpressionMatch m = pattern.match(fileName);
     if (!m.hasMatch())
         return std::nullopt;
@@ -44,21 +39,21 @@ std::optional<Carried> carriedBy(const QString& fileName) {
     const qint32 id = m.captured(1).toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return Carried{id, m.captured(2) == QLatin1String("xls") ? TDocType::DtXls : TDocType::DtDoc};
+    return QString::number(id) + m.captured(2);
 }
 
 QStringList plainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-quint64 keyOf(qint32 id, TDocType kind) {
-    return (quint64(quint32(id)) << 2) | quint64(kind);
+QString keyOf(const DocKey& doc) {
+    return QString::number(doc.id) + DocumentExtension(doc.kind);
 }
 
 } // namespace
 
 QString DocumentFileName(const DocKey& doc) {
-    return doc.name + QLatin1Char('_') + QString::number(doc.id) + extensionOf(doc.kind);
+    return DocumentFileName(doc.name, doc.id, doc.kind);
 }
 
 QList<DocKey> DocumentsOf(const tcxlist& records) {
@@ -130,19 +125,18 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
             stillWanted.append(doc);
     }
 
-    // Then the files no saved record names, by the identifier and kind they carry. A key
+    // Then the files no saved record names, by the identifier and extension they carry. A key
     // carried by more than one such file is left alone: which one is meant cannot be told.
-    QHash<quint64, QString> candidate; // key -> path, or empty when ambiguous
+    QHash<QString, QString> candidate; // key -> path, or empty when ambiguous
     auto offer = [&](const QString& dir, const QString& fileName) {
         if (dir == folder_ && named.contains(fileName))
             return;
-        const std::optional<Carried> carried = carriedBy(fileName);
-        if (!carried)
+        const std::optional<QString> key = carriedBy(fileName);
+        if (!key)
             return;
-        const quint64 key = keyOf(carried->id, carried->kind);
-        auto it = candidate.find(key);
+        auto it = candidate.find(*key);
         if (it == candidate.end())
-            candidate.insert(key, dir + fileName);
+            candidate.insert(*key, dir + fileName);
         else
             it.value().clear();
     };
@@ -153,9 +147,9 @@ RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
             offer(holding, f);
     }
     for (const DocKey* doc : stillWanted) {
-        const quint64 key = keyOf(doc->id, doc->kind);
+        const QString key = keyOf(*doc);
         const QString from = candidate.value(key);
-        // Two saved documents with one identifier and kind (a damaged library) share no file.
+        // Two saved documents with one identifier and extension (a damaged library) share no file.
         if (!from.isEmpty() && QFile::rename(from, folder_ + DocumentFileName(*doc))) {
             candidate[key].clear();
             ++result.relinked;

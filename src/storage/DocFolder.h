@@ -9,7 +9,7 @@
 //     wanted and available) or removed;
 //   - when a library is left without saving, and when it is opened (after a crash), every
 //     document the saved records name gets its file back: from the holding folder, or from
-//     the one file that carries its identifier and kind but is named by no saved record
+//     the one file that carries its identifier and extension but is named by no saved record
 //     (left by a rename that was never saved).
 #include "DataStruc.h"
 
@@ -24,14 +24,14 @@ struct DocKey {
     bool operator==(const DocKey&) const = default;
 };
 
-// "<name>_<id>.doc" or ".xls".
+// "<name>_<id>" and the extension of its kind.
 QString DocumentFileName(const DocKey& doc);
 // Every document in records, at any depth.
 QList<DocKey> DocumentsOf(const tcxlist& records);
 
 struct RestoreResult {
     int restored = 0; // brought back from the holding folder
-    int relinked = 0; // an unnamed file with the document's identifier and kind renamed back
+    int relinked = 0; // an unnamed file with the document's identifier and extension renamed back
     int missing = 0;  // named by a record, and no file to give it
 };
 

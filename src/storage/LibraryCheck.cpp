@@ -1,5 +1,6 @@
 #include "LibraryCheck.h"
 
+#include "DocKinds.h"
 #include "Gbk.h"
 
 #include <QDir>
@@ -45,8 +46,7 @@ QJsonObject documentJson(const CheckedDocument& doc) {
         {QStringLiteral("place"), doc.place},
         {QStringLiteral("name"), fromGbk(doc.record->Mc)},
         {QStringLiteral("id"), doc.record->ID},
-        {QStringLiteral("kind"),
-         doc.record->NodeStyle == TDocType::DtXls ? QStringLiteral("xls") : QStringLiteral("doc")},
+        {QStringLiteral("kind"), DocumentExtension(doc.record->NodeStyle).mid(1)},
         {QStringLiteral("file"), doc.fileName},
     };
 }
@@ -61,8 +61,7 @@ QJsonArray documentsJson(const QList<CheckedDocument>& docs) {
 } // namespace
 
 QString documentFileName(const TCodeOb& ob) {
-    return fromGbk(ob.Mc) + QLatin1Char('_') + QString::number(ob.ID) +
-           (ob.NodeStyle == TDocType::DtXls ? QStringLiteral(".xls") : QStringLiteral(".doc"));
+    return DocumentFileName(fromGbk(ob.Mc), ob.ID, ob.NodeStyle);
 }
 
 bool StaysInDocumentFolder(const QString& name) {

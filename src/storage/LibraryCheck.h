@@ -12,7 +12,7 @@ struct CheckedDocument {
     TCodeOb* record = nullptr;
     tcxlist* parent = nullptr; // the list that holds the record
     QString place;             // folders and name from the top, "项目/子项/计划"
-    QString fileName;          // "<name>_<ID>.doc" or ".xls"
+    QString fileName;          // "<name>_<ID>" and the extension of its kind
 };
 
 struct SharedFile {

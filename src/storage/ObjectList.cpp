@@ -35,6 +35,11 @@ int EnumInfo::ordinalOf(QByteArrayView name) const {
     return -1;
 }
 
+int EnumInfo::ordinalKeeping(QByteArrayView name) const {
+    const int known = ordinalOf(name);
+    return known >= 0 || !keepName ? known : keepName(name);
+}
+
 const EnumInfo& enumInfo(bool*) {
     return kBoolInfo;
 }

@@ -32,8 +32,23 @@ struct TBitSet {
 // The value names of an enumeration, by ordinal.
 struct EnumInfo {
     std::span<const QByteArrayView> names;
+    // An enumeration that later versions extend keeps the value names it does not have, so
+    // that a record read from a later version's file is written back as it came: keepName
+    // gives such a name an ordinal past the known ones (-1 when it cannot be kept) and
+    // keptName gives the name back. Both nullptr: an unknown name is damaged data.
+    int (*keepName)(QByteArrayView name) = nullptr;
+    QByteArrayView (*keptName)(int ordinal) = nullptr;
+
     // Ordinal of the value called name (ASCII case ignored), or -1.
     int ordinalOf(QByteArrayView name) const;
+    // Like ordinalOf, and a name the enumeration does not have is kept where it can be.
+    int ordinalKeeping(QByteArrayView name) const;
+    // The name stored for ordinal.
+    QByteArrayView nameOf(int ordinal) const {
+        if (ordinal >= 0 && size_t(ordinal) < names.size())
+            return names[size_t(ordinal)];
+        return keptName ? keptName(ordinal) : QByteArrayView();
+    }
 };
 
 const EnumInfo& enumInfo(bool*); // "False", "True"

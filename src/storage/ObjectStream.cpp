@@ -128,7 +128,7 @@ void ObjectWriter::WriteRecord(const TCxOb& ob, QByteArrayView ownerClass) {
             break;
         }
         case PropKind::Enumeration: {
-            const QByteArrayView name = p.enumeration->names[size_t(p.getOrdinal(ob))];
+            const QByteArrayView name = p.enumeration->nameOf(p.getOrdinal(ob));
             writeInt(qint32(name.size() + 1));
             const char k = char(name.size());
             writeBytes(&k, 1);
@@ -345,7 +345,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
             const QByteArrayView name(p_ + 1, k);
             p_ += m;
             if (f.prop) {
-                const int ordinal = f.prop->enumeration->ordinalOf(name);
+                const int ordinal = f.prop->enumeration->ordinalKeeping(name);
                 if (ordinal < 0)
                     recoverable("unknown enumeration value");
                 f.prop->setOrdinal(*ob, ordinal);

@@ -48,8 +48,12 @@ enum Index : int {
     TickedSheet = 8, // any document, selected
     ArrowUp = 9,
     ArrowDown = 10,
+    PresentationDoc = 11,
+    PdfDoc = 12,
+    TextDoc = 13,
+    OtherDoc = 14, // a document of a kind with no picture of its own
 };
-constexpr int Count = 11;
+constexpr int Count = 15;
 // Picture index at 16 x 16 logical pixels; an empty icon for an index out of range.
 const QIcon& icon(int index);
 // One icon that shows picture image normally and picture selected while the row is

@@ -77,7 +77,7 @@ private slots:
         LibraryFixture f;
         f.open();
         const QString folder =
-            sourceFolder(f, {u"b.xls"_qs, u"A.DOC"_qs, u"c.docx"_qs, u"d.txt"_qs, u"e.Xls"_qs});
+            sourceFolder(f, {u"b.xls"_qs, u"A.DOC"_qs, u"c.docm"_qs, u"d.md"_qs, u"e.Xls"_qs});
         QDir(folder).mkdir(u"夹.doc"_qs);
         f.prompts.answerDialog([&](QDialog& d) {
             auto& frm = dynamic_cast<TBatchFrm&>(d);
@@ -88,7 +88,7 @@ private slots:
                 QVERIFY(frm.bbtnBatch->isDefault());
                 QCOMPARE(frm.flb->selectionMode(), QAbstractItemView::ExtendedSelection);
                 frm.SetDirectory(folder);
-                // Only Word and Excel files, by their extension in any case.
+                // Only documents of the kinds the library keeps, by their extension in any case.
                 QCOMPARE(listed(frm), QStringList({u"A.DOC"_qs, u"b.xls"_qs, u"e.Xls"_qs}));
                 frm.rbAll->click();
                 QCOMPARE(frm.flb->selectedItems().size(), 3);

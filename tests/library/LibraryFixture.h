@@ -4,6 +4,7 @@
 // build records, reach nodes by path and run the window's commands by their object names.
 #include "AppState.h"
 #include "DataStruc.h"
+#include "DocKinds.h"
 #include "Gbk.h"
 #include "MyTV.h"
 #include "ScriptedPrompter.h"
@@ -35,7 +36,7 @@ public:
         QDir().mkpath(libraryDocFolder(library));
         const QString sysFile = app().AppPath + QStringLiteral("SysFile");
         QDir().mkpath(sysFile);
-        for (const char* blank : {"Blank.doc", "Blank.xls"})
+        for (const char* blank : {"Blank.doc", "Blank.xls", "Blank.docx", "Blank.xlsx"})
             QFile::copy(QStringLiteral(JUANXIA_SYSFILE_DIR "/") + QLatin1String(blank),
                         sysFile + QDir::separator() + QLatin1String(blank));
         setPrompter(&prompts);
@@ -64,13 +65,11 @@ public:
 
     QString docFolder() const { return libraryDocFolder(library_); }
     QString docFile(const QString& name, qint32 id, TDocType kind) const {
-        return docFolder() + name + QLatin1Char('_') + QString::number(id) +
-               (kind == TDocType::DtDoc ? QStringLiteral(".doc") : QStringLiteral(".xls"));
+        return docFolder() + DocumentFileName(name, id, kind);
     }
     QString blank(TDocType kind) const {
         return app().AppPath + QStringLiteral("SysFile") + QDir::separator() +
-               (kind == TDocType::DtDoc ? QStringLiteral("Blank.doc")
-                                        : QStringLiteral("Blank.xls"));
+               QStringLiteral("Blank") + DocumentExtension(kind);
     }
     QString appPath() const { return app().AppPath; }
     QString outside(const QString& name) const { return tmp_.filePath(name); }

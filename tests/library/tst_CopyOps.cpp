@@ -100,7 +100,8 @@ private slots:
                  QByteArray("乙"));
         QCOMPARE(LibraryFixture::content(f.docFile(u"甲"_qs, 5, TDocType::DtDoc)),
                  QByteArray("stale"));
-        const QStringList files{u"SysFile/Blank.doc"_qs,        u"SysFile/Blank.xls"_qs,
+        const QStringList files{u"SysFile/Blank.doc"_qs,        u"SysFile/Blank.docx"_qs,
+                                u"SysFile/Blank.xls"_qs,        u"SysFile/Blank.xlsx"_qs,
                                 u"信息库文件/行政/乙_2.xls"_qs, u"信息库文件/行政/乙_7.xls"_qs,
                                 u"信息库文件/行政/甲_1.doc"_qs, u"信息库文件/行政/甲_5.doc"_qs,
                                 u"信息库文件/行政/甲_6.doc"_qs, u"信息库文件/逃逸_4.doc"_qs};

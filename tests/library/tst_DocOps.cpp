@@ -89,11 +89,11 @@ private slots:
         QTest::newRow("excel into a folder without children")
             << u"空"_qs << u"账.XLS"_qs << u"账"_qs << int(TDocType::DtXls)
             << QStringList{u"账"_qs};
-        QTest::newRow("docx is a Word document named by its base name")
-            << QString() << u"x.docx"_qs << u"x"_qs << int(TDocType::DtDoc)
+        QTest::newRow("docx is a document of its own kind, named without its extension")
+            << QString() << u"x.docx"_qs << u"x"_qs << int(TDocType::DtDocx)
             << QStringList{u"夹"_qs, u"空"_qs, u"x"_qs};
         QTest::newRow("last extension only")
-            << u"夹"_qs << u"a.b.xlsx"_qs << u"a.b"_qs << int(TDocType::DtXls)
+            << u"夹"_qs << u"a.b.xlsx"_qs << u"a.b"_qs << int(TDocType::DtXlsx)
             << QStringList{u"甲"_qs, u"乙"_qs, u"a.b"_qs};
     }
     void importAppends() {
@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(ob, target->ChildList->at(target->ChildList->Count() - 1));
         QCOMPARE(int(ob->NodeStyle), kind);
         QCOMPARE(ob->ID, 3);
-        QCOMPARE(added->ImageIndex(), kind == int(TDocType::DtDoc) ? 6 : 7);
+        const bool word = kind == int(TDocType::DtDoc) || kind == int(TDocType::DtDocx);
+        QCOMPARE(added->ImageIndex(), word ? 6 : 7);
         QCOMPARE(added->SelectedIndex(), 8);
         QCOMPARE(LibraryFixture::content(f.docFile(name, 3, TDocType(kind))),
                  QByteArray("content"));
@@ -235,8 +236,8 @@ private slots:
         // Cancel: nothing.
         f.prompts.answerOpenFile(QString());
         f.run("N_AddTxt");
-        // Neither DOC nor XLS in the extension.
-        f.prompts.answerOpenFile(sourceFile(f, u"说明.txt"_qs, "t"));
+        // An extension no kind of document has.
+        f.prompts.answerOpenFile(sourceFile(f, u"说明.md"_qs, "t"));
         f.prompts.answerMessage(MbOk);
         f.run("N_AddTxt");
         // A file that cannot be read.

@@ -381,9 +381,9 @@ private slots:
         f.open();
         const QString drop = f.outside(u"拖入"_qs);
         LibraryFixture::touch(drop + u"/报表/年度.XLS"_qs, "年度");
-        LibraryFixture::touch(drop + u"/报表/说明.txt"_qs, "txt");
+        LibraryFixture::touch(drop + u"/报表/说明.md"_qs, "md");
         LibraryFixture::touch(drop + u"/报表/季度/一季.doc"_qs, "一季");
-        LibraryFixture::touch(drop + u"/报表/季度/草稿.docx"_qs, "docx");
+        LibraryFixture::touch(drop + u"/报表/季度/草稿.docm"_qs, "docm");
         LibraryFixture::touch(drop + u"/报表/空/.keep"_qs, "");
         LibraryFixture::touch(drop + u"/纪要.Doc"_qs, "纪要");
         // A file of the library's own name left over from unsaved work is stepped over.
@@ -394,9 +394,8 @@ private slots:
         // Dropped on a document: into that document's folder.
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"乙/二"_qs));
-        QCOMPARE(
-            f.prompts.messages(),
-            QStringList{u"有 2 个文件没有导入：\n2 个不是 Word(*.doc) 或 Excel(*.xls) 文档"_qs});
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"有 2 个文件没有导入：\n2 个不是信息库能保存的文档"_qs});
         const QStringList tree{u"甲"_qs,       u"  一#1"_qs,       u"  子"_qs,   u"    孙#2"_qs,
                                u"    孙夹"_qs, u"乙"_qs,           u"  二#3"_qs, u"  报表"_qs,
                                u"    季度"_qs, u"      一季#5"_qs, u"    空"_qs, u"    年度#6"_qs,

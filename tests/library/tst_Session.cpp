@@ -6,11 +6,14 @@
 // a new place; the timed backup is switched on and makes its first backup, and the library
 // check finds nothing wrong; the program ends with saving, and the next start restores the
 // backup as a new library and finds the same tree, identifiers and files; the library is exported
-// whole and the export imported into a second library.
+// whole and the export imported into a second library. A second session does the same with
+// the documents of today: a .docx, an .xlsx and a PDF go in, are saved, read back and
+// exported.
 #include "BackupJob.h"
 #include "BatchU.h"
 #include "CheckLibU.h"
 #include "DataStruc.h"
+#include "DocKinds.h"
 #include "ExpAllU.h"
 #include "Gbk.h"
 #include "GcTzU.h"
@@ -55,7 +58,7 @@ void describe(TMyTreeNode* node, int depth, QStringList& out) {
         QString line = QString(depth * 2, u' ') + child->Text();
         if (child->ID > 0) {
             const auto* ob = dynamic_cast<const TCodeOb*>(child->CodeOb);
-            line += (ob && ob->NodeStyle == TDocType::DtXls ? u" xls#"_qs : u" doc#"_qs) +
+            line += u' ' + DocumentExtension(ob ? ob->NodeStyle : TDocType::DtDoc).mid(1) + u'#' +
                     QString::number(child->ID);
         }
         out << line;
@@ -378,6 +381,87 @@ private slots:
         QCOMPARE(bytes(second + u"总计划_3.doc"_qs), QByteArray("plan"));
         QCOMPARE(bytes(second + u"新_4.xls"_qs), bytes(first + u"新_6.xls"_qs));
         QCOMPARE(bytes(out + u"/新.xls"_qs), bytes(first + u"新_6.xls"_qs));
+        QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
+
+        click("mm_NotSaveExit");
+        FlushDeletes();
+        frame.reset();
+        fx.reset();
+    }
+
+    void currentDocumentKinds() {
+        fx = std::make_unique<ShellFixture>();
+        const QString appPath = app().AppPath;
+        const QStringList sources{u"下载/季度报告.docx"_qs, u"下载/预算表.XLSX"_qs,
+                                  u"下载/合同扫描.pdf"_qs};
+        for (const QString& source : sources)
+            touch(fx->outside.filePath(source), source.toUtf8());
+
+        frame = std::make_unique<TMainFrm>();
+        fx->prompts.answerDialog([](QDialog& d) {
+            Click(d, QStringLiteral("退出管理"));
+            return d.result();
+        });
+        frame->FormActivate();
+        frame->resize(1000, 700);
+        frame->show();
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TNewGcFrm&>(d);
+            frm.GcMcLedt->setText(kLibrary);
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        click("Newtbt");
+        FlushDeletes();
+        QVERIFY(app().TxtFrm);
+        for (const QString& source : sources) {
+            select(QString());
+            fx->prompts.answerOpenFile(fx->outside.filePath(source));
+            click("tbAddDoc");
+        }
+        const QStringList tree{u"季度报告 docx#1"_qs, u"预算表 xlsx#2"_qs, u"合同扫描 pdf#3"_qs};
+        QCOMPARE(describeLibrary(), tree);
+        const QStringList files{u"合同扫描_3.pdf"_qs, u"季度报告_1.docx"_qs, u"预算表_2.xlsx"_qs};
+        QCOMPARE(docFiles(), files);
+        click("mmSaveExit");
+        FlushDeletes();
+        frame.reset();
+
+        // The next start opens the library from disk.
+        ResetAppState(appPath);
+        frame = std::make_unique<TMainFrm>();
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& led = dynamic_cast<TGcTzFrm&>(d);
+            led.SelectRow(1);
+            Click(led, QStringLiteral("打开信息库"));
+            return d.result();
+        });
+        frame->FormActivate();
+        FlushDeletes();
+        QVERIFY(app().TxtFrm);
+        QCOMPARE(describeLibrary(), tree);
+        QCOMPARE(docFiles(), files);
+        QCOMPARE(counter(), 4);
+        const int images[] = {ImgTree::WordDoc, ImgTree::ExcelDoc, ImgTree::PdfDoc};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Item(i)->ImageIndex(), images[i]);
+
+        const QString out = fx->outside.filePath(QStringLiteral("导出"));
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TExpAllFrm&>(d);
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        click("mm_ExpAll");
+        QStringList exported = QDir(out).entryList(QDir::Files);
+        exported.sort();
+        QCOMPARE(exported,
+                 QStringList({u"合同扫描.pdf"_qs, u"季度报告.docx"_qs, u"预算表.xlsx"_qs}));
+        QFile pdf(out + u"/合同扫描.pdf"_qs);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), u"下载/合同扫描.pdf"_qs.toUtf8());
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
         click("mm_NotSaveExit");

@@ -12,7 +12,7 @@ namespace {
 const QString kLib = QStringLiteral("行政");
 
 // 项目 {计划#1, 缺#2}, 表#3.xls (missing), 甲#4 twice (one file), plus files no record
-// names: 旧_7.doc, 报告.doc, 重号_1.doc (its identifier is taken) and notes.txt.
+// names: 旧_7.doc, 报告.doc, 重号_1.doc (its identifier is taken) and notes.md.
 void buildDamaged(LibraryFixture& f) {
     TCodeOb* project = LibraryFixture::addFolder(f.records(), u"项目"_qs);
     f.addDoc(*project->ChildList, u"计划"_qs, 1);
@@ -20,7 +20,7 @@ void buildDamaged(LibraryFixture& f) {
     f.addDoc(f.records(), u"表"_qs, 3, TDocType::DtXls, false);
     f.addDoc(f.records(), u"甲"_qs, 4);
     f.addDoc(*project->ChildList, u"甲"_qs, 4, TDocType::DtDoc, false);
-    for (const char16_t* file : {u"旧_7.doc", u"报告.doc", u"重号_1.doc", u"notes.txt"})
+    for (const char16_t* file : {u"旧_7.doc", u"报告.doc", u"重号_1.doc", u"notes.md"})
         LibraryFixture::touch(f.docFolder() + QString::fromUtf16(file), "old");
     f.setCounter(5);
 }
@@ -63,7 +63,7 @@ private slots:
             dlg.bbtnClose->click();
             return d.result();
         });
-        f.prompts.answerMessage(MbOk);                     // notes.txt left unregistered
+        f.prompts.answerMessage(MbOk);                     // notes.md left unregistered
         f.prompts.answerOpenFile(f.outside(u"表.xls"_qs)); // wrong kind for a Word document
         f.prompts.answerMessage(MbOk);
         f.prompts.answerOpenFile(chosen);
@@ -77,8 +77,8 @@ private slots:
         const QStringList messages = f.prompts.messages();
         QCOMPARE(messages.size(), 3);
         QVERIFY(messages[0].startsWith(u"已登记 3 个文件。"_qs));
-        QVERIFY(messages[0].endsWith(u"\nnotes.txt"_qs));
-        QCOMPARE(messages[1], QStringLiteral("所选文件不是 Word 文档！"));
+        QVERIFY(messages[0].endsWith(u"\nnotes.md"_qs));
+        QCOMPARE(messages[1], QStringLiteral("所选文件不是Word文档！"));
         QCOMPARE(messages[2], QStringLiteral("将删除 1 个文件缺失的文档记录，是否继续？"));
 
         // 旧 keeps its identifier; 报告 has none and 重号's is taken: both get new ones and
@@ -103,7 +103,7 @@ private slots:
 
         // What is left: the shared file and the file that is no document.
         const LibraryCheckReport after = CheckLibrary(f.records(), f.docFolder());
-        QCOMPARE(after.unregistered, QStringList{u"notes.txt"_qs});
+        QCOMPARE(after.unregistered, QStringList{u"notes.md"_qs});
         QVERIFY(after.missing.isEmpty());
         QCOMPARE(after.shared.size(), 1);
         QCOMPARE(afterRepairs,

@@ -209,6 +209,8 @@ private slots:
             u"+N_NewBlank 新建空文档"_qs,
             u"N_NewBlankWord 新增空 Word 文档"_qs,
             u"N_NewBlankXLS 新增空 Excel 文档"_qs,
+            u"N_NewBlankDocx 新建 Word 文档 (.docx)"_qs,
+            u"N_NewBlankXlsx 新建 Excel 工作簿 (.xlsx)"_qs,
             u"."_qs,
             u"+N_InsBlank 插入空文档"_qs,
             u"N_InsBlankWord 插入空 Word  文档"_qs,

@@ -217,13 +217,14 @@ private slots:
     }
 
     void recoverableDamageEndsTheInnermostList() {
-        // A bad second top-level record: a name the enumeration does not have, a string
-        // longer than the data that is left, a string of negative length. The first stays.
+        // A bad second top-level record: a name the enumeration does not have (and that no
+        // later version can have written: no kind name has a blank), a string longer than the
+        // data that is left, a string of negative length. The first stays.
         const auto second = [](int damage) {
             StreamBytes s;
             s.header().elements(3).codeObTable().doc("one", 1);
             if (damage == 0)
-                s.doc("two", 2, "DtPdf");
+                s.doc("two", 2, "Dt Pdf");
             else
                 s.i32(damage == 1 ? 0x7ffffff0 : -2).b += "two";
             return s.doc("three", 3).tok("EndHead").b;

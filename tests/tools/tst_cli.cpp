@@ -1,5 +1,6 @@
 // The command-line companion, run as a separate process.
 #include "DataStruc.h"
+#include "DocKinds.h"
 #include "Gbk.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
@@ -147,6 +148,39 @@ private slots:
             cli({u"dump"_qs, path(u"locked.xxk"_qs), u"--password-stdin"_qs}, "Secret\n");
         QCOMPARE(fromStdin.code, 0);
         QVERIFY(fromStdin.out.contains("\"headPassword\": \"Secret\""));
+    }
+
+    // Every kind of document, and one of a kind a later version wrote, goes out under its
+    // name and its kind's extension; dump shows each kind by its stored name.
+    void exportEveryKind() {
+        TCodeList lib;
+        QStringList expected, kinds;
+        qint32 id = 0;
+        for (const DocKind& kind : DocumentKinds()) {
+            lib.AddOb(record(kind.name, kind.type, ++id));
+            writeFile(path(u"各类/行政/"_qs) +
+                          DocumentFileName(QString::fromLatin1(kind.name), id, kind.type),
+                      kind.name);
+            expected << QString::fromLatin1(kind.name) + QLatin1String(kind.extension);
+            kinds << QString::fromLatin1(kind.name);
+        }
+        const TDocType later = *DocKindNamed("DtVsdx");
+        lib.AddOb(record("图", later, ++id));
+        writeFile(path(u"各类/行政/图_"_qs) + QString::number(id) + u".vsdx"_qs, "图");
+        expected << u"图.vsdx"_qs;
+        kinds << u"DtVsdx"_qs;
+        const QString file = path(u"各类/行政.xxk"_qs);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        const Run r = cli({u"export"_qs, file, path(u"各类出"_qs)});
+        QCOMPARE(r.code, 0);
+        expected.sort();
+        QCOMPARE(filesBelow(path(u"各类出"_qs)), expected);
+        QCOMPARE(readFile(path(u"各类出/DtPptx.pptx"_qs)), QByteArray("DtPptx"));
+        QCOMPARE(readFile(path(u"各类出/图.vsdx"_qs)), QByteArray("图"));
+        const Run dump = cli({u"dump"_qs, file});
+        QCOMPARE(dump.code, 0);
+        for (const QString& kind : kinds)
+            QVERIFY2(dump.out.contains('"' + kind.toLatin1() + '"'), qPrintable(kind));
     }
 
     void exportCopiesEveryDocument() {
