@@ -85,6 +85,14 @@
         <source>无法改名 %1</source>
         <translation>Cannot rename %1</translation>
     </message>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>Cannot read %1</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
 </context>
 <context>
     <name>LibraryLock</name>
@@ -741,11 +749,11 @@ Replace it?</translation>
     </message>
     <message>
         <source>备份文件已经被损坏，不能恢复！</source>
-        <translation>The backup file is damaged and cannot be restored!</translation>
+        <translation type="vanished">The backup file is damaged and cannot be restored!</translation>
     </message>
     <message>
         <source>恢复失败：无法写入信息库“%1”的文件！</source>
-        <translation>Restoring failed: the files of the library &quot;%1&quot; could not be written!</translation>
+        <translation type="vanished">Restoring failed: the files of the library &quot;%1&quot; could not be written!</translation>
     </message>
     <message>
         <source>已将备份恢复为新的信息库“%1”。</source>
@@ -779,6 +787,32 @@ to import it, rename the library in the list first.</translation>
         <source>更名</source>
         <comment>what a library in use cannot be</comment>
         <translation>renamed</translation>
+    </message>
+    <message>
+        <source>%1 个文件无法复制，如 %2</source>
+        <translation>%1 files could not be copied, such as %2</translation>
+    </message>
+    <message>
+        <source>%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。</source>
+        <translation>The backup of %1 is no longer there (a new timed backup may just have replaced it). Please choose another backup.</translation>
+    </message>
+    <message>
+        <source>%1 的备份文件已经被损坏，不能恢复！请另选一份备份。</source>
+        <translation>The backup file of %1 is damaged and cannot be restored! Please choose another backup.</translation>
+    </message>
+    <message>
+        <source>%1 的备份不完整：%2 个文档没有完好的文件：
+%3
+
+仍要恢复这份备份（缺少这些文档的文件）吗？选“否”可以另选一份备份。</source>
+        <translation>The backup of %1 is incomplete: %2 documents have no intact file:
+%3
+
+Restore this backup anyway (without the files of these documents)? Choose &quot;No&quot; to choose another backup.</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1。没有建立信息库“%2”。</source>
+        <translation>Restoring failed: %1. The library &quot;%2&quot; was not created.</translation>
     </message>
 </context>
 <context>

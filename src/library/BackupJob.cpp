@@ -6,13 +6,13 @@ BackupJob::~BackupJob() {
     cancel();
 }
 
-void BackupJob::start(const QString& source, const QString& dest) {
+void BackupJob::start(backup::Snapshot snapshot) {
     if (running_)
         return;
     running_ = true;
     cancel_ = false;
-    thread_ = std::thread([this, source, dest] {
-        result_ = backup::copyChanged(source, dest, &cancel_);
+    thread_ = std::thread([this, snapshot = std::move(snapshot)] {
+        result_ = backup::finishSnapshot(snapshot, &cancel_);
         // Posted to this object: dropped unheard if it is gone by then.
         QMetaObject::invokeMethod(this, &BackupJob::deliver, Qt::QueuedConnection);
     });

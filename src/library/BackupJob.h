@@ -1,8 +1,9 @@
 #pragma once
 // The document copy of a timed backup, on a thread of its own so that the window stays
 // responsive while a large library is copied. It only reads the library's document folder
-// and writes the backup's; the records are saved by the window before it starts.
-#include "LibraryBackup.h"
+// and writes the backup's; the records and the snapshot of the documents are taken by the
+// window before it starts (BackupSnapshot.h).
+#include "BackupSnapshot.h"
 
 #include <QObject>
 
@@ -16,10 +17,10 @@ public:
     ~BackupJob() override; // cancels a running copy and waits for it
 
     bool isRunning() const { return running_; }
-    // Starts copying source into dest; finished() follows on this object's thread.
-    void start(const QString& source, const QString& dest);
-    // Stops a running copy after the file it is on and waits for it; finished() does not
-    // follow.
+    // Starts finishing snapshot; finished() follows on this object's thread.
+    void start(backup::Snapshot snapshot);
+    // Stops a running copy after the file it is on and waits for it; the unfinished backup
+    // is removed and finished() does not follow.
     void cancel();
     // Waits for a running copy and emits finished() at once.
     void waitForFinished();

@@ -1,267 +1,327 @@
 #include "LibraryBackup.h"
 
 #include "AppState.h"
+#include "DocFiles.h"
 #include "FileUtils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include <system_error>
 
 namespace backup {
 
 namespace {
 
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString kWorking = QStringLiteral(".~part");
+// A pruned backup is renamed to this first, so that a kill during its removal leaves no
+// backup with half its files that still looks complete.
+const QString kGoing = QStringLiteral(".~old");
+const QString kManifestName = QStringLiteral("备份清单.txt");
+const QByteArray kManifestHead = "juanxia backup 1";
+// The list of a library of a million documents is some tens of megabytes.
+constexpr qint64 kMaxManifest = qint64(256) << 20;
 
-QString stripSeparator(const QString& path) {
-    return path.endsWith(QDir::separator()) || path.endsWith(QLatin1Char('/')) ? path.chopped(1)
-                                                                               : path;
+// A document name may hold any character but '/'; in the list, control characters and '%'
+// are written as %XX so that one name is one line.
+QByteArray encodeName(const QString& name) {
+    QByteArray out;
+    for (const char c : name.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '%')
+            out += '%' + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
 }
 
-// "<L>bak.<stamp>" below the backup folder: the record file adds ".xxk", the folder nothing.
-QString generationBase(const QString& library, const QString& stamp) {
-    return folder() + library + QStringLiteral("bak.") + stamp;
+QString decodeName(const QByteArray& line) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
 }
 
-struct FolderSize {
-    int files = 0;
-    qint64 bytes = 0;
+// A backup folder of library: its stamp, and whether it is a working one (being written or
+// being removed).
+struct Entry {
+    QString name;
+    QString stamp;
+    bool working = false;
 };
 
-FolderSize measure(const QString& path) {
-    FolderSize size;
-    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++size.files;
-        size.bytes += it.fileInfo().size();
+QList<Entry> entries(const QString& library) {
+    const QRegularExpression pattern(
+        QLatin1Char('^') + QRegularExpression::escape(library + QStringLiteral("bak.")) +
+        QStringLiteral("(\\d{8}-\\d{6}(?:_\\d+)?)(") + QRegularExpression::escape(kWorking) +
+        QLatin1Char('|') + QRegularExpression::escape(kGoing) + QStringLiteral(")?$"));
+    QList<Entry> found;
+    const QStringList names =
+        QDir(folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (m.hasMatch())
+            found.append({name, m.captured(1), m.capturedLength(2) > 0});
     }
-    return size;
-}
-
-Generation describe(const QString& record, const QString& docs, const QDateTime& time,
-                    bool current) {
-    Generation g;
-    g.recordFile = record;
-    g.documentFolder = docs;
-    g.time = time;
-    g.current = current;
-    const FolderSize size = measure(docs);
-    g.documents = size.files;
-    g.bytes = size.bytes + QFileInfo(record).size();
-    return g;
-}
-
-// The stamps of the renamed generations of library, newest first.
-QStringList stamps(const QString& library) {
-    const QRegularExpression pattern(QLatin1Char('^') +
-                                     QRegularExpression::escape(library + QStringLiteral("bak.")) +
-                                     QStringLiteral("(\\d{8}-\\d{6}(?:_\\d+)?)(?:\\.xxk)?$"));
-    QStringList found;
-    const QStringList entries =
-        QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& entry : entries) {
-        const QRegularExpressionMatch m = pattern.match(entry);
-        if (m.hasMatch() && !found.contains(m.captured(1)))
-            found << m.captured(1);
-    }
-    // A later stamp sorts after an earlier one, and "_2" after the plain stamp it repeats.
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-        const QString ka = a.left(15), kb = b.left(15);
+    // A later stamp first, and "_2" before the plain stamp it repeats.
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+        const QString ka = a.stamp.left(15), kb = b.stamp.left(15);
         if (ka != kb)
             return ka > kb;
-        return a.mid(16).toInt() > b.mid(16).toInt();
+        return a.stamp.mid(16).toInt() > b.stamp.mid(16).toInt();
     });
     return found;
 }
 
-QDateTime currentTime(const QString& library) {
-    const QFileInfo record(recordFile(library));
-    if (record.exists())
-        return record.lastModified();
-    return QFileInfo(stripSeparator(documentFolder(library))).lastModified();
-}
-
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
-bool renameFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(fsPath(from), fsPath(to), error);
-    return !error;
-}
-
-// What decides whether a backup copy is current: size and modification time, as the file
-// system keeps them (no conversion to a date per file).
-struct Stamp {
-    bool file = false;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time;
-    qint64 unixNanos = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const std::filesystem::path& path) {
-    Stamp s;
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        s.file = true;
-        s.size = std::uintmax_t(st.st_size);
-        s.unixNanos = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    }
-#else
+// Removes a backup folder with everything in it. One call per entry: a backup of a large
+// library holds many thousands of files, removed at every backup once it falls out of the
+// kept ones.
+void removeTree(const QString& path) {
     std::error_code e;
-    if (std::filesystem::is_regular_file(path, e)) {
-        s.size = std::filesystem::file_size(path, e);
-        s.time = std::filesystem::last_write_time(path, e);
-        s.file = !e;
-    }
+#ifdef Q_OS_WIN
+    std::filesystem::remove_all(std::filesystem::path(path.toStdWString()), e);
+#else
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), e);
 #endif
-    return s;
 }
 
-// Copies source to dest, replacing it, with the source's modification time; the copy may
-// always be written by its owner. No flush to disk per file: with thousands of documents that
-// would cost more than the copy itself, and the copy is renamed into place only when whole.
-bool copyStamped(const QString& source, const QString& dest) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path from = fsPath(source), to = fsPath(dest);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                        error);
-    fs::file_time_type time;
-    if (!error)
-        time = fs::last_write_time(from, error);
-    if (!error)
-        fs::last_write_time(to, time, error);
-    if (error) {
-        fs::remove(to, error);
+// Whether a backup folder looks complete, cheaply: its list ends whole and names the size of
+// the record file beside it. The list's digest is checked where a backup is read.
+bool looksComplete(const QString& generationFolder, const QString& library) {
+    QFile f(QDir(generationFolder).filePath(kManifestName));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest || f.size() < 8)
         return false;
+    const QByteArray head = f.read(4096);
+    if (!f.seek(f.size() - 5) || f.read(5) != "\nend\n")
+        return false;
+    const QList<QByteArray> lines = head.split('\n');
+    if (lines.size() < 3 || lines[0] != kManifestHead || !lines[2].startsWith("records "))
+        return false;
+    const QList<QByteArray> parts = lines[2].split(' ');
+    return parts.size() == 3 &&
+           parts[1].toLongLong() == QFileInfo(recordFileIn(generationFolder, library)).size();
+}
+
+qint64 bytesBelow(const QString& path) {
+    qint64 bytes = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
     }
-    return true;
+    return bytes;
+}
+
+bool parseManifest(const QByteArray& text, Manifest* m) {
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 4 || lines.first() != kManifestHead || !lines.last().isEmpty() ||
+        lines[lines.size() - 2] != "end")
+        return false;
+    lines.removeLast();
+    lines.removeLast();
+    bool timeSeen = false, recordsSeen = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            return false;
+        const QByteArray key = line.left(space), value = line.mid(space + 1);
+        if (key == "time") {
+            m->time = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs);
+            timeSeen = m->time.isValid();
+        } else if (key == "records") {
+            const QList<QByteArray> parts = value.split(' ');
+            bool ok = parts.size() == 2;
+            if (ok)
+                m->recordsSize = parts[0].toLongLong(&ok);
+            if (ok)
+                m->recordsHash = parts[1];
+            recordsSeen = ok;
+        } else if (key == "doc") {
+            // "doc <size> <time> <name>"
+            const qsizetype a = value.indexOf(' '), b = a < 0 ? -1 : value.indexOf(' ', a + 1);
+            DocumentStamp d;
+            bool sizeOk = false, timeOk = false;
+            if (b > 0) {
+                d.size = value.left(a).toLongLong(&sizeOk);
+                d.time = value.mid(a + 1, b - a - 1).toLongLong(&timeOk);
+                d.fileName = decodeName(value.mid(b + 1));
+            }
+            if (!sizeOk || !timeOk || d.size < 0 || d.fileName.isEmpty() ||
+                !IsPlainFileName(d.fileName))
+                return false;
+            m->documents.append(d);
+        } else if (key == "missing") {
+            DocumentStamp d;
+            d.fileName = decodeName(value);
+            if (d.fileName.isEmpty() || !IsPlainFileName(d.fileName))
+                return false;
+            m->documents.append(d);
+        } else {
+            return false;
+        }
+    }
+    return timeSeen && recordsSeen;
 }
 
 } // namespace
+
+int Manifest::missing() const {
+    return int(std::count_if(documents.begin(), documents.end(),
+                             [](const DocumentStamp& d) { return d.missing(); }));
+}
 
 QString folder() {
     return app().AppPath + QStringLiteral("信息库定时备份") + QDir::separator();
 }
 
-QString recordFile(const QString& library) {
-    return folder() + library + QStringLiteral("bak.xxk");
+QString recordFileIn(const QString& generationFolder, const QString& library) {
+    return QDir(generationFolder).filePath(library + QStringLiteral("bak.xxk"));
 }
 
-QString documentFolder(const QString& library) {
-    return folder() + library + QStringLiteral("bak") + QDir::separator();
+QString documentFolderIn(const QString& generationFolder, const QString& library) {
+    return QDir(generationFolder).filePath(library + QStringLiteral("bak")) + QLatin1Char('/');
 }
 
-QList<Generation> generations(const QString& library) {
+bool digestOf(const QString& file, QByteArray* hash, qint64* size) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!digest.addData(&f) || f.error() != QFileDevice::NoError)
+        return false;
+    *hash = digest.result().toHex();
+    *size = f.size();
+    return true;
+}
+
+bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest) {
+    QFile f(QDir(generationFolder).filePath(kManifestName));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest)
+        return false;
+    Manifest m;
+    if (!parseManifest(f.readAll(), &m))
+        return false;
+    QByteArray hash;
+    qint64 size = 0;
+    if (!digestOf(recordFileIn(generationFolder, library), &hash, &size) || size != m.recordsSize ||
+        hash != m.recordsHash)
+        return false;
+    *manifest = std::move(m);
+    return true;
+}
+
+namespace {
+
+QList<Generation> complete(const QString& library, bool measure, int most) {
     QList<Generation> list;
-    const QString record = recordFile(library);
-    const QString docs = documentFolder(library);
-    if (QFileInfo::exists(record) || QFileInfo(stripSeparator(docs)).isDir())
-        list << describe(record, docs, currentTime(library), true);
-    for (const QString& stamp : stamps(library)) {
-        const QString base = generationBase(library, stamp);
-        QDateTime time = QDateTime::fromString(stamp.left(15), kStampFormat);
-        list << describe(base + QStringLiteral(".xxk"), base + QDir::separator(), time, false);
+    for (const Entry& e : entries(library)) {
+        if (e.working)
+            continue;
+        Generation g;
+        g.folder = folder() + e.name + QLatin1Char('/');
+        if (!readManifest(g.folder, library, &g.manifest))
+            continue;
+        g.recordFile = recordFileIn(g.folder, library);
+        g.documentFolder = documentFolderIn(g.folder, library);
+        if (measure)
+            g.bytes = QFileInfo(g.recordFile).size() + bytesBelow(g.documentFolder);
+        list.append(std::move(g));
+        if (list.size() == most)
+            break;
     }
     return list;
 }
 
-void stampTime(const QString& recordFile, const QDateTime& time) {
-    QFile f(recordFile);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(time, QFileDevice::FileModificationTime);
+} // namespace
+
+QList<Generation> generations(const QString& library, bool measure) {
+    return complete(library, measure, -1);
 }
 
-bool rotate(const QString& library, int keep, QString* why) {
-    const QString record = recordFile(library);
-    const QString docs = stripSeparator(documentFolder(library));
-    const bool hasRecord = QFileInfo::exists(record);
-    const bool hasDocs = QFileInfo(docs).isDir();
-    if (keep > 1 && (hasRecord || hasDocs)) {
-        const QString stamp = currentTime(library).toString(kStampFormat);
-        QString base = generationBase(library, stamp);
-        for (int n = 2; QFileInfo::exists(base + QStringLiteral(".xxk")) || QFileInfo::exists(base);
-             ++n)
-            base = generationBase(library, stamp + QLatin1Char('_') + QString::number(n));
-        if (hasRecord && !renameFile(record, base + QStringLiteral(".xxk"))) {
-            if (why)
-                *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1").arg(record);
-            return false;
-        }
-        if (hasDocs && !renameFile(docs, base)) {
-            if (hasRecord)
-                renameFile(base + QStringLiteral(".xxk"), record);
-            if (why)
-                *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1").arg(docs);
-            return false;
-        }
+bool newestGeneration(const QString& library, Generation* newest) {
+    QList<Generation> list = complete(library, false, 1);
+    if (list.isEmpty())
+        return false;
+    *newest = std::move(list.first());
+    return true;
+}
+
+QString startGeneration(const QString& library, const QDateTime& time) {
+    const QString stamp = time.toString(kStampFormat);
+    const QString base = folder() + library + QStringLiteral("bak.");
+    QString name = stamp;
+    for (int n = 2; FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
+                    FileOrLinkExists(base + name + kGoing);
+         ++n)
+        name = stamp + QLatin1Char('_') + QString::number(n);
+    const QString working = base + name + kWorking + QLatin1Char('/');
+    if (!QDir().mkpath(documentFolderIn(working, library)))
+        return QString();
+    return working;
+}
+
+bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why) {
+    QByteArray text = kManifestHead + '\n';
+    text += "time " + manifest.time.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    text +=
+        "records " + QByteArray::number(manifest.recordsSize) + ' ' + manifest.recordsHash + '\n';
+    for (const DocumentStamp& d : manifest.documents)
+        if (d.missing())
+            text += "missing " + encodeName(d.fileName) + '\n';
+        else
+            text += "doc " + QByteArray::number(d.size) + ' ' + QByteArray::number(d.time) + ' ' +
+                    encodeName(d.fileName) + '\n';
+    text += "end\n";
+    const QString listFile = QDir(workingFolder).filePath(kManifestName);
+    QSaveFile out(listFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush() ||
+        !out.commit()) {
+        if (why)
+            *why = QCoreApplication::translate("LibraryBackup", "无法写入 %1")
+                       .arg(QDir::toNativeSeparators(listFile));
+        return false;
     }
-    const QStringList older = stamps(library);
-    for (qsizetype i = qMax(keep - 1, 0); i < older.size(); ++i) {
-        const QString base = generationBase(library, older[i]);
-        QFile::remove(base + QStringLiteral(".xxk"));
-        DeleteFolderTree(base);
+    QString final = QDir::cleanPath(workingFolder);
+    final.chop(kWorking.size());
+    if (!QDir().rename(QDir::cleanPath(workingFolder), final)) {
+        if (why)
+            *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1")
+                       .arg(QDir::toNativeSeparators(workingFolder));
+        return false;
     }
     return true;
 }
 
-CopyResult copyChanged(const QString& source, const QString& dest,
-                       const std::atomic<bool>* cancel) {
-    namespace fs = std::filesystem;
-    CopyResult result;
-    QDir().mkpath(dest);
-    const fs::path from = fsPath(QDir::cleanPath(source)), to = fsPath(QDir::cleanPath(dest));
-    std::error_code error;
-    // Times and sizes are compared as the file system keeps them: no conversion per file.
-    for (fs::recursive_directory_iterator
-             it(from, fs::directory_options::skip_permission_denied, error),
-         end;
-         !error && it != end; it.increment(error)) {
-        if (cancel && cancel->load()) {
-            result.cancelled = true;
-            break;
-        }
-        const fs::directory_entry& entry = *it;
-        std::error_code e;
-        if (entry.is_symlink(e) || !entry.is_regular_file(e))
+void removeUnfinished(const QString& library) {
+    for (const Entry& e : entries(library))
+        if (e.working)
+            removeTree(folder() + e.name);
+}
+
+void prune(const QString& library, int keep) {
+    int kept = 0;
+    for (const Entry& e : entries(library)) {
+        if (e.working)
             continue;
-        const fs::path target = to / entry.path().lexically_relative(from);
-        const Stamp stamp = stampOf(entry.path());
-        if (stamp.file && stampOf(target) == stamp) {
-            ++result.skipped;
+        // Only complete backups count and go: a folder of that name without a list that
+        // matches is no backup of ours.
+        if (!looksComplete(folder() + e.name, library))
             continue;
-        }
-        std::error_code t;
-        const QString path = QString::fromStdU16String(entry.path().u16string());
-        const QString copy = QString::fromStdU16String(target.u16string());
-        const QString part = copy + QStringLiteral(".~copy");
-        fs::create_directories(target.parent_path(), t);
-        if (copyStamped(path, part) && renameFile(part, copy)) {
-            ++result.copied;
-        } else {
-            QFile::remove(part);
-            if (result.failed++ == 0)
-                result.firstError = path;
-        }
+        if (++kept <= keep)
+            continue;
+        const QString going = folder() + e.name + kGoing;
+        if (QDir().rename(folder() + e.name, going))
+            removeTree(going);
     }
-    return result;
 }
 
 } // namespace backup

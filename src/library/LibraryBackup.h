@@ -1,58 +1,80 @@
 #pragma once
-// The timed backup's files, without widgets: where a library's backups lie, the kept
-// generations, and the document copy that skips files whose backup is already current.
+// The timed backup's files, without widgets: where a library's backups lie, how a backup is
+// known to be complete, and the kept generations.
 //
-// For library L the newest backup is "信息库定时备份/<L>bak.xxk" with the folder
-// "信息库定时备份/<L>bak/". When more than one generation is kept, the newest is renamed
-// aside as "<L>bak.<yyyyMMdd-HHmmss>.xxk" and "<L>bak.<yyyyMMdd-HHmmss>/" before the next
-// backup is written.
+// Each backup of library L is one folder "信息库定时备份/<L>bak.<yyyyMMdd-HHmmss>/" (with
+// "_2", "_3"... when two fall in one second) holding the records "<L>bak.xxk", the documents
+// in "<L>bak/" and, written last, the list "备份清单.txt": the size and digest of the record
+// file and the file name of every document the records name. A backup is written under the
+// folder name with ".~part" appended and takes its name only when it is whole, so a complete
+// backup is never renamed, replaced or changed; only one that has fallen out of the kept
+// generations is removed, and only after a newer one is complete (renamed with ".~old"
+// appended first, then deleted). A ".~part" or ".~old" folder is a backup that did not end
+// (a kill, a full disk) or had begun to go; the next backup removes it.
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
-#include <atomic>
+#include <QStringList>
 
 namespace backup {
 
-QString folder();                               // AppPath + "信息库定时备份/"
-QString recordFile(const QString& library);     // folder() + L + "bak.xxk"
-QString documentFolder(const QString& library); // folder() + L + "bak/"
+QString folder(); // AppPath + "信息库定时备份/"
+
+// A document file of a backup, as the library's file was when the records were written.
+struct DocumentStamp {
+    QString fileName;
+    qint64 size = -1; // -1: the library had no file for the document
+    qint64 time = 0;  // the library file's modification time, as the file system keeps it
+    bool missing() const { return size < 0; }
+};
+
+// What a complete backup holds, as its list says.
+struct Manifest {
+    QDateTime time;                 // when the records were written
+    qint64 recordsSize = 0;         // the record file's size
+    QByteArray recordsHash;         // and its SHA-256, hex
+    QList<DocumentStamp> documents; // every document the records name, once each
+    int missing() const;
+};
 
 struct Generation {
-    QString recordFile;     // missing when a backup wrote only its documents
-    QString documentFolder; // may be missing too, when the library had no documents
-    QDateTime time;         // when the backup was made
-    int documents = 0;      // files in its document folder
-    qint64 bytes = 0;       // its record file and documents together
-    bool current = false;   // the newest, under the plain name
+    QString folder;         // "<L>bak.<stamp>/"
+    QString recordFile;     // folder + "<L>bak.xxk"
+    QString documentFolder; // folder + "<L>bak/"
+    Manifest manifest;
+    qint64 bytes = 0; // its record file and documents together
+    QDateTime time() const { return manifest.time; }
+    int documents() const { return int(manifest.documents.size()); }
+    QString documentFile(const DocumentStamp& d) const { return documentFolder + d.fileName; }
 };
 
-// The backups of library, newest first.
-QList<Generation> generations(const QString& library);
+// The complete backups of library, newest first: those under their final name whose list
+// reads and matches their record file. Backups being written and broken ones are not among
+// them. With measure, bytes is filled in (a walk over every backup's documents).
+QList<Generation> generations(const QString& library, bool measure = true);
+// The newest complete backup of library; false when there is none.
+bool newestGeneration(const QString& library, Generation* newest);
 
-// Marks a freshly written backup record file with the time the backup was made, which the
-// generation list and the renaming read back.
-void stampTime(const QString& recordFile, const QDateTime& time);
+// A new, empty backup folder for a backup made at time, under its working name; empty when
+// it cannot be made.
+QString startGeneration(const QString& library, const QDateTime& time);
+// The record file and the document folder of a backup folder (final or working).
+QString recordFileIn(const QString& generationFolder, const QString& library);
+QString documentFolderIn(const QString& generationFolder, const QString& library);
 
-// With keep > 1, renames the newest generation aside under its time; then removes the
-// renamed generations beyond the newest keep - 1. False, with the reason in why, when the
-// newest cannot be renamed; nothing has changed then.
-bool rotate(const QString& library, int keep, QString* why);
+// Writes the list into the working folder and gives the backup its final name. False, with
+// the reason in why, when either fails; the backup is then not complete.
+bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why);
 
-struct CopyResult {
-    int copied = 0;
-    int skipped = 0; // unchanged: same size and modification time as the backup's copy
-    int failed = 0;
-    QString firstError; // the first file that could not be copied
-    bool cancelled = false;
-};
+// Removes what backups of library that did not end left behind (".~part" and ".~old").
+void removeUnfinished(const QString& library);
+// Removes the complete backups of library beyond the newest keep.
+void prune(const QString& library, int keep);
 
-// Copies every file below source into dest (made as needed), keeping the relative paths,
-// except files whose copy in dest has the same size and modification time. A copy is written
-// beside its target and renamed over it, and takes the source's modification time. Files in
-// dest that source no longer has stay. Symbolic links are not followed. Stops between two
-// files once cancel is set.
-CopyResult copyChanged(const QString& source, const QString& dest,
-                       const std::atomic<bool>* cancel = nullptr);
+// The list of a complete backup folder; false when it is missing or does not match the
+// record file beside it.
+bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest);
+// The SHA-256 (hex) and size of a file; false when it cannot be read.
+bool digestOf(const QString& file, QByteArray* hash, qint64* size);
 
 } // namespace backup

@@ -1,13 +1,16 @@
-// The timed backup of the library window. At every interval of TimerBak the records, as they
-// are in memory, are saved to the backup's record file on this thread (so they are one
-// consistent set, written atomically), and the document folder is then copied on a worker
-// thread, skipping files whose backup is current. A backup runs from a timer and so opens no
-// message box: the status bar says what happened, and the next tick tries again.
+// The timed backup of the library window. At every interval of TimerBak a new backup is
+// begun in a working folder beside the complete ones: the records, as they are in memory,
+// are saved into it and its documents are snapshotted on this thread (so records and
+// documents agree, see BackupSnapshot.h); the copies are then made on a worker thread, and
+// only when every file is there does the backup take its final name and an old one go. A
+// backup runs from a timer and so opens no message box: the status bar says what happened,
+// and the next tick tries again.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
 #include "BackupJob.h"
 #include "Clock.h"
+#include "FileUtils.h"
 #include "StoredFile.h"
 
 #include <QCoreApplication>
@@ -26,34 +29,41 @@ void TTxtFrm::BackupLibrary() {
     if (backupJob_->isRunning())
         return; // the previous backup is still copying; this tick is skipped
     const QString library = LibraryName();
-    // The folder is made first, so that the first backup has its records too.
     if (!QDir().mkpath(backup::folder())) {
         ShowBackupStatus(
             QCoreApplication::translate("TTxtFrm", "无法建立文件夹 %1").arg(backup::folder()),
             true);
         return;
     }
-    QString why;
-    if (!backup::rotate(library, BackupKeep, &why)) {
-        ShowBackupStatus(why, true);
+    backup::removeUnfinished(library);
+    const QDateTime time = appClock().now();
+    const QString working = backup::startGeneration(library, time);
+    if (working.isEmpty()) {
+        ShowBackupStatus(
+            QCoreApplication::translate("TTxtFrm", "无法建立文件夹 %1").arg(backup::folder()),
+            true);
         return;
     }
-    const QString records = backup::recordFile(library);
+    const QString records = backup::recordFileIn(working, library);
     if (!SaveToFile(*app().CurCodeList, records, 10000, true)) {
-        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "无法写入 %1").arg(records), true);
+        DeleteFolderTree(QDir::cleanPath(working));
+        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "无法写入 %1")
+                             .arg(QDir::toNativeSeparators(records)),
+                         true);
         return;
     }
-    backupTime_ = appClock().now();
-    backup::stampTime(records, backupTime_);
-    backupJob_->start(libraryDocFolder(library), backup::documentFolder(library));
+    backupTime_ = time;
+    backupJob_->start(backup::takeSnapshot(library, working, *app().CurCodeList, time, BackupKeep));
 }
 
 void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
     if (result.failed > 0)
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "%1 个文档未能复制，如 %2")
                              .arg(result.failed)
-                             .arg(QDir::toNativeSeparators(result.firstError)),
+                             .arg(result.firstError),
                          true);
+    else if (!result.complete)
+        ShowBackupStatus(result.problem, true);
     else
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 ") +
                              backupTime_.toString(QStringLiteral("HH:mm")),

@@ -69,10 +69,12 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
         QString name = DocumentNameOfFile(file);
         qint32 id = 0;
         const QRegularExpressionMatch m = pattern.match(file);
-        // "x_5.DOCX" is a document of its kind, but not under the name the library gives it.
-        if (m.hasMatch() && DocumentFileName(m.captured(1), m.captured(2).toInt(), *kind) == file) {
+        if (m.hasMatch()) {
             name = m.captured(1);
-            id = m.captured(2).toInt();
+            // "x_5.DOCX" and "x_05.docx" are documents of their kind, but not under the name
+            // the library gives document 5: they get a new identifier and that name.
+            if (DocumentFileName(name, m.captured(2).toInt(), *kind) == file)
+                id = m.captured(2).toInt();
         }
         // The record keeps its name as stored bytes; the file must be found under that name.
         const QString stored = fromGbk(toGbk(name));

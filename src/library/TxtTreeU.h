@@ -17,7 +17,7 @@
 //   TxtTreePreview.cpp   the preview pane with a document's text
 #include "Clock.h"
 #include "DataStruc.h"
-#include "LibraryBackup.h"
+#include "BackupSnapshot.h"
 #include "MyTV.h"
 
 #include <QDateTime>

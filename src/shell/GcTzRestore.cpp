@@ -1,11 +1,14 @@
-// The ledger window's restore: a backup of the selected library becomes a new library
-// "<L>_恢复<yyyyMMdd>" with its documents, listed at the top of the ledger. The original
-// library is never touched.
+// The ledger window's restore: a complete backup of the selected library becomes a new
+// library "<L>_恢复<yyyyMMdd>" with its documents, listed at the top of the ledger. The
+// original library is never touched. Before anything is written the chosen backup is checked
+// against its list: a document without its file is named, and the user may choose another
+// backup instead.
 #include "GcTzU.h"
 
 #include "AppState.h"
 #include "Clock.h"
 #include "CreDate.h"
+#include "DocFiles.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "LibraryBackup.h"
@@ -39,8 +42,8 @@ QString restoredName(const QString& library) {
     const QString base =
         library + QStringLiteral("_恢复") + appClock().now().toString(QStringLiteral("yyyyMMdd"));
     QString name = base;
-    for (int n = 2; listed(name) || QFileInfo::exists(libraryFile(name)) ||
-                    QFileInfo::exists(QDir::cleanPath(libraryDocFolder(name)));
+    for (int n = 2; listed(name) || FileOrLinkExists(libraryFile(name)) ||
+                    FileOrLinkExists(QDir::cleanPath(libraryDocFolder(name)));
          ++n)
         name = base + QLatin1Char('_') + QString::number(n);
     return name;
@@ -54,54 +57,134 @@ bool wholeContainer(const QString& file) {
     return inflateContainer(f.readAll(), stream);
 }
 
+// The documents of g whose file is not in the backup as its list describes it.
+QStringList missingFiles(const backup::Generation& g) {
+    QStringList missing;
+    for (const backup::DocumentStamp& d : g.manifest.documents) {
+        const QFileInfo file(g.documentFile(d));
+        if (d.missing() || !file.isFile() || file.size() != d.size)
+            missing << d.fileName;
+    }
+    return missing;
+}
+
+// "a, b, c 等 N 个": the first few names of a long list.
+QString someOf(const QStringList& names) {
+    constexpr int kShown = 10;
+    QString text = names.mid(0, kShown).join(QStringLiteral("\n"));
+    if (names.size() > kShown)
+        text += QStringLiteral("\n…");
+    return text;
+}
+
+enum class Outcome { Restored, Failed, Vanished };
+
+// Copies the documents of g and then its records into the new library name; on failure takes
+// away what it wrote.
+Outcome restoreInto(const backup::Generation& g, const QString& name, QString* why) {
+    const QString docs = libraryDocFolder(name);
+    if (!EnsureLibraryFolder() || !QDir().mkpath(docs)) {
+        *why = QDir::toNativeSeparators(docs);
+        return Outcome::Failed;
+    }
+    int failed = 0;
+    QString first;
+    for (const backup::DocumentStamp& d : g.manifest.documents) {
+        const QFileInfo file(g.documentFile(d));
+        if (d.missing() || !file.isFile() || file.size() != d.size)
+            continue; // the user chose to restore without it
+        QString reason;
+        if (!CopyDocumentFile(g.documentFile(d), docs + d.fileName, CopyMode::NewFile, &reason) &&
+            failed++ == 0)
+            first = d.fileName + QStringLiteral(": ") + reason;
+    }
+    // The record file last: a library appears only with all its documents.
+    QString reason;
+    if (failed == 0 &&
+        !CopyDocumentFile(g.recordFile, libraryFile(name), CopyMode::NewFile, &reason)) {
+        failed = 1;
+        first = QDir::toNativeSeparators(libraryFile(name)) + QStringLiteral(": ") + reason;
+    }
+    if (failed == 0)
+        return Outcome::Restored;
+    DeleteFolderTree(QDir::cleanPath(docs));
+    // A backup that went while it was read (pruned by a timed backup) is no fault of the
+    // target.
+    if (!QFileInfo::exists(g.recordFile))
+        return Outcome::Vanished;
+    *why =
+        QCoreApplication::translate("TGcTzFrm", "%1 个文件无法复制，如 %2").arg(failed).arg(first);
+    return Outcome::Failed;
+}
+
 } // namespace
 
 void TGcTzFrm::RestoreBackupClick() {
     const QString library = SelectedName();
     if (!app().GcList || library.isEmpty())
         return;
-    QList<backup::Generation> generations;
-    for (const backup::Generation& g : backup::generations(library))
-        if (QFileInfo(g.recordFile).isFile())
-            generations << g;
-    if (generations.isEmpty()) {
-        showMessage(QCoreApplication::translate("TGcTzFrm", "信息库“%1”还没有备份！").arg(library),
-                    caption(), MsgIcon::Information);
+    if (!IsLegalLibraryName(library)) {
+        showMessage(IllegalLibraryNameText(), caption(), MsgIcon::Error);
         return;
     }
-    TRestoreFrm frm(library, generations, this);
-    if (prompter().execDialog(frm) != QDialog::Accepted)
-        return;
-    const int chosen = frm.SelectedGeneration();
-    if (chosen < 0 || chosen >= generations.size())
-        return;
-    const backup::Generation& g = generations[chosen];
-    if (!wholeContainer(g.recordFile)) {
-        showMessage(QCoreApplication::translate("TGcTzFrm", "备份文件已经被损坏，不能恢复！"),
-                    caption(), MsgIcon::Error);
-        return;
-    }
+    for (;;) {
+        const QList<backup::Generation> generations = backup::generations(library);
+        if (generations.isEmpty()) {
+            showMessage(tr("信息库“%1”还没有备份！").arg(library), caption(), MsgIcon::Information);
+            return;
+        }
+        TRestoreFrm frm(library, generations, this);
+        if (prompter().execDialog(frm) != QDialog::Accepted)
+            return;
+        const int chosen = frm.SelectedGeneration();
+        if (chosen < 0 || chosen >= generations.size())
+            return;
+        const backup::Generation& g = generations[chosen];
+        const QString when = g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        backup::Manifest now;
+        if (!backup::readManifest(g.folder, library, &now)) {
+            showMessage(
+                tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
+                caption(), MsgIcon::Warning);
+            continue;
+        }
+        if (!wholeContainer(g.recordFile)) {
+            showMessage(tr("%1 的备份文件已经被损坏，不能恢复！请另选一份备份。").arg(when),
+                        caption(), MsgIcon::Error);
+            continue;
+        }
+        const QStringList missing = missingFiles(g);
+        if (!missing.isEmpty() &&
+            showMessage(tr("%1 的备份不完整：%2 个文档没有完好的文件：\n%3\n\n"
+                           "仍要恢复这份备份（缺少这些文档的文件）吗？选“否”可以另选一份备份。")
+                            .arg(when)
+                            .arg(missing.size())
+                            .arg(someOf(missing)),
+                        caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+            continue;
 
-    const QString name = restoredName(library);
-    const QString docs = libraryDocFolder(name);
-    bool ok = EnsureLibraryFolder() && QDir().mkpath(docs);
-    if (ok && QFileInfo(g.documentFolder).isDir())
-        ok = backup::copyChanged(g.documentFolder, docs).failed == 0;
-    // The record file last: a library appears only with all its documents.
-    ok = ok && CopyFileReplacing(g.recordFile, libraryFile(name));
-    if (!ok) {
-        DeleteFolderTree(QDir::cleanPath(docs));
-        showMessage(QCoreApplication::translate("TGcTzFrm", "恢复失败：无法写入信息库“%1”的文件！")
-                        .arg(name),
-                    caption(), MsgIcon::Error);
+        const QString name = restoredName(library);
+        QString why;
+        const Outcome outcome = restoreInto(g, name, &why);
+        if (outcome == Outcome::Vanished) {
+            showMessage(
+                tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
+                caption(), MsgIcon::Warning);
+            continue;
+        }
+        if (outcome == Outcome::Failed) {
+            showMessage(tr("恢复失败：%1。没有建立信息库“%2”。").arg(why, name), caption(),
+                        MsgIcon::Error);
+            return;
+        }
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(name);
+        entry->CreDate = NowCreDate();
+        app().GcList->InsertOb(0, std::move(entry));
+        FillList();
+        SelectRow(1);
+        showMessage(tr("已将备份恢复为新的信息库“%1”。").arg(name), caption(),
+                    MsgIcon::Information);
         return;
     }
-    auto entry = std::make_unique<TGcOb>();
-    entry->Mc = toGbk(name);
-    entry->CreDate = NowCreDate();
-    app().GcList->InsertOb(0, std::move(entry));
-    FillList();
-    SelectRow(1);
-    showMessage(QCoreApplication::translate("TGcTzFrm", "已将备份恢复为新的信息库“%1”。").arg(name),
-                caption(), MsgIcon::Information);
 }

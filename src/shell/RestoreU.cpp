@@ -40,8 +40,8 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
     for (int i = 0; i < generations.size(); ++i) {
         const backup::Generation& g = generations[i];
         sgBackups->setItem(
-            i, 0, cell(g.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Qt::AlignLeft));
-        sgBackups->setItem(i, 1, cell(QString::number(g.documents), Qt::AlignRight));
+            i, 0, cell(g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Qt::AlignLeft));
+        sgBackups->setItem(i, 1, cell(QString::number(g.documents()), Qt::AlignRight));
         sgBackups->setItem(i, 2, cell(locale.formattedDataSize(g.bytes), Qt::AlignRight));
     }
     sgBackups->resizeColumnsToContents();

@@ -1,6 +1,6 @@
 #pragma once
-// The choice of a backup to restore: one row per backup of a library, newest first, with
-// its time, its documents and its size.
+// The choice of a backup to restore: one row per complete backup of a library, newest first,
+// with its time, the number of documents its records name and its size.
 #include "LibraryBackup.h"
 
 #include <QDialog>

@@ -100,6 +100,23 @@ bool DocFolder::hold(const QString& fileName) const {
     return QFile::rename(source, target);
 }
 
+QString DocFolder::locate(const DocKey& doc) const {
+    const QString name = DocumentFileName(doc);
+    for (const QString& path : {folder_ + name, holdingFolder() + name})
+        if (QFileInfo(path).isFile())
+            return path;
+    QString found;
+    for (const QString& f : plainFiles(folder_)) {
+        const std::optional<QString> carried = carriedBy(f);
+        if (!carried || *carried != keyOf(doc))
+            continue;
+        if (!found.isEmpty())
+            return QString(); // which one is meant cannot be told
+        found = folder_ + f;
+    }
+    return found;
+}
+
 RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
     RestoreResult result;
     QSet<QString> named;
@@ -171,12 +188,13 @@ int DocFolder::purge(bool toTrash) const {
     static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
     for (const QString& f : plainFiles(holding)) {
         QString path = holding + f;
-        // A numbered twin goes to the trash under the document's own name once the first
-        // one has gone (names sort before their twins), so that it can be restored as one.
-        const QString own = QString(f).remove(twin);
-        if (toTrash && own != f && !FileOrLinkExists(holding + own) &&
-            QFile::rename(path, holding + own))
-            path = holding + own;
+        // A file goes to the trash from the document folder under the document's own name
+        // (a numbered twin once the first one has gone: names sort before their twins), so
+        // that the trash names the document folder as its place and a file put back from
+        // the trash lands where the library's check finds it.
+        const QString own = folder_ + QString(f).remove(twin);
+        if (toTrash && !FileOrLinkExists(own) && QFile::rename(path, own))
+            path = own;
         if (toTrash && QFile::moveToTrash(path)) {
             ++ended;
             continue;

@@ -6,7 +6,8 @@
 //   - a deleted document's file is not removed but moved to the holding folder
 //     "<document folder>/.待删除/";
 //   - after a save, the held files are gone for good: moved to the desktop's trash (where
-//     wanted and available) or removed;
+//     wanted and available; from the document folder, so that the trash can put a file back
+//     there) or removed;
 //   - when a library is left without saving, and when it is opened (after a crash), every
 //     document the saved records name gets its file back: from the holding folder, or from
 //     the one file that carries its identifier and extension but is named by no saved record
@@ -48,6 +49,10 @@ public:
     // True when the file is no longer in the document folder afterwards (a file that was
     // not there counts as done); false for a folder in the file's place.
     bool hold(const QString& fileName) const;
+    // Where the file of doc is now: under its own name, in the holding folder, or else the one
+    // file in the folder that carries its identifier and kind (after a rename). Empty when
+    // there is none.
+    QString locate(const DocKey& doc) const;
     // Gives every document of saved its file back where it is missing.
     RestoreResult restore(const QList<DocKey>& saved) const;
     // Ends the held files: to the desktop's trash when toTrash and the platform has one,

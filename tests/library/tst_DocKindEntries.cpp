@@ -5,6 +5,7 @@
 // node its family's picture.
 #include "BackupJob.h"
 #include "BatchU.h"
+#include "CheckLibU.h"
 #include "LibraryBackup.h"
 #include "LibraryCheck.h"
 #include "LibraryFixture.h"
@@ -178,6 +179,66 @@ private slots:
         QVERIFY2(report.clean(), report.toJson().constData());
         QCOMPARE(report.documents, 4);
         CHECK_PROMPTS(f);
+    }
+
+    // A document of a kind a later version wrote shows with the "other" picture and goes in
+    // and out by its file: opened, copied, exported and checked.
+    void laterKindByItsFile() {
+        LibraryFixture f;
+        const TDocType later = *DocKindNamed("DtMemo");
+        f.addDoc(f.records(), u"笔记"_qs, 1, later);
+        f.setCounter(2);
+        f.open();
+        TMyTreeNode* node = f.node(u"笔记"_qs);
+        QVERIFY(node);
+        QCOMPARE(node->ID, 1);
+        QCOMPARE(node->ImageIndex(), int(ImgTree::OtherDoc));
+        f.select(u"笔记"_qs);
+        f.run("N_ModiDoc");
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(f.prompts.openedUrls()[0], QUrl::fromLocalFile(f.docFolder() + u"笔记_1.memo"_qs));
+        f.run("N_Copy");
+        f.select(QString());
+        f.run("N_Paste");
+        QCOMPARE(LibraryFixture::content(f.docFolder() + u"笔记_2.memo"_qs), QByteArray("笔记"));
+        QCOMPARE(DocKindName(txtops::recordOf(f.tree().ItemAt(0)->Item(1))->NodeStyle),
+                 QByteArray("DtMemo"));
+        const QString out = f.outside(u"出"_qs);
+        QDir().mkpath(out);
+        f.select(u"笔记"_qs);
+        f.prompts.answerSaveFile(out + u"/笔记"_qs);
+        f.run("N_ExpNowDoc");
+        QCOMPARE(f.prompts.lastFileRequest.filter, u"其他文档 (*.memo)"_qs);
+        QCOMPARE(LibraryFixture::content(out + u"/笔记.memo"_qs), QByteArray("笔记"));
+        QVERIFY(CheckLibrary(f.records(), f.docFolder()).clean());
+        CHECK_PROMPTS(f);
+    }
+
+    // The check registers the files it finds under the names the library gives its
+    // documents: a file that does not carry that name exactly (leading zeros in its number,
+    // its extension in capitals) is renamed, and the library is clean afterwards.
+    void checkRegistersUnderTheLibrarysNames() {
+        LibraryFixture f;
+        f.setCounter(1);
+        LibraryFixture::touch(f.docFolder() + u"旧_007.doc"_qs, "a");
+        LibraryFixture::touch(f.docFolder() + u"扫描_3.PDF"_qs, "b");
+        LibraryFixture::touch(f.docFolder() + u"表_4.xlsx"_qs, "c");
+        f.open();
+        f.prompts.answerDialog([](QDialog& d) {
+            auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
+            dlg.bbtnAdopt->click();
+            dlg.bbtnClose->click();
+            return d.result();
+        });
+        f.run("N_CheckLib");
+        CHECK_PROMPTS(f);
+        const LibraryCheckReport report = CheckLibrary(f.records(), f.docFolder());
+        QVERIFY2(report.clean(), report.toJson().constData());
+        QCOMPARE(report.documents, 3);
+        const Seen table = seen(f, u"未登记文档/表"_qs);
+        QCOMPARE(table.kind, TDocType::DtXlsx);
+        QCOMPARE(table.id, 4);
+        QCOMPARE(seen(f, u"未登记文档/扫描"_qs).kind, TDocType::DtPdf);
     }
 };
 

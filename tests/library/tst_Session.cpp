@@ -264,7 +264,8 @@ private slots:
         app().TxtFrm->Backup()->waitForFinished();
         QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("StatusBackup"))->text(),
                  QStringLiteral("已备份 09:01"));
-        QStringList backedUp = QDir(backup::documentFolder(kLibrary)).entryList(QDir::Files);
+        QStringList backedUp =
+            QDir(backup::generations(kLibrary).first().documentFolder).entryList(QDir::Files);
         backedUp.sort();
         QCOMPARE(backedUp, files);
 

@@ -1,15 +1,30 @@
-// The timed backup of the library window, with a clock the tests move by hand.
+// The timed backup of the library window, with a clock the tests move by hand; and backups
+// killed at random moments by a child process that runs them in a loop:
+//   tst_TxtTreeBackup [--runs N] [test functions...]   N kills (default 20)
 #include "BackupJob.h"
 #include "LibraryBackup.h"
+#include "LibraryFiles.h"
 #include "LibraryFixture.h"
 #include "ManualClock.h"
 #include "StoredFile.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSettings>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
 const QString kLib = QStringLiteral("行政");
+int g_runs = 20;
 
 void writeSettings(const QString& autoSave, int keep = 0) {
     QSettings ini(settingsFile(), QSettings::IniFormat);
@@ -27,10 +42,41 @@ QStringList storedNames(const QString& file) {
     return LibraryFixture::names(&list);
 }
 
+// Everything in a folder, hidden entries and folders too.
 QStringList filesIn(const QString& folder) {
-    QStringList files = QDir(folder).entryList(QDir::Files);
+    QStringList files =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     files.sort();
     return files;
+}
+
+// Everything in the backup folder, sorted.
+QStringList backupEntries() {
+    return QDir(backup::folder())
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QString newestDocs() {
+    const QList<backup::Generation> gens = backup::generations(kLib);
+    return gens.isEmpty() ? QString() : gens.first().documentFolder;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// What is wrong with a complete backup: a listed document without its file as listed, or
+// records that do not load. Empty when it is whole.
+QString problemsOf(const backup::Generation& g) {
+    QStringList problems;
+    for (const backup::DocumentStamp& d : g.manifest.documents)
+        if (!d.missing() && QFileInfo(g.documentFile(d)).size() != d.size)
+            problems << d.fileName;
+    TCodeList list;
+    if (!LoadFromFile(list, g.recordFile, false))
+        problems << g.recordFile;
+    return problems.join(u", "_qs);
 }
 
 // Lets the running document copy finish and report.
@@ -38,11 +84,86 @@ void settle(TTxtFrm& frm) {
     frm.Backup()->waitForFinished();
 }
 
+// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// The library the kill harness backs up: kDocs documents of a few kilobytes.
+constexpr int kDocs = 300;
+std::unique_ptr<TCodeList> harnessLibrary() {
+    auto list = std::make_unique<TCodeList>();
+    for (int i = 1; i <= kDocs; ++i) {
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(QStringLiteral("文档%1").arg(i));
+        ob->ID = i;
+        ob->NodeStyle = TDocType::DtDoc;
+        list->AddOb(std::move(ob));
+    }
+    return list;
+}
+
+QString harnessDoc(int i) {
+    return libraryDocFolder(kLib) + QStringLiteral("文档%1_%2.doc").arg(i).arg(i);
+}
+
+// One backup as the window makes it, two generations kept.
+void backupOnce(const tcxlist& records) {
+    QDir().mkpath(backup::folder());
+    backup::removeUnfinished(kLib);
+    const QDateTime time = QDateTime::currentDateTime();
+    const QString working = backup::startGeneration(kLib, time);
+    if (working.isEmpty() ||
+        !SaveToFile(records, backup::recordFileIn(working, kLib), 10000, false))
+        std::abort();
+    backup::finishSnapshot(backup::takeSnapshot(kLib, working, records, time, 2));
+}
+
+// The child of the kill harness: changes a tenth of the documents, then backs up, for ever.
+[[noreturn]] void childMain(const QString& appPath) {
+    RegisterDataClasses();
+    app().AppPath = appPath;
+    const std::unique_ptr<TCodeList> records = harnessLibrary();
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write("ready\n");
+    out.flush();
+    for (int round = 0;; ++round) {
+        for (int i = 1 + round % 10; i <= kDocs; i += 10) {
+            QFile doc(harnessDoc(i));
+            if (doc.open(QIODevice::WriteOnly))
+                doc.write(QByteArray(3000 + round % 7, char('a' + round % 26)));
+        }
+        backupOnce(*records);
+    }
+}
+
 } // namespace
 
 class tst_TxtTreeBackup : public QObject {
     Q_OBJECT
 private slots:
+    void init() { app().TrashOnDelete = false; }
+    void cleanup() {
+        backup::setHardLinksForTesting(true);
+        backup::setCopyHookForTesting({});
+    }
+
     // No interval, or 0, never backs up; 10 minutes backs up at 600000 ms and every 600000
     // ms after.
     void interval_data() {
@@ -67,7 +188,6 @@ private slots:
         clock.advance(599999);
         QVERIFY(!QFileInfo::exists(backup::folder()));
         clock.advance(1);
-        QCOMPARE(QFileInfo::exists(backup::recordFile(kLib)), backs);
         if (!backs) {
             clock.advance(qint64(24) * 3600 * 1000);
             QVERIFY(!QFileInfo::exists(backup::folder()));
@@ -75,17 +195,18 @@ private slots:
         }
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:10"));
-        QCOMPARE(backup::generations(kLib).first().time, clock.now());
+        QCOMPARE(backup::generations(kLib).first().time(), clock.now());
         clock.advance(600000);
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:20"));
-        QCOMPARE(backup::generations(kLib).size(), 1); // one generation unless told otherwise
+        QCOMPARE(backupEntries(), QStringList{kLib + u"bak.20240301-092000"_qs});
         CHECK_PROMPTS(f);
     }
 
-    // Without a backup folder the first backup writes the records (as they are in memory,
-    // unsaved changes included) and the documents; the library's own file stays as it was.
-    // A later backup still holds the files of documents deleted since.
+    // The first backup, with no backup folder yet, holds the records as they are in memory
+    // (unsaved changes included) and the file of every document they name, nothing else (not
+    // the files held for deletion); the library's own file stays as it was. A document
+    // deleted since is no longer in the next backup, and still in the one before.
     void backupContents() {
         LibraryFixture f(kLib);
         LibraryFixture::addFolder(f.records(), QStringLiteral("项目"));
@@ -94,29 +215,38 @@ private slots:
         f.setCounter(3);
         QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
         const QByteArray saved = LibraryFixture::content(libraryFile(kLib));
+        writeSettings(QString(), 2);
         ManualClock clock;
         TTxtFrm& frm = f.open();
+        LibraryFixture::touch(f.docFolder() + u".待删除/旧_9.doc"_qs);
         f.select(QString());
         f.prompts.answerInput(QStringLiteral("未保存"));
         f.run("N_AddNode");
 
         frm.BackupLibrary();
         settle(frm);
-        QCOMPARE(storedNames(backup::recordFile(kLib)),
+        backup::Generation first = backup::generations(kLib).first();
+        QCOMPARE(storedNames(first.recordFile),
                  (QStringList{u"项目"_qs, u"纪要"_qs, u"表"_qs, u"未保存"_qs}));
-        QCOMPARE(filesIn(backup::documentFolder(kLib)),
-                 (QStringList{u"纪要_1.doc"_qs, u"表_2.xls"_qs}));
+        QCOMPARE(filesIn(first.documentFolder), (QStringList{u"纪要_1.doc"_qs, u"表_2.xls"_qs}));
+        QCOMPARE(first.documents(), 2);
         QCOMPARE(LibraryFixture::content(libraryFile(kLib)), saved);
 
-        QVERIFY(QFile::remove(f.docFile(QStringLiteral("纪要"), 1, TDocType::DtDoc)));
+        f.select(QStringLiteral("纪要"));
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
         LibraryFixture::touch(f.docFile(QStringLiteral("表"), 2, TDocType::DtXls), "changed!");
         clock.advance(60000);
         frm.BackupLibrary();
         settle(frm);
-        QCOMPARE(filesIn(backup::documentFolder(kLib)),
-                 (QStringList{u"纪要_1.doc"_qs, u"表_2.xls"_qs}));
-        QCOMPARE(LibraryFixture::content(backup::documentFolder(kLib) + u"表_2.xls"_qs),
+        const QList<backup::Generation> gens = backup::generations(kLib);
+        QCOMPARE(gens.size(), 2);
+        QCOMPARE(filesIn(gens[0].documentFolder), QStringList{u"表_2.xls"_qs});
+        QCOMPARE(LibraryFixture::content(gens[0].documentFolder + u"表_2.xls"_qs),
                  QByteArray("changed!"));
+        QCOMPARE(filesIn(gens[1].documentFolder), (QStringList{u"纪要_1.doc"_qs, u"表_2.xls"_qs}));
+        QCOMPARE(LibraryFixture::content(gens[1].documentFolder + u"表_2.xls"_qs),
+                 QByteArray("表"));
         QCOMPARE(LibraryFixture::content(libraryFile(kLib)), saved);
         CHECK_PROMPTS(f);
     }
@@ -143,70 +273,60 @@ private slots:
         clock.advance(60000);
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:02"));
-        QVERIFY(QFileInfo::exists(backup::documentFolder(kLib) + u"纪要_1.doc"_qs));
+        QVERIFY(QFileInfo::exists(newestDocs() + u"纪要_1.doc"_qs));
         QVERIFY(f.prompts.messages().isEmpty());
         CHECK_PROMPTS(f);
     }
 
-    // Files whose copy has the same size and time are skipped; any difference copies.
-    void unchangedFilesSkipped() {
-        QTemporaryDir dir;
-        const QString src = dir.filePath(u"src"_qs), dst = dir.filePath(u"dst"_qs);
-        for (const char* name : {"a.doc", "b.xls", "sub/c.doc"})
-            LibraryFixture::touch(src + u'/' + QLatin1String(name), "1234");
-        backup::CopyResult r = backup::copyChanged(src, dst);
-        QCOMPARE(r.copied, 3);
-        QCOMPARE(QFileInfo(dst + u"/sub/c.doc"_qs).lastModified(),
-                 QFileInfo(src + u"/sub/c.doc"_qs).lastModified());
-        r = backup::copyChanged(src, dst);
-        QCOMPARE(r.copied, 0);
-        QCOMPARE(r.skipped, 3);
-
-        // Same size, another time; and another size.
-        LibraryFixture::touch(src + u"/a.doc"_qs, "5678");
-        QFile a(src + u"/a.doc"_qs);
-        QVERIFY(a.open(QIODevice::ReadWrite));
-        QVERIFY(a.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                              QFileDevice::FileModificationTime));
-        a.close();
-        LibraryFixture::touch(src + u"/b.xls"_qs, "123");
-        r = backup::copyChanged(src, dst);
-        QCOMPARE(r.copied, 2);
-        QCOMPARE(r.skipped, 1);
-        QCOMPARE(r.failed, 0);
-        QCOMPARE(LibraryFixture::content(dst + u"/a.doc"_qs), QByteArray("5678"));
-        QCOMPARE(LibraryFixture::content(dst + u"/b.xls"_qs), QByteArray("123"));
-        QCOMPARE(QDir(dst).entryList(QDir::Files).size(), 2); // no copy left half-way
-    }
-
-    // With three generations kept, each backup renames the previous one under its time and
-    // only the two newest renamed ones stay.
-    void generationsRotateAndPrune() {
+    // With three generations kept, each backup is complete on its own and the older ones go
+    // only once a newer one is complete. A document that did not change is one file shared by
+    // the generations; a changed one is a copy of its own; none shares its file with the
+    // library, so a document changed in place leaves every backup as it was.
+    void generationsShareWhatDidNotChange() {
         LibraryFixture f(kLib);
         f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        f.addDoc(f.records(), QStringLiteral("表"), 2, TDocType::DtXls);
         writeSettings(u"1"_qs, 3);
         ManualClock clock;
         TTxtFrm& frm = f.open();
         QCOMPARE(frm.BackupKeep, 3);
+        const QString table = f.docFile(QStringLiteral("表"), 2, TDocType::DtXls);
         for (int minute = 1; minute <= 4; ++minute) {
-            LibraryFixture::touch(f.docFile(QStringLiteral("新"), minute + 1, TDocType::DtDoc));
+            // Same size, new content and time: changed all the same.
+            LibraryFixture::touch(table, QByteArray::number(minute));
+            QFile t(table);
+            QVERIFY(t.open(QIODevice::ReadWrite));
+            QVERIFY(t.setFileTime(clock.now().addSecs(minute), QFileDevice::FileModificationTime));
+            t.close();
             clock.advance(60000);
             settle(frm);
+            QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:0%1").arg(minute));
         }
         const QList<backup::Generation> gens = backup::generations(kLib);
         QCOMPARE(gens.size(), 3);
-        QVERIFY(gens[0].current);
-        QCOMPARE(gens[0].time.time(), QTime(9, 4));
-        QCOMPARE(gens[0].documents, 5);
-        QCOMPARE(gens[1].recordFile, backup::folder() + kLib + u"bak.20240301-090300.xxk"_qs);
-        QCOMPARE(gens[1].documents, 4);
-        QCOMPARE(gens[2].time, QDateTime(QDate(2024, 3, 1), QTime(9, 2)));
-        QCOMPARE(gens[2].documents, 3);
-        QVERIFY(QFileInfo(gens[2].documentFolder).isDir());
-        QVERIFY(!QFileInfo::exists(backup::folder() + kLib + u"bak.20240301-090100.xxk"_qs));
-        QVERIFY(!QFileInfo::exists(backup::folder() + kLib + u"bak.20240301-090100"_qs));
+        QCOMPARE(gens[0].time().time(), QTime(9, 4));
+        QCOMPARE(gens[2].time().time(), QTime(9, 2));
+        QCOMPARE(backupEntries(),
+                 (QStringList{kLib + u"bak.20240301-090200"_qs, kLib + u"bak.20240301-090300"_qs,
+                              kLib + u"bak.20240301-090400"_qs}));
+        const QString notes = f.docFile(QStringLiteral("纪要"), 1, TDocType::DtDoc);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(gens[i].documents(), 2);
+            QCOMPARE(problemsOf(gens[i]), QString());
+            QCOMPARE(LibraryFixture::content(gens[i].documentFolder + u"表_2.xls"_qs),
+                     QByteArray::number(4 - i));
+            QCOMPARE(inodeOf(gens[i].documentFolder + u"纪要_1.doc"_qs),
+                     inodeOf(gens[0].documentFolder + u"纪要_1.doc"_qs));
+            QVERIFY(inodeOf(gens[i].documentFolder + u"纪要_1.doc"_qs) != inodeOf(notes));
+        }
+        QVERIFY(inodeOf(gens[0].documentFolder + u"表_2.xls"_qs) !=
+                inodeOf(gens[1].documentFolder + u"表_2.xls"_qs));
+        LibraryFixture::touch(notes, "edited in place");
+        for (const backup::Generation& g : gens)
+            QCOMPARE(LibraryFixture::content(g.documentFolder + u"纪要_1.doc"_qs),
+                     QByteArray("纪要"));
 
-        // Back to one generation: the renamed ones go at the next backup.
+        // Back to one generation: the others go at the next backup.
         writeSettings(u"1"_qs, 1);
         frm.ReadSettings();
         clock.advance(60000);
@@ -215,25 +335,210 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A backup that runs out of room is not complete: the complete ones stay as they were and
+    // it leaves nothing behind. What a killed backup left (a working folder, a backup half
+    // removed) is never a generation and goes at the next backup.
+    void unfinishedBackupsNeverCount() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        f.addDoc(f.records(), QStringLiteral("表"), 2, TDocType::DtXls);
+        writeSettings(u"1"_qs, 2);
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        for (int minute = 1; minute <= 2; ++minute) {
+            clock.advance(60000);
+            settle(frm);
+        }
+        const QStringList before = backupEntries();
+        QCOMPARE(before.size(), 2);
+
+        LibraryFixture::touch(f.docFile(QStringLiteral("表"), 2, TDocType::DtXls),
+                              QByteArray(256 * 1024, 'x'));
+        {
+            FileSizeLimit full(128 * 1024);
+            clock.advance(60000);
+            settle(frm);
+        }
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("定时备份失败：1 个文档未能复制，如 %1")
+                                         .arg(QDir::toNativeSeparators(
+                                             f.docFile(QStringLiteral("表"), 2, TDocType::DtXls))));
+        QCOMPARE(backupEntries(), before);
+        for (const backup::Generation& g : backup::generations(kLib))
+            QCOMPARE(problemsOf(g), QString());
+
+        // Left by kills: a working folder with a list, and a pruned backup half removed.
+        const QString working = backup::startGeneration(kLib, clock.now());
+        QVERIFY(QFile::copy(backup::generations(kLib).first().folder + u"备份清单.txt"_qs,
+                            working + u"备份清单.txt"_qs));
+        QVERIFY(
+            QDir().rename(backup::generations(kLib).last().folder,
+                          QDir::cleanPath(backup::generations(kLib).last().folder) + u".~old"_qs));
+        QCOMPARE(backup::generations(kLib).size(), 1);
+        clock.advance(60000);
+        settle(frm);
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:04"));
+        QCOMPARE(backupEntries(),
+                 (QStringList{kLib + u"bak.20240301-090200"_qs, kLib + u"bak.20240301-090400"_qs}));
+        CHECK_PROMPTS(f);
+    }
+
+    // Documents renamed, deleted (and the deletion saved) while a backup copies are in it
+    // under the names its records give them, as they were when the records were written. Where
+    // hard links cannot be made the copy looks them up again: found under the new name or in
+    // the holding folder; once the deletion is saved and the file gone the backup fails and
+    // says so rather than be complete without it.
+    void renameAndDeleteWhileCopying_data() {
+        QTest::addColumn<bool>("links");
+        QTest::addColumn<bool>("saveDeletion");
+        QTest::newRow("links") << true << true;
+        QTest::newRow("no links") << false << false;
+        QTest::newRow("no links, deletion saved") << false << true;
+    }
+    void renameAndDeleteWhileCopying() {
+        QFETCH(bool, links);
+        QFETCH(bool, saveDeletion);
+        backup::setHardLinksForTesting(links);
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("甲"), 1);
+        f.addDoc(f.records(), QStringLiteral("乙"), 2);
+        f.addDoc(f.records(), QStringLiteral("丙"), 3);
+        f.setCounter(4);
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        OpenedLibrary();
+
+        QSemaphore copied, goOn;
+        int calls = 0;
+        backup::setCopyHookForTesting([&] {
+            if (calls++ == 0) {
+                copied.release();
+                goOn.acquire();
+            }
+        });
+        frm.BackupLibrary();
+        QVERIFY(copied.tryAcquire(1, 10000)); // the first document is copied, the rest wait
+        f.select(QStringLiteral("乙"));
+        f.prompts.answerInput(QStringLiteral("丁"));
+        f.run("N_EditName");
+        f.select(QStringLiteral("丙"));
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        if (saveDeletion)
+            QVERIFY(WriteOpenLibrary(false));
+        QVERIFY(!QFileInfo::exists(f.docFile(QStringLiteral("乙"), 2, TDocType::DtDoc)));
+        QVERIFY(!QFileInfo::exists(f.docFile(QStringLiteral("丙"), 3, TDocType::DtDoc)));
+        goOn.release();
+        settle(frm);
+
+        const QList<backup::Generation> gens = backup::generations(kLib);
+        if (!links && saveDeletion) {
+            QCOMPARE(frm.BackupStatus(), QStringLiteral("定时备份失败：1 个文档未能复制，如 %1")
+                                             .arg(QDir::toNativeSeparators(f.docFile(
+                                                 QStringLiteral("丙"), 3, TDocType::DtDoc))));
+            QCOMPARE(gens.size(), 0);
+            QCOMPARE(backupEntries(), QStringList());
+            return;
+        }
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:00"));
+        QCOMPARE(gens.size(), 1);
+        QCOMPARE(storedNames(gens[0].recordFile), (QStringList{u"甲"_qs, u"乙"_qs, u"丙"_qs}));
+        QCOMPARE(filesIn(gens[0].documentFolder),
+                 (QStringList{u"丙_3.doc"_qs, u"乙_2.doc"_qs, u"甲_1.doc"_qs}));
+        QCOMPARE(LibraryFixture::content(gens[0].documentFolder + u"乙_2.doc"_qs),
+                 QByteArray("乙"));
+        QCOMPARE(LibraryFixture::content(gens[0].documentFolder + u"丙_3.doc"_qs),
+                 QByteArray("丙"));
+        QCOMPARE(problemsOf(gens[0]), QString());
+        CHECK_PROMPTS(f);
+    }
+
     // A tick while the documents are still being copied is skipped; closing the window ends
-    // the copy before the records go.
+    // the copy before the records go, and what it had written goes with it.
     void runningBackupSkipsAndCloses() {
         LibraryFixture f(kLib);
-        for (int i = 1; i <= 200; ++i)
+        for (int i = 1; i <= 20; ++i)
             f.addDoc(f.records(), QStringLiteral("文档%1").arg(i), i);
         writeSettings(u"1"_qs);
         ManualClock clock;
+        QSemaphore copied, goOn;
+        backup::setCopyHookForTesting([&] {
+            copied.release();
+            goOn.acquire();
+        });
         TTxtFrm& frm = f.open();
         clock.advance(60000);
-        QVERIFY(frm.Backup()->isRunning()); // until its end is delivered
-        clock.advance(60000);
-        QCOMPARE(backup::generations(kLib).first().time.time(), QTime(9, 1));
+        QVERIFY(copied.tryAcquire(1, 10000));
+        QVERIFY(frm.Backup()->isRunning());
+        clock.advance(60000); // skipped
+        QCOMPARE(backupEntries(), QStringList{kLib + u"bak.20240301-090100.~part"_qs});
+        // Released once the close has asked the copy to stop.
+        std::thread release([&goOn] {
+            QThread::msleep(200);
+            goOn.release(100);
+        });
         f.close();
+        release.join();
         QVERIFY(!app().CurCodeList);
         QVERIFY(!app().TxtFrm);
+        QCOMPARE(backupEntries(), QStringList());
         CHECK_PROMPTS(f);
+    }
+
+    // Backups killed anywhere: every backup listed is whole, and there are never fewer
+    // complete backups than there were, whatever the moment of the kill.
+    void killedBackupsLoseNoGeneration() {
+        LibraryFixture f(kLib);
+        for (int i = 1; i <= kDocs; ++i)
+            LibraryFixture::touch(harnessDoc(i), QByteArray(3000, 'a'));
+        // The kills fall anywhere within about three backups.
+        QElapsedTimer timer;
+        timer.start();
+        backupOnce(*harnessLibrary());
+        const qint64 window = std::max<qint64>(3 * timer.nsecsElapsed() / 1000, 300000);
+        int lost = 0, broken = 0, most = 1;
+        for (int run = 0; run < g_runs; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), app().AppPath});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(60000));
+            QThread::usleep(QRandomGenerator::global()->bounded(quint64(window)));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            const QList<backup::Generation> gens = backup::generations(kLib);
+            for (const backup::Generation& g : gens)
+                if (!problemsOf(g).isEmpty())
+                    ++broken;
+            if (int(gens.size()) < most)
+                ++lost;
+            most = std::max(most, int(gens.size()));
+        }
+        qInfo("backup kill harness: %d kills, %d backups broken, %d times fewer backups; %d kept",
+              g_runs, broken, lost, most);
+        QCOMPARE(broken, 0);
+        QCOMPARE(lost, 0);
     }
 };
 
-QTEST_MAIN(tst_TxtTreeBackup)
+int main(int argc, char* argv[]) {
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
+        QCoreApplication app(argc, argv);
+        childMain(QFile::decodeName(argv[2]));
+    }
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            g_runs = std::max(1, atoi(argv[++i]));
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int n = int(args.size());
+    QApplication application(n, args.data());
+    QTEST_SET_MAIN_SOURCE_PATH
+    tst_TxtTreeBackup test;
+    return QTest::qExec(&test, n, args.data());
+}
+
 #include "tst_TxtTreeBackup.moc"

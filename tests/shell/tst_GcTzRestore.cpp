@@ -1,8 +1,10 @@
 // The ledger window's restore of a backup as a new library.
+#include "BackupJob.h"
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "LibraryBackup.h"
+#include "LibraryName.h"
 #include "MainU.h"
 #include "ManualClock.h"
 #include "RestoreU.h"
@@ -11,32 +13,112 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTableWidget>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
 const QString kLib = QStringLiteral("甲");
 
-// A backup generation holding one top-level folder and the given document files.
-void makeGeneration(const QString& record, const QString& docs, const QString& folder,
-                    const QStringList& files, const QDateTime& time) {
-    TCodeList list;
+// The records of a library: one top-level folder, then a document for each file name
+// "<name>_<id>.doc".
+std::unique_ptr<TCodeList> recordsOf(const QString& folder, const QStringList& files) {
+    auto list = std::make_unique<TCodeList>();
     auto ob = std::make_unique<TCodeOb>();
     ob->Mc = toGbk(folder);
-    list.AddOb(std::move(ob));
-    QVERIFY(QDir().mkpath(docs));
-    QVERIFY(SaveToFile(list, record, 10000, false));
-    backup::stampTime(record, time);
-    for (const QString& file : files)
-        WriteBytes(docs + file, file.toUtf8());
+    list->AddOb(std::move(ob));
+    for (const QString& file : files) {
+        auto doc = std::make_unique<TCodeOb>();
+        const QString base = file.chopped(4);
+        doc->Mc = toGbk(base.section(u'_', 0, -2));
+        doc->ID = base.section(u'_', -1).toInt();
+        doc->NodeStyle = TDocType::DtDoc;
+        list->AddOb(std::move(doc));
+    }
+    return list;
+}
+
+// A complete backup of library made at time: the records of recordsOf(folder, files), each
+// file holding its own name.
+backup::Generation makeGeneration(const QString& library, const QDateTime& time,
+                                  const QString& folder, const QStringList& files,
+                                  const QByteArray& filler = {}) {
+    QDir().mkpath(backup::folder());
+    const QString working = backup::startGeneration(library, time);
+    if (working.isEmpty() || !SaveToFile(*recordsOf(folder, files),
+                                         backup::recordFileIn(working, library), 10000, false))
+        qFatal("cannot make a backup");
+    backup::Manifest m;
+    m.time = time;
+    for (const QString& file : files) {
+        const QByteArray content = file.toUtf8() + filler;
+        WriteBytes(backup::documentFolderIn(working, library) + file, content);
+        m.documents.append({file, content.size(), 0});
+    }
+    QString why;
+    if (!backup::digestOf(backup::recordFileIn(working, library), &m.recordsHash, &m.recordsSize) ||
+        !backup::completeGeneration(working, m, &why))
+        qFatal("cannot complete a backup");
+    backup::Generation g;
+    backup::newestGeneration(library, &g);
+    return g;
 }
 
 QStringList files(const QString& folder) {
-    QStringList out = QDir(folder).entryList(QDir::Files);
+    QStringList out =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     out.sort();
     return out;
 }
+
+// Chooses the row of the restore list and presses 恢复, noting the rows shown as "time count".
+auto choose(int row, QStringList* shown = nullptr) {
+    return [row, shown](QDialog& d) {
+        auto& frm = dynamic_cast<TRestoreFrm&>(d);
+        if (shown) {
+            shown->clear();
+            for (int r = 0; r < frm.sgBackups->rowCount(); ++r)
+                *shown << frm.sgBackups->item(r, 0)->text() + u' ' +
+                              frm.sgBackups->item(r, 1)->text();
+        }
+        frm.sgBackups->setCurrentCell(row, 0);
+        Click(frm, u"bbtnOk"_qs);
+        return d.result();
+    };
+}
+
+int cancelDialog(QDialog& d) {
+    Click(d, u"bbtn_Exit"_qs);
+    return d.result();
+}
+
+// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+const QDateTime kNewer(QDate(2024, 5, 6), QTime(7, 30));
+const QDateTime kOlder(QDate(2024, 5, 5), QTime(17, 0));
 
 } // namespace
 
@@ -45,44 +127,43 @@ class TestGcTzRestore : public QObject {
     std::unique_ptr<ShellFixture> fx;
     std::unique_ptr<TMainFrm> frame;
 
+    TGcTzFrm& ledger() {
+        frame = std::make_unique<TMainFrm>();
+        auto* led = new TGcTzFrm(frame.get());
+        led->SelectRow(1);
+        return *led;
+    }
+
 private slots:
     void init() { fx = std::make_unique<ShellFixture>(); }
     void cleanup() {
+        backup::setCopyHookForTesting({});
         frame.reset();
         const QStringList problems = fx->prompts.problems();
         fx.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
-    // The older of two generations is chosen; it becomes a new library at the top of the
-    // ledger, a second restore on the same day gets a name of its own, and the original and
-    // the backups stay as they were.
+    // The list shows the complete backups, newest first, each with the number of documents
+    // its records name (not the files in its folder). The chosen one becomes a new library at
+    // the top of the ledger with exactly those documents; a second restore on the same day
+    // gets a name of its own; the original and the backups stay as they were.
     void restoreChosenGeneration() {
         ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
         MakeLibrary(kLib, {u"原"_qs});
         WriteLedger({{kLib}});
         const QByteArray original = ReadBytes(libraryFile(kLib));
-        makeGeneration(backup::recordFile(kLib), backup::documentFolder(kLib), u"新"_qs,
-                       {u"a_1.doc"_qs, u"b_2.doc"_qs}, QDateTime(QDate(2024, 5, 6), QTime(7, 30)));
-        const QString old = backup::folder() + kLib + u"bak.20240505-170000"_qs;
-        makeGeneration(old + u".xxk"_qs, old + u'/', u"旧"_qs, {u"a_1.doc"_qs},
-                       QDateTime(QDate(2024, 5, 5), QTime(17, 0)));
-        frame = std::make_unique<TMainFrm>();
-        TGcTzFrm led(frame.get());
-        led.SelectRow(1);
+        const backup::Generation newer =
+            makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
+        // Files no record names, and a holding folder: neither counted nor restored.
+        WriteBytes(newer.documentFolder + u"c_3.doc"_qs, "c");
+        QVERIFY(QDir().mkpath(newer.documentFolder + u".待删除"_qs));
+        WriteBytes(newer.documentFolder + u".待删除/d_4.doc"_qs, "d");
+        TGcTzFrm& led = ledger();
 
         QStringList shownRows;
-        auto chooseOlder = [&](QDialog& d) {
-            auto& frm = dynamic_cast<TRestoreFrm&>(d);
-            shownRows.clear();
-            for (int r = 0; r < frm.sgBackups->rowCount(); ++r)
-                shownRows << frm.sgBackups->item(r, 0)->text() + u' ' +
-                                 frm.sgBackups->item(r, 1)->text();
-            frm.sgBackups->setCurrentCell(1, 0);
-            Click(frm, u"bbtnOk"_qs);
-            return d.result();
-        };
-        fx->prompts.answerDialog(chooseOlder);
+        fx->prompts.answerDialog(choose(1, &shownRows));
         fx->prompts.answerMessage(MbOk);
         Click(led, u"从备份恢复"_qs);
         QCOMPARE(shownRows,
@@ -92,41 +173,179 @@ private slots:
                  QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
         QCOMPARE(LedgerNames(), (QStringList{restored, kLib}));
         QCOMPARE(led.SelectedName(), restored);
-        QCOMPARE(LibraryFolders(restored), QStringList{u"旧"_qs});
+        QCOMPARE(LibraryFolders(restored).first(), u"旧"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
         QCOMPARE(ReadBytes(libraryFile(kLib)), original);
 
-        // Again from the original's row: a new name, the original still untouched.
+        // The newer one from the original's row: a new name, only the records' documents.
         led.SelectRow(2);
-        fx->prompts.answerDialog(chooseOlder);
+        fx->prompts.answerDialog(choose(0));
         fx->prompts.answerMessage(MbOk);
         Click(led, u"从备份恢复"_qs);
         QCOMPARE(LedgerNames().first(), restored + u"_2"_qs);
+        QCOMPARE(LibraryFolders(restored + u"_2"_qs).first(), u"新"_qs);
+        QCOMPARE(files(libraryDocFolder(restored + u"_2"_qs)),
+                 (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
         QCOMPARE(backup::generations(kLib).size(), 2);
         QCOMPARE(ReadBytes(libraryFile(kLib)), original);
     }
 
-    // No backup: said so. A damaged backup: refused, nothing listed.
+    // A backup with a document whose file is gone or cut short is named before anything is
+    // written, with the documents it lacks; the user goes back to the list and chooses
+    // another, or restores it all the same.
+    void incompleteBackupSaysWhatIsMissing_data() {
+        QTest::addColumn<bool>("anyway");
+        QTest::newRow("another") << false;
+        QTest::newRow("anyway") << true;
+    }
+    void incompleteBackupSaysWhatIsMissing() {
+        QFETCH(bool, anyway);
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        const backup::Generation newer =
+            makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs});
+        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
+        QVERIFY(QFile::remove(newer.documentFolder + u"b_2.doc"_qs));
+        WriteBytes(newer.documentFolder + u"c_3.doc"_qs, "c");
+        TGcTzFrm& led = ledger();
+
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(anyway ? MbYes : MbNo);
+        if (!anyway)
+            fx->prompts.answerDialog(choose(1));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        const QStringList messages = fx->prompts.messages();
+        QCOMPARE(messages.first(),
+                 QStringLiteral("2024-05-06 07:30:00 的备份不完整：2 个文档没有完好的文件：\n"
+                                "b_2.doc\nc_3.doc\n\n仍要恢复这份备份（缺少这些文档的文件）吗？"
+                                "选“否”可以另选一份备份。"));
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(messages.last(), QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
+        QCOMPARE(LibraryFolders(restored).first(), anyway ? u"新"_qs : u"旧"_qs);
+        QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
+    }
+
+    // No complete backup: said so (a backup still being written does not count). A backup
+    // whose record file is damaged: refused, and the list comes back.
     void noOrDamagedBackup() {
         MakeLibrary(kLib);
         WriteLedger({{kLib}});
-        frame = std::make_unique<TMainFrm>();
-        TGcTzFrm led(frame.get());
-        led.SelectRow(1);
+        QVERIFY(QDir().mkpath(backup::startGeneration(kLib, kNewer)));
+        TGcTzFrm& led = ledger();
         fx->prompts.answerMessage(MbOk);
         Click(led, u"从备份恢复"_qs);
         QCOMPARE(fx->prompts.messages().last(), QStringLiteral("信息库“甲”还没有备份！"));
 
-        QVERIFY(QDir().mkpath(backup::folder()));
-        WriteBytes(backup::recordFile(kLib), QByteArray("\x10\0\0\0garbage", 11));
-        fx->prompts.answerDialog([](QDialog& d) {
-            Click(d, u"bbtnOk"_qs);
-            return d.result();
+        const backup::Generation g = makeGeneration(kLib, kOlder, u"旧"_qs, {});
+        WriteBytes(g.recordFile, QByteArray("\x10\0\0\0garbage", 11));
+        backup::Manifest m = g.manifest;
+        QVERIFY(backup::digestOf(g.recordFile, &m.recordsHash, &m.recordsSize));
+        QVERIFY(QDir().rename(QDir::cleanPath(g.folder), QDir::cleanPath(g.folder) + u".~part"_qs));
+        QVERIFY(backup::completeGeneration(QDir::cleanPath(g.folder) + u".~part/"_qs, m, nullptr));
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbOk);
+        fx->prompts.answerDialog(cancelDialog);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(
+            fx->prompts.messages().last(),
+            QStringLiteral("2024-05-05 17:00:00 的备份文件已经被损坏，不能恢复！请另选一份备份。"));
+        QCOMPARE(LedgerNames(), QStringList{kLib});
+    }
+
+    // While a timed backup is being written, the list holds only the complete ones, and the
+    // newest restores. A backup removed by a timed backup after it was chosen is said to be
+    // gone (not blamed on the new library), and the list comes back.
+    void restoreWhileBackingUp() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        // The running backup: its records are written, its documents wait for the copy.
+        const std::unique_ptr<TCodeList> live = recordsOf(u"今"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        for (const char16_t* f : {u"a_1.doc", u"b_2.doc"})
+            WriteBytes(libraryDocFolder(kLib) + QString::fromUtf16(f), "live");
+        const QDateTime now = clock.now();
+        const QString working = backup::startGeneration(kLib, now);
+        QVERIFY(SaveToFile(*live, backup::recordFileIn(working, kLib), 10000, false));
+        QSemaphore copied, goOn;
+        backup::setCopyHookForTesting([&] {
+            copied.release();
+            goOn.acquire();
         });
+        BackupJob job;
+        const auto release = qScopeGuard([&goOn] { goOn.release(100); });
+        job.start(backup::takeSnapshot(kLib, working, *live, now, 1));
+        QVERIFY(copied.tryAcquire(1, 10000));
+
+        TGcTzFrm& led = ledger();
+        QStringList shown;
+        fx->prompts.answerDialog(choose(0, &shown));
         fx->prompts.answerMessage(MbOk);
         Click(led, u"从备份恢复"_qs);
-        QCOMPARE(fx->prompts.messages().last(), QStringLiteral("备份文件已经被损坏，不能恢复！"));
+        QCOMPARE(shown, (QStringList{u"2024-05-06 07:30:00 2"_qs, u"2024-05-05 17:00:00 1"_qs}));
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(LibraryFolders(restored).first(), u"新"_qs);
+        QCOMPARE(files(libraryDocFolder(restored)), (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
+
+        // The backup is chosen, and before it is read the timed backup ends and prunes it.
+        goOn.release(100);
+        led.SelectRow(2);
+        fx->prompts.answerDialog([&](QDialog& d) {
+            job.waitForFinished();
+            return choose(0)(d);
+        });
+        fx->prompts.answerMessage(MbOk);
+        fx->prompts.answerDialog(cancelDialog);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(fx->prompts.messages().last(),
+                 QStringLiteral("2024-05-06 07:30:00 的备份已经不在了（可能刚被新的定时备份"
+                                "替换），请另选一份备份。"));
+        QCOMPARE(backup::generations(kLib).size(), 1);
+        QCOMPARE(backup::generations(kLib).first().time(), now);
+        QCOMPARE(LedgerNames(), (QStringList{restored, kLib}));
+    }
+
+    // Documents that cannot be copied (a full disk): the restore says it failed, and leaves
+    // neither a library nor a ledger entry.
+    void failedCopiesAreReported() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"big_2.doc"_qs},
+                       QByteArray(64 * 1024, 'x'));
+        TGcTzFrm& led = ledger();
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbOk);
+        {
+            FileSizeLimit full(16 * 1024);
+            Click(led, u"从备份恢复"_qs);
+        }
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QVERIFY2(
+            fx->prompts.messages().last().startsWith(u"恢复失败：2 个文件无法复制，如 a_1.doc"_qs),
+            qPrintable(fx->prompts.messages().last()));
+        QVERIFY(fx->prompts.messages().last().endsWith(
+            QStringLiteral("没有建立信息库“%1”。").arg(restored)));
         QCOMPARE(LedgerNames(), QStringList{kLib});
+        QVERIFY(!QFileInfo::exists(libraryFile(restored)));
+        QVERIFY(!QFileInfo::exists(libraryDocFolder(restored)));
+    }
+
+    // A ledger entry whose name leads out of the library folder is refused, as by every other
+    // ledger command; nothing is written anywhere.
+    void nameOutsideTheFolderRefused() {
+        const QString name = u"../外"_qs;
+        WriteLedger({{name}});
+        TGcTzFrm& led = ledger();
+        const QStringList before = files(fx->dir.path());
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(fx->prompts.messages(), QStringList{IllegalLibraryNameText()});
+        QCOMPARE(files(fx->dir.path()), before);
+        QCOMPARE(LedgerNames(), QStringList{name});
     }
 };
 

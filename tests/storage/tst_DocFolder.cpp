@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -159,6 +160,18 @@ private slots:
         QVERIFY(std::all_of(trashed.begin(), trashed.end(), [](const QString& f) {
             return f.startsWith(QStringLiteral("报告_1")) || f == DocumentFileName(kTable);
         }));
+        // The trash names the document folder as each file's place, under the document's own
+        // name, so that a file put back from the trash lands where the check looks.
+        const QString trashInfo = home.filePath(QStringLiteral(".local/share/Trash/info/"));
+        QStringList places;
+        for (const QString& info : files(trashInfo))
+            for (const QByteArray& line : content(trashInfo + info).split('\n'))
+                if (line.startsWith("Path="))
+                    places << QUrl::fromPercentEncoding(line.mid(5));
+        places.sort();
+        QCOMPARE(places, (QStringList{folder.folder() + DocumentFileName(kReport),
+                                      folder.folder() + DocumentFileName(kReport),
+                                      folder.folder() + DocumentFileName(kTable)}));
 
         touch(folder.folder() + DocumentFileName(kNotes));
         QVERIFY(folder.hold(DocumentFileName(kNotes)));

@@ -1,0 +1,68 @@
+#pragma once
+// The documents of one timed backup, made to agree with its records whatever the user does
+// while the backup is copied.
+//
+// Right after the records are written into the backup's working folder, on the window's
+// thread and so before any further command can rename, delete or replace a document, every
+// document the records name gets its entry in the backup's document folder:
+//   - a document whose file has the size and time it had in the newest complete backup is
+//     linked (hard link) to that backup's copy: generations share what did not change;
+//   - any other document is linked to the library's own file, which keeps the file as it is
+//     now under the name the records give it; the worker thread then replaces that link by a
+//     copy of its own, so that no backup shares a file with the library.
+// Where hard links cannot be made (another file system, FAT), the worker copies instead: the
+// library's file under the recorded name, or the file held for deletion, or the one file
+// that carries the document's identifier and kind after a rename.
+#include "DataStruc.h"
+#include "DocFolder.h"
+#include "LibraryBackup.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace backup {
+
+struct Snapshot {
+    QString library;
+    QString working;    // the backup's working folder, records already in it
+    QString liveFolder; // the library's document folder
+    Manifest manifest;  // time and documents; the records' size and digest come at the end
+    // What the worker still copies: an index into manifest.documents, and whether the entry in
+    // the backup is a link to the library's file as it was (else the file is looked up again).
+    struct Copy {
+        int document = 0;
+        DocKey key;
+        bool linked = false;
+    };
+    QList<Copy> copies;
+    int shared = 0; // entries linked to the newest complete backup's copy
+    int keep = 1;   // complete backups to keep once this one is complete
+};
+
+// Takes the snapshot of records for the backup in working (see above). Cheap: one look and
+// one link per document.
+Snapshot takeSnapshot(const QString& library, const QString& working, const tcxlist& records,
+                      const QDateTime& time, int keep);
+
+struct CopyResult {
+    int copied = 0;
+    int shared = 0;
+    int failed = 0;
+    QString firstError; // the first file that could not be copied
+    QString problem;    // why a backup whose files were all copied could not be completed
+    bool cancelled = false;
+    bool complete = false; // the backup took its final name
+};
+
+// Makes the copies of a snapshot, completes the backup and prunes the old ones; on failure
+// or cancel removes the working folder. Stops between two files once cancel is set.
+CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* cancel = nullptr);
+
+// For tests: whether hard links are tried (as on a file system without them when false), and
+// a function the worker calls after each copied file.
+void setHardLinksForTesting(bool enabled);
+void setCopyHookForTesting(std::function<void()> hook);
+
+} // namespace backup
