@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTextStream>
 
 #include <cmath>
@@ -194,6 +195,7 @@ bool exportLibrary(const tcxlist& list, const QString& file, const QString& dir,
         return false;
     }
     int copied = 0, failed = 0;
+    QSet<QString> cleaned; // folders rid of what an export killed there left half copied
     for (const DocumentEntry& entry : ListDocuments(&list)) {
         const QString fileName = entry.name + DocumentExtension(entry.record->NodeStyle);
         const QString relative =
@@ -208,10 +210,16 @@ bool exportLibrary(const tcxlist& list, const QString& file, const QString& dir,
             why = QStringLiteral("exists (--overwrite replaces it)");
         else if (!QDir().mkpath(there.absolutePath()))
             why = QStringLiteral("its folder cannot be made");
-        else if (!CopyDocumentFile(source + DocumentFileName(entry.name, entry.record->ID,
-                                                             entry.record->NodeStyle),
-                                   dest, exists ? CopyMode::Replace : CopyMode::NewFile, &why))
-            why = why.isEmpty() ? QStringLiteral("the copy failed") : why;
+        if (why.isEmpty()) {
+            if (!cleaned.contains(there.absolutePath())) {
+                cleaned.insert(there.absolutePath());
+                RemoveCopyLeftovers(there.absolutePath());
+            }
+            if (!CopyDocumentFile(source + DocumentFileName(entry.name, entry.record->ID,
+                                                            entry.record->NodeStyle),
+                                  dest, exists ? CopyMode::Replace : CopyMode::NewFile, &why))
+                why = why.isEmpty() ? QStringLiteral("the copy failed") : why;
+        }
         if (why.isEmpty()) {
             ++copied;
         } else {

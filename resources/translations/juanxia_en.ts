@@ -218,6 +218,10 @@ and try again.</translation>
         <source>仍然导入这些文件吗？选“否”则跳过它们。</source>
         <translation>Import these files anyway? Choose &quot;No&quot; to skip them.</translation>
     </message>
+    <message>
+        <source>正在查找内容相同的文档...</source>
+        <translation>Looking for documents with the same content...</translation>
+    </message>
 </context>
 <context>
     <name>StoredFile</name>
@@ -1924,6 +1928,26 @@ Replace it?</translation>
     <message>
         <source>正在建立索引，请稍候……</source>
         <translation>Indexing, please wait…</translation>
+    </message>
+    <message>
+        <source>……等 %1 个文件</source>
+        <translation>... %1 files in all</translation>
+    </message>
+    <message>
+        <source>上次使用本信息库时程序没有正常结束。文档文件夹中有 %1 个文件没有登记在信息库中（多半是当时导入或粘贴的文档）：
+%2
+
+选“是”把它们登记到“未登记文档”文件夹，选“否”删除它们，选“取消”暂不处理（以后可用“检查信息库”处理）。</source>
+        <translation>The program did not end properly the last time this library was used. The document folder holds %1 files that the library does not list (most likely documents imported or pasted then):
+%2
+
+Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; (unregistered documents), &quot;No&quot; to delete them, or &quot;Cancel&quot; to leave them for now (&quot;Check library&quot; can deal with them later).</translation>
+    </message>
+    <message>
+        <source>以下文件无法删除：
+%1</source>
+        <translation>These files could not be deleted:
+%1</translation>
     </message>
     <message>
         <source>拷贝文件出错！下列 %1 个文档的文件没有拷贝：

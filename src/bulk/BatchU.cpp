@@ -120,7 +120,10 @@ void TBatchFrm::bbtnBatchClick() {
         QStringList paths;
         for (const QString& name : names)
             paths << listed_ + QDir::separator() + name;
-        const QSet<QString> skipped = target_.DuplicatesToSkip(paths);
+        const std::optional<QSet<QString>> duplicates = target_.DuplicatesToSkip(paths);
+        if (!duplicates)
+            return;
+        const QSet<QString>& skipped = *duplicates;
         Chooser->WatchChanges(false);
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(names.size()), tr("正在导入文档"));

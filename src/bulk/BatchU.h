@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -34,10 +35,11 @@ public:
     // Fixes where the new documents go; false when there is no such place (nothing selected).
     virtual bool BeginImport() = 0;
     // Before the first file: the files of paths to leave out, because the library holds
-    // their content already and the user chose to skip them (asked once for the run).
-    virtual QSet<QString> DuplicatesToSkip(const QStringList& paths) {
+    // their content already and the user chose to skip them (asked once for the run);
+    // nullopt when the user cancelled the search, and nothing is imported.
+    virtual std::optional<QSet<QString>> DuplicatesToSkip(const QStringList& paths) {
         Q_UNUSED(paths);
-        return {};
+        return QSet<QString>();
     }
     // Imports one file as a new document at that place. On failure why tells the reason.
     virtual Outcome ImportFile(const QString& path, QString* why) = 0;

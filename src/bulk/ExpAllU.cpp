@@ -156,6 +156,8 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
         if (!QDir().mkpath(targetFolder))
             return failed();
         madeFolders_.insert(targetFolder);
+        // What an export killed in this folder left half copied goes now.
+        RemoveCopyLeftovers(targetFolder);
     }
     // A new file is made only where nothing is; what is there already is asked about first.
     CopyResult copied = CopyFileKeepingPainted(source, dest, CopyMode::NewFile);

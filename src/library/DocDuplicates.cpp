@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -24,9 +27,14 @@ struct CachedHash {
     QByteArray hash;
 };
 
+// Filled by the worker that hashes while the user waits, read by later checks.
 QHash<QString, CachedHash>& hashCache() {
     static QHash<QString, CachedHash> cache;
     return cache;
+}
+std::mutex& hashCacheMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 } // namespace
@@ -37,9 +45,12 @@ QByteArray DocumentContentHash(const QString& path) {
         return {};
     const QString key = info.absoluteFilePath();
     const QDateTime modified = info.lastModified();
-    auto it = hashCache().constFind(key);
-    if (it != hashCache().constEnd() && it->size == info.size() && it->modified == modified)
-        return it->hash;
+    {
+        const std::lock_guard lock(hashCacheMutex());
+        auto it = hashCache().constFind(key);
+        if (it != hashCache().constEnd() && it->size == info.size() && it->modified == modified)
+            return it->hash;
+    }
     QFile file(key);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -47,6 +58,7 @@ QByteArray DocumentContentHash(const QString& path) {
     if (!hash.addData(&file))
         return {};
     const QByteArray result = hash.result();
+    const std::lock_guard lock(hashCacheMutex());
     hashCache().insert(key, CachedHash{info.size(), modified, result});
     return result;
 }
@@ -105,21 +117,21 @@ qint32 fileId(const QString& file) {
 
 } // namespace
 
-std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source) {
+QStringList TDuplicateCheck::SameContent(const QString& source) {
     if (!indexed_)
         indexFolder();
-    std::vector<Match> found;
+    QStringList files;
     if (bySize_.empty()) // a library with no files yet holds no copy of anything
-        return found;
+        return files;
     const QFileInfo info(source);
     if (!info.isFile())
-        return found;
+        return files;
     const auto same = bySize_.find(info.size());
     if (same == bySize_.end())
-        return found;
+        return files;
     const QByteArray wanted = DocumentContentHash(source);
     if (wanted.isEmpty())
-        return found;
+        return files;
     if (!same->hashed) {
         same->hashed = true;
         for (const QString& file : std::as_const(same->files)) {
@@ -128,20 +140,26 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
                 same->byHash.insert(hash, file);
         }
     }
-    std::vector<const Record*> hits;
     const auto [first, last] = std::as_const(same->byHash).equal_range(wanted);
-    for (auto it = first; it != last; ++it) {
+    for (auto it = first; it != last; ++it)
+        files << *it;
+    return files;
+}
+
+std::vector<TDuplicateCheck::Match> TDuplicateCheck::Named(const QStringList& files) {
+    std::vector<const Record*> hits;
+    for (const QString& file : files) {
         if (!named_)
             nameDocuments();
         // The first document in the library whose file it is; a file no record names is no
         // document.
         const Record* owner = nullptr;
-        const auto [from, to] = byId_.equal_range(fileId(*it));
+        const auto [from, to] = byId_.equal_range(fileId(file));
         for (auto doc = from; doc != to; ++doc) {
             const TCodeOb* ob = doc->second.record;
             const QString name = fromGbk(ob->Mc);
             if ((!owner || doc->second.order < owner->order) && txtops::isSafeDocumentName(name) &&
-                DocumentFileName(name, ob->ID, ob->NodeStyle) == *it)
+                DocumentFileName(name, ob->ID, ob->NodeStyle) == file)
                 owner = &doc->second;
         }
         if (owner)
@@ -149,6 +167,7 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
     }
     std::sort(hits.begin(), hits.end(),
               [](const Record* a, const Record* b) { return a->order < b->order; });
+    std::vector<Match> found;
     for (const Record* hit : hits) {
         const QString name = fromGbk(hit->record->Mc);
         found.push_back(
@@ -156,6 +175,10 @@ std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source)
              folder_ + DocumentFileName(name, hit->record->ID, hit->record->NodeStyle)});
     }
     return found;
+}
+
+std::vector<TDuplicateCheck::Match> TDuplicateCheck::Find(const QString& source) {
+    return Named(SameContent(source));
 }
 
 bool AskImportDuplicates(const std::vector<DuplicateImport>& found) {
@@ -184,15 +207,47 @@ bool AskImportDuplicates(const std::vector<DuplicateImport>& found) {
     return showMessage(text, txtops::caption(), MsgIcon::Question, MbYes | MbNo, MbNo) == MbYes;
 }
 
-QSet<QString> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files) {
+std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files) {
     if (!app().CheckDuplicates || files.isEmpty())
-        return {};
+        return QSet<QString>();
     TDuplicateCheck check(frm);
+    // The files are read and hashed on a worker, while the window stays responsive and a
+    // progress window (shown once the work lasts) offers Cancel. The worker touches only
+    // files; the records are read here, once it is done.
+    std::vector<QStringList> same(size_t(files.size()));
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        for (qsizetype i = 0; i < files.size() && !stop; ++i) {
+            same[size_t(i)] = check.SameContent(files[i]);
+            ++done;
+        }
+    }));
+    worker->start();
+    // Most checks are over before anyone could tell: they show nothing.
+    if (!worker->wait(QDeadlineTimer(kDuplicatesQuietMs))) {
+        std::unique_ptr<ProgressWindow> progress = prompter().createProgress();
+        progress->setCancelable(true);
+        progress->setShowDelay(kDuplicatesShowAfterMs);
+        progress->setMaximum(int(files.size()));
+        progress->setLabel(QObject::tr("正在查找内容相同的文档..."));
+        progress->show();
+        int shown = 0;
+        do {
+            for (const int now = done; shown < now; ++shown)
+                progress->step();
+            if (progress->canceled())
+                stop = true;
+        } while (!worker->wait(QDeadlineTimer(20)));
+        if (stop || progress->canceled())
+            return std::nullopt;
+    }
+
     std::vector<DuplicateImport> found;
-    for (const QString& file : files) {
-        std::vector<TDuplicateCheck::Match> existing = check.Find(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        std::vector<TDuplicateCheck::Match> existing = check.Named(same[size_t(i)]);
         if (!existing.empty())
-            found.push_back({file, std::move(existing)});
+            found.push_back({files[i], std::move(existing)});
     }
     QSet<QString> skip;
     if (!AskImportDuplicates(found))

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     // The library's documents whose file has the content of the file at source, in the
     // library's order.
     std::vector<Match> Find(const QString& source);
+    // Find in two halves: the files of the document folder with the content of the file at
+    // source, found by reading files only (so on any thread, one at a time), and the
+    // documents of the library those files are, found from the records (on their thread).
+    QStringList SameContent(const QString& source);
+    std::vector<Match> Named(const QStringList& files);
 
 private:
     // A document of the library, as the walk of the records found it.
@@ -74,5 +80,12 @@ bool AskImportDuplicates(const std::vector<DuplicateImport>& found);
 
 // The whole check of an import of files into frm's library: finds the files whose content
 // the library holds, asks once about all of them, and returns those the user chose to skip
-// (none when the setting is off, nothing was found or the user imports them anyway).
-QSet<QString> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files);
+// (none when the setting is off, nothing was found or the user imports them anyway). The
+// files are hashed on a worker thread behind a progress window with Cancel; nullopt when the
+// user cancelled, and the import then stops before it copies anything.
+std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringList& files);
+
+// How long the search for duplicates runs before it takes input with a progress window
+// (which offers Cancel), and how much longer before that window shows.
+inline constexpr int kDuplicatesQuietMs = 50;
+inline constexpr int kDuplicatesShowAfterMs = 350;

@@ -1,6 +1,7 @@
 #include "LibraryFiles.h"
 
 #include "AppState.h"
+#include "DocFiles.h"
 #include "DocFolder.h"
 #include "Gbk.h"
 #include "StoredFile.h"
@@ -29,13 +30,28 @@ void remember() {
 
 } // namespace
 
-void OpenedLibrary() {
+QStringList OpenedLibrary() {
     remember();
     if (!app().CurCodeList || saved().library.isEmpty())
-        return;
+        return {};
     const DocFolder folder(libraryDocFolder(saved().library));
-    folder.restore(saved().documents);
+    QStringList unnamed;
+    // After a clean end the folder is in step with the library file: nothing to look at.
+    if (folder.sessionLeftOpen()) {
+        folder.restore(saved().documents, &unnamed);
+        // What copies cut short by the end left is removed; the rest no record names.
+        RemoveCopyLeftovers(folder.folder(), unnamed);
+        unnamed.removeIf([](const QString& f) { return IsCopyTemporary(f); });
+    }
     folder.purge(app().TrashOnDelete);
+    folder.markSessionOpen();
+    return unnamed;
+}
+
+void LeftOpenLibrary() {
+    const QString name = openLibraryName();
+    if (!name.isEmpty() && name == saved().library)
+        DocFolder(libraryDocFolder(name)).markSessionEnded();
 }
 
 bool WriteOpenLibrary(bool showProgress) {

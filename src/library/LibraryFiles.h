@@ -3,12 +3,19 @@
 // the saved state of the library is remembered from its load and from each save, so that
 // leaving it without saving gives back the files its library file names.
 #include <QString>
+#include <QStringList>
 
 class TCodeList;
 
-// After the open library's records were loaded: gives back the files its records name
-// (after a crash), ends what earlier runs held, and remembers the records as saved.
-void OpenedLibrary();
+// After the open library's records were loaded: ends what earlier runs held, remembers the
+// records as saved and marks the session open. When the last session did not end cleanly (a
+// crash, a kill), it first gives back the files the records name and removes the pieces of
+// copies cut short, and returns the files of the document folder that no record names (what
+// an import or paste of that session copied before its records could be saved), sorted.
+QStringList OpenedLibrary();
+// The open library is left cleanly (saved, or its saved files given back): its next open
+// need not look at its document folder.
+void LeftOpenLibrary();
 // Writes the open library to its file (the progress window shown when showProgress); says
 // nothing when that fails. On
 // success the records are remembered as saved and the held files are ended.

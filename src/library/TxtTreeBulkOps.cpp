@@ -80,7 +80,7 @@ public:
         return place_.valid && placeFits(place_);
     }
 
-    QSet<QString> DuplicatesToSkip(const QStringList& paths) override {
+    std::optional<QSet<QString>> DuplicatesToSkip(const QStringList& paths) override {
         return ::DuplicatesToSkip(frm_, paths);
     }
 
@@ -143,6 +143,8 @@ void TTxtFrm::N_ExpNowDocClick() {
             return;
     }
     const QString name = fromGbk(ob->Mc);
+    // What an export killed in this folder left half copied goes now.
+    RemoveCopyLeftovers(QFileInfo(target).absolutePath());
     if (!isSafeDocumentName(name) ||
         CopyFileKeepingPainted(DocumentPath(name, ob->ID, ob->NodeStyle), target,
                                CopyMode::Replace) != CopyResult::Copied)

@@ -8,8 +8,10 @@
 
 #include "AppState.h"
 #include "CheckLibU.h"
+#include "DocFiles.h"
 #include "Gbk.h"
 #include "LibraryCheck.h"
+#include "LibraryFiles.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
@@ -31,14 +33,6 @@ void collectIds(const tcxlist* list, QSet<qint32>& ids) {
                 ids.insert(ob->ID);
             collectIds(ob->ChildList.get(), ids);
         }
-}
-
-// The library's copy of a document must stay writable for the program that edits it.
-bool copyIn(const QString& source, const QString& dest) {
-    if (!QFile::copy(source, dest))
-        return false;
-    QFile::setPermissions(dest, QFile::permissions(dest) | QFile::WriteOwner | QFile::ReadOwner);
-    return true;
 }
 
 struct Adopted {
@@ -99,6 +93,60 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
 
 } // namespace
 
+void TTxtFrm::AdoptUnregistered(const QStringList& files) {
+    Adopted adopted = adoptFiles(*this, files);
+    const int added = adopted.folder->ChildList->Count();
+    if (added > 0) {
+        MTV->Clear(); // the nodes point into the list that grows below
+        app().CurCodeList->AddOb(std::move(adopted.folder));
+        BuildTree(MTV, app().CurCodeList.get(), LibraryName());
+        TMyTreeNode* root = MTV->ItemAt(0);
+        TMyTreeNode* node = root->Item(root->Count() - 1);
+        node->SetExpanded(true);
+        node->SetSelected(true);
+    }
+    if (!adopted.left.isEmpty())
+        showMessage(QCoreApplication::translate(
+                        "TTxtFrm", "已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，"
+                                   "没有登记：\n%2")
+                        .arg(added)
+                        .arg(adopted.left.join(QLatin1Char('\n'))),
+                    caption(), MsgIcon::Warning);
+}
+
+void TTxtFrm::OfferUnsavedFiles(const QStringList& files) {
+    if (files.isEmpty() || !app().CurCodeList)
+        return;
+    constexpr int kNamesShown = 10;
+    QString names = files.mid(0, kNamesShown).join(QLatin1Char('\n'));
+    if (files.size() > kNamesShown)
+        names += QLatin1Char('\n') +
+                 QCoreApplication::translate("TTxtFrm", "……等 %1 个文件").arg(files.size());
+    const MsgButton answer = showMessage(
+        QCoreApplication::translate(
+            "TTxtFrm",
+            "上次使用本信息库时程序没有正常结束。文档文件夹中有 %1 个文件没有登记在信息库中"
+            "（多半是当时导入或粘贴的文档）：\n%2\n\n选“是”把它们登记到“未登记文档”文件夹，"
+            "选“否”删除它们，选“取消”暂不处理（以后可用“检查信息库”处理）。")
+            .arg(files.size())
+            .arg(names),
+        caption(), MsgIcon::Question, MbYes | MbNo | MbCancel, MbYes);
+    if (answer == MbYes) {
+        AdoptUnregistered(files);
+        return;
+    }
+    if (answer != MbNo)
+        return;
+    QStringList kept;
+    for (const QString& file : files)
+        if (!HoldDocumentFile(file))
+            kept << file;
+    if (!kept.isEmpty())
+        showMessage(QCoreApplication::translate("TTxtFrm", "以下文件无法删除：\n%1")
+                        .arg(kept.join(QLatin1Char('\n'))),
+                    caption(), MsgIcon::Warning);
+}
+
 void TTxtFrm::N_CheckLibClick() {
     const QString folder = libraryDocFolder(LibraryName());
     LibraryCheckReport report = CheckLibrary(*app().CurCodeList, folder);
@@ -115,26 +163,8 @@ void TTxtFrm::N_CheckLibClick() {
     };
 
     connect(dlg.bbtnAdopt, &QPushButton::clicked, &dlg, [&] {
-        Adopted adopted = adoptFiles(*this, report.unregistered);
-        const int added = adopted.folder->ChildList->Count();
-        if (added > 0) {
-            MTV->Clear(); // the nodes point into the list that grows below
-            app().CurCodeList->AddOb(std::move(adopted.folder));
-            rebuild();
-            TMyTreeNode* root = MTV->ItemAt(0);
-            TMyTreeNode* node = root->Item(root->Count() - 1);
-            node->SetExpanded(true);
-            node->SetSelected(true);
-        }
+        AdoptUnregistered(report.unregistered);
         recheck();
-        if (!adopted.left.isEmpty())
-            showMessage(QCoreApplication::translate(
-                            "TTxtFrm",
-                            "已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，"
-                            "没有登记：\n%2")
-                            .arg(added)
-                            .arg(adopted.left.join(QLatin1Char('\n'))),
-                        caption(), MsgIcon::Warning);
     });
 
     connect(dlg.bbtnRemoveMissing, &QPushButton::clicked, &dlg, [&] {
@@ -177,7 +207,7 @@ void TTxtFrm::N_CheckLibClick() {
                 caption(), MsgIcon::Error);
             return;
         }
-        if (!copyIn(source, folder + doc.fileName)) {
+        if (!CopyDocumentFile(source, folder + doc.fileName, CopyMode::NewFile)) {
             showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
                         MsgIcon::Error);
             return;

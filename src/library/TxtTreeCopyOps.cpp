@@ -20,37 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 using namespace txtops;
 
 namespace txtcopy {
-
-namespace {
-
-std::filesystem::path fsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-bool copyOnce(const std::filesystem::path& from, const std::filesystem::path& to) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // copy_options::none refuses an existing target.
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec)
-        return false;
-    const fs::perms perms = fs::status(to, ec).permissions();
-    if (!ec && (perms & fs::perms::owner_write) == fs::perms::none)
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                        ec);
-    return true;
-}
-
-} // namespace
 
 Placement placeAt(TMyTreeNode* target) {
     Placement place;
@@ -123,7 +96,9 @@ TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record) {
     if (!list) {
         if (!place.folder)
             return nullptr;
-        place.folder->ChildList = std::make_unique<tcxlist>();
+        // Made by the first of several records put at the same place (a drop of many files).
+        if (!place.folder->ChildList)
+            place.folder->ChildList = std::make_unique<tcxlist>();
         list = place.folder->ChildList.get();
         if (place.folderNode)
             place.folderNode->ChildList = list;
@@ -141,15 +116,13 @@ TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record) {
 }
 
 bool copyDocumentFile(const QString& from, const QString& to) {
-    const std::filesystem::path source = fsPath(from);
-    const std::filesystem::path target = fsPath(to);
-    if (copyOnce(source, target))
+    if (CopyDocumentFile(from, to, CopyMode::NewFile))
         return true;
     // The library's document folder may have gone missing since the library was made.
     const QString folder = QFileInfo(to).absolutePath();
     if (QFileInfo::exists(folder) || !QFileInfo::exists(from) || !QDir().mkpath(folder))
         return false;
-    return copyOnce(source, target);
+    return CopyDocumentFile(from, to, CopyMode::NewFile);
 }
 
 QString documentFileIn(const QString& folder, const QString& name, qint32 id, TDocType kind) {

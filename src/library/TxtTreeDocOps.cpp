@@ -10,6 +10,7 @@
 
 #include "AppState.h"
 #include "DocDuplicates.h"
+#include "DocFiles.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "Prompter.h"
@@ -127,10 +128,7 @@ std::optional<QString> askDocumentName(const QString& prompt, TDocType kind) {
 // application that edits it, whatever the source's permissions.
 bool copyDocumentFile(const QString& source, const QString& dest) {
     QDir().mkpath(QFileInfo(dest).absolutePath());
-    if (!QFile::copy(source, dest))
-        return false;
-    QFile::setPermissions(dest, QFile::permissions(dest) | QFile::WriteOwner | QFile::ReadOwner);
-    return true;
+    return CopyDocumentFile(source, dest, CopyMode::NewFile);
 }
 
 // The blank template of the kind: the one in the program's data folder (where the user may
@@ -174,7 +172,8 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     }
     if (!acceptDocumentName(DocumentNameOfFile(source), *kind))
         return;
-    if (!DuplicatesToSkip(frm, {source}).isEmpty())
+    const std::optional<QSet<QString>> skip = DuplicatesToSkip(frm, {source});
+    if (!skip || !skip->isEmpty())
         return;
     const QString name = fromGbk(toGbk(DocumentNameOfFile(source)));
     const qint32 id = frm.AllocDocumentId(name, *kind);

@@ -79,11 +79,16 @@ public:
 
     // Asks once about the dropped files whose content the library holds already; those
     // are then left out when the user says so.
-    void checkDuplicates(const QFileInfoList& dropped) {
+    // False when the user cancelled the search: nothing is imported.
+    bool checkDuplicates(const QFileInfoList& dropped) {
         QStringList files;
         for (const QFileInfo& info : dropped)
             collectDocuments(info, true, files);
-        skip_ = DuplicatesToSkip(frm_, files);
+        const std::optional<QSet<QString>> skip = DuplicatesToSkip(frm_, files);
+        if (!skip)
+            return false;
+        skip_ = *skip;
+        return true;
     }
 
     void showProgress(int files) {
@@ -211,8 +216,9 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         return;
 
     FileDropImport import(*this);
-    if (app().CheckDuplicates) // spares the walk through dropped folders
-        import.checkDuplicates(dropped);
+    // The check spares the walk through dropped folders when it is off.
+    if (app().CheckDuplicates && !import.checkDuplicates(dropped))
+        return;
     int files = 0;
     for (const QFileInfo& info : dropped)
         files += countFiles(info, true);

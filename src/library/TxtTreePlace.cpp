@@ -34,21 +34,23 @@ void TTxtFrm::RebuildTree(const TCxOb* focus) {
             if (node->Expanded() && node->Level() > 0)
                 open.insert(node->CodeOb);
         });
+    // The build notes the focus's node as it makes it: no second walk through the tree.
+    buildFocus_ = focus;
+    builtFocus_ = nullptr;
     BuildTree(MTV, app().CurCodeList.get(), LibraryName());
-    TMyTreeNode* found = nullptr;
-    // Children before parents: a folder opened before its child has children to show.
-    std::vector<TMyTreeNode*> reopen;
-    if (focus || keepPlace)
+    TMyTreeNode* found = builtFocus_;
+    buildFocus_ = nullptr;
+    builtFocus_ = nullptr;
+    if (keepPlace) {
+        // Children before parents: a folder opened before its child has children to show.
+        std::vector<TMyTreeNode*> reopen;
         forEachNode(MTV, [&](TMyTreeNode* node) {
-            if (node->Level() == 0)
-                return;
-            if (focus && node->CodeOb == focus)
-                found = node;
-            if (open.count(node->CodeOb))
+            if (node->Level() > 0 && open.count(node->CodeOb))
                 reopen.push_back(node);
         });
-    for (auto it = reopen.rbegin(); it != reopen.rend(); ++it)
-        (*it)->SetExpanded(true);
+        for (auto it = reopen.rbegin(); it != reopen.rend(); ++it)
+            (*it)->SetExpanded(true);
+    }
     // The node the command moved or brought is selected and shown, its folders opened, and
     // the location line tells where it is; without one, the root.
     if (!found && MTV->ItemsCount() > 0)

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -185,8 +186,11 @@ void TTxtFrm::FormCreate() {
     if (MTV->ItemsCount() > 0)
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
-    OpenedLibrary();
+    const QStringList unnamed = OpenedLibrary();
     StartSearch();
+    // Asked once the window shows, not from inside its making.
+    if (!unnamed.isEmpty())
+        QTimer::singleShot(0, this, [this, unnamed] { OfferUnsavedFiles(unnamed); });
 }
 
 bool SaveOpenLibrary() {
@@ -225,6 +229,8 @@ bool TTxtFrm::FormClose() {
     dropPlaceholder(mtvRootOb_);
     if (app().CurCodeList && !app().SaveOnClose)
         LeftOpenLibraryUnsaved();
+    if (app().CurCodeList)
+        LeftOpenLibrary();
     app().CurCodeList.reset();
     UnlockLibrariesBut();
     app().LogonState = 3;
@@ -269,6 +275,8 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
         TCxOb* record = list->at(i);
         TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
         node->CodeOb = record;
+        if (record == buildFocus_)
+            builtFocus_ = node;
         // A record of another class (only a damaged file holds one) shows as an empty
         // folder, so that node and record positions still agree.
         if (&record->classInfo() != &TCodeOb::staticClass()) {

@@ -108,6 +108,13 @@ public:
     // Empties TvMB and disables N_CloseFS, so that nothing reaches released records.
     void ClearAttachedPane();
 
+    // The library check and its repairs (TxtTreeCheck.cpp). Puts records for the given files
+    // of the document folder into a new folder "未登记文档", and says which it could not take.
+    void AdoptUnregistered(const QStringList& files);
+    // After a session that did not end cleanly: offers to register the files of the document
+    // folder that no record names, or to delete them.
+    void OfferUnsavedFiles(const QStringList& files);
+
     // Timed backup: the records on this thread, then the documents on a worker thread.
     void BackupLibrary();
     // The running document copy of a backup, if any.
@@ -281,6 +288,9 @@ private:
     std::unique_ptr<TCodeOb> mtvRootOb_;
     std::unique_ptr<TCodeOb> tvmbRootOb_;
     bool closed_ = false;
+    // While RebuildTree builds: the record whose node it selects afterwards, and that node.
+    const TCxOb* buildFocus_ = nullptr;
+    TMyTreeNode* builtFocus_ = nullptr;
 
     BackupJob* backupJob_ = nullptr;
     QDateTime backupTime_;          // when the running backup started

@@ -84,6 +84,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
         return;
     if (s.CurCodeList && !s.SaveOnClose)
         LeftOpenLibraryUnsaved();
+    if (s.CurCodeList)
+        LeftOpenLibrary();
     DestroyLibraryWindow();
     s.CurCodeList.reset();
     s.CurGcOb = nullptr;

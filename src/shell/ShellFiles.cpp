@@ -1,6 +1,8 @@
 #include "ShellFiles.h"
 
 #include "AppState.h"
+#include "DocFiles.h"
+#include "FileReplace.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "Ledger.h"
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,23 +52,7 @@ bool SameFile(const QString& a, const QString& b) {
 }
 
 bool CopyFileReplacing(const QString& source, const QString& target) {
-    if (SameFile(source, target))
-        return true;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    return SameFile(source, target) || CopyDocumentFile(source, target, CopyMode::Replace);
 }
 
 bool CopyFolderSafely(const QString& source, const QString& target) {
@@ -140,11 +125,12 @@ bool SaveLedgerFile() {
 }
 
 void EnsureSettingsFile() {
-    QFile file(settingsFile());
-    if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (FileOrLinkExists(settingsFile()))
         return;
     const UpdateSettings links = DefaultUpdateSettings();
-    file.write(
+    // Whole or not at all: a short file would hide the defaults for good.
+    WriteFileAtomically(
+        settingsFile(),
         "[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n\n[Update]\nServer=" + links.Server.toUtf8() +
-        "\nHomePage=" + links.HomePage.toUtf8() + "\nMail=" + links.Mail.toUtf8() + "\n");
+            "\nHomePage=" + links.HomePage.toUtf8() + "\nMail=" + links.Mail.toUtf8() + "\n");
 }

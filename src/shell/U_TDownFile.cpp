@@ -1,5 +1,7 @@
 #include "U_TDownFile.h"
 
+#include "FileReplace.h"
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -141,7 +143,7 @@ bool TDownFile::fetch(const QUrl& url, const QString& destFile, QString& error) 
     }
 
     QSaveFile file(destFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !CommitWhole(file)) {
         error = tr("无法写入 %1：%2").arg(destFile, file.errorString());
         return false;
     }

@@ -4,19 +4,25 @@
 #include "Gbk.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 #ifdef Q_OS_LINUX
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -35,13 +41,15 @@ fs::path fsPath(const QString& path) {
 #endif
 }
 
-// Copies into a file that must not exist yet; on failure takes away what it made. The source
-// is opened first and the destination only made when it is not there, so a file that is
-// there already is never touched.
+// Copies into a file that must not exist yet (a temporary of ours); on failure takes away what
+// it made. The source is opened first and the destination only made when it is not there, so
+// a file that is there already is never touched. The data reaches the file system, not the
+// disk: a copy is there after a kill, and syncing each of thousands of small documents
+// would cost more than the copies themselves.
 #ifdef Q_OS_LINUX
 // The bytes go from file to file inside the kernel, with no more calls than a plain copy
 // makes: imports and exports of many small files spend their time in these calls.
-CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limit, QString& why) {
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why) {
     const auto error = [&why] { why = QString::fromLocal8Bit(std::strerror(errno)); };
     // Not blocking: a pipe named like a document must not hang the program on its opening.
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -125,7 +133,7 @@ CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limi
     return ok ? CopyResult::Copied : CopyResult::Failed;
 }
 #else
-CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limit, QString& why) {
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         why = in.errorString();
@@ -167,26 +175,101 @@ CopyResult copyToNewFile(const QString& source, const QString& dest, qint64 limi
 }
 #endif
 
-// Copies into a new file beside dest, under a name nothing uses, then renames it over dest.
-CopyResult copyReplacing(const QString& source, const QString& dest, qint64 limit, QString& why) {
+// A temporary of ours: ".juanxia-<pid>-<n>.part". Its length does not grow with the
+// target's name, which may be as long as a file name can be.
+const QString kTempPrefix = QStringLiteral(".juanxia-");
+const QString kTempSuffix = QStringLiteral(".part");
+
+QString temporaryBeside(const QString& dest) {
+    static std::atomic<quint64> next{0};
     const QFileInfo target(dest);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString beside = target.absolutePath() + QStringLiteral("/.%1.%2-%3.part")
-                                                           .arg(target.fileName())
-                                                           .arg(QCoreApplication::applicationPid())
-                                                           .arg(attempt);
-        const CopyResult copied = copyToNewFile(source, beside, limit, why);
-        if (copied == CopyResult::Exists)
-            continue; // left over from an interrupted copy: take another name
-        if (copied != CopyResult::Copied)
-            return copied;
+    return target.absolutePath() + u'/' + kTempPrefix +
+           QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(next++) +
+           kTempSuffix;
+}
+
+// The process that made a temporary of ours, or 0 for another name.
+qint64 makerOf(const QString& fileName) {
+    if (!fileName.startsWith(kTempPrefix) || !fileName.endsWith(kTempSuffix))
+        return 0;
+    const QStringView middle = QStringView(fileName).mid(
+        kTempPrefix.size(), fileName.size() - kTempPrefix.size() - kTempSuffix.size());
+    const qsizetype dash = middle.indexOf(u'-');
+    if (dash <= 0)
+        return 0;
+    bool pidOk = false;
+    bool nOk = false;
+    const qint64 pid = middle.left(dash).toLongLong(&pidOk);
+    static_cast<void>(middle.mid(dash + 1).toULongLong(&nOk));
+    return pidOk && nOk && pid > 0 ? pid : 0;
+}
+
+bool processRuns(qint64 pid) {
+#ifdef Q_OS_UNIX
+    return pid == QCoreApplication::applicationPid() ||
+           (pid <= std::numeric_limits<pid_t>::max() &&
+            (::kill(pid_t(pid), 0) == 0 || errno == EPERM));
+#else
+    return pid == QCoreApplication::applicationPid();
+#endif
+}
+
+// Moves the whole copy at temp to dest. NewFile never replaces what is at dest, not even
+// something that came there during the copy.
+CopyResult putInPlace(const QString& temp, const QString& dest, CopyMode mode, QString& why) {
+    if (mode == CopyMode::Replace) {
         std::error_code ec;
-        fs::rename(fsPath(beside), fsPath(dest), ec);
+        fs::rename(fsPath(temp), fsPath(dest), ec);
         if (!ec)
             return CopyResult::Copied;
         why = QString::fromLocal8Bit(ec.message());
-        QFile::remove(beside);
         return CopyResult::Failed;
+    }
+#ifdef Q_OS_LINUX
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(dest);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return CopyResult::Copied;
+    // Some file systems cannot refuse in the rename itself: a hard link can (it never
+    // replaces), and where there are none either, a look comes just before the rename.
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return CopyResult::Copied;
+        }
+        if (errno != EEXIST && !FileOrLinkExists(dest) &&
+            ::rename(from.constData(), to.constData()) == 0)
+            return CopyResult::Copied;
+    }
+#else
+    // The platform's rename refuses a file that is there.
+    if (!FileOrLinkExists(dest) && QFile::rename(temp, dest))
+        return CopyResult::Copied;
+    errno = FileOrLinkExists(dest) ? EEXIST : EIO;
+#endif
+    if (errno == EEXIST || FileOrLinkExists(dest)) {
+        why = QStringLiteral("the file exists");
+        return CopyResult::Exists;
+    }
+    why = QString::fromLocal8Bit(std::strerror(errno));
+    return CopyResult::Failed;
+}
+
+// Copies into a temporary of ours beside dest and moves it to dest only when whole: a copy
+// that fails or is killed never leaves a short file under the document's name.
+CopyResult copyBeside(const QString& source, const QString& dest, CopyMode mode, qint64 limit,
+                      QString& why) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp = temporaryBeside(dest);
+        CopyResult copied = copyInto(source, temp, limit, why);
+        if (copied == CopyResult::Exists)
+            continue; // a temporary of that name is there: take another
+        if (copied != CopyResult::Copied)
+            return copied;
+        copied = putInPlace(temp, dest, mode, why);
+        if (copied != CopyResult::Copied)
+            QFile::remove(temp);
+        return copied;
     }
     return CopyResult::Failed;
 }
@@ -237,12 +320,31 @@ bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode,
 CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
                                 qint64 limit, QString* why) {
     QString reason;
-    const CopyResult result = mode == CopyMode::NewFile
-                                  ? copyToNewFile(source, dest, limit, reason)
-                                  : copyReplacing(source, dest, limit, reason);
+    const CopyResult result = copyBeside(source, dest, mode, limit, reason);
     if (result != CopyResult::Copied && why)
         *why = reason;
     return result;
+}
+
+bool IsCopyTemporary(const QString& fileName) {
+    return makerOf(fileName) != 0;
+}
+
+int RemoveCopyLeftovers(const QString& folder) {
+    return RemoveCopyLeftovers(folder,
+                               QDir(folder).entryList({kTempPrefix + u'*' + kTempSuffix},
+                                                      QDir::Files | QDir::Hidden | QDir::System));
+}
+
+int RemoveCopyLeftovers(const QString& folder, const QStringList& names) {
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        const qint64 maker = makerOf(name);
+        if (maker != 0 && !processRuns(maker) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 std::vector<DocumentEntry> ListDocuments(const tcxlist* list) {

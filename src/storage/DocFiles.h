@@ -6,6 +6,7 @@
 #include "DocKinds.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Whether a name stays one plain entry of the folder it is put in: no path separator, none
@@ -17,13 +18,15 @@ QString SafeFolderName(const QString& name);
 
 enum class CopyMode {
     NewFile, // fails when the destination exists
-    Replace, // writes beside the destination and renames over it
+    Replace, // renames over the destination
 };
 
-// Copies source to dest. A copy that fails takes away what it wrote and leaves a file already
-// at dest as it was. The copy is readable and writable by its owner, whatever the source's
-// permissions, so that the application that edits it can save it. On failure why (when
-// given) says what went wrong.
+// Copies source to dest: every copy is written beside dest under a temporary name of ours
+// (".juanxia-<pid>-<n>.part") and takes its name only when whole, so a copy that fails, runs
+// out of room or is killed never leaves a short file under a real name. A copy that fails
+// takes away what it wrote and leaves a file already at dest as it was. The copy is readable and
+// writable by its owner, whatever the source's permissions, so that the application that edits it
+// can save it. On failure why (when given) says what went wrong.
 bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode,
                       QString* why = nullptr);
 
@@ -38,6 +41,14 @@ enum class CopyResult {
 // large ones elsewhere pays nothing for asking.
 CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
                                 qint64 limit, QString* why = nullptr);
+
+// Whether fileName is a temporary a copy of ours writes before it takes its name.
+bool IsCopyTemporary(const QString& fileName);
+// Removes the temporaries that copies killed or cut short left in folder (those of a copy of
+// the program that still runs stay). Returns how many were removed.
+int RemoveCopyLeftovers(const QString& folder);
+// The same for the files names of folder, as listed already.
+int RemoveCopyLeftovers(const QString& folder, const QStringList& names);
 
 // A document below a record list, with the folders that lead to it.
 struct DocumentEntry {

@@ -11,7 +11,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -42,8 +51,75 @@ std::optional<QString> carriedBy(const QString& fileName) {
     return QString::number(id) + m.captured(2);
 }
 
+// Where a document file's name "<stem>_<digits><ext>" splits, read without making a string:
+// the stem's length, the identifier, and the extension (1 to 12 letters or digits after
+// the dot). nullopt for a name of another shape.
+struct FileNameParts {
+    qsizetype stem = 0;
+    qint32 id = 0;
+    QStringView extension;
+};
+std::optional<FileNameParts> partsOf(QStringView fileName) {
+    const auto ascii = [](QChar c, bool letters) {
+        return (c >= u'0' && c <= u'9') ||
+               (letters && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')));
+    };
+    qsizetype dot = fileName.size();
+    while (dot > 0 && ascii(fileName[dot - 1], true))
+        --dot;
+    const qsizetype extLength = fileName.size() - dot;
+    if (dot == 0 || fileName[dot - 1] != u'.' || extLength < 1 || extLength > 12)
+        return std::nullopt;
+    const qsizetype end = dot - 1;
+    qsizetype begin = end;
+    while (begin > 0 && ascii(fileName[begin - 1], false))
+        --begin;
+    const qsizetype digits = end - begin;
+    if (digits < 1 || digits > 10 || begin == 0 || fileName[begin - 1] != u'_')
+        return std::nullopt;
+    bool ok = false;
+    const qint32 id = fileName.mid(begin, digits).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return FileNameParts{begin - 1, id, fileName.mid(end)};
+}
+
+// The identifier and extension as one number, for sorting and finding; names that give the
+// same number are told apart by their extension.
+quint64 partsKey(qint32 id, QStringView extension) {
+    return (quint64(quint32(id)) << 32) | quint64(quint32(qHash(extension)));
+}
+
 QStringList plainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The names in folder that are no folders (files, links, and whatever else), unsorted: one
+// pass over the folder, with no look at any entry the listing itself tells the kind of.
+QStringList listedFiles(const QString& folder) {
+#ifdef Q_OS_UNIX
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(info.st_mode);
+        }
+        if (!isFolder)
+            names.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    return names;
+#else
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+#endif
 }
 
 QString keyOf(const DocKey& doc) {
@@ -117,64 +193,124 @@ QString DocFolder::locate(const DocKey& doc) const {
     return found;
 }
 
-RestoreResult DocFolder::restore(const QList<DocKey>& saved) const {
+RestoreResult DocFolder::restore(const QList<DocKey>& saved, QStringList* unnamed) const {
     RestoreResult result;
-    QSet<QString> named;
-    named.reserve(saved.size());
-    for (const DocKey& doc : saved)
-        named.insert(DocumentFileName(doc));
-
+    // One listing of the folder answers for every record, with no look per record and no
+    // string made per record: each listed name is filed under the identifier and extension
+    // it carries, and a record's file is the one filed under its key whose stem before
+    // "_<id><ext>" is the record's name.
+    const QStringList listed = listedFiles(folder_);
+    std::vector<std::pair<quint64, qsizetype>> byKey; // sorted by key
+    std::vector<FileNameParts> parts(size_t(listed.size()));
+    byKey.reserve(size_t(listed.size()));
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        if (const std::optional<FileNameParts> p = partsOf(listed[i])) {
+            parts[size_t(i)] = *p;
+            byKey.emplace_back(partsKey(p->id, p->extension), i);
+        }
+    std::sort(byKey.begin(), byKey.end());
+    QHash<int, QString> extensions;                        // by kind, made once each
+    std::vector<bool> named(size_t(listed.size()), false); // a saved record's file
     QList<const DocKey*> wanted;
-    for (const DocKey& doc : saved)
-        if (!FileOrLinkExists(folder_ + DocumentFileName(doc)))
+    for (const DocKey& doc : saved) {
+        auto ext = extensions.find(int(doc.kind));
+        if (ext == extensions.end())
+            ext = extensions.insert(int(doc.kind), DocumentExtension(doc.kind));
+        const quint64 key = partsKey(doc.id, *ext);
+        bool found = false;
+        auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, qsizetype(0)));
+        for (; it != byKey.end() && it->first == key; ++it) {
+            const qsizetype i = it->second;
+            const FileNameParts& p = parts[size_t(i)];
+            if (p.stem == doc.name.size() && p.id == doc.id && p.extension == *ext &&
+                QStringView(listed[i]).left(p.stem) == doc.name) {
+                named[size_t(i)] = true;
+                found = true;
+            }
+        }
+        if (!found)
             wanted.append(&doc);
-    if (wanted.isEmpty())
-        return result;
-
-    // Held files first: a deleted document comes back under its own name.
-    const QString holding = holdingFolder();
-    QList<const DocKey*> stillWanted;
-    for (const DocKey* doc : wanted) {
-        const QString name = DocumentFileName(*doc);
-        if (FileOrLinkExists(holding + name) && QFile::rename(holding + name, folder_ + name))
-            ++result.restored;
-        else
-            stillWanted.append(doc);
     }
+    std::vector<bool> taken(size_t(listed.size()), false); // renamed back to a document's name
+    if (!wanted.isEmpty()) {
+        // Held files first: a deleted document comes back under its own name.
+        const QString holding = holdingFolder();
+        const QStringList heldFiles = listedFiles(holding);
+        const QSet<QString> held(heldFiles.begin(), heldFiles.end());
+        QList<const DocKey*> stillWanted;
+        for (const DocKey* doc : wanted) {
+            const QString name = DocumentFileName(*doc);
+            if (held.contains(name) && QFile::rename(holding + name, folder_ + name))
+                ++result.restored;
+            else
+                stillWanted.append(doc);
+        }
 
-    // Then the files no saved record names, by the identifier and extension they carry. A key
-    // carried by more than one such file is left alone: which one is meant cannot be told.
-    QHash<QString, QString> candidate; // key -> path, or empty when ambiguous
-    auto offer = [&](const QString& dir, const QString& fileName) {
-        if (dir == folder_ && named.contains(fileName))
-            return;
-        const std::optional<QString> key = carriedBy(fileName);
-        if (!key)
-            return;
-        auto it = candidate.find(*key);
-        if (it == candidate.end())
-            candidate.insert(*key, dir + fileName);
-        else
-            it.value().clear();
-    };
-    if (!stillWanted.isEmpty()) {
-        for (const QString& f : plainFiles(folder_))
-            offer(folder_, f);
-        for (const QString& f : plainFiles(holding))
-            offer(holding, f);
-    }
-    for (const DocKey* doc : stillWanted) {
-        const QString key = keyOf(*doc);
-        const QString from = candidate.value(key);
-        // Two saved documents with one identifier and extension (a damaged library) share no file.
-        if (!from.isEmpty() && QFile::rename(from, folder_ + DocumentFileName(*doc))) {
-            candidate[key].clear();
-            ++result.relinked;
-        } else {
-            ++result.missing;
+        // Then the files no saved record names, by the identifier and extension they carry.
+        // A key carried by more than one such file is left alone: which one is meant cannot
+        // be told.
+        struct Candidate {
+            QString path;          // empty when ambiguous
+            qsizetype listed = -1; // its index in the folder's listing, -1 when held
+        };
+        QHash<QString, Candidate> candidate;
+        auto offer = [&](const QString& path, const QString& fileName, qsizetype index) {
+            const std::optional<QString> key = carriedBy(fileName);
+            if (!key)
+                return;
+            auto it = candidate.find(*key);
+            if (it == candidate.end())
+                candidate.insert(*key, {path, index});
+            else
+                it->path.clear();
+        };
+        if (!stillWanted.isEmpty()) {
+            for (qsizetype i = 0; i < listed.size(); ++i)
+                if (!named[size_t(i)])
+                    offer(folder_ + listed[i], listed[i], i);
+            for (const QString& f : heldFiles)
+                offer(holding + f, f, -1);
+        }
+        for (const DocKey* doc : stillWanted) {
+            const QString key = keyOf(*doc);
+            const Candidate from = candidate.value(key);
+            // Two saved documents with one identifier and extension (a damaged library) share
+            // no file.
+            if (!from.path.isEmpty() &&
+                QFile::rename(from.path, folder_ + DocumentFileName(*doc))) {
+                candidate[key].path.clear();
+                if (from.listed >= 0)
+                    taken[size_t(from.listed)] = true;
+                ++result.relinked;
+            } else {
+                ++result.missing;
+            }
         }
     }
+    if (unnamed) {
+        unnamed->clear();
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            if (!named[size_t(i)] && !taken[size_t(i)])
+                unnamed->append(listed[i]);
+        unnamed->sort();
+    }
     return result;
+}
+
+QString DocFolder::sessionMarkerName() {
+    return QStringLiteral(".会话未结束");
+}
+
+bool DocFolder::sessionLeftOpen() const {
+    return FileOrLinkExists(folder_ + sessionMarkerName());
+}
+
+void DocFolder::markSessionOpen() const {
+    QDir().mkdir(folder_ + sessionMarkerName());
+}
+
+void DocFolder::markSessionEnded() const {
+    QDir().rmdir(folder_ + sessionMarkerName());
 }
 
 int DocFolder::purge(bool toTrash) const {

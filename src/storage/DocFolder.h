@@ -53,8 +53,20 @@ public:
     // file in the folder that carries its identifier and kind (after a rename). Empty when
     // there is none.
     QString locate(const DocKey& doc) const;
-    // Gives every document of saved its file back where it is missing.
-    RestoreResult restore(const QList<DocKey>& saved) const;
+    // Gives every document of saved its file back where it is missing, from one listing of
+    // the folder (and of the holding folder when anything is missing). unnamed, when given,
+    // receives the files left in the folder that no document of saved names, sorted.
+    RestoreResult restore(const QList<DocKey>& saved, QStringList* unnamed = nullptr) const;
+
+    // The mark of a session that changes the folder: an empty folder in the document folder,
+    // made when the library is opened and removed when it is left cleanly (saved, or its
+    // saved files given back). Found at the next open, it says that the last session ended
+    // without either (a crash, a kill), so that the folder must be brought in step with the
+    // library file again. Being no file, it is no document to any listing of documents.
+    static QString sessionMarkerName(); // ".会话未结束"
+    bool sessionLeftOpen() const;
+    void markSessionOpen() const;
+    void markSessionEnded() const;
     // Ends the held files: to the desktop's trash when toTrash and the platform has one,
     // removed otherwise. Returns how many were ended; what cannot be ended stays held.
     int purge(bool toTrash) const;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -42,6 +43,25 @@ void RemoveStaleTemporaries(const QString& fileName,
         if (isOurs(head))
             file.remove();
     }
+}
+
+bool CommitWhole(QSaveFile& file) {
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteFileAtomically(const QString& fileName, QByteArrayView data) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data.data(), data.size()) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return CommitWhole(file);
 }
 
 void SyncFolderOf(const QString& fileName) {

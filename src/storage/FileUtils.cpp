@@ -1,5 +1,6 @@
 #include "FileUtils.h"
 
+#include "DocFiles.h"
 #include "Gbk.h"
 
 #include <QCoreApplication>
@@ -79,9 +80,7 @@ bool CopyFolderTree(const QString& source, const QString& dest) {
         if (entry.isDir()) {
             CopyFolderTree(entry.filePath(), target);
         } else {
-            if (QFileInfo(target).isFile() || QFileInfo(target).isSymLink())
-                QFile::remove(target);
-            QFile::copy(entry.filePath(), target);
+            CopyDocumentFile(entry.filePath(), target, CopyMode::Replace);
         }
     }
     return true;

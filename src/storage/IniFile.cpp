@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
+#include "FileReplace.h"
 #include "Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -190,12 +190,5 @@ bool IniWriteValues(const QString& path, const QString& section, const QList<Ini
 
     if (text == original && QFileInfo::exists(path))
         return true;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, text);
 }

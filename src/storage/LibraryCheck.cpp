@@ -1,5 +1,6 @@
 #include "LibraryCheck.h"
 
+#include "DocFiles.h"
 #include "DocKinds.h"
 #include "Gbk.h"
 
@@ -123,8 +124,9 @@ LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder) {
     }
 
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // The temporary of a copy under way is no document.
     for (const QString& file : files)
-        if (!byFile.contains(fileKey(file)))
+        if (!byFile.contains(fileKey(file)) && !IsCopyTemporary(file))
             report.unregistered << file;
     report.unregistered.sort();
     return report;

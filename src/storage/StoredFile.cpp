@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <condition_variable>
 #include <cstring>
@@ -232,14 +231,7 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
     // A save killed between writing beside the file and the rename left its temporary.
     RemoveStaleTemporaries(
         fileName, [](QByteArrayView head) { return head.isEmpty() || hasContainerHeader(head); });
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!WriteFileAtomically(fileName, data))
         return false;
     SyncFolderOf(fileName);
     return true;

@@ -4,6 +4,7 @@
 #include "LibraryFixture.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace {
 
@@ -24,6 +25,34 @@ QString source(LibraryFixture& f, const QString& name, const QByteArray& content
     LibraryFixture::touch(path, content);
     return path;
 }
+
+// A prompter whose progress windows take events when asked whether Cancel was pressed, as
+// the program's own do, and press it when told to.
+class TakingInput final : public ScriptedPrompter {
+public:
+    bool cancel = false;
+    int asked = 0;
+    std::function<void()> onAsked;
+    std::unique_ptr<ProgressWindow> createProgress() override {
+        struct Window final : ProgressWindow {
+            TakingInput& owner;
+            explicit Window(TakingInput& o) : owner(o) {}
+            void setLabel(const QString&) override {}
+            void setMaximum(int) override {}
+            void step() override {}
+            void show() override {}
+            void repaint() override {}
+            bool canceled() override {
+                ++owner.asked;
+                QCoreApplication::processEvents();
+                if (owner.onAsked)
+                    owner.onAsked();
+                return owner.cancel;
+            }
+        };
+        return std::make_unique<Window>(*this);
+    }
+};
 
 } // namespace
 
@@ -104,6 +133,53 @@ private slots:
         f.run("N_AddTxt");
         QCOMPARE(f.children(QString()).size(), 4);
         app().CheckDuplicates = true;
+        CHECK_PROMPTS(f);
+    }
+
+    // Large files are hashed on a worker: the window takes events meanwhile, and Cancel in
+    // the progress window stops the import before anything is copied or asked.
+    void hashingLeavesTheWindowResponsiveAndCancels() {
+        LibraryFixture f;
+        constexpr qint64 kSize = 48 << 20;
+        f.addDoc(f.records(), u"大"_qs, 1, TDocType::DtDoc, false);
+        QFile big(f.docFile(u"大"_qs, 1, TDocType::DtDoc));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(kSize));
+        big.close();
+        f.setCounter(2);
+        f.open();
+        const QString src = source(f, u"大副本.doc"_qs, {});
+        QVERIFY(QFile::resize(src, kSize));
+
+        TakingInput input;
+        bool timerFired = false;
+        bool eventsWhileHashing = false;
+        input.onAsked = [&] { eventsWhileHashing = eventsWhileHashing || timerFired; };
+        input.answerOpenFile(src);
+        input.answerMessage(MbNo); // the question about the duplicate, once hashed
+        QTimer::singleShot(0, [&] { timerFired = true; });
+        f.select(QString());
+        f.run("N_AddTxt");
+        QVERIFY(input.asked > 0);
+        QVERIFY(eventsWhileHashing);
+        QCOMPARE(input.messages().size(), 1);
+        QVERIFY(input.problems().isEmpty());
+
+        // New times: the kept hashes no longer count, and the files are read again.
+        for (const QString& path : {src, f.docFile(u"大"_qs, 1, TDocType::DtDoc)}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        }
+        input.clear();
+        input.cancel = true;
+        input.answerOpenFile(src);
+        f.run("N_AddTxt");
+        QVERIFY(input.messages().isEmpty());
+        QCOMPARE(f.children(QString()), QStringList{u"大"_qs});
+        QVERIFY(!QFileInfo::exists(f.docFile(u"大副本"_qs, 2, TDocType::DtDoc)));
+        QVERIFY(input.problems().isEmpty());
+        setPrompter(&f.prompts);
         CHECK_PROMPTS(f);
     }
 

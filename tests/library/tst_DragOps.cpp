@@ -421,6 +421,34 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A folder saved with no children has no list until something goes in: every file of one
+    // drop lands in the list the first of them made.
+    void filesDroppedIntoAFolderWithoutList() {
+        LibraryFixture f;
+        standardLibrary(f);
+        auto* sub =
+            static_cast<TCodeOb*>(static_cast<TCodeOb*>(f.records().at(0))->ChildList->at(1));
+        auto* empty = static_cast<TCodeOb*>(sub->ChildList->at(1));
+        empty->ChildList.reset();
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        LibraryFixture::touch(drop + u"/甲件.doc"_qs, "甲件");
+        LibraryFixture::touch(drop + u"/乙件.xls"_qs, "乙件");
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/甲件.doc"_qs),
+                             QUrl::fromLocalFile(drop + u"/乙件.xls"_qs)},
+                            pointOf(f, u"甲/子/孙夹"_qs));
+        QCOMPARE(f.node(u"甲/子/孙夹"_qs)->Count(), 2);
+        QVERIFY(empty->ChildList);
+        QCOMPARE(LibraryFixture::names(empty->ChildList.get()),
+                 (QStringList{u"甲件"_qs, u"乙件"_qs}));
+        QVERIFY(f.loadsBack());
+        QCOMPARE(LibraryFixture::content(f.docFile(u"甲件"_qs, 5, TDocType::DtDoc)),
+                 QByteArray("甲件"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"乙件"_qs, 6, TDocType::DtXls)),
+                 QByteArray("乙件"));
+        CHECK_PROMPTS(f);
+    }
+
     // Folders nested deeper than the library can be read back with are refused whole, before
     // any file is copied; one level less is taken, and the library loads again.
     void foldersDroppedTooDeepAreRefused() {

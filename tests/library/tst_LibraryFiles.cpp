@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -87,7 +88,8 @@ class tst_LibraryFiles : public QObject {
         a->trigger();
     }
 
-    void start() {
+    // offer: the answer to the offer of unnamed files the open makes after a crash.
+    void start(std::optional<MsgButton> offer = std::nullopt) {
         ResetAppState(fx->dir.path());
         frame = std::make_unique<TMainFrm>();
         fx->prompts.answerDialog([](QDialog& d) {
@@ -96,6 +98,8 @@ class tst_LibraryFiles : public QObject {
             Click(led, QStringLiteral("打开信息库"));
             return d.result();
         });
+        if (offer)
+            fx->prompts.answerMessage(*offer);
         frame->FormActivate();
         FlushDeletes();
         QVERIFY(app().TxtFrm);
@@ -205,6 +209,7 @@ private slots:
     // opening the library gives the files back.
     void openingAfterACrashGivesFilesBack() {
         const DocFolder folder(libraryDocFolder(kLibrary));
+        folder.markSessionOpen(); // what the crashed session left
         QVERIFY(folder.hold(u"报告_1.doc"_qs));
         QVERIFY(
             QFile::rename(folder.folder() + u"表_2.xls"_qs, folder.folder() + u"表二_2.xls"_qs));
@@ -217,6 +222,71 @@ private slots:
         // What no saved record names was deleted in an earlier, saved run: it ends in the trash.
         QCOMPARE(QDir(trashFolder()).entryList(QDir::Files), QStringList{u"旧_9.doc"_qs});
         leave("mm_NotSaveExit");
+    }
+
+    // After a session that ended cleanly the open does not look at the document folder; the
+    // session marks itself open until it ends cleanly, whichever way it ends.
+    void cleanEndSkipsTheLook() {
+        const DocFolder folder(libraryDocFolder(kLibrary));
+        start();
+        QVERIFY(folder.sessionLeftOpen());
+        leave("mmSaveExit");
+        QVERIFY(!folder.sessionLeftOpen());
+        start();
+        leave("mm_NotSaveExit");
+        QVERIFY(!folder.sessionLeftOpen());
+        // A file that went while nothing ran is not looked for, and a stray file is not
+        // offered: only the check finds them.
+        QVERIFY(
+            QFile::rename(folder.folder() + u"表_2.xls"_qs, folder.folder() + u"表二_2.xls"_qs));
+        WriteBytes(folder.folder() + u"外_8.doc"_qs, "stray");
+        start();
+        QVERIFY(!QFileInfo::exists(folder.folder() + u"表_2.xls"_qs));
+        leave("mm_NotSaveExit");
+    }
+
+    // An import or paste killed before its records were saved left files no record names,
+    // and pieces of copies cut short. At the next open the pieces go, and the files are
+    // offered: registered into "未登记文档", deleted, or left for the check.
+    void filesOfAKilledSessionAreOffered_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("register") << int(MbYes);
+        QTest::newRow("delete") << int(MbNo);
+        QTest::newRow("leave") << int(MbCancel);
+    }
+    void filesOfAKilledSessionAreOffered() {
+        QFETCH(int, answer);
+        const DocFolder folder(libraryDocFolder(kLibrary));
+        folder.markSessionOpen();
+        WriteBytes(folder.folder() + u"新_4.doc"_qs, "imported");
+        WriteBytes(folder.folder() + u"粘贴_5.xls"_qs, "pasted");
+        const QString piece = folder.folder() + u".juanxia-999999999-0.part"_qs;
+        WriteBytes(piece, "cut sho");
+        start(MsgButton(answer));
+        QCoreApplication::processEvents(); // the offer comes once the window shows
+        QVERIFY(!QFileInfo::exists(piece));
+        const QStringList shown = fx->prompts.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(u"2 个文件"_qs) && shown[0].contains(u"新_4.doc\n粘贴_5.xls"_qs),
+                 qPrintable(shown[0]));
+        const QStringList all = {u"新_4.doc"_qs, u"粘贴_5.xls"_qs, u"纪要_3.doc"_qs, u"表_2.xls"_qs,
+                                 u"报告_1.doc"_qs};
+        if (answer == MbYes) {
+            TMyTreeNode* root = app().TxtFrm->MTV->ItemAt(0);
+            TMyTreeNode* adopted = root->Item(root->Count() - 1);
+            QCOMPARE(adopted->Text(), u"未登记文档"_qs);
+            QCOMPARE(adopted->Count(), 2);
+            QCOMPARE(adopted->Item(0)->Text(), u"新"_qs);
+            QCOMPARE(adopted->Item(0)->ID, 4);
+            click("tbSave");
+            QCOMPARE(savedDocuments().size(), 5);
+        } else if (answer == MbNo) {
+            QCOMPARE(folder.held(), QStringList({u"新_4.doc"_qs, u"粘贴_5.xls"_qs}));
+        } else {
+            QCOMPARE(docFiles().size(), all.size());
+        }
+        leave("mmSaveExit");
+        QCOMPARE(docFiles().size(), answer == MbNo ? 3 : 5);
     }
 
     // A deleted document's file waits until the library is saved, then goes to the desktop's

@@ -18,6 +18,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+
+#include "FileSizeLimit.h"
 #include <sys/stat.h>
 #include <thread>
 
@@ -84,26 +86,6 @@ void settle(TTxtFrm& frm) {
     frm.Backup()->waitForFinished();
 }
 
-// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 // The library the kill harness backs up: kDocs documents of a few kilobytes.
 constexpr int kDocs = 300;
 std::unique_ptr<TCodeList> harnessLibrary() {
@@ -122,7 +104,8 @@ QString harnessDoc(int i) {
     return libraryDocFolder(kLib) + QStringLiteral("文档%1_%2.doc").arg(i).arg(i);
 }
 
-// One backup as the window makes it, two generations kept.
+// One backup as the window makes it, kKept generations kept.
+constexpr int kKept = 2;
 void backupOnce(const tcxlist& records) {
     QDir().mkpath(backup::folder());
     backup::removeUnfinished(kLib);
@@ -131,7 +114,7 @@ void backupOnce(const tcxlist& records) {
     if (working.isEmpty() ||
         !SaveToFile(records, backup::recordFileIn(working, kLib), 10000, false))
         std::abort();
-    backup::finishSnapshot(backup::takeSnapshot(kLib, working, records, time, 2));
+    backup::finishSnapshot(backup::takeSnapshot(kLib, working, records, time, kKept));
 }
 
 // The child of the kill harness: changes a tenth of the documents, then backs up, for ever.
@@ -510,7 +493,10 @@ private slots:
             for (const backup::Generation& g : gens)
                 if (!problemsOf(g).isEmpty())
                     ++broken;
-            if (int(gens.size()) < most)
+            // A kill between a backup's completion and the pruning that follows it leaves
+            // one more than are kept; the next backup prunes it again. Fewer than are kept,
+            // once that many were made, is a loss.
+            if (int(gens.size()) < std::min(most, kKept))
                 ++lost;
             most = std::max(most, int(gens.size()));
         }

@@ -21,6 +21,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "FileSizeLimit.h"
+
 namespace {
 
 const QString kLib = QStringLiteral("甲");
@@ -96,26 +98,6 @@ int cancelDialog(QDialog& d) {
     Click(d, u"bbtn_Exit"_qs);
     return d.result();
 }
-
-// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 const QDateTime kNewer(QDate(2024, 5, 6), QTime(7, 30));
 const QDateTime kOlder(QDate(2024, 5, 5), QTime(17, 0));
@@ -290,10 +272,11 @@ private slots:
         QCOMPARE(LibraryFolders(restored).first(), u"新"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
 
-        // The backup is chosen, and before it is read the timed backup ends and prunes it.
-        goOn.release(100);
+        // The backup is chosen, and before it is read the timed backup ends and prunes it. The
+        // job stays paused until the list is shown, so the list is the one asserted above.
         led.SelectRow(2);
         fx->prompts.answerDialog([&](QDialog& d) {
+            goOn.release(100);
             job.waitForFinished();
             return choose(0)(d);
         });

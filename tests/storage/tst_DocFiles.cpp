@@ -7,11 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -104,8 +109,8 @@ private slots:
             CopyDocumentFileUpTo(path(u"大.doc"_qs), path(u"小.doc"_qs), CopyMode::NewFile, 5000),
             CopyResult::Copied);
         QCOMPARE(read(path(u"小.doc"_qs)), QByteArray(5000, 'x'));
-        QVERIFY(!QFileInfo::exists(
-            path(u".有.doc.%1-0.part"_qs.arg(QCoreApplication::applicationPid()))));
+        QVERIFY(
+            QDir(dir.path()).entryList({u".juanxia-*"_qs}, QDir::Files | QDir::Hidden).isEmpty());
 #ifdef Q_OS_LINUX
         // Files of the system's own folders say they are empty and still have content.
         QVERIFY(CopyDocumentFile(u"/proc/self/status"_qs, path(u"状态.doc"_qs), CopyMode::NewFile));
@@ -118,6 +123,73 @@ private slots:
                 QVERIFY(!CopyDocumentFile(source, path(u"不该有.doc"_qs), mode));
         QVERIFY(!QFileInfo::exists(path(u"不该有.doc"_qs)));
 #endif
+    }
+
+    // A copy is written beside its target and takes the target's name only when whole: one
+    // that runs out of room leaves neither a short file under the name nor its temporary.
+    // What a killed copy left is removed at the next run, unless its maker still runs.
+    void copiesAreWholeOrAbsent() {
+        QTemporaryDir here;
+        const QString source = here.filePath(u"源.doc"_qs);
+        write(source, QByteArray(5000, 's'));
+        write(here.filePath(u"旧.doc"_qs), "old");
+#ifdef Q_OS_UNIX
+        for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace}) {
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit full = saved;
+            full.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &full);
+            const bool made = CopyDocumentFile(source, here.filePath(u"新.doc"_qs), mode);
+            const bool replaced = CopyDocumentFile(source, here.filePath(u"旧.doc"_qs), mode);
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+            QVERIFY(!made && !replaced);
+            QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden),
+                     (QStringList{u"旧.doc"_qs, u"源.doc"_qs}));
+            QCOMPARE(read(here.filePath(u"旧.doc"_qs)), QByteArray("old"));
+        }
+#endif
+#ifdef Q_OS_UNIX
+        // A copy killed in the middle (here by the signal of a write past the file size limit,
+        // at a known byte) leaves only its temporary, which the next run removes.
+        for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace}) {
+            QProcess child;
+            child.setChildProcessModifier([] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit full{};
+                getrlimit(RLIMIT_FSIZE, &full);
+                full.rlim_cur = 1000;
+                setrlimit(RLIMIT_FSIZE, &full);
+            });
+            const QString target =
+                here.filePath(mode == CopyMode::NewFile ? u"新.doc"_qs : u"旧.doc"_qs);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {u"--copy"_qs, source, target,
+                         mode == CopyMode::NewFile ? u"new"_qs : u"replace"_qs});
+            QVERIFY(child.waitForFinished());
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QStringList left = QDir(here.path()).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(left.size(), 3);
+            QVERIFY(IsCopyTemporary(left.first()));
+            QCOMPARE(read(here.filePath(u"旧.doc"_qs)), QByteArray("old"));
+            QCOMPARE(RemoveCopyLeftovers(here.path()), 1);
+        }
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"旧.doc"_qs, u"源.doc"_qs}));
+#endif
+        const QString own = u".juanxia-%1-7.part"_qs.arg(QCoreApplication::applicationPid());
+        const QStringList kept{own, u".juanxia-x.part"_qs, u".juanxia-12-.part"_qs,
+                               u"a.juanxia-999999999-1.part"_qs};
+        for (const QString& name : kept + QStringList{u".juanxia-999999999-3.part"_qs})
+            write(here.filePath(name), "piece");
+        QVERIFY(IsCopyTemporary(u".juanxia-999999999-3.part"_qs));
+        QVERIFY(!IsCopyTemporary(u".juanxia-x.part"_qs));
+        QCOMPARE(RemoveCopyLeftovers(here.path()), 1);
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(here.filePath(name)), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(here.filePath(u".juanxia-999999999-3.part"_qs)));
     }
 
     void names_data() {
@@ -169,5 +241,18 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DocFiles)
+int main(int argc, char* argv[]) {
+    // The child of copiesAreWholeOrAbsent: one copy, killed in the middle.
+    if (argc == 5 && qstrcmp(argv[1], "--copy") == 0) {
+        QCoreApplication app(argc, argv);
+        const bool replace = qstrcmp(argv[4], "replace") == 0;
+        return CopyDocumentFile(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]),
+                                replace ? CopyMode::Replace : CopyMode::NewFile)
+                   ? 0
+                   : 1;
+    }
+    QCoreApplication app(argc, argv);
+    tst_DocFiles test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_DocFiles.moc"

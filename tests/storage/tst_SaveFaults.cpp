@@ -8,6 +8,7 @@
 #include "BenchData.h"
 #include "ConfigFile.h"
 #include "DataStruc.h"
+#include "IniFile.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
@@ -23,6 +24,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+
+#include "FileSizeLimit.h"
 
 namespace {
 
@@ -112,26 +115,6 @@ bool save(Kind kind, const tcxlist* list, int which, const QString& path) {
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
-
-// Makes every write beyond `bytes` in any file fail, as on a full disk, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -241,6 +224,65 @@ private slots:
             QVERIFY(SaveToFile(*after, path, 10000, false));
         }
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("库.xxk")});
+    }
+
+    // Files smaller than the write buffer: nothing reaches the disk before the flush at the
+    // end, so the full disk only shows there. The save must fail and leave the previous
+    // file whole and nothing beside it, whichever byte the disk fills at.
+    void fullDiskSmallFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("size");
+        QTest::newRow("library of a few hundred bytes") << u"library"_qs << 8;
+        QTest::newRow("library of a few KiB") << u"library"_qs << 300;
+        QTest::newRow("ledger") << u"ledger"_qs << 12;
+        QTest::newRow("Vell.ini") << u"settings"_qs << 20;
+    }
+    void fullDiskSmallFiles() {
+        QFETCH(QString, kind);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kind == u"settings"_qs ? u"Vell.ini"_qs
+                                          : kind == u"ledger"_qs ? u"XxkList.orr"_qs
+                                                                 : u"库.xxk"_qs);
+        std::unique_ptr<tcxlist> lists[2];
+        for (int i = 0; i < 2 && kind != u"settings"_qs; ++i) {
+            if (kind == u"library"_qs) {
+                lists[i] = makeBenchLibrary(size, 7 + unsigned(i));
+            } else {
+                auto ledger = std::make_unique<TGcList>();
+                for (int n = 0; n < size; ++n) {
+                    auto entry = std::make_unique<TGcOb>();
+                    entry->Mc = "library-" + QByteArray::number(n + i * 100);
+                    ledger->AddOb(std::move(entry));
+                }
+                lists[i] = std::move(ledger);
+            }
+        }
+        const auto write = [&](int which) {
+            if (kind != u"settings"_qs)
+                return SaveToFile(*lists[which], path, 10000, false);
+            QList<IniValue> values;
+            for (int n = 0; n < size; ++n)
+                values.append({QStringLiteral("Key%1").arg(n), QString::number(n * (which + 1))});
+            return IniWriteValues(path, QStringLiteral("Config"), values);
+        };
+        QVERIFY(write(0));
+        const QByteArray old = readFile(path);
+        QVERIFY(write(1));
+        const qint64 newSize = QFileInfo(path).size();
+        QVERIFY2(newSize > 100 && newSize < 16 * 1024, qPrintable(QString::number(newSize)));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(write(0));
+        for (qint64 at : {qint64(0), qint64(1), newSize / 2, newSize - 1}) {
+            bool saved = true;
+            {
+                FileSizeLimit full{rlim_t(at)};
+                saved = write(1);
+            }
+            QVERIFY2(!saved, qPrintable(QString::number(at)));
+            QCOMPARE(readFile(path), old);
+            QCOMPARE(entriesOf(dir.path()), QStringList{QFileInfo(path).fileName()});
+        }
     }
 };
 

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
 namespace {
 
 struct Run {
@@ -23,8 +27,19 @@ struct Run {
     QByteArray err;
 };
 
-Run cli(const QStringList& args, const QByteArray& input = {}) {
+// fileSizeLimit: with a value, every write of the companion beyond that many bytes of a file
+// fails, as on a full disk.
+Run cli(const QStringList& args, const QByteArray& input = {},
+        std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     QProcess p;
+    if (fileSizeLimit)
+        p.setChildProcessModifier([limit = *fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit full{};
+            getrlimit(RLIMIT_FSIZE, &full);
+            full.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &full);
+        });
     p.start(QStringLiteral(JUANXIA_CLI), args);
     p.write(input);
     p.closeWriteChannel();
@@ -256,6 +271,73 @@ private slots:
         QCOMPARE(report[u"clean"_qs].toBool(), true);
         QCOMPARE(report[u"counts"_qs][u"documents"_qs].toInt(), 1);
         QCOMPARE(cli({u"check"_qs, path(u"damaged.xxk"_qs)}).code, 2);
+    }
+
+    // A resave onto a full disk fails, says so, and leaves no OUT at all, not even an empty
+    // one: the library is far smaller than the write buffer, so the disk only says it is
+    // full when the file is flushed.
+    void resaveOntoAFullDisk() {
+        const QString out = path(u"full/out.xxk"_qs);
+        QVERIFY(QDir().mkpath(path(u"full"_qs)));
+        for (rlim_t room : {rlim_t(0), rlim_t(10)}) {
+            const Run r = cli({u"resave"_qs, path(u"lib.xxk"_qs), out}, {}, room);
+            QVERIFY(r.code != 0);
+            QVERIFY2(r.err.contains("cannot be written"), r.err.constData());
+            QVERIFY(QDir(path(u"full"_qs))
+                        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+        // Over an OUT that is there, the OUT stays as it was.
+        QCOMPARE(cli({u"resave"_qs, path(u"lib.xxk"_qs), out}).code, 0);
+        const QByteArray before = readFile(out);
+        QVERIFY(cli({u"resave"_qs, path(u"locked.xxk"_qs), out, u"--password"_qs, u"Secret"_qs}, {},
+                    rlim_t(10))
+                    .code != 0);
+        QCOMPARE(readFile(out), before);
+    }
+
+    // What an export killed in the middle left beside its files (the temporary of the copy
+    // that was cut short) goes with the next export into that folder.
+    void exportRemovesWhatAKilledExportLeft() {
+        QTemporaryDir here;
+        const QString lib = here.filePath(u"库.xxk"_qs);
+        TCodeList records;
+        records.AddOb(record("甲", TDocType::DtDoc, 1));
+        QVERIFY(SaveToFile(records, lib, 10000, false));
+        writeFile(here.filePath(u"库/甲_1.doc"_qs), "doc");
+        const QString piece = here.filePath(u"出/.juanxia-999999999-4.part"_qs);
+        writeFile(piece, "cut sh");
+        QCOMPARE(cli({u"export"_qs, lib, here.filePath(u"出"_qs)}).code, 0);
+        QCOMPARE(filesBelow(here.filePath(u"出"_qs)), QStringList{u"甲.doc"_qs});
+    }
+
+    // Each kind of fault the check finds sets the status 1 on its own.
+    void checkStatusForEachFault_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << u"missing"_qs;
+        QTest::newRow("unregistered") << u"unregistered"_qs;
+        QTest::newRow("shared") << u"shared"_qs;
+        QTest::newRow("unsafe") << u"unsafe"_qs;
+    }
+    void checkStatusForEachFault() {
+        QFETCH(QString, kind);
+        QTemporaryDir here;
+        const QString lib = here.filePath(u"库.xxk"_qs);
+        TCodeList records;
+        records.AddOb(record("甲", TDocType::DtDoc, 1));
+        if (kind == u"shared"_qs)
+            records.AddOb(record("甲", TDocType::DtDoc, 1));
+        if (kind == u"unsafe"_qs)
+            records.AddOb(record("../乙", TDocType::DtDoc, 2));
+        QVERIFY(SaveToFile(records, lib, 10000, false));
+        if (kind != u"missing"_qs)
+            writeFile(here.filePath(u"库/甲_1.doc"_qs), "doc");
+        if (kind == u"unregistered"_qs)
+            writeFile(here.filePath(u"库/丙_9.doc"_qs), "stray");
+        const Run r = cli({u"check"_qs, lib});
+        QCOMPARE(r.code, 1);
+        const QJsonObject counts = QJsonDocument::fromJson(r.out).object()[u"counts"_qs].toObject();
+        for (const QString& k : {u"missing"_qs, u"unregistered"_qs, u"shared"_qs, u"unsafe"_qs})
+            QCOMPARE(counts[k].toInt(), k == kind ? 1 : 0);
     }
 
     void failuresSayWhyInOneLine_data() {
