@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <time.h>
 
 namespace {
 
@@ -95,6 +96,13 @@ bool writeDocx(const QString& path, const QString& text) {
     return zip_close(z) == 0;
 }
 
+// This process's processor time: the machine may be busy with others.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -135,15 +143,18 @@ int main(int argc, char** argv) {
     const double extractSeconds = since(t0);
 
     t0 = Clock::now();
+    const double cpu0 = cpuSeconds();
     auto index = SearchIndex::openForWriting(folder.filePath(u"bench.index"_qs));
     TextExtractor extractor;
     const auto built = index->refresh(folder.path(), files, extractor);
     const double indexSeconds = since(t0);
+    const double indexCpu = cpuSeconds() - cpu0;
     if (!built.error.isEmpty() || built.extracted != documents) {
         std::fprintf(stderr, "indexing failed: %s\n", qPrintable(built.error));
         return 1;
     }
-    std::printf("extract %.2f s, index %.2f s\n", extractSeconds, indexSeconds);
+    std::printf("extract %.2f s, index %.2f s (of which %.2f s processor time here)\n",
+                extractSeconds, indexSeconds, indexCpu);
 
     // 100 queries: 25 of each sort, drawn from the vocabulary as users would ask.
     std::vector<QStringList> queries; // the words; a phrase is its words with a space

@@ -3,6 +3,7 @@
 
 #include "SearchIndex.h"
 
+#include "SearchTerms.h"
 #include "TextExtractor.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 #include <sys/stat.h>
 
@@ -21,6 +23,8 @@ enum Slot : Xapian::valueno {
     SlotSignature = 1, // "<size>:<modification time in ns>" of the file when it was read
     SlotWhy = 2,       // why the file gave no text; empty when it did
     SlotId = 3,        // the record's identifier, as text
+    SlotText = 4,      // the text the file gave, in UTF-8: kept as it is (the document's data
+                       // would be compressed), so that passages are quick to make
 };
 
 std::string utf8(const QString& s) {
@@ -66,9 +70,12 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
                   const std::atomic<bool>* stop, const std::function<void(int, int)>& progress,
                   SearchIndex::RefreshResult& result);
 
-constexpr unsigned kParserFlags = Xapian::QueryParser::FLAG_PHRASE |
-                                  Xapian::QueryParser::FLAG_LOVEHATE |
-                                  Xapian::QueryParser::FLAG_CJK_NGRAM;
+// The terms of an index of another making (an earlier version's) do not answer this one's
+// queries: such an index is made anew.
+const std::string kFormat = "2";
+
+// Documents indexed between two commits at most.
+constexpr int kCommitEvery = 64;
 
 } // namespace
 
@@ -109,6 +116,16 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
             auto impl = std::make_unique<Impl>();
             impl->writable = std::make_unique<Xapian::WritableDatabase>(
                 name, Xapian::DB_CREATE_OR_OPEN | Xapian::DB_NO_SYNC);
+            Xapian::WritableDatabase& db = *impl->writable;
+            if (db.get_metadata("format") != kFormat) {
+                if (db.get_doccount() > 0) {
+                    db.close();
+                    impl->writable = std::make_unique<Xapian::WritableDatabase>(
+                        name, Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC);
+                }
+                impl->writable->set_metadata("format", kFormat);
+                impl->writable->commit();
+            }
             return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
         } catch (const Xapian::DatabaseLockError& e) {
             if (why)
@@ -129,6 +146,11 @@ std::unique_ptr<SearchIndex> SearchIndex::openForReading(const QString& path, QS
         auto impl = std::make_unique<Impl>();
         impl->readable =
             std::make_unique<Xapian::Database>(std::string(QFile::encodeName(path).constData()));
+        if (impl->readable->get_metadata("format") != kFormat) {
+            if (why)
+                *why = u"made by another version"_qs;
+            return nullptr;
+        }
         return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
     } catch (const Xapian::Error& e) {
         if (why)
@@ -214,15 +236,15 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         db.commit();
     }
 
-    Xapian::TermGenerator terms;
-    terms.set_flags(Xapian::TermGenerator::FLAG_CJK_NGRAM);
     QElapsedTimer sinceCommit;
     sinceCommit.start();
-    int done = 0;
+    int done = 0, sinceLast = 0;
     const int total = static_cast<int>(work.size());
     if (progress)
         progress(0, total);
-    for (const Work& w : work) {
+    SearchTerms::TermCounts terms;
+    for (size_t i = 0; i < work.size(); ++i) {
+        const Work& w = work[i];
         if (stop && stop->load()) {
             result.stopped = true;
             break;
@@ -232,6 +254,9 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             result.stopped = true;
             break;
         }
+        // The helper reads the next document while this one is indexed.
+        if (i + 1 < work.size())
+            extractor.prefetch(dir.filePath(work[i + 1].file->fileName));
         // A file edited while it was read is read again at the next refresh.
         const std::string signature = signatureOf(dir.filePath(w.file->fileName));
         Xapian::Document doc;
@@ -240,10 +265,11 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         doc.add_value(SlotFile, utf8(w.file->fileName));
         doc.add_value(SlotSignature, signature == w.signature ? signature : std::string());
         if (got.readable) {
-            const std::string text = utf8(got.text);
-            terms.set_document(doc);
-            terms.index_text(text);
-            doc.set_data(text);
+            terms.clear();
+            SearchTerms::AddTermsOf(got.text, terms);
+            for (const auto& [term, count] : terms)
+                doc.add_term(term, count);
+            doc.add_value(SlotText, utf8(got.text));
         } else {
             doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
             ++result.unreadable;
@@ -251,9 +277,12 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         db.replace_document(idTerm(w.file->id), doc);
         ++result.extracted;
         ++done;
-        if (sinceCommit.elapsed() > 2000) {
+        // Committed in batches: searches see the documents read so far within a few
+        // seconds, and the index's changes held in memory stay small.
+        if (++sinceLast >= kCommitEvery || sinceCommit.elapsed() > 2000) {
             db.commit();
             sinceCommit.restart();
+            sinceLast = 0;
         }
         if (progress)
             progress(done, total);
@@ -266,34 +295,48 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 } // namespace
 
 std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) const {
-    std::vector<SearchHit> hits;
-    if (query.trimmed().isEmpty() || limit <= 0)
-        return hits;
+    const SearchTerms::Query q = SearchTerms::ParseQuery(query);
+    if (q.empty() || limit <= 0)
+        return {};
+    std::vector<std::string> terms;
+    for (const SearchTerms::Clause& clause : q.clauses)
+        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
+    const bool check = q.needsCheck();
     try {
         return d->read([&](const Xapian::Database& db) {
             std::vector<SearchHit> found;
-            Xapian::QueryParser parser;
-            parser.set_database(db);
-            parser.set_default_op(Xapian::Query::OP_AND);
-            const Xapian::Query q = parser.parse_query(utf8(query), kParserFlags);
             Xapian::Enquire enquire(db);
-            enquire.set_query(q);
-            const Xapian::MSet mset = enquire.get_mset(0, static_cast<Xapian::doccount>(limit));
-            for (auto it = mset.begin(); it != mset.end(); ++it) {
-                const Xapian::Document doc = it.get_document();
-                SearchHit hit;
-                hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
-                hit.fileName = fromUtf8(doc.get_value(SlotFile));
-                hit.weight = it.get_weight();
-                hit.snippet =
-                    fromUtf8(mset.snippet(doc.get_data(), 160, Xapian::Stem(),
-                                          Xapian::MSet::SNIPPET_CJK_NGRAM, "<b>", "</b>", "…"));
-                found.push_back(std::move(hit));
+            enquire.set_query(Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end()));
+            // Without a check every match counts; with one, candidates are taken best first
+            // until enough of them hold the phrases.
+            const Xapian::doccount page = check ? 200 : Xapian::doccount(limit);
+            for (Xapian::doccount first = 0; int(found.size()) < limit; first += page) {
+                const Xapian::MSet mset = enquire.get_mset(first, page);
+                for (auto it = mset.begin(); it != mset.end() && int(found.size()) < limit; ++it) {
+                    const Xapian::Document doc = it.get_document();
+                    const QString text = fromUtf8(doc.get_value(SlotText));
+                    if (check) {
+                        const QString normalized = SearchTerms::Normalized(text);
+                        if (!std::all_of(q.clauses.begin(), q.clauses.end(),
+                                         [&](const SearchTerms::Clause& c) {
+                                             return SearchTerms::Holds(normalized, c.phrase);
+                                         }))
+                            continue;
+                    }
+                    SearchHit hit;
+                    hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
+                    hit.fileName = fromUtf8(doc.get_value(SlotFile));
+                    hit.weight = it.get_weight();
+                    hit.snippet = SearchTerms::Passage(text, q.marks);
+                    found.push_back(std::move(hit));
+                }
+                if (mset.size() < page)
+                    break;
             }
             return found;
         });
     } catch (const Xapian::Error&) {
-        return hits;
+        return {};
     }
 }
 
@@ -315,7 +358,7 @@ bool SearchIndex::text(qint32 id, QString* text, QString* why) const {
                 return false;
             }
             if (text)
-                *text = fromUtf8(doc.get_data());
+                *text = fromUtf8(doc.get_value(SlotText));
             return true;
         });
     } catch (const Xapian::Error&) {

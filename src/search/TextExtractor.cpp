@@ -38,6 +38,7 @@ bool TextExtractor::startHelper() {
 }
 
 void TextExtractor::stopHelper() {
+    asked_.clear();
     if (!process_)
         return;
     if (process_->state() != QProcess::NotRunning) {
@@ -47,14 +48,30 @@ void TextExtractor::stopHelper() {
     process_.reset();
 }
 
-TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out) {
+bool TextExtractor::send(const QString& path) {
     if (!process_ || process_->state() != QProcess::Running) {
         if (!startHelper())
-            return Attempt::Died;
+            return false;
     }
     const QByteArray name = path.toUtf8();
     process_->write(QByteArray::number(name.size()) + '\n' + name);
-    const QDeadlineTimer deadline(qint64(limits_.wallSeconds) * 1000);
+    asked_ = path;
+    deadline_ = QDeadlineTimer(qint64(limits_.wallSeconds) * 1000);
+    return true;
+}
+
+void TextExtractor::prefetch(const QString& path) {
+    if (asked_.isEmpty() && process_ && process_->state() == QProcess::Running)
+        send(path);
+}
+
+TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out) {
+    if (!asked_.isEmpty() && asked_ != path)
+        stopHelper(); // given another file: its answer is not wanted
+    if (asked_.isEmpty() && !send(path))
+        return Attempt::Died;
+    asked_.clear();
+    const QDeadlineTimer deadline = deadline_;
     auto stopped = [this] { return stop_ && stop_->load(); };
     auto waitFor = [&](auto ready) {
         while (!ready()) {

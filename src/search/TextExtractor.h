@@ -6,6 +6,7 @@
 // that ends the helper twice is unreadable.
 //
 // Blocking: used from one thread (the indexing worker, or the command line).
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <atomic>
@@ -35,6 +36,9 @@ public:
     TextExtractor& operator=(const TextExtractor&) = delete;
 
     Extraction extract(const QString& path);
+    // Hands path to the helper now, so that it reads it while the caller works on the last
+    // text; the next extract is of path. The time limit counts from here.
+    void prefetch(const QString& path);
     // While *stop is true, extract gives up at once (why "stopped"), ending the helper.
     void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
 
@@ -49,10 +53,13 @@ private:
     bool startHelper();
     void stopHelper();
     Attempt once(const QString& path, Extraction* out);
+    bool send(const QString& path);
 
     QString helper_;
     ExtractLimits limits_;
     std::unique_ptr<QProcess> process_;
     int starts_ = 0;
+    QString asked_; // the path the helper was given and has not answered yet
+    QDeadlineTimer deadline_;
     const std::atomic<bool>* stop_ = nullptr;
 };

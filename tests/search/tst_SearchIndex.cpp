@@ -1,5 +1,8 @@
 // The library's index: the table of queries over the kept documents, and the index kept in
 // step with the files (new, renamed, removed, edited, unreadable until changed, stopped).
+// <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
+#include <xapian.h>
+
 #include "SearchIndex.h"
 #include "SearchTestData.h"
 #include "TextExtractor.h"
@@ -92,12 +95,94 @@ private slots:
         const auto hits = kept_->search(u"人民 公园"_qs, 10);
         QVERIFY(!hits.empty());
         QCOMPARE(hits.front().fileName, u"sample.odt"_qs);
-        QVERIFY2(hits.front().snippet.contains(u"<b>公园</b>") ||
-                     hits.front().snippet.contains(u"<b>公</b><b>园</b>"),
-                 qPrintable(hits.front().snippet));
+        QVERIFY2(hits.front().snippet.contains(u"<b>公园</b>"), qPrintable(hits.front().snippet));
+        QVERIFY2(!hits.front().snippet.contains(u"<b>公</b>"), qPrintable(hits.front().snippet));
         QString text;
         QVERIFY(kept_->text(hits.front().id, &text));
         QVERIFY(text.contains(u"Quarterly meeting notes"));
+    }
+
+    // A run of three characters or more, and a phrase of three words or more, is asked for by
+    // its pairs and then checked against the text: a document with every pair, but not in a
+    // row, is not found.
+    void checkedAgainstText_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("run in a row") << u"人民共和"_qs << QStringList{u"a_1.txt"_qs};
+        QTest::newRow("run with a word") << u"人民共和 budget"_qs << QStringList{u"a_1.txt"_qs};
+        QTest::newRow("pair of words across a comma")
+            << u"\"report growth\""_qs << QStringList{u"a_1.txt"_qs, u"b_2.txt"_qs};
+        QTest::newRow("three words in a row")
+            << u"\"Annual Report Growth\""_qs << QStringList{u"b_2.txt"_qs};
+        QTest::newRow("two words parted by Chinese") << u"\"budget report\""_qs << QStringList{};
+    }
+    void checkedAgainstText() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "人民共和 budget人民 report, growth");
+        writeText(folder.filePath(u"b_2.txt"_qs), "人民，民共，共和 annual report growth");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
+        QCOMPARE(found(*index, query), expected);
+    }
+
+    // An index made by another version (other terms) is made anew, not searched.
+    void otherVersionIsMadeAnew() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "苹果 apple");
+        const QString path = folder.filePath(u"lib.index"_qs);
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}};
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        {
+            auto index = SearchIndex::openForWriting(path);
+            QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        }
+        {
+            Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
+            db.set_metadata("format", "1");
+            db.commit();
+        }
+        QVERIFY(!SearchIndex::openForReading(path));
+        auto index = SearchIndex::openForWriting(path);
+        QVERIFY(index);
+        QCOMPARE(index->size(), 0);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
+    }
+
+    // The helper is handed the next file while a text is indexed; when it dies on that file,
+    // the file it died on is the one tried again and recorded unreadable, not its neighbours.
+    void deathOnTheNextFile() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        std::vector<IndexedFile> files;
+        for (const char* name : {"a_1.txt", "bad_2.txt", "c_3.txt", "d_4.txt"}) {
+            writeText(folder.filePath(QString::fromLatin1(name)), "text");
+            files.push_back(IndexedFile{int(files.size()) + 1, QString::fromLatin1(name)});
+        }
+        // Reads each name exactly (the next request may already wait behind it).
+        TextExtractor fake(writeFakeHelper(folder, u"fake.sh"_qs,
+                                           "name=$(dd bs=1 count=$n 2>/dev/null)\n"
+                                           "  case \"$name\" in *bad*) exit 1;; esac\n"
+                                           "  printf 'OK 5\\nhello'"));
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        const auto result = index->refresh(folder.path(), files, fake);
+        QCOMPARE(result.extracted, 4);
+        QCOMPARE(result.unreadable, 1);
+        QCOMPARE(fake.starts(), 3);
+        QString why;
+        QVERIFY(!index->text(2, nullptr, &why));
+        QCOMPARE(why, u"crashed"_qs);
+        for (qint32 id : {1, 3, 4}) {
+            QString text;
+            QVERIFY(index->text(id, &text));
+            QCOMPARE(text, u"hello"_qs);
+        }
     }
 
     // New, renamed, removed and edited files each change what a search finds.
