@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DocFiles.h"
 #include "FileUtils.h"
+#include "SnapshotFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,14 +11,7 @@
 #include <QHash>
 #include <QSet>
 
-#include <filesystem>
 #include <system_error>
-
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace backup {
 
@@ -25,69 +19,6 @@ namespace {
 
 std::atomic<bool> g_hardLinks{true};
 std::function<void()> g_copyHook;
-
-// Paths as the system takes them, made once per folder and per name: a snapshot looks at
-// and links many thousands of files on the window's thread.
-#ifdef Q_OS_UNIX
-using NativePath = QByteArray;
-NativePath native(const QString& path) {
-    return QFile::encodeName(path);
-}
-#else
-using NativePath = std::filesystem::path;
-NativePath native(const QString& path) {
-    return std::filesystem::path(path.toStdWString());
-}
-#endif
-
-NativePath join(const NativePath& folder, const NativePath& name) {
-#ifdef Q_OS_UNIX
-    return folder + name;
-#else
-    return folder / name;
-#endif
-}
-
-// A plain file's size and modification time, in one look, as the file system keeps them.
-struct Stamp {
-    bool file = false;
-    qint64 size = 0;
-    qint64 time = 0;
-};
-
-Stamp stampOf(const NativePath& path) {
-    Stamp s;
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-        s.file = true;
-        s.size = qint64(st.st_size);
-        s.time = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    }
-#else
-    std::error_code e;
-    if (std::filesystem::is_regular_file(path, e)) {
-        s.size = qint64(std::filesystem::file_size(path, e));
-        if (!e)
-            s.time = qint64(std::filesystem::last_write_time(path, e).time_since_epoch().count());
-        s.file = !e;
-    }
-#endif
-    return s;
-}
-
-// Links target to source; the error, if any.
-std::error_code link(const NativePath& source, const NativePath& target) {
-#ifdef Q_OS_UNIX
-    if (::link(source.constData(), target.constData()) == 0)
-        return {};
-    return std::error_code(errno, std::generic_category());
-#else
-    std::error_code e;
-    std::filesystem::create_hard_link(source, target, e);
-    return e;
-#endif
-}
 
 // Errors that say this file system, or this pair of folders, takes no hard links at all.
 bool linksUnavailable(const std::error_code& e) {
@@ -114,44 +45,73 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
     s.liveFolder = libraryDocFolder(library);
     s.manifest.time = time;
     s.keep = keep;
-    const NativePath docs = native(documentFolderIn(working, library));
-    const NativePath live = native(s.liveFolder);
+    const SnapshotFolder docs(documentFolderIn(working, library));
+    const SnapshotFolder live(s.liveFolder);
 
-    Generation previous;
+    // A working folder taken from the spare holds the documents of an older backup, each as
+    // its list says: what still has that size and time in the library stays.
+    QHash<QString, DocumentStamp> inFolder;
+    Manifest recycled;
+    const bool recycledFolder = readList(working, &recycled);
+    if (recycledFolder)
+        for (const DocumentStamp& d : recycled.documents)
+            if (!d.missing())
+                inFolder.insert(d.fileName, d);
+
+    // The newest complete backup, read only when a document is not in the folder already.
+    bool previousRead = false;
     QHash<QString, DocumentStamp> before;
-    if (newestGeneration(library, &previous))
+    SnapshotFolder earlier;
+    const auto readPrevious = [&] {
+        previousRead = true;
+        Generation previous;
+        if (!newestGeneration(library, &previous))
+            return;
         for (const DocumentStamp& d : previous.manifest.documents)
             if (!d.missing())
                 before.insert(d.fileName, d);
-    const NativePath earlier = native(previous.documentFolder);
+        earlier.open(previous.documentFolder);
+    };
 
     bool links = g_hardLinks;
-    QSet<QString> seen;
+    QSet<SnapshotFolder::Name> seen;
     for (const DocKey& key : DocumentsOf(records)) {
         DocumentStamp d;
         d.fileName = DocumentFileName(key);
-        if (seen.contains(d.fileName))
+        const SnapshotFolder::Name name = SnapshotFolder::nameOf(d.fileName);
+        if (seen.contains(name))
             continue; // two records of a damaged library naming one file
-        seen.insert(d.fileName);
-        const NativePath name = native(d.fileName);
-        const NativePath entry = join(docs, name);
-        const Stamp stamp = stampOf(join(live, name));
+        seen.insert(name);
+        const Stamp stamp = live.stamp(name);
         const int index = int(s.manifest.documents.size());
         if (stamp.file) {
             d.size = stamp.size;
             d.time = stamp.time;
         }
         s.manifest.documents.append(d);
+        const auto there = inFolder.constFind(d.fileName);
+        if (there != inFolder.cend()) {
+            if (stamp.file && there->size == d.size && there->time == d.time) {
+                const Stamp kept = docs.stamp(name);
+                if (kept.file && kept.size == d.size) {
+                    ++s.shared;
+                    continue;
+                }
+            }
+            docs.remove(name); // an older state of the document
+        }
         if (!stamp.file)
             continue; // the library has no file for it: the list says so
+        if (!previousRead)
+            readPrevious();
         if (links) {
             const auto old = before.constFind(d.fileName);
             if (old != before.cend() && old->size == d.size && old->time == d.time &&
-                !link(join(earlier, name), entry)) {
+                !earlier.linkTo(name, docs)) {
                 ++s.shared;
                 continue;
             }
-            const std::error_code e = link(join(live, name), entry);
+            const std::error_code e = live.linkTo(name, docs);
             if (!e) {
                 s.copies.append({index, key, true});
                 continue;
@@ -161,6 +121,11 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
         }
         s.copies.append({index, key, false});
     }
+    // What else the spare held: documents these records no longer name, anything unlisted.
+    if (recycledFolder)
+        for (const SnapshotFolder::Name& name : docs.names())
+            if (!seen.contains(name))
+                docs.removeAll(name);
     return s;
 }
 
@@ -182,7 +147,7 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             // Looked up now: renamed or deleted since the records were written, it is found
             // under its new name or in the holding folder.
             source = live.locate(c.key);
-            const Stamp stamp = stampOf(native(source));
+            const Stamp stamp = SnapshotFolder::stampOf(source);
             d.size = stamp.size;
             d.time = stamp.time;
             if (!stamp.file)

@@ -5,6 +5,8 @@
 // Right after the records are written into the backup's working folder, on the window's
 // thread and so before any further command can rename, delete or replace a document, every
 // document the records name gets its entry in the backup's document folder:
+//   - in a working folder taken from the spare, a document whose file has the size and time
+//     the spare's list gives it stays as it is; the spare's other entries go;
 //   - a document whose file has the size and time it had in the newest complete backup is
 //     linked (hard link) to that backup's copy: generations share what did not change;
 //   - any other document is linked to the library's own file, which keeps the file as it is
@@ -41,8 +43,8 @@ struct Snapshot {
     int keep = 1;   // complete backups to keep once this one is complete
 };
 
-// Takes the snapshot of records for the backup in working (see above). Cheap: one look and
-// one link per document.
+// Takes the snapshot of records for the backup in working (see above). Cheap: one or two
+// looks per document, and one link for each that changed.
 Snapshot takeSnapshot(const QString& library, const QString& working, const tcxlist& records,
                       const QDateTime& time, int keep);
 

@@ -26,6 +26,10 @@ const QString kWorking = QStringLiteral(".~part");
 // A pruned backup is renamed to this first, so that a kill during its removal leaves no
 // backup with half its files that still looks complete.
 const QString kGoing = QStringLiteral(".~old");
+// The newest backup that fell out of the kept ones is kept aside under this suffix, never
+// listed, and becomes the next backup's working folder: its documents that did not change
+// stay where they are instead of being linked or copied again.
+const QString kSpare = QStringLiteral(".~spare");
 const QString kManifestName = QStringLiteral("备份清单.txt");
 const QByteArray kManifestHead = "juanxia backup 1";
 // The list of a library of a million documents is some tens of megabytes.
@@ -34,8 +38,14 @@ constexpr qint64 kMaxManifest = qint64(256) << 20;
 // A document name may hold any character but '/'; in the list, control characters and '%'
 // are written as %XX so that one name is one line.
 QByteArray encodeName(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u == 0x7f || c == '%';
+        }))
+        return utf8;
     QByteArray out;
-    for (const char c : name.toUtf8()) {
+    for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '%')
             out += '%' + QByteArray::number(u, 16).rightJustified(2, '0');
@@ -46,29 +56,35 @@ QByteArray encodeName(const QString& name) {
 }
 
 QString decodeName(const QByteArray& line) {
+    if (!line.contains('%'))
+        return QString::fromUtf8(line);
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
 }
 
-// A backup folder of library: its stamp, and whether it is a working one (being written or
-// being removed).
+// A backup folder of library: its stamp, whether it is a working one (being written or
+// being removed), and whether it is the spare.
 struct Entry {
     QString name;
     QString stamp;
     bool working = false;
+    bool spare = false;
 };
 
 QList<Entry> entries(const QString& library) {
     const QRegularExpression pattern(
         QLatin1Char('^') + QRegularExpression::escape(library + QStringLiteral("bak.")) +
         QStringLiteral("(\\d{8}-\\d{6}(?:_\\d+)?)(") + QRegularExpression::escape(kWorking) +
-        QLatin1Char('|') + QRegularExpression::escape(kGoing) + QStringLiteral(")?$"));
+        QLatin1Char('|') + QRegularExpression::escape(kGoing) + QLatin1Char('|') +
+        QRegularExpression::escape(kSpare) + QStringLiteral(")?$"));
     QList<Entry> found;
     const QStringList names =
         QDir(folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = pattern.match(name);
-        if (m.hasMatch())
-            found.append({name, m.captured(1), m.capturedLength(2) > 0});
+        if (m.hasMatch()) {
+            const bool spare = m.captured(2) == kSpare;
+            found.append({name, m.captured(1), m.capturedLength(2) > 0 && !spare, spare});
+        }
     }
     // A later stamp first, and "_2" before the plain stamp it repeats.
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
@@ -122,6 +138,7 @@ qint64 bytesBelow(const QString& path) {
 
 bool parseManifest(const QByteArray& text, Manifest* m) {
     QList<QByteArray> lines = text.split('\n');
+    m->documents.reserve(lines.size());
     if (lines.size() < 4 || lines.first() != kManifestHead || !lines.last().isEmpty() ||
         lines[lines.size() - 2] != "end")
         return false;
@@ -203,12 +220,20 @@ bool digestOf(const QString& file, QByteArray* hash, qint64* size) {
     return true;
 }
 
-bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest) {
-    QFile f(QDir(generationFolder).filePath(kManifestName));
+bool readList(const QString& folder, Manifest* manifest) {
+    QFile f(QDir(folder).filePath(kManifestName));
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest)
         return false;
     Manifest m;
     if (!parseManifest(f.readAll(), &m))
+        return false;
+    *manifest = std::move(m);
+    return true;
+}
+
+bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest) {
+    Manifest m;
+    if (!readList(generationFolder, &m))
         return false;
     QByteArray hash;
     qint64 size = 0;
@@ -224,7 +249,7 @@ namespace {
 QList<Generation> complete(const QString& library, bool measure, int most) {
     QList<Generation> list;
     for (const Entry& e : entries(library)) {
-        if (e.working)
+        if (e.working || e.spare)
             continue;
         Generation g;
         g.folder = folder() + e.name + QLatin1Char('/');
@@ -259,11 +284,17 @@ QString startGeneration(const QString& library, const QDateTime& time) {
     const QString stamp = time.toString(kStampFormat);
     const QString base = folder() + library + QStringLiteral("bak.");
     QString name = stamp;
-    for (int n = 2; FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
-                    FileOrLinkExists(base + name + kGoing);
+    for (int n = 2;
+         FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
+         FileOrLinkExists(base + name + kGoing) || FileOrLinkExists(base + name + kSpare);
          ++n)
         name = stamp + QLatin1Char('_') + QString::number(n);
     const QString working = base + name + kWorking + QLatin1Char('/');
+    // The spare, when there is one, is taken as it is: from here on it is a working folder,
+    // removed whole should this backup not end.
+    for (const Entry& e : entries(library))
+        if (e.spare && QDir().rename(folder() + e.name, QDir::cleanPath(working)))
+            break;
     if (!QDir().mkpath(documentFolderIn(working, library)))
         return QString();
     return working;
@@ -308,9 +339,15 @@ void removeUnfinished(const QString& library) {
 }
 
 void prune(const QString& library, int keep) {
+    const QList<Entry> all = entries(library);
+    QStringList spares;
+    for (const Entry& e : all)
+        if (e.spare)
+            spares << e.name;
+    bool spareMade = false;
     int kept = 0;
-    for (const Entry& e : entries(library)) {
-        if (e.working)
+    for (const Entry& e : all) {
+        if (e.working || e.spare)
             continue;
         // Only complete backups count and go: a folder of that name without a list that
         // matches is no backup of ours.
@@ -318,8 +355,20 @@ void prune(const QString& library, int keep) {
             continue;
         if (++kept <= keep)
             continue;
+        // The newest one beyond the kept ones becomes the spare; older spares go.
+        if (!spareMade && QDir().rename(folder() + e.name, folder() + e.name + kSpare)) {
+            spareMade = true;
+            continue;
+        }
         const QString going = folder() + e.name + kGoing;
         if (QDir().rename(folder() + e.name, going))
+            removeTree(going);
+    }
+    if (!spareMade)
+        return;
+    for (const QString& spare : spares) {
+        const QString going = folder() + spare.chopped(kSpare.size()) + kGoing;
+        if (QDir().rename(folder() + spare, going))
             removeTree(going);
     }
 }

@@ -11,6 +11,11 @@
 // generations is removed, and only after a newer one is complete (renamed with ".~old"
 // appended first, then deleted). A ".~part" or ".~old" folder is a backup that did not end
 // (a kill, a full disk) or had begun to go; the next backup removes it.
+//
+// The newest backup beyond the kept ones is not removed but set aside as the spare (".~spare"
+// appended), never listed. The next backup takes the spare as its working folder, so that
+// the documents that did not change since the spare was made are neither linked nor copied
+// again: a backup of an unchanged library costs a look at each document.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -55,8 +60,9 @@ QList<Generation> generations(const QString& library, bool measure = true);
 // The newest complete backup of library; false when there is none.
 bool newestGeneration(const QString& library, Generation* newest);
 
-// A new, empty backup folder for a backup made at time, under its working name; empty when
-// it cannot be made.
+// The working folder for a backup made at time: the spare renamed, when there is one (its
+// old list and documents still in it), else a new, empty folder. Empty when it cannot be
+// made.
 QString startGeneration(const QString& library, const QDateTime& time);
 // The record file and the document folder of a backup folder (final or working).
 QString recordFileIn(const QString& generationFolder, const QString& library);
@@ -68,12 +74,16 @@ bool completeGeneration(const QString& workingFolder, const Manifest& manifest, 
 
 // Removes what backups of library that did not end left behind (".~part" and ".~old").
 void removeUnfinished(const QString& library);
-// Removes the complete backups of library beyond the newest keep.
+// Removes the complete backups of library beyond the newest keep, setting the newest of them
+// aside as the spare.
 void prune(const QString& library, int keep);
 
 // The list of a complete backup folder; false when it is missing or does not match the
 // record file beside it.
 bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest);
+// The list in a folder as it is written, without matching it against the record file (which,
+// in a working folder taken from the spare, is already the new one).
+bool readList(const QString& folder, Manifest* manifest);
 // The SHA-256 (hex) and size of a file; false when it cannot be read.
 bool digestOf(const QString& file, QByteArray* hash, qint64* size);
 

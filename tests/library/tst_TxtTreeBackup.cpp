@@ -182,7 +182,9 @@ private slots:
         clock.advance(600000);
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:20"));
-        QCOMPARE(backupEntries(), QStringList{kLib + u"bak.20240301-092000"_qs});
+        // The one beyond those kept is set aside as the spare, which the next backup takes.
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-091000.~spare"_qs,
+                                               kLib + u"bak.20240301-092000"_qs}));
         CHECK_PROMPTS(f);
     }
 
@@ -289,9 +291,10 @@ private slots:
         QCOMPARE(gens.size(), 3);
         QCOMPARE(gens[0].time().time(), QTime(9, 4));
         QCOMPARE(gens[2].time().time(), QTime(9, 2));
-        QCOMPARE(backupEntries(),
-                 (QStringList{kLib + u"bak.20240301-090200"_qs, kLib + u"bak.20240301-090300"_qs,
-                              kLib + u"bak.20240301-090400"_qs}));
+        QCOMPARE(
+            backupEntries(),
+            (QStringList{kLib + u"bak.20240301-090100.~spare"_qs, kLib + u"bak.20240301-090200"_qs,
+                         kLib + u"bak.20240301-090300"_qs, kLib + u"bak.20240301-090400"_qs}));
         const QString notes = f.docFile(QStringLiteral("纪要"), 1, TDocType::DtDoc);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(gens[i].documents(), 2);
@@ -309,12 +312,26 @@ private slots:
             QCOMPARE(LibraryFixture::content(g.documentFolder + u"纪要_1.doc"_qs),
                      QByteArray("纪要"));
 
-        // Back to one generation: the others go at the next backup.
+        // Back to one generation: the others go at the next backup, which is made in the spare
+        // of 09:01: its documents of then are replaced by today's (the notes edited in place,
+        // the table as at 09:04), and what it held besides goes.
+        const QString spare = backup::folder() + kLib + u"bak.20240301-090100.~spare/"_qs;
+        LibraryFixture::touch(spare + kLib + u"bak/旧_9.doc"_qs, "named by no record");
         writeSettings(u"1"_qs, 1);
         frm.ReadSettings();
         clock.advance(60000);
         settle(frm);
-        QCOMPARE(backup::generations(kLib).size(), 1);
+        QVERIFY(!QFileInfo::exists(spare));
+        const QList<backup::Generation> last = backup::generations(kLib);
+        QCOMPARE(last.size(), 1);
+        QCOMPARE(last[0].time().time(), QTime(9, 5));
+        QCOMPARE(filesIn(last[0].documentFolder), (QStringList{u"纪要_1.doc"_qs, u"表_2.xls"_qs}));
+        QCOMPARE(LibraryFixture::content(last[0].documentFolder + u"纪要_1.doc"_qs),
+                 QByteArray("edited in place"));
+        QCOMPARE(LibraryFixture::content(last[0].documentFolder + u"表_2.xls"_qs), "4");
+        QCOMPARE(problemsOf(last[0]), QString());
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090400.~spare"_qs,
+                                               kLib + u"bak.20240301-090500"_qs}));
         CHECK_PROMPTS(f);
     }
 
