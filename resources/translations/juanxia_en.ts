@@ -1166,6 +1166,14 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
 %1</translation>
     </message>
     <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
         <source>新建 Word 文档 (.docx)</source>
         <translation>New Word document (.docx)</translation>
     </message>
@@ -1956,6 +1964,54 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
 </translation>
     </message>
     <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>新增空文档</source>
+        <translation>New blank document</translation>
+    </message>
+    <message>
+        <source>拖动</source>
+        <translation>Drag</translation>
+    </message>
+    <message>
+        <source>从附属信息库拖入</source>
+        <translation>Drag from attached library</translation>
+    </message>
+    <message>
+        <source>拖入文件</source>
+        <translation>Drop files</translation>
+    </message>
+    <message>
+        <source>登记未登记文件</source>
+        <translation>Register unregistered files</translation>
+    </message>
+    <message>
+        <source>删除文件缺失的记录</source>
+        <translation>Remove records with missing files</translation>
+    </message>
+    <message>
+        <source>重新关联文档</source>
+        <translation>Relink document</translation>
+    </message>
+    <message>
+        <source>撤销 %1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>重做 %1</source>
+        <translation>Redo %1</translation>
+    </message>
+    <message>
         <source>已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，没有登记：
 %2</source>
         <translation>%1 files registered. The following files are of no kind a library keeps, or could not be renamed, and were not registered:
@@ -1988,6 +2044,57 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>该文档还没有建立索引</source>
         <translation>This document is not indexed yet</translation>
+    </message>
+</context>
+<context>
+    <name>UndoStack</name>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>修改名称</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>关联文档</source>
+        <translation>Relink document</translation>
+    </message>
+    <message>
+        <source>登记文档</source>
+        <translation>Register document</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation> “%1”</translation>
+    </message>
+    <message>
+        <source> (%1 个文档)</source>
+        <translation> (%1 documents)</translation>
+    </message>
+    <message>
+        <source>撤销记录与信息库对不上，已清除撤销记录，无法再撤销或重做。</source>
+        <translation>The undo history no longer matches the library; it was cleared and nothing more can be undone or redone.</translation>
+    </message>
+    <message>
+        <source>无法移动文件“%1”，撤销或重做没有进行。</source>
+        <translation>Cannot move the file “%1”; nothing was undone or redone.</translation>
+    </message>
+    <message>
+        <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
+        <translation type="vanished">This deletes the node; its documents go to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>文档名称太长，请使用较短的名称！</source>
+        <translation type="vanished">The document name is too long; please use a shorter name!</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,11 @@
 // The open library's records and its document files, kept in step (see DocFolder.h):
 // the saved state of the library is remembered from its load and from each save, so that
 // leaving it without saving gives back the files its library file names.
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TCodeList;
 
@@ -25,3 +28,9 @@ bool WriteOpenLibrary(bool showProgress = true);
 void LeftOpenLibraryUnsaved();
 // Moves a deleted document's file fileName of the open library to the holding folder.
 bool HoldDocumentFile(const QString& fileName);
+// The held files that must outlive a save because the undo history of the open library may
+// still give them back (their names in the holding folder); a save ends every other held
+// file. Set by the library window while it is open, cleared (nullptr) when it closes.
+void KeepHeldFiles(std::function<QSet<QString>()> kept);
+// Ends every held file of the open library, after its window closed and its history went.
+void EndHeldFiles();

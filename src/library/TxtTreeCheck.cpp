@@ -74,10 +74,12 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
         const QString stored = fromGbk(toGbk(name));
         if (id < 1 || ids.contains(id) || stored != name) {
             id = frm.AllocDocumentId(stored, *kind);
-            if (!QFile::rename(info.filePath(), frm.DocumentPath(stored, id, *kind))) {
+            const QString renamed = frm.DocumentPath(stored, id, *kind);
+            if (!QFile::rename(info.filePath(), renamed)) {
                 out.left << file;
                 continue;
             }
+            frm.Undo().FileRenamed(file, QFileInfo(renamed).fileName());
         }
         ids.insert(id);
         if (id >= records.GetMaxId())
@@ -94,11 +96,20 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
 } // namespace
 
 void TTxtFrm::AdoptUnregistered(const QStringList& files) {
-    Adopted adopted = adoptFiles(*this, files);
-    const int added = adopted.folder->ChildList->Count();
+    Adopted adopted;
+    int added = 0;
+    {
+        UndoStack::Scope step(Undo(), UndoVerb("CheckAdopt"));
+        adopted = adoptFiles(*this, files);
+        added = adopted.folder->ChildList->Count();
+        if (added > 0) {
+            MTV->Clear(); // the nodes point into the list that grows below
+            const TCxOb* folderOb = adopted.folder.get();
+            app().CurCodeList->AddOb(std::move(adopted.folder));
+            Undo().ArrivedAtTop(folderOb, UndoStack::Files::Stay);
+        }
+    }
     if (added > 0) {
-        MTV->Clear(); // the nodes point into the list that grows below
-        app().CurCodeList->AddOb(std::move(adopted.folder));
         BuildTree(MTV, app().CurCodeList.get(), LibraryName());
         TMyTreeNode* root = MTV->ItemAt(0);
         TMyTreeNode* node = root->Item(root->Count() - 1);
@@ -176,14 +187,12 @@ void TTxtFrm::N_CheckLibClick() {
                     .arg(n),
                 caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
             return;
-        MTV->Clear(); // the nodes point at the records deleted below
-        for (const CheckedDocument& doc : report.missing) {
-            for (int i = 0; i < doc.parent->Count(); ++i)
-                if (doc.parent->at(i) == doc.record) {
-                    doc.parent->DeleteOb(i);
-                    break;
-                }
-        }
+        UndoStack::Scope step(Undo(), UndoVerb("CheckRemoveMissing"));
+        MTV->Clear(); // the nodes point at the records taken out below
+        std::vector<std::pair<tcxlist*, const TCxOb*>> gone;
+        for (const CheckedDocument& doc : report.missing)
+            gone.emplace_back(doc.parent, doc.record);
+        Undo().RemoveRecords(gone);
         rebuild();
         recheck();
     });
@@ -212,6 +221,8 @@ void TTxtFrm::N_CheckLibClick() {
                         MsgIcon::Error);
             return;
         }
+        UndoStack::Scope step(Undo(), UndoVerb("CheckRelink"));
+        Undo().FileAdded(doc.fileName);
         recheck();
     });
 

@@ -20,6 +20,7 @@ struct Placement {
     TCxOb* before = nullptr;
     TCodeOb* folder = nullptr; // the target folder, when its child list is still to be made
     TMyTreeNode* folderNode = nullptr;
+    TMyTreeNode* owner = nullptr; // the node showing the list (or folder) the record goes into
     int depth = 0; // how deep the list the record goes into lies (the top-level list is 1)
     bool valid() const { return list || folder; }
 };

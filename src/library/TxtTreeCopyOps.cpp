@@ -30,13 +30,15 @@ Placement placeAt(TMyTreeNode* target) {
     if (!target)
         return place;
     place.depth = target->Level() + 1;
+    place.owner = target;
     if (target->Level() == 0) {
         place.list = target->ChildList;
         return place;
     }
     TCodeOb* ob = recordOf(target);
     if (isDocument(ob)) {
-        const TMyTreeNode* parent = target->Parent();
+        TMyTreeNode* parent = target->Parent();
+        place.owner = parent;
         place.list = parent ? parent->ChildList : nullptr;
         place.before = target->CodeOb;
         place.depth = target->Level();
@@ -273,7 +275,9 @@ void TTxtFrm::N_PasteClick() {
     } else if (ob && !CopyPastedFiles(ob->ChildList.get())) {
         return;
     }
-    ShowArrived(put(place, std::move(copy)));
+    TCxOb* pasted = put(place, std::move(copy));
+    Undo().ArrivedIn(place.owner, pasted, !place.list);
+    ShowArrived(pasted);
 }
 
 bool TTxtFrm::CopyPastedFiles(tcxlist* list) {

@@ -46,6 +46,7 @@ Place appendPlace(TMyTreeNode* selected) {
 TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, TDocType kind,
                          qint32 id, int selectedImage) {
     TMyTreeNode* parent = place.parent;
+    const bool madeList = !parent->ChildList;
     if (!parent->ChildList) {
         TCodeOb* folder = recordOf(parent);
         folder->ChildList = std::make_unique<tcxlist>();
@@ -69,6 +70,7 @@ TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, 
     node->ChildList = nullptr;
     node->SetImages(imageOf(kind), selectedImage);
     app().CurCodeList->IncMaxId();
+    frm.Undo().Arrived(node, madeList);
     return node;
 }
 

@@ -108,8 +108,10 @@ void TTxtFrm::setUpDragAndDrop() {
         return app().FsCodeList ? dragData(node, app().AppPath + app().FsDocPath) : nullptr;
     });
     connect(MTV, &TMyTreeView::FilesDropped, this, [this](const QList<QUrl>& urls, QPoint pos) {
-        if (app().CurCodeList)
-            MTVFilesDrop(urls, pos);
+        if (!app().CurCodeList)
+            return;
+        UndoStack::Scope step(Undo(), UndoVerb("FilesDropped"));
+        MTVFilesDrop(urls, pos);
     });
 }
 
@@ -159,7 +161,9 @@ void TTxtFrm::dropFromAttached(QPoint pos) {
     } else if (!CopyAttachedFiles(ob->ChildList.get())) {
         return;
     }
-    ShowArrived(put(place, std::move(copy)));
+    TCxOb* dropped = put(place, std::move(copy));
+    Undo().ArrivedIn(place.owner, dropped, !place.list);
+    ShowArrived(dropped);
 }
 
 void TTxtFrm::moveWithinTree(QPoint pos) {
@@ -195,7 +199,8 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
     // Onto a document the node always moves, to stand before it. Onto a folder or the root
     // it moves unless the settings keep the original; the copy then gets identifiers and
     // files of its own, as a paste does.
-    if (isDocument(recordOf(target)) || app().IsDelOrgNode == 1) {
+    const bool moves = isDocument(recordOf(target)) || app().IsDelOrgNode == 1;
+    if (moves) {
         RemoveNode(source, 1);
     } else if (auto* ob = dynamic_cast<TCodeOb*>(copy.get())) {
         const QString folder = libraryDocFolder(LibraryName());
@@ -203,18 +208,15 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
                            : !renewDocuments(*this, ob->ChildList.get(), folder))
             return;
     }
-    ShowArrived(put(place, std::move(copy)));
+    TCxOb* moved = put(place, std::move(copy));
+    Undo().ArrivedIn(place.owner, moved, !place.list,
+                     moves ? UndoStack::Files::Stay : UndoStack::Files::Travel);
+    ShowArrived(moved);
 }
 
 void TTxtFrm::RemoveNode(TMyTreeNode* node, int flag) {
     if (!node || flag != 1)
         return;
-    TMyTreeNode* parent = node->Parent();
-    tcxlist* list = parent ? parent->ChildList : nullptr;
-    TCxOb* record = node->CodeOb;
-    const int index = node->Index();
-    // The node goes first: it points into the record released below.
-    node->Delete();
-    if (list && index < list->Count() && list->at(index) == record)
-        list->DeleteOb(index);
+    // The record goes into the undo history; its documents' files stay where they are.
+    Undo().Remove(node, UndoStack::Files::Stay);
 }

@@ -227,7 +227,9 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
     TCxOb* first = nullptr;
     for (const QFileInfo& info : dropped)
         if (std::unique_ptr<TCodeOb> record = import.import(info, true)) {
+            const bool madeList = !place.list && !first;
             TCxOb* placed = put(place, std::move(record));
+            Undo().ArrivedIn(place.owner, placed, madeList);
             if (!first)
                 first = placed;
         }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <optional>
 
 namespace {
 
@@ -31,13 +32,19 @@ QAction* addItem(TTxtFrm* frm, QMenu* menu, const char* name, const QString& cap
     action->setObjectName(QLatin1String(name));
     menu->addAction(action);
     const bool endsFind = changesTree(name);
-    QObject::connect(action, &QAction::triggered, frm, [frm, handler, needsRecords, endsFind] {
-        if (needsRecords && !app().CurCodeList)
-            return;
-        if (endsFind)
-            frm->ClearFind(false);
-        (frm->*handler)();
-    });
+    const QString verb = TTxtFrm::UndoVerb(name);
+    QObject::connect(action, &QAction::triggered, frm,
+                     [frm, handler, needsRecords, endsFind, verb] {
+                         if (needsRecords && !app().CurCodeList)
+                             return;
+                         if (endsFind)
+                             frm->ClearFind(false);
+                         // What the command changes is one step of the undo history.
+                         std::optional<UndoStack::Scope> step;
+                         if (!verb.isEmpty())
+                             step.emplace(frm->Undo(), verb);
+                         (frm->*handler)();
+                     });
     return action;
 }
 
@@ -53,6 +60,10 @@ QMenu* addSubmenu(TTxtFrm* frm, QMenu* menu, const char* name, const QString& ca
 void TTxtFrm::createMenus() {
     PmTxt = new QMenu(this);
     PmTxt->setObjectName(QStringLiteral("PmTxt"));
+    // Their keys belong to the main frame's items; UpdateUndoItems shows them here.
+    N_Undo = addItem(this, PmTxt, "N_Undo", tr("撤销"), &TTxtFrm::N_UndoClick);
+    N_Redo = addItem(this, PmTxt, "N_Redo", tr("重做"), &TTxtFrm::N_RedoClick);
+    PmTxt->addSeparator();
     N_AddNode = addItem(this, PmTxt, "N_AddNode", tr("新建文件夹"), &TTxtFrm::N_AddNodeClick);
     N_InsertNode =
         addItem(this, PmTxt, "N_InsertNode", tr("插入文件夹"), &TTxtFrm::N_InsertNodeClick);

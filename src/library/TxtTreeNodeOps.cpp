@@ -56,20 +56,6 @@ void bindFolderNode(TMyTreeNode* node, TCodeOb* ob) {
     node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
 }
 
-// Takes a deleted document's file out of the document folder. It is held until the library
-// is saved, so that leaving without saving can give it back. A file that is already gone
-// counts as taken.
-bool removeDocumentFile(const QString& name, qint32 id, TDocType kind) {
-    if (!isSafeDocumentName(name))
-        return false;
-    return HoldDocumentFile(DocumentFileName({name, id, kind}));
-}
-
-void reportDeleteError() {
-    showMessage(QCoreApplication::translate("TTxtFrm", "删除文件出错！"), caption(),
-                MsgIcon::Error);
-}
-
 } // namespace
 
 void TTxtFrm::N_AddNodeClick() {
@@ -95,6 +81,7 @@ void TTxtFrm::N_AddNodeClick() {
     const std::optional<QString> name = askFolderName();
     if (!name)
         return;
+    const bool madeList = !node->ChildList;
     if (!node->ChildList) {
         ob->ChildList = std::make_unique<tcxlist>();
         node->ChildList = ob->ChildList.get();
@@ -104,6 +91,7 @@ void TTxtFrm::N_AddNodeClick() {
     node->ChildList->AddOb(std::move(folder));
     TMyTreeNode* child = MTV->AddChild(node, *name);
     bindFolderNode(child, added);
+    Undo().Arrived(child, madeList);
     node->SetExpanded(true);
     child->SetSelected(true);
 }
@@ -133,6 +121,7 @@ void TTxtFrm::N_InsertNodeClick() {
     list->InsertOb(node->Index(), std::move(folder));
     TMyTreeNode* sibling = MTV->Insert(node, *name);
     bindFolderNode(sibling, inserted);
+    Undo().Arrived(sibling, false);
     sibling->SetSelected(true);
 }
 
@@ -150,6 +139,7 @@ void TTxtFrm::N_EditNameClick() {
     if (!ob)
         return;
     const QString oldName = fromGbk(ob->Mc);
+    const QByteArray oldStored = ob->Mc;
     // Cancel gives back the current name, which changes nothing.
     const QString answer =
         prompter().inputText(tr("更名"), tr("新名称"), node->Text()).value_or(node->Text());
@@ -175,10 +165,12 @@ void TTxtFrm::N_EditNameClick() {
         ob->Mc = toGbk(newName);
         node->SetText(newName);
         MTVChange(node); // the location line names the renamed file
+        Undo().Renamed(node, oldStored, true);
         return;
     }
     ob->Mc = toGbk(answer);
     node->SetText(answer);
+    Undo().Renamed(node, oldStored, false);
 }
 
 void TTxtFrm::N_DleNodeClick() {
@@ -200,35 +192,15 @@ void TTxtFrm::DeleteSelectedNode() {
     if (!node || node->Level() == 0)
         return;
     // With the setting on, the files are not gone for good: they go to the desktop's trash
-    // when the library is saved.
+    // when the library window closes.
     const QString question =
         app().TrashOnDelete ? tr("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?")
                             : tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
     if (showMessage(question, caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
         return;
-    TCodeOb* ob = recordOf(node);
-    if (node->ID > 0 && ob) {
-        if (!removeDocumentFile(node->Text(), node->ID, ob->NodeStyle))
-            reportDeleteError();
-    } else {
-        DeleteSubtreeFiles(node);
-    }
-    // The record goes by the node's own link: a record of another class (only a damaged
-    // file holds one) must go with its node too, or nodes and records fall out of step.
-    const TCxOb* record = node->CodeOb;
-    tcxlist* list = parentList(node);
-    const int index = node->Index();
-    node->Delete();
-    if (list && index < list->Count() && list->at(index) == record)
-        list->DeleteOb(index);
-}
-
-void TTxtFrm::DeleteSubtreeFiles(TMyTreeNode* node) {
-    const TCodeOb* ob = recordOf(node);
-    if (isDocument(ob) && !removeDocumentFile(node->Text(), node->ID, ob->NodeStyle))
-        reportDeleteError();
-    for (int i = 0; i < node->Count(); ++i)
-        DeleteSubtreeFiles(node->Item(i));
+    // The record goes with its node into the undo history, and the documents' files into
+    // the holding folder, so that both can come back.
+    Undo().Remove(node, UndoStack::Files::Travel);
 }
 
 namespace {
@@ -249,15 +221,21 @@ bool moveRecord(TMyTreeNode* node, int step) {
 } // namespace
 
 void TTxtFrm::N_MoveUpClick() {
-    const TCxOb* moved = recordOf(MTV->Selected());
-    if (moveRecord(MTV->Selected(), -1))
+    TMyTreeNode* node = MTV->Selected();
+    const TCxOb* moved = recordOf(node);
+    if (moveRecord(node, -1)) {
+        Undo().Moved(node->Parent(), node->Index(), node->Index() - 1);
         RebuildTree(moved);
+    }
 }
 
 void TTxtFrm::N_MoveDownClick() {
-    const TCxOb* moved = recordOf(MTV->Selected());
-    if (moveRecord(MTV->Selected(), +1))
+    TMyTreeNode* node = MTV->Selected();
+    const TCxOb* moved = recordOf(node);
+    if (moveRecord(node, +1)) {
+        Undo().Moved(node->Parent(), node->Index(), node->Index() + 1);
         RebuildTree(moved);
+    }
 }
 
 void TTxtFrm::N_FullExpandClick() {

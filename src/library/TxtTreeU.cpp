@@ -45,7 +45,7 @@ void dropPlaceholder(std::unique_ptr<TCodeOb>& placeholder) {
 
 } // namespace
 
-TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
+TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent), undo_(std::make_unique<UndoStack>(*this)) {
     setObjectName(QStringLiteral("TxtFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(798, 498);
@@ -57,6 +57,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent) {
 }
 
 TTxtFrm::~TTxtFrm() {
+    KeepHeldFiles(nullptr);
     delete lblFound; // it may live in the main frame's status bar
     StopSearch();
     // The trees point into records that may already be gone; drop the nodes first.
@@ -155,8 +156,11 @@ void TTxtFrm::createControls() {
     connect(MTV, &TMyTreeView::DblClick, this, &TTxtFrm::MTVDblClick);
     connect(MTV, &TMyTreeView::DragOver, this, &TTxtFrm::MTVDragOver);
     connect(MTV, &TMyTreeView::DragDrop, this, [this](QWidget* source, QPoint pos) {
-        if (app().CurCodeList) // nothing to drop into while the load failed
+        if (app().CurCodeList) { // nothing to drop into while the load failed
+            UndoStack::Scope step(Undo(),
+                                  UndoVerb(source == TvMB ? "DropFromAttached" : "MoveWithinTree"));
             MTVDragDrop(source, pos);
+        }
         // The drop found its target among the rows shown; what it changed shows whole.
         ClearFind(false);
     });
@@ -188,6 +192,9 @@ void TTxtFrm::FormCreate() {
     ReadSettings();
     const QStringList unnamed = OpenedLibrary();
     StartSearch();
+    undo_->onChanged = [this] { UpdateUndoItems(); };
+    KeepHeldFiles([this] { return undo_->HeldFiles(); });
+    UpdateUndoItems();
     // Asked once the window shows, not from inside its making.
     if (!unnamed.isEmpty())
         QTimer::singleShot(0, this, [this, unnamed] { OfferUnsavedFiles(unnamed); });
@@ -227,8 +234,13 @@ bool TTxtFrm::FormClose() {
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
+    // The history ends with the window; the files only it still held go now.
+    undo_->Clear();
+    KeepHeldFiles(nullptr);
     if (app().CurCodeList && !app().SaveOnClose)
         LeftOpenLibraryUnsaved();
+    else if (app().CurCodeList)
+        EndHeldFiles();
     if (app().CurCodeList)
         LeftOpenLibrary();
     app().CurCodeList.reset();
@@ -274,26 +286,36 @@ void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
     for (int i = 0; i < count; ++i) {
         TCxOb* record = list->at(i);
         TMyTreeNode* node = parent->AddDetachedChild(fromGbk(record->Mc));
-        node->CodeOb = record;
         if (record == buildFocus_)
             builtFocus_ = node;
-        // A record of another class (only a damaged file holds one) shows as an empty
-        // folder, so that node and record positions still agree.
-        if (&record->classInfo() != &TCodeOb::staticClass()) {
-            node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
-            continue;
-        }
-        auto* ob = static_cast<TCodeOb*>(record);
-        if (txtops::isDocument(ob)) {
-            node->ID = ob->ID;
-            node->SetImages(txtops::imageOf(ob->NodeStyle), ImgTree::TickedSheet);
-        } else {
-            node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
-        }
-        node->ChildList = ob->ChildList.get();
-        if (node->ChildList)
-            AddChildNodes(node->ChildList, node);
+        BindRecordNode(node, record);
     }
+}
+
+void TTxtFrm::BindRecordNode(TMyTreeNode* node, TCxOb* record) {
+    node->CodeOb = record;
+    // A record of another class (only a damaged file holds one) shows as an empty
+    // folder, so that node and record positions still agree.
+    if (&record->classInfo() != &TCodeOb::staticClass()) {
+        node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
+        return;
+    }
+    auto* ob = static_cast<TCodeOb*>(record);
+    if (txtops::isDocument(ob)) {
+        node->ID = ob->ID;
+        node->SetImages(txtops::imageOf(ob->NodeStyle), ImgTree::TickedSheet);
+    } else {
+        node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);
+    }
+    node->ChildList = ob->ChildList.get();
+    if (node->ChildList)
+        AddChildNodes(node->ChildList, node);
+}
+
+TMyTreeNode* TTxtFrm::InsertRecordNode(TMyTreeNode* parent, int index, TCxOb* record) {
+    auto node = std::make_unique<TMyTreeNode>(fromGbk(record->Mc));
+    BindRecordNode(node.get(), record); // assembled detached: no signal per node
+    return MTV->InsertNode(parent, index, node.release());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,10 +15,12 @@
 //   TxtTreeFind.cpp      the find line above the library tree
 //   TxtTreeContents.cpp  finding documents by their contents: the result list, the index
 //   TxtTreePreview.cpp   the preview pane with a document's text
+//   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
+#include "BackupSnapshot.h"
 #include "Clock.h"
 #include "DataStruc.h"
-#include "BackupSnapshot.h"
 #include "MyTV.h"
+#include "UndoStack.h"
 
 #include <QDateTime>
 #include <QList>
@@ -63,6 +65,16 @@ public:
     void RebuildTree(const TCxOb* focus);
     // Reads the settings file and arms or disarms TimerBak.
     void ReadSettings();
+    // Shows record (with everything below it) as the child at index of parent, as BuildTree
+    // would have shown it there.
+    TMyTreeNode* InsertRecordNode(TMyTreeNode* parent, int index, TCxOb* record);
+
+    // The undo history of the open library; every command that changes it records there.
+    UndoStack& Undo() { return *undo_; }
+    // What the steps of the command (a popup item's object name, or "MoveWithinTree",
+    // "DropFromAttached", "FilesDropped", "CheckAdopt", "CheckRemoveMissing",
+    // "CheckRelink") are called in the undo items; empty for commands that change nothing.
+    static QString UndoVerb(const char* command);
 
     // The library's name (the ledger entry's Mc), decoded.
     QString LibraryName() const;
@@ -84,7 +96,6 @@ public:
 
     // Folders and nodes.
     void DeleteSelectedNode();
-    void DeleteSubtreeFiles(TMyTreeNode* node);
 
     // Copy, paste and drag and drop.
     // Fresh identifiers and files of their own for the documents of a pasted or dropped
@@ -189,6 +200,8 @@ public:
     QAction* mm_OneLevel = nullptr;
     QAction* N_FullCollapse = nullptr;
     QAction* N_CheckLib = nullptr;
+    QAction* N_Undo = nullptr;
+    QAction* N_Redo = nullptr;
 
     QMenu* pmFs = nullptr;
     QAction* N_OpenFS = nullptr;
@@ -236,6 +249,10 @@ public slots:
     // The library check.
     void N_CheckLibClick();
 
+    // Undo and redo.
+    void N_UndoClick();
+    void N_RedoClick();
+
     // Attached library.
     void N_OpenFSClick();
     void N_CloseFSClick();
@@ -277,6 +294,12 @@ private:
     // The close steps; false, with everything kept, when the library could not be saved.
     bool FormClose();
     void AddChildNodes(tcxlist* list, TMyTreeNode* parent);
+    // Links node to record, with its pictures, and adds the nodes of the records below it.
+    void BindRecordNode(TMyTreeNode* node, TCxOb* record);
+    // Sets the texts and states of N_Undo and N_Redo from the history.
+    void UpdateUndoItems();
+    // Shows the result of an undo or redo, or says why it could not be made.
+    void ShowUndone(const QString& failure);
     void BackupFinished(const backup::CopyResult& result);
     void ShowBackupStatus(const QString& text, bool failed);
     // Drag and drop (TxtTreeDragOps.cpp).
@@ -288,6 +311,7 @@ private:
     std::unique_ptr<TCodeOb> mtvRootOb_;
     std::unique_ptr<TCodeOb> tvmbRootOb_;
     bool closed_ = false;
+    std::unique_ptr<UndoStack> undo_;
     // While RebuildTree builds: the record whose node it selects afterwards, and that node.
     const TCxOb* buildFocus_ = nullptr;
     TMyTreeNode* builtFocus_ = nullptr;

@@ -82,11 +82,15 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
     // When the save fails it stays open, and so does the ledger.
     if (s.CurCodeList && s.SaveOnClose && !SaveOpenLibrary())
         return;
+    // The window goes first, and its undo history with it: the files only the history held
+    // end with the rest.
+    DestroyLibraryWindow();
     if (s.CurCodeList && !s.SaveOnClose)
         LeftOpenLibraryUnsaved();
+    else if (s.CurCodeList)
+        EndHeldFiles();
     if (s.CurCodeList)
         LeftOpenLibrary();
-    DestroyLibraryWindow();
     s.CurCodeList.reset();
     s.CurGcOb = nullptr;
 

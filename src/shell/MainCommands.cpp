@@ -22,6 +22,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QToolBar>
 
 namespace {
 // Read when used, so that it speaks the language chosen at start.
@@ -92,6 +94,52 @@ void TMainFrm::ShowLibraryWindow() {
             action->setShortcuts({});
     sub->showMaximized();
     frm->MTV->setFocus(); // the keyboard works on the library at once
+    FollowUndoItems();
+}
+
+void TMainFrm::FollowUndoItems() {
+    TTxtFrm* frm = app().TxtFrm;
+    for (const char* item : {"N_Undo", "N_Redo"}) {
+        QAction* from = frm ? frm->findChild<QAction*>(QLatin1String(item)) : nullptr;
+        const bool undo = qstrcmp(item, "N_Undo") == 0;
+        QAction* menu =
+            findChild<QAction*>(undo ? QStringLiteral("mm_Undo") : QStringLiteral("mm_Redo"));
+        QAction* tool = ToolBar ? ToolBar->findChild<QAction*>(undo ? QStringLiteral("tbUndo")
+                                                                    : QStringLiteral("tbRedo"))
+                                : nullptr;
+        const QString plain = undo ? QCoreApplication::translate("TMainFrm", "撤销")
+                                   : QCoreApplication::translate("TMainFrm", "重做");
+        auto follow = [from = QPointer<QAction>(from), menu, tool, plain] {
+            const bool on = from && from->isEnabled();
+            // Without the key the window's item shows after a tab: these carry it themselves.
+            const QString text = from ? from->text().section(u'\t', 0, 0) : plain;
+            for (QAction* a : {menu, tool}) {
+                if (!a)
+                    continue;
+                a->setEnabled(on);
+                a->setText(text);
+                if (a == tool) {
+                    // A tool tip shows "&&" as it is.
+                    QString tip = text;
+                    tip.replace(QLatin1String("&&"), QLatin1String("&"));
+                    a->setToolTip(tip);
+                    a->setStatusTip(tip);
+                }
+            }
+        };
+        follow();
+        if (!from)
+            continue;
+        connect(from, &QAction::changed, this, follow);
+        connect(from, &QObject::destroyed, this, [menu, tool, plain] {
+            for (QAction* a : {menu, tool})
+                if (a) {
+                    a->setEnabled(false);
+                    a->setText(plain);
+                    a->setToolTip(plain);
+                }
+        });
+    }
 }
 
 void TMainFrm::tbSaveClick() {

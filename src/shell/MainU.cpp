@@ -62,6 +62,9 @@ const MenuItem kSystemMenu[] = {
 };
 
 const MenuItem kNodeMenu[] = {
+    {"mm_Undo", QT_TRANSLATE_NOOP("TMainFrm", "撤销"), "Ctrl+Z", "N_Undo"},
+    {"mm_Redo", QT_TRANSLATE_NOOP("TMainFrm", "重做"), "Ctrl+Shift+Z", "N_Redo"},
+    {nullptr, nullptr, nullptr, nullptr},
     {"mm_AddNode", QT_TRANSLATE_NOOP("TMainFrm", "新建文件夹"), "Ctrl+F", "N_AddNode"},
     {"mm_InsertNode", QT_TRANSLATE_NOOP("TMainFrm", "插入文件夹"), "Ctrl+I", "N_InsertNode"},
     {"mm_ImpDoc", QT_TRANSLATE_NOOP("TMainFrm", "导入文档"), nullptr, "submenu"},
@@ -125,6 +128,8 @@ const ToolItem kToolItems[] = {
     {"Opentbt", QT_TRANSLATE_NOOP("TMainFrm", "信息库台帐"), QStyle::SP_DirOpenIcon, nullptr},
     {"tbFS", QT_TRANSLATE_NOOP("TMainFrm", "打开附属信息库"), QStyle::SP_DirLinkIcon, "N_OpenFS"},
     {"tbSave", QT_TRANSLATE_NOOP("TMainFrm", "保存信息库"), QStyle::SP_DialogSaveButton, nullptr},
+    {"tbUndo", QT_TRANSLATE_NOOP("TMainFrm", "撤销"), QStyle::SP_ArrowBack, "N_Undo"},
+    {"tbRedo", QT_TRANSLATE_NOOP("TMainFrm", "重做"), QStyle::SP_ArrowForward, "N_Redo"},
     {"tbAddNode", QT_TRANSLATE_NOOP("TMainFrm", "新增文件夹"), QStyle::SP_FileDialogNewFolder,
      "N_AddNode"},
     {"tb_InsertNode", QT_TRANSLATE_NOOP("TMainFrm", "插入文件夹"), QStyle::SP_DirClosedIcon,
@@ -309,6 +314,7 @@ void TMainFrm::createToolBar() {
     on("tbExit", &TMainFrm::tbExitClick);
     on("ToolButton18", &TMainFrm::ToolButton18Click);
     on("ToolButton21", &TMainFrm::ToolButton21Click);
+    FollowUndoItems();
     // The two buttons without a tool tip still tell a screen reader what they do.
     for (auto [name, what] : {std::pair{"ToolButton18", QT_TRANSLATE_NOOP("TMainFrm", "关于")},
                               {"ToolButton21", QT_TRANSLATE_NOOP("TMainFrm", "检查新版本")}})

@@ -58,6 +58,9 @@ public:
 
     // A new library window for app().CurGcOb and app().CurCodeList, maximized in the frame.
     void ShowLibraryWindow();
+    // "撤销" and "重做" of the menu and the toolbar take the texts and states of the library
+    // window's items (off without a window).
+    void FollowUndoItems();
 
     // Opens the library whose file is path (a library file of this program folder that the
     // ledger lists) as the ledger's open command does; says why when it cannot.

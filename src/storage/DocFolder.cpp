@@ -156,24 +156,42 @@ QStringList DocFolder::held() const {
 }
 
 bool DocFolder::hold(const QString& fileName) const {
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
-        fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String(".") ||
-        fileName == QLatin1String(".."))
-        return false;
+    return holdAs(fileName).has_value();
+}
+
+namespace {
+bool plainName(const QString& fileName) {
+    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) &&
+           !fileName.contains(QLatin1Char('\\')) && fileName != QLatin1String(".") &&
+           fileName != QLatin1String("..");
+}
+} // namespace
+
+std::optional<QString> DocFolder::holdAs(const QString& fileName) const {
+    if (!plainName(fileName))
+        return std::nullopt;
     const QString source = folder_ + fileName;
     const QFileInfo info(source);
     if (!info.exists() && !info.isSymLink())
-        return true;
+        return QString();
     if (info.isDir() && !info.isSymLink())
-        return false; // no document's file
+        return std::nullopt; // no document's file
     if (!QDir().mkpath(holdingFolder()))
-        return false;
+        return std::nullopt;
     // A file of the same name held earlier in this run keeps its place; this one is
     // numbered after it.
-    QString target = holdingFolder() + fileName;
-    for (int n = 2; FileOrLinkExists(target); ++n)
-        target = holdingFolder() + fileName + QLatin1Char('~') + QString::number(n);
-    return QFile::rename(source, target);
+    QString held = fileName;
+    for (int n = 2; FileOrLinkExists(holdingFolder() + held); ++n)
+        held = fileName + QLatin1Char('~') + QString::number(n);
+    if (!QFile::rename(source, holdingFolder() + held))
+        return std::nullopt;
+    return held;
+}
+
+bool DocFolder::unhold(const QString& heldName, const QString& fileName) const {
+    if (!plainName(heldName) || !plainName(fileName) || FileOrLinkExists(folder_ + fileName))
+        return false;
+    return QFile::rename(holdingFolder() + heldName, folder_ + fileName);
 }
 
 QString DocFolder::locate(const DocKey& doc) const {
@@ -313,7 +331,7 @@ void DocFolder::markSessionEnded() const {
     QDir().rmdir(folder_ + sessionMarkerName());
 }
 
-int DocFolder::purge(bool toTrash) const {
+int DocFolder::purge(bool toTrash, const QSet<QString>& keep) const {
     const QString holding = holdingFolder();
     int ended = 0;
     // The trash lies in the user's data folder, made when it is missing, as the desktop's own
@@ -323,6 +341,8 @@ int DocFolder::purge(bool toTrash) const {
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
     for (const QString& f : plainFiles(holding)) {
+        if (keep.contains(f))
+            continue;
         QString path = holding + f;
         // A file goes to the trash from the document folder under the document's own name
         // (a numbered twin once the first one has gone: names sort before their twins), so

@@ -15,7 +15,9 @@
 #include "DataStruc.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <optional>
 
 // A document as the library file names it.
 struct DocKey {
@@ -49,6 +51,13 @@ public:
     // True when the file is no longer in the document folder afterwards (a file that was
     // not there counts as done); false for a folder in the file's place.
     bool hold(const QString& fileName) const;
+    // hold, telling where the file went: its name in the holding folder (a file of the same
+    // name held earlier keeps its place, this one is numbered after it); an empty name when
+    // there was no file to move; nullopt when it could not be moved.
+    std::optional<QString> holdAs(const QString& fileName) const;
+    // Moves the held file heldName back into the folder as fileName. Never replaces a file:
+    // false when fileName is there already or the move fails.
+    bool unhold(const QString& heldName, const QString& fileName) const;
     // Where the file of doc is now: under its own name, in the holding folder, or else the one
     // file in the folder that carries its identifier and kind (after a rename). Empty when
     // there is none.
@@ -67,9 +76,10 @@ public:
     bool sessionLeftOpen() const;
     void markSessionOpen() const;
     void markSessionEnded() const;
-    // Ends the held files: to the desktop's trash when toTrash and the platform has one,
-    // removed otherwise. Returns how many were ended; what cannot be ended stays held.
-    int purge(bool toTrash) const;
+    // Ends the held files but those named in keep: to the desktop's trash when toTrash and the
+    // platform has one, removed otherwise. Returns how many were ended; what cannot be ended
+    // stays held.
+    int purge(bool toTrash, const QSet<QString>& keep = {}) const;
     // The file names in the holding folder.
     QStringList held() const;
 

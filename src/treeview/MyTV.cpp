@@ -186,6 +186,15 @@ void TMyTreeView::AddTopLevelNode(TMyTreeNode* node) {
     attach(root_.get(), root_->Count(), std::unique_ptr<TMyTreeNode>(node));
 }
 
+TMyTreeNode* TMyTreeView::InsertNode(TMyTreeNode* parent, int index, TMyTreeNode* node) {
+    if (!parent)
+        parent = root_.get();
+    if (!node || node->view_ || node->parent_ || parent->view_ != this || index < 0 ||
+        index > parent->Count())
+        throw ETreeViewError("Unable to insert an item");
+    return attach(parent, index, std::unique_ptr<TMyTreeNode>(node));
+}
+
 TMyTreeNode* TMyTreeView::attach(TMyTreeNode* parent, int pos, std::unique_ptr<TMyTreeNode> owned) {
     TMyTreeNode* node = owned.get();
     count_ += node->adopt(this, parent->level_ + 1);

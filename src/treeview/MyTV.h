@@ -179,6 +179,9 @@ public:
     // Attaches a subtree assembled detached (the view takes ownership); the fastest way
     // to fill the tree.
     void AddTopLevelNode(TMyTreeNode* node);
+    // Attaches a subtree assembled detached as the child at index (0 to parent's Count) of
+    // parent (top level when parent is nullptr); the view takes ownership.
+    TMyTreeNode* InsertNode(TMyTreeNode* parent, int index, TMyTreeNode* node);
     void Clear();
 
     // The rows the tree shows, top to bottom: every node whose ancestors are all open.

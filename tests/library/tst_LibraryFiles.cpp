@@ -140,7 +140,9 @@ private slots:
         frame.reset();
         const QStringList problems = fx->prompts.problems();
         fx.reset();
-        QDir(trashFolder()).removeRecursively();
+        // The whole trash, with what it knows of the files it held: a name used again is
+        // no twin in the next test.
+        QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
@@ -278,6 +280,16 @@ private slots:
             QCOMPARE(adopted->Count(), 2);
             QCOMPARE(adopted->Item(0)->Text(), u"新"_qs);
             QCOMPARE(adopted->Item(0)->ID, 4);
+            // The registration is one step of the history: taken back, the files stay
+            // unregistered where they are.
+            auto* undo = app().TxtFrm->findChild<QAction*>(QStringLiteral("N_Undo"));
+            QVERIFY2(undo->text().startsWith(u"撤销 登记未登记文件“未登记文档”"_qs),
+                     qPrintable(undo->text()));
+            undo->trigger();
+            QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 1);
+            QCOMPARE(docFiles().size(), all.size());
+            app().TxtFrm->findChild<QAction*>(QStringLiteral("N_Redo"))->trigger();
+            QCOMPARE(app().TxtFrm->MTV->ItemAt(0)->Count(), 2);
             click("tbSave");
             QCOMPARE(savedDocuments().size(), 5);
         } else if (answer == MbNo) {
@@ -289,8 +301,9 @@ private slots:
         QCOMPARE(docFiles().size(), answer == MbNo ? 3 : 5);
     }
 
-    // A deleted document's file waits until the library is saved, then goes to the desktop's
-    // trash under its own name, or is removed when the setting says so.
+    // A deleted document's file waits in the holding folder while the undo history may bring
+    // it back, across saves; when the window closes it goes to the desktop's trash under its
+    // own name, or is removed when the setting says so.
     void savedDeleteEndsInTrash_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<bool>("trashed");
@@ -308,14 +321,50 @@ private slots:
         QCOMPARE(DocFolder(libraryDocFolder(kLibrary)).held(), QStringList{u"报告_1.doc"_qs});
         QVERIFY(QDir(trashFolder()).isEmpty());
         click("tbSave");
-        QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
         QCOMPARE(savedDocuments(), QStringList({u"表_2.xls"_qs, u"纪要_3.doc"_qs}));
+        QCOMPARE(DocFolder(libraryDocFolder(kLibrary)).held(), QStringList{u"报告_1.doc"_qs});
+        QVERIFY(QDir(trashFolder()).isEmpty());
+        leave("mmSaveExit");
+        QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
         QCOMPARE(QDir(trashFolder()).entryList(QDir::Files),
                  trashed ? QStringList{u"报告_1.doc"_qs} : QStringList());
         if (trashed)
             QCOMPARE(ReadBytes(trashFolder() + u"/报告_1.doc"_qs), QByteArray("报告"));
-        leave("mmSaveExit");
         QCOMPARE(docFiles(), QStringList({u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
+    }
+
+    // Opening another library saves this one and takes its window and undo history away
+    // without the window's own close: the files only that history held end then all the
+    // same, rather than wait for the library's next open.
+    void openingAnotherLibraryEndsTheHistorysFiles() {
+        const QString other = QStringLiteral("别处");
+        MakeLibrary(other);
+        WriteLedger({{kLibrary}, {other}});
+        start();
+        select(QStringLiteral("报告"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        click("tbSave");
+        select(QStringLiteral("纪要"));
+        fx->prompts.answerMessage(MbYes);
+        click("tbDelNode");
+        const DocFolder folder(libraryDocFolder(kLibrary));
+        QCOMPARE(folder.held(), QStringList({u"报告_1.doc"_qs, u"纪要_3.doc"_qs}));
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& led = dynamic_cast<TGcTzFrm&>(d);
+            led.SelectRow(2);
+            Click(led, QStringLiteral("打开信息库"));
+            return d.result();
+        });
+        frame->OpentbtClick();
+        FlushDeletes();
+        QCOMPARE(app().TxtFrm->windowTitle(), other);
+        QCOMPARE(savedDocuments(), QStringList{u"表_2.xls"_qs});
+        QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        QVERIFY(!folder.sessionLeftOpen());
+        QCOMPARE(QDir(trashFolder()).entryList(QDir::Files, QDir::Name),
+                 QStringList({u"报告_1.doc"_qs, u"纪要_3.doc"_qs}));
+        leave("mmSaveExit");
     }
 };
 

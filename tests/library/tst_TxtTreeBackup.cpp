@@ -424,8 +424,13 @@ private slots:
         f.select(QStringLiteral("丙"));
         f.prompts.answerMessage(MbYes);
         f.run("N_DleNode");
-        if (saveDeletion)
+        if (saveDeletion) {
             QVERIFY(WriteOpenLibrary(false));
+            // The undo history keeps a saved deletion's file held until the window closes;
+            // here it is gone for good meanwhile.
+            QVERIFY(QFile::remove(DocFolder(f.docFolder()).holdingFolder() +
+                                  QStringLiteral("丙_3.doc")));
+        }
         QVERIFY(!QFileInfo::exists(f.docFile(QStringLiteral("乙"), 2, TDocType::DtDoc)));
         QVERIFY(!QFileInfo::exists(f.docFile(QStringLiteral("丙"), 3, TDocType::DtDoc)));
         goOn.release();

@@ -193,6 +193,9 @@ private slots:
         TTxtFrm* frm = openSaved();
         // Each row: object name, caption; "-" a separator; "+" opens a submenu, "." closes it.
         const QStringList expected = {
+            u"N_Undo 撤销\tCtrl+Z"_qs,
+            u"N_Redo 重做\tCtrl+Shift+Z"_qs,
+            u"-"_qs,
             u"N_AddNode 新建文件夹"_qs,
             u"N_InsertNode 插入文件夹"_qs,
             u"+N_ImpDoc 导入文档"_qs,
@@ -256,11 +259,14 @@ private slots:
         QCOMPARE(frm->MTV->PopupMenu(), frm->PmTxt);
         QCOMPARE(frm->TvMB->PopupMenu(), frm->pmFs);
 
-        // The main frame forwards by object name; only Paste and CloseFS start disabled.
+        // The main frame forwards by object name; only Paste, CloseFS, Undo and Redo start
+        // disabled.
         for (QAction* a : frm->findChildren<QAction*>()) {
             if (a->isSeparator() || a->menu())
                 continue;
-            const bool off = a->objectName() == u"N_Paste"_qs || a->objectName() == u"N_CloseFS"_qs;
+            const bool off =
+                QStringList{u"N_Paste"_qs, u"N_CloseFS"_qs, u"N_Undo"_qs, u"N_Redo"_qs}.contains(
+                    a->objectName());
             QCOMPARE(a->isEnabled(), !off);
             QCOMPARE(frm->findChild<QAction*>(a->objectName()), a);
         }

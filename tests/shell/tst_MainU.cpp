@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "InputU.h"
+#include "LibraryWindowOps.h"
 #include "LogonPassword.h"
 #include "LogonU.h"
 #include "MainU.h"
@@ -222,6 +223,8 @@ private slots:
             {u"mm_NotSaveExit", u"不存盘退出", u"Ctrl+N"},
             {u"mmPwdSet", u"登陆密码设置", u""},
             {u"mm_OperateSet", u"信息库设置", u"Ctrl+Y"},
+            {u"mm_Undo", u"撤销", u"Ctrl+Z"},
+            {u"mm_Redo", u"重做", u"Ctrl+Shift+Z"},
             {u"mm_AddNode", u"新建文件夹", u"Ctrl+F"},
             {u"mm_InsertNode", u"插入文件夹", u"Ctrl+I"},
             {u"mm_AddDoc", u"导入文档(新增)", u"Ctrl+W"},
@@ -260,7 +263,9 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->text(), caption);
         QCOMPARE(a->shortcut().toString(), shortcut);
-        QCOMPARE(a->isEnabled(), name != QStringLiteral("mm_CloseFS"));
+        // Without a library window there is nothing to close, take back or do again.
+        const QStringList off{u"mm_CloseFS"_qs, u"mm_Undo"_qs, u"mm_Redo"_qs};
+        QCOMPARE(a->isEnabled(), !off.contains(name));
     }
 
     // Menus, submenus and separators in order ("-" a separator, "name>" a submenu).
@@ -287,7 +292,8 @@ private slots:
                            "mm_NotSaveExit"));
         QCOMPARE(layout(menus[2]->menu()),
                  QStringLiteral(
-                     "mm_AddNode mm_InsertNode 导入文档> 导出文档> - 新建空文档> 插入空文档> - "
+                     "mm_Undo mm_Redo - mm_AddNode mm_InsertNode 导入文档> 导出文档> - 新建空文档> "
+                     "插入空文档> - "
                      "mm_ModiNode mm_ModiDoc - mm_Copy mm_Paste mm_DelNode - mm_FullExp "
                      "mmOneLev mm_FullCol"));
         QCOMPARE(layout(menus[3]->menu()),
@@ -305,13 +311,15 @@ private slots:
         }
         QCOMPARE(names.join(u' '),
                  QStringLiteral(
-                     "Newtbt Opentbt tbFS tbSave tbAddNode tb_InsertNode tbAddDoc tb_InsertDoc "
+                     "Newtbt Opentbt tbFS tbSave tbUndo tbRedo tbAddNode tb_InsertNode tbAddDoc "
+                     "tb_InsertDoc "
                      "tbNewBlankWord tbNewBlankExcel tbReName tbModiDoc tbDelNode tbMoveUp "
                      "tbMoveDown ToolButton18 ToolButton21 tbExit"));
         QCOMPARE(tips.mid(0, 4),
                  (QStringList{QStringLiteral("新建信息库"), QStringLiteral("信息库台帐"),
                               QStringLiteral("打开附属信息库"), QStringLiteral("保存信息库")}));
-        QCOMPARE(tips.mid(10, 5),
+        QCOMPARE(tips.mid(4, 2), (QStringList{QStringLiteral("撤销"), QStringLiteral("重做")}));
+        QCOMPARE(tips.mid(12, 5),
                  (QStringList{QStringLiteral("修改节点名称"), QStringLiteral("编辑文档"),
                               QStringLiteral("删除"), QStringLiteral("节点上移"),
                               QStringLiteral("节点下移")}));
@@ -470,6 +478,33 @@ private slots:
         QMenu* data = frame->findChild<QMenu*>(QStringLiteral("mmData"));
         emit data->aboutToShow();
         QVERIFY(!action(QStringLiteral("mm_CloseFS"))->isEnabled());
+    }
+
+    // "撤销" and "重做" of the menu and the toolbar name the library window's step, are on
+    // while there is one, and go off with the window.
+    void undoItemsFollowTheWindow() {
+        start({QStringLiteral("甲")});
+        openLibrary(1);
+        QAction* undo = action(QStringLiteral("mm_Undo"));
+        QAction* tool = action(QStringLiteral("tbUndo"));
+        QVERIFY(!undo->isEnabled());
+        fx->prompts.answerInput(QStringLiteral("新的"));
+        action(QStringLiteral("tbAddNode"))->trigger();
+        QCOMPARE(undo->text(), QStringLiteral("撤销 新建文件夹“新的”"));
+        QCOMPARE(tool->toolTip(), QStringLiteral("撤销 新建文件夹“新的”"));
+        QVERIFY(undo->isEnabled() && tool->isEnabled());
+        undo->trigger();
+        QCOMPARE(app().CurCodeList->Count(), 1);
+        QAction* redo = action(QStringLiteral("mm_Redo"));
+        QCOMPARE(redo->text(), QStringLiteral("重做 新建文件夹“新的”"));
+        QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        action(QStringLiteral("tbRedo"))->trigger();
+        QCOMPARE(app().CurCodeList->Count(), 2);
+        QVERIFY(!redo->isEnabled());
+        QVERIFY(CloseLibraryWindow());
+        FlushDeletes();
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("撤销"));
     }
 
     void saveCommand() {

@@ -135,6 +135,33 @@ private slots:
         QCOMPARE(content(folder.folder() + DocumentFileName(kReport)), QByteArray("first"));
     }
 
+    // What undo needs: where a held file went (its twin name when one is held already), the
+    // file brought back under its own name but never over another, and held files spared by
+    // a purge while they may still come back.
+    void holdAsUnholdAndKeep() {
+        QTemporaryDir tmp;
+        const DocFolder folder(tmp.filePath(QStringLiteral("lib")));
+        const QString report = DocumentFileName(kReport);
+        QCOMPARE(folder.holdAs(QStringLiteral("absent_1.doc")), std::optional<QString>(QString()));
+        QCOMPARE(folder.holdAs(QStringLiteral("../x_1.doc")), std::nullopt);
+        touch(folder.folder() + report, "first");
+        QCOMPARE(folder.holdAs(report), std::optional<QString>(report));
+        touch(folder.folder() + report, "second");
+        QCOMPARE(folder.holdAs(report), std::optional<QString>(report + u"~2"_qs));
+        touch(folder.folder() + report, "in the way");
+        QVERIFY(!folder.unhold(report + u"~2"_qs, report));
+        QCOMPARE(content(folder.folder() + report), QByteArray("in the way"));
+        QVERIFY(!folder.unhold(QStringLiteral("../lib/") + report, QStringLiteral("y_1.doc")));
+        QVERIFY(QFile::remove(folder.folder() + report));
+        QVERIFY(folder.unhold(report + u"~2"_qs, report));
+        QCOMPARE(content(folder.folder() + report), QByteArray("second"));
+        touch(folder.folder() + DocumentFileName(kTable));
+        QVERIFY(folder.hold(DocumentFileName(kTable)));
+        QCOMPARE(folder.purge(false, {report}), 1);
+        QCOMPARE(folder.held(), QStringList{report});
+        QCOMPARE(content(folder.holdingFolder() + report), QByteArray("first"));
+    }
+
     // Ended files go to a trash in a home folder of the test's own, under their own names.
     void purgeToTrashOrRemove() {
         QTemporaryDir home;
