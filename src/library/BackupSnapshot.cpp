@@ -13,6 +13,10 @@
 
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace backup {
 
 namespace {
@@ -22,6 +26,19 @@ std::function<void()> g_copyHook;
 
 // Errors that say this file system, or this pair of folders, takes no hard links at all.
 bool linksUnavailable(const std::error_code& e) {
+#ifdef Q_OS_WIN
+    // The system's own codes, as the library passes them on.
+    if (e.category() == std::system_category())
+        switch (e.value()) {
+        case ERROR_NOT_SAME_DEVICE:
+        case ERROR_INVALID_FUNCTION: // a file system without hard links (FAT)
+        case ERROR_NOT_SUPPORTED:
+        case ERROR_ACCESS_DENIED:
+            return true;
+        default:
+            break;
+        }
+#endif
     return e == std::errc::cross_device_link || e == std::errc::operation_not_permitted ||
            e == std::errc::operation_not_supported || e == std::errc::function_not_supported ||
            e == std::errc::permission_denied;

@@ -4,10 +4,25 @@
 
 #include <QDir>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+#endif
 
 namespace {
 QString withSeparator(const QString& dir) {
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(dir).absolutePath())) + QDir::separator();
+}
+
+// Whether files can be made in the folder. Windows keeps that in the folder's access list,
+// which QFileInfo does not read (it reports Program Files as writable to every user): a file
+// is made there and taken away again.
+bool canWriteIn(const QString& dir) {
+#ifdef Q_OS_WIN
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".juanxia-probe-XXXXXX")));
+    return probe.open();
+#else
+    return QFileInfo(dir).isWritable();
+#endif
 }
 
 QString installedDataDir(const QString& exeDir) {
@@ -31,8 +46,7 @@ QString ResolveAppPath(const QStringList& args, const QString& exeDir, const QSt
     // libraries, even for a user who may write to it.
     const QString sysFile = ProgramDataPath(exeDir, QStringLiteral("SysFile"));
     const bool installed = QFileInfo(sysFile).absolutePath() == installedDataDir(exeDir);
-    if ((!installed && QFileInfo(exeDir).isWritable()) || dataDir.isEmpty() ||
-        !QDir().mkpath(dataDir))
+    if ((!installed && canWriteIn(exeDir)) || dataDir.isEmpty() || !QDir().mkpath(dataDir))
         return withSeparator(exeDir);
     const QString templates = QDir(dataDir).filePath(QStringLiteral("SysFile"));
     if (!QFileInfo::exists(templates))

@@ -21,6 +21,9 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <cstdio>
 #include <fcntl.h>
@@ -209,6 +212,18 @@ bool processRuns(qint64 pid) {
     return pid == QCoreApplication::applicationPid() ||
            (pid <= std::numeric_limits<pid_t>::max() &&
             (::kill(pid_t(pid), 0) == 0 || errno == EPERM));
+#elif defined(Q_OS_WIN)
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+    if (pid > std::numeric_limits<DWORD>::max())
+        return false;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process) // a process of another user's that this one may not look at runs too
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return runs;
 #else
     return pid == QCoreApplication::applicationPid();
 #endif
@@ -241,6 +256,13 @@ CopyResult putInPlace(const QString& temp, const QString& dest, CopyMode mode, Q
             ::rename(from.constData(), to.constData()) == 0)
             return CopyResult::Copied;
     }
+#elif defined(Q_OS_WIN)
+    // Without MOVEFILE_REPLACE_EXISTING the move itself refuses a file that is there.
+    if (::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(temp).utf16()),
+                      reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(dest).utf16()), 0))
+        return CopyResult::Copied;
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EIO;
 #else
     // The platform's rename refuses a file that is there.
     if (!FileOrLinkExists(dest) && QFile::rename(temp, dest))

@@ -6,6 +6,12 @@
 #include <array>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include "Gb18030Forms.h"
+
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 bool isLead(uchar c) {
@@ -33,7 +39,80 @@ qsizetype charLength(const uchar* p, qsizetype left) {
     return 0;
 }
 
+#ifdef Q_OS_WIN
+// Qt for Windows is built without ICU, and its converter then knows neither GBK nor GB18030:
+// the two-byte codes go through the system's code page 936 (GBK), the four-byte forms
+// through GB18030's tables. Code page 54936 (GB18030) is not used: not every system that runs
+// Windows programs has it.
+bool qtLacksGbk() {
+    static const bool lacks = !QStringDecoder("GBK").isValid();
+    return lacks;
+}
+
+QString decodeWithoutQt(const uchar* p, qsizetype n, bool& ok) {
+    ok = false;
+    if (n == 4) {
+        const std::optional<char32_t> c = Gb18030FourByteChar(p);
+        if (!c || *c == QChar::ReplacementCharacter)
+            return QString();
+        ok = true;
+        return QStringView(QChar::fromUcs4(*c)).toString(); // a byte-order mark too
+    }
+    wchar_t wide[2];
+    const int made = ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS,
+                                           reinterpret_cast<const char*>(p), int(n), wide, 2);
+    if (made != 1 || wide[0] == QChar::ReplacementCharacter)
+        return QString();
+    ok = true;
+    return QString(QChar(char16_t(wide[0])));
+}
+
+// The text in code page 936, or nothing when it holds a character the code page has no code
+// for (no look-alike is put in its place).
+std::optional<QByteArray> toCodePage936(QStringView text) {
+    if (text.isEmpty())
+        return QByteArray();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    BOOL lacking = FALSE;
+    const int size = ::WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()),
+                                           nullptr, 0, nullptr, &lacking);
+    if (size <= 0 || lacking)
+        return std::nullopt;
+    QByteArray out(size, Qt::Uninitialized);
+    ::WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), out.data(), size,
+                          nullptr, &lacking);
+    if (lacking)
+        return std::nullopt;
+    return out;
+}
+
+QByteArray toGbkWithoutQt(const QString& text) {
+    if (std::optional<QByteArray> whole = toCodePage936(text))
+        return *whole;
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QStringView c = QStringView(text).mid(i, pair ? 2 : 1);
+        i += c.size();
+        if (c.size() == 1 && c.at(0).isSurrogate())
+            continue; // half a character: nothing to store
+        if (std::optional<QByteArray> b = toCodePage936(c))
+            out += *b;
+        else
+            out += Gb18030Form(pair ? QChar::surrogateToUcs4(c.at(0), c.at(1)) : c.at(0).unicode());
+    }
+    return out;
+}
+#endif
+
 QString decodeChar(const uchar* p, qsizetype n, bool& ok) {
+#ifdef Q_OS_WIN
+    if (qtLacksGbk())
+        return decodeWithoutQt(p, n, ok);
+#endif
     static thread_local QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
     static thread_local QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
     QStringDecoder& d = n == 4 ? gb18030 : gbk;
@@ -148,6 +227,10 @@ QString fromGbkEscaped(QByteArrayView bytes) {
 }
 
 QByteArray toGbk(const QString& text) {
+#ifdef Q_OS_WIN
+    if (qtLacksGbk())
+        return toGbkWithoutQt(text);
+#endif
     // Making an encoder costs more than encoding a name, so each thread keeps one until it
     // meets a character outside GBK.
     static thread_local std::optional<QStringEncoder> gbk;

@@ -4,12 +4,17 @@
 
 #include <QPainter>
 #include <QPixmap>
+#ifndef JUANXIA_TREE_PNG
 #include <QSvgRenderer>
+#endif
 #include <array>
 
 // The pictures live in a static library; make sure its resources are registered.
 static void initTreeIcons() {
     Q_INIT_RESOURCE(tree_icons);
+#ifdef JUANXIA_TREE_PNG
+    Q_INIT_RESOURCE(tree_png);
+#endif
 }
 
 namespace {
@@ -33,12 +38,18 @@ void initResources() {
 
 QPixmap render(int index, int scale) {
     initResources();
+#ifdef JUANXIA_TREE_PNG
+    // Rendered from the same SVG file when the program was built, at this scale.
+    const QString svgName = QLatin1String(kFiles[index]);
+    QPixmap pm(QStringLiteral(":/icons/tree/%1@%2x.png").arg(svgName.chopped(4)).arg(scale));
+#else
     QSvgRenderer svg(QStringLiteral(":/icons/tree/") + QLatin1String(kFiles[index]));
     QPixmap pm(kSize * scale, kSize * scale);
     pm.fill(Qt::transparent);
     QPainter painter(&pm);
     svg.render(&painter);
     painter.end();
+#endif
     pm.setDevicePixelRatio(scale);
     return pm;
 }

@@ -22,8 +22,10 @@
 #include <QTest>
 
 #include <cstdio>
+#ifdef Q_OS_UNIX
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,9 +40,14 @@ int holdLock(const QString& appPath, const QString& name) {
         return 2;
     std::fputs("locked\n", stdout);
     std::fflush(stdout);
+#ifdef Q_OS_UNIX
     char c = 0;
     while (::read(0, &c, 1) > 0) {
     }
+#else
+    while (std::fgetc(stdin) != EOF) {
+    }
+#endif
     return 0;
 }
 
@@ -194,10 +201,15 @@ private slots:
             QVERIFY(held.open(QIODevice::ReadOnly));
             if (what != u"new")
                 QVERIFY(held.setFileTime(old, QFileDevice::FileModificationTime));
-            if (what == u"held") // as a copy that made the file and is writing it
+            // As a copy that made the file and is writing it: it holds the native lock (on
+            // Windows the open file alone cannot be removed).
+            if (what == u"held") {
+#ifdef Q_OS_UNIX
                 QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
-            else
+#endif
+            } else {
                 held.close();
+            }
         }
         ledger(1, {QStringLiteral("打开信息库")}, takenOver ? QList<MsgButton>{} : QList{MbOk});
         QCOMPARE(bool(app().TxtFrm), takenOver);
@@ -221,6 +233,7 @@ private slots:
     // another user): a dead copy's is taken over all the same; one that cannot be read is
     // named with how to remove it.
     void lockOfAnotherUser() {
+        SKIP_WITHOUT_PERMISSIONS();
         QProcess child;
         startChild(child, kA);
         child.kill();

@@ -16,12 +16,14 @@
 #include <QSettings>
 #include <QThread>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "FileSizeLimit.h"
-#include <sys/stat.h>
 #include <thread>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -63,9 +65,22 @@ QString newestDocs() {
     return gens.isEmpty() ? QString() : gens.first().documentFolder;
 }
 
-ino_t inodeOf(const QString& path) {
+// Which file of its volume the path names: two paths name the same file when hard-linked.
+quint64 inodeOf(const QString& path) {
+#ifdef Q_OS_WIN
+    HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    return ok ? (quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow) : 0;
+#else
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+#endif
 }
 
 // What is wrong with a complete backup: a listed document without its file as listed, or
@@ -339,6 +354,7 @@ private slots:
     // it leaves nothing behind. What a killed backup left (a working folder, a backup half
     // removed) is never a generation and goes at the next backup.
     void unfinishedBackupsNeverCount() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         LibraryFixture f(kLib);
         f.addDoc(f.records(), QStringLiteral("纪要"), 1);
         f.addDoc(f.records(), QStringLiteral("表"), 2, TDocType::DtXls);

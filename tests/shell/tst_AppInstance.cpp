@@ -13,11 +13,34 @@
 #include <QTest>
 #include <memory>
 
-#include <csignal>
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <thread>
+#else
+#include <csignal>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// Stops the process (running = false) or lets it go on, as SIGSTOP and SIGCONT do; false when
+// that cannot be done here.
+bool setRunning(const QProcess& process, bool running) {
+#ifdef Q_OS_WIN
+    using SuspendOrResume = LONG(NTAPI*)(HANDLE);
+    const auto call = reinterpret_cast<SuspendOrResume>(reinterpret_cast<void*>(::GetProcAddress(
+        ::GetModuleHandleW(L"ntdll.dll"), running ? "NtResumeProcess" : "NtSuspendProcess")));
+    HANDLE h = ::OpenProcess(PROCESS_SUSPEND_RESUME, FALSE, DWORD(process.processId()));
+    const bool done = call && h && call(h) >= 0;
+    if (h)
+        ::CloseHandle(h);
+    return done;
+#else
+    return ::kill(pid_t(process.processId()), running ? SIGCONT : SIGSTOP) == 0;
+#endif
+}
 
 // The child: runs the folder appPath as the first copy, printing "first", then "activate"
 // and "open <file>" for every request, until its input closes.
@@ -33,12 +56,22 @@ int runFirst(const QString& appPath) {
                      [say] { say(QStringLiteral("activate")); });
     QObject::connect(&instance, &TAppInstance::openRequested,
                      [say](const QString& file) { say(QStringLiteral("open ") + file); });
+#ifdef Q_OS_WIN
+    // No notifier watches a pipe on Windows: a thread waits for the input to close.
+    std::thread input([] {
+        while (std::fgetc(stdin) != EOF) {
+        }
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    input.detach();
+#else
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [] {
         char c = 0;
         if (::read(0, &c, 1) <= 0)
             QCoreApplication::quit();
     });
+#endif
     say(QStringLiteral("first"));
     return QCoreApplication::exec();
 }
@@ -162,10 +195,13 @@ private slots:
     void unansweringCopy() {
         QProcess first;
         startFirst(first, appPath());
-        ::kill(pid_t(first.processId()), SIGSTOP);
+        if (!setRunning(first, false)) {
+            stop(first);
+            QSKIP("the running copy cannot be stopped here");
+        }
         TAppInstance later(appPath());
         QCOMPARE(later.start({}, 1000), TAppInstance::Start::Unreachable);
-        ::kill(pid_t(first.processId()), SIGCONT);
+        QVERIFY(setRunning(first, true));
         QCOMPARE(later.start({}, 5000), TAppInstance::Start::HandedOver);
         QCOMPARE(readLines(first, 1), QStringList{QStringLiteral("activate")});
         stop(first);

@@ -38,6 +38,7 @@ private slots:
     }
 
     void templatesFollowToTheDataFolder() {
+        SKIP_WITHOUT_PERMISSIONS();
         // A program folder without write permission, whoever runs the test.
         const QString failure = RunUnprivileged([]() -> QString {
             QTemporaryDir own;

@@ -18,9 +18,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "FileSizeLimit.h"
 
 namespace {
@@ -294,6 +291,7 @@ private slots:
     // Documents that cannot be copied (a full disk): the restore says it failed, and leaves
     // neither a library nor a ledger entry.
     void failedCopiesAreReported() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
         MakeLibrary(kLib);
         WriteLedger({{kLib}});

@@ -77,11 +77,17 @@ private slots:
     }
 
     void signalSavesAndEnds_data() {
+#ifdef Q_OS_UNIX
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+#else
+        QSKIP("no signals to end a program on Windows: the end of the session there is the "
+              "desktop's end-of-session message, Qt's request to save (sessionEndSavesAndStays)");
+#endif
     }
     void signalSavesAndEnds() {
+#ifdef Q_OS_UNIX
         QFETCH(int, signal);
         start();
         QProcess child;
@@ -100,6 +106,7 @@ private slots:
                  (QStringList{kA + QStringLiteral("-目录"), QStringLiteral("改动")}));
         QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{kA});
         QVERIFY(!QFileInfo::exists(LibraryLockFile(kA)));
+#endif
     }
 
     // A dialog open when the request comes is cancelled first; the command that showed it

@@ -61,6 +61,7 @@ private slots:
     }
 
     void deleteStopsAtWhatCannotGo() {
+        SKIP_WITHOUT_PERMISSIONS();
         // A folder without write permission holds its file, whoever runs the test.
         const QString failure = RunUnprivileged([]() -> QString {
             QTemporaryDir tmp;

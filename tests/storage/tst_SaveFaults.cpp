@@ -22,9 +22,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "FileSizeLimit.h"
 
 namespace {
@@ -203,6 +200,7 @@ private slots:
     // file is untouched. Also when the file cannot be created, or cannot take the new one's
     // place.
     void fullDiskKeepsThePreviousFile() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("库.xxk"));
         const std::unique_ptr<tcxlist> before = version(Kind::Library, 0);
@@ -238,6 +236,7 @@ private slots:
         QTest::newRow("Vell.ini") << u"settings"_qs << 20;
     }
     void fullDiskSmallFiles() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         QFETCH(QString, kind);
         QFETCH(int, size);
         QTemporaryDir dir;

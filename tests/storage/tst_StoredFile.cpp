@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QtEndian>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -85,6 +87,7 @@ std::unique_ptr<TCodeList> largeLibrary() {
     return list;
 }
 
+#ifdef Q_OS_UNIX
 // Saves list to fileName in a child process that may not write files larger than limit
 // bytes; what SaveToFile returned there.
 bool saveUnderSizeLimit(const tcxlist& list, const QString& fileName, rlim_t limit) {
@@ -101,6 +104,7 @@ bool saveUnderSizeLimit(const tcxlist& list, const QString& fileName, rlim_t lim
         return true;
     return WEXITSTATUS(status) != 1;
 }
+#endif
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -318,6 +322,10 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(u"isdir.xxk"_qs));
         QVERIFY(!SaveToFile(other, path(u"isdir.xxk"_qs), 10000, false));
         QVERIFY(!SaveToFile(other, path(u"no/such/k.xxk"_qs), 10000, false));
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no per-process file-size limit to fill the disk with; the saves "
+              "killed part way in tst_SaveFaults show the previous file kept there");
+#else
         // A disk that fills up part way through the new file (a file-size limit, which binds
         // whoever runs the test): the save fails, and the previous file stays byte for byte
         // with nothing left beside it.
@@ -331,6 +339,7 @@ private slots:
         // Without the limit the same save goes through.
         QVERIFY(saveUnderSizeLimit(*large, target, RLIM_INFINITY));
         QVERIFY(readFile(target).size() > 4096);
+#endif
     }
 
     void staleTemporariesAreRemoved() {

@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
+
+#include "FileSizeLimit.h"
 
 namespace {
 
@@ -32,6 +32,7 @@ struct Run {
 Run cli(const QStringList& args, const QByteArray& input = {},
         std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     QProcess p;
+#ifdef Q_OS_UNIX
     if (fileSizeLimit)
         p.setChildProcessModifier([limit = *fileSizeLimit] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -40,6 +41,9 @@ Run cli(const QStringList& args, const QByteArray& input = {},
             full.rlim_cur = limit;
             setrlimit(RLIMIT_FSIZE, &full);
         });
+#else
+    Q_UNUSED(fileSizeLimit);
+#endif
     p.start(QStringLiteral(JUANXIA_CLI), args);
     p.write(input);
     p.closeWriteChannel();
@@ -277,6 +281,7 @@ private slots:
     // one: the library is far smaller than the write buffer, so the disk only says it is
     // full when the file is flushed.
     void resaveOntoAFullDisk() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const QString out = path(u"full/out.xxk"_qs);
         QVERIFY(QDir().mkpath(path(u"full"_qs)));
         for (rlim_t room : {rlim_t(0), rlim_t(10)}) {

@@ -1,0 +1,337 @@
+#!/usr/bin/env bash
+# Builds, tests and packages the program for Windows on a Debian 12 machine, from Debian's
+# packages alone:
+#   1. installs what is missing (the MinGW-w64 cross compilers, Wine, NSIS, zlib for Windows)
+#      and fetches Debian's sources of Qt (qtbase, qtsvg) and libsodium;
+#   2. builds Qt for Windows (qtbase and qtsvg only, without ICU and OpenGL) and libsodium
+#      for Windows into a cache folder that later runs reuse;
+#   3. cross-builds the program, juanxia-cli and the tests into build-win/;
+#   4. runs the whole suite under Wine with the offscreen platform;
+#   5. makes build-win/juanxia-<version>-setup.exe with NSIS.
+# Each step prints how long it took; a step whose result is already in the cache is skipped.
+# Building Qt takes the longest (about half an hour on two cores); it is not part of CI.
+#
+#   bash scripts/windows.sh               all steps
+#   bash scripts/windows.sh --deps-only   steps 1 and 2 (the cache) only
+#   bash scripts/windows.sh --no-tests    all steps but the suite under Wine
+#
+# JUANXIA_WINDOWS_CACHE names the cache folder (default /var/cache/juanxia-windows when it
+# can be written, else ~/.cache/juanxia-windows). NICE=0 builds at normal priority (the
+# default builds at the lowest, so that other work on the machine keeps going).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+depsOnly=0
+runTests=1
+for arg in "$@"; do
+    case "$arg" in
+    --deps-only) depsOnly=1 ;;
+    --no-tests) runTests=0 ;;
+    *)
+        echo "usage: bash scripts/windows.sh [--deps-only] [--no-tests]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+if [ -n "${JUANXIA_WINDOWS_CACHE:-}" ]; then
+    cache=$JUANXIA_WINDOWS_CACHE
+elif mkdir -p /var/cache/juanxia-windows 2>/dev/null && [ -w /var/cache/juanxia-windows ]; then
+    cache=/var/cache/juanxia-windows
+else
+    cache=$HOME/.cache/juanxia-windows
+fi
+mkdir -p "$cache/src"
+cache=$(cd "$cache" && pwd)
+echo "Cache: $cache"
+
+jobs=$(nproc)
+quiet=()
+if [ "${NICE:-19}" != 0 ]; then
+    quiet=(nice -n "${NICE:-19}")
+    command -v ionice >/dev/null && quiet+=(ionice -c3)
+fi
+host=x86_64-w64-mingw32
+sysroot=/usr/$host
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+step() {
+    stepName=$1
+    stepStart=$(date +%s)
+    echo "== $stepName"
+}
+stepDone() {
+    local s=$(($(date +%s) - stepStart))
+    printf '== %s: %dm%02ds\n' "$stepName" $((s / 60)) $((s % 60))
+    timings+=("$(printf '%-28s %dm%02ds' "$stepName" $((s / 60)) $((s % 60)))")
+}
+timings=()
+
+# 1. Packages and sources -------------------------------------------------------------------
+step "packages"
+bash scripts/install-deps.sh
+packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 nsis dpkg-dev xz-utils
+    autoconf automake libtool)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+stepDone
+
+# Debian's source packages; a deb-src entry for the same archive is added when there is none.
+fetchSource() { # package, folder it unpacks to
+    local pkg=$1 dir=$2
+    [ -d "$cache/src/$dir" ] && return 0
+    if ! (cd "$cache/src" && apt-get source --download-only "$pkg"); then
+        if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+            echo "Adding a deb-src entry for bookworm"
+            printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" \
+                "Suites: bookworm bookworm-updates" "Components: main" \
+                "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+                $SUDO tee /etc/apt/sources.list.d/juanxia-deb-src.sources >/dev/null
+            $SUDO apt-get update -qq
+        fi
+        (cd "$cache/src" && apt-get source --download-only "$pkg") || return 1
+    fi
+    # Unpacked with Debian's patches applied (its security fixes among them).
+    local dsc
+    dsc=$(ls "$cache/src/${pkg}_"*.dsc | head -1)
+    rm -rf "$cache/src/$dir.tmp"
+    (cd "$cache/src" && dpkg-source --no-check -x "$dsc" "$dir.tmp" >/dev/null) || return 1
+    mv "$cache/src/$dir.tmp" "$cache/src/$dir"
+}
+
+# The CMake toolchain naming the MinGW compilers (the posix flavour, for std::thread).
+toolchain=$cache/mingw-w64.cmake
+cat >"$toolchain" <<EOF
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER $host-gcc-posix)
+set(CMAKE_CXX_COMPILER $host-g++-posix)
+set(CMAKE_RC_COMPILER $host-windres)
+set(CMAKE_FIND_ROOT_PATH $sysroot $cache/qt $cache/sodium)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+
+# 2. Qt and libsodium for Windows -----------------------------------------------------------
+step "qtbase"
+if [ ! -f "$cache/qt/.qtbase-done" ]; then
+    fetchSource qt6-base qtbase
+    rm -rf "$cache/build-qtbase"
+    mkdir -p "$cache/build-qtbase"
+    (
+        cd "$cache/build-qtbase"
+        "${quiet[@]}" "$cache/src/qtbase/configure" -prefix "$cache/qt" -release \
+            -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests \
+            -no-icu -no-opengl -no-dbus -no-feature-tabletevent \
+            -no-feature-sql -no-feature-printsupport -no-feature-concurrent \
+            -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
+            -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+        "${quiet[@]}" cmake --build . --parallel "$jobs"
+        "${quiet[@]}" cmake --install .
+    )
+    touch "$cache/qt/.qtbase-done"
+    rm -rf "$cache/build-qtbase"
+else
+    echo "in the cache"
+fi
+stepDone
+
+step "qtsvg"
+# Not every Debian mirror still holds qt6-svg's source: without it the program is built
+# without Qt's SVG module, and the tree's pictures go in as PNG files rendered here.
+if [ -f "$cache/qt/.qtsvg-done" ]; then
+    echo "in the cache"
+elif ! fetchSource qt6-svg qtsvg; then
+    echo "Debian's qt6-svg source cannot be fetched: building without Qt's SVG module"
+else
+    rm -rf "$cache/build-qtsvg"
+    mkdir -p "$cache/build-qtsvg"
+    (
+        cd "$cache/build-qtsvg"
+        "${quiet[@]}" "$cache/qt/bin/qt-configure-module" "$cache/src/qtsvg"
+        "${quiet[@]}" cmake --build . --parallel "$jobs"
+        "${quiet[@]}" cmake --install .
+    )
+    touch "$cache/qt/.qtsvg-done"
+    rm -rf "$cache/build-qtsvg"
+fi
+stepDone
+
+step "libsodium"
+if [ ! -f "$cache/sodium/.done" ]; then
+    fetchSource libsodium libsodium
+    rm -rf "$cache/build-sodium"
+    cp -a "$cache/src/libsodium" "$cache/build-sodium"
+    (
+        cd "$cache/build-sodium"
+        # Debian's source has no configure script: it is made as Debian's build makes it.
+        "${quiet[@]}" autoreconf -fi >/dev/null 2>&1
+        "${quiet[@]}" ./configure --host=$host --prefix="$cache/sodium" --disable-static \
+            --enable-shared CC=$host-gcc-posix >/dev/null
+        "${quiet[@]}" make -j"$jobs" >/dev/null
+        make install >/dev/null
+    )
+    touch "$cache/sodium/.done"
+    rm -rf "$cache/build-sodium"
+else
+    echo "in the cache"
+fi
+stepDone
+
+if [ "$depsOnly" = 1 ]; then
+    printf '%s\n' "${timings[@]}"
+    exit 0
+fi
+
+# 3. The program, juanxia-cli and the tests -------------------------------------------------
+step "program"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+svgOptions=()
+if [ ! -f "$cache/qt/.qtsvg-done" ]; then
+    mkdir -p build-win
+    g++ -std=c++17 -fPIC resources/windows/render-icons.cpp \
+        $(pkg-config --cflags --libs Qt6Svg Qt6Gui) -o build-win/render-icons
+    rm -rf build-win/tree-png
+    QT_QPA_PLATFORM=offscreen build-win/render-icons build-win/tree-png resources/icons/*.svg
+    svgOptions=(-DJUANXIA_TREE_PNG_DIR="$root/build-win/tree-png")
+fi
+export PKG_CONFIG_LIBDIR=$cache/sodium/lib/pkgconfig
+export PKG_CONFIG_SYSROOT_DIR=
+"${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}" \
+    "${svgOptions[@]}"
+"${quiet[@]}" cmake --build build-win --parallel "$jobs"
+# What the executables need beside them: Qt's and MinGW's libraries, the platform plugins.
+bin=$root/build-win/bin
+gccdir=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Svg Qt6Test; do
+    if [ -f "$cache/qt/bin/$dll.dll" ]; then cp -u "$cache/qt/bin/$dll.dll" "$bin/"; fi
+done
+cp -u "$cache/sodium/bin/"libsodium*.dll "$sysroot/lib/zlib1.dll" "$bin/"
+cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$bin/"
+cp -u "$sysroot/lib/libwinpthread-1.dll" "$bin/"
+for dir in platforms imageformats iconengines styles; do
+    [ -d "$cache/qt/plugins/$dir" ] || continue
+    mkdir -p "$bin/$dir"
+    cp -u "$cache/qt/plugins/$dir/"*.dll "$bin/$dir/"
+done
+stepDone
+
+# 4. The suite under Wine -------------------------------------------------------------------
+if [ "$runTests" = 1 ]; then
+    step "tests under Wine"
+    export WINEPREFIX=$cache/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    [ -d "$WINEPREFIX" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+    (cd build-win && "${quiet[@]}" ctest -j"$jobs" --output-on-failure --timeout 600) || testsFailed=1
+    stepDone
+fi
+
+# 5. The installer --------------------------------------------------------------------------
+step "installer"
+version=$(sed -n 's/^project(juanxia VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+stage=$root/build-win/stage
+rm -rf "$stage"
+cmake --install build-win --prefix "$stage" >/dev/null
+# Everything the program needs lies beside it: Qt's and the compiler's libraries and plugins,
+# the templates, the manual and the translations.
+cp -u "$bin"/*.dll "$stage/bin/"
+for dir in platforms imageformats iconengines styles; do
+    if [ -d "$bin/$dir" ]; then cp -r "$bin/$dir" "$stage/bin/"; fi
+done
+rm -f "$stage/bin/Qt6Test.dll"
+# What the installer puts in and the uninstaller takes away again, file by file.
+lists=$root/build-win/installer-files
+(
+    cd "$stage/bin"
+    find . -type d | LC_ALL=C sort | while read -r dir; do
+        rel=${dir#.}
+        printf 'SetOutPath "$INSTDIR%s"\n' "${rel//\//\\}"
+        find "$dir" -maxdepth 1 -type f | LC_ALL=C sort | while read -r f; do
+            printf 'File "%s"\n' "$stage/bin/${f#./}"
+        done
+    done >"$lists.install.nsh"
+    {
+        find . -type f | LC_ALL=C sort | while read -r f; do
+            rel=${f#./}
+            printf 'Delete "$INSTDIR\\%s"\n' "${rel//\//\\}"
+        done
+        find . -mindepth 1 -type d | LC_ALL=C sort -r | while read -r d; do
+            rel=${d#./}
+            printf 'RMDir "$INSTDIR\\%s"\n' "${rel//\//\\}"
+        done
+    } >"$lists.uninstall.nsh"
+)
+# SetOutPath leaves the last folder as the working one; the shortcut starts in $INSTDIR.
+echo 'SetOutPath "$INSTDIR"' >>"$lists.install.nsh"
+setup=$root/build-win/juanxia-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$lists" -DOUTFILE="$setup" \
+    resources/windows/installer.nsi
+echo "Made $setup"
+stepDone
+
+# 6. The installer under Wine: installs silently into a prefix of its own, the installed
+# companion re-saves a stored library byte for byte, the installed program starts and makes
+# its data folder, and the uninstaller leaves nothing of the program behind.
+step "installed under Wine"
+export WINEPREFIX=$cache/wineprefix-install WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+rm -rf "$WINEPREFIX"
+$wine wineboot --init >/dev/null 2>&1 || true
+$wine "Z:${setup//\//\\}" /S
+installed="$WINEPREFIX/drive_c/Program Files/juanxia"
+[ -f "$installed/juanxia.exe" ] || { echo "the installer put no juanxia.exe into Program Files"; exit 1; }
+proof=$root/build-win/proof
+rm -rf "$proof"
+mkdir -p "$proof"
+$wine "C:\\Program Files\\juanxia\\juanxia-cli.exe" resave "Z:${root//\//\\}\\fuzz\\corpus\\library.xxk" \
+    "Z:${proof//\//\\}\\library.xxk"
+cmp "$root/fuzz/corpus/library.xxk" "$proof/library.xxk"
+echo "juanxia-cli.exe resave: byte for byte"
+# The program waits for its user: it is ended once it holds its data folder (the lock of the
+# running copy is there).
+WINEQT_QPA_PLATFORM=offscreen timeout 120 $wine "C:\\Program Files\\juanxia\\juanxia.exe" &
+started=$!
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/juanxia"
+dataFolder=""
+for _ in $(seq 90); do
+    for dir in "$installed" "$appdata"; do
+        compgen -G "$dir/.juanxia-*.lock" >/dev/null && dataFolder=$dir
+    done
+    [ -n "$dataFolder" ] && break
+    sleep 1
+done
+kill "$started" 2>/dev/null || true
+wait "$started" 2>/dev/null || true
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+[ -n "$dataFolder" ] || { echo "the installed program took no data folder"; exit 1; }
+echo "the installed program runs with its data in ${dataFolder#"$WINEPREFIX/"}"
+# Wine lets every folder be written, Program Files too: what the program made there goes
+# before the uninstaller runs, which leaves whatever it did not install.
+if [ "$dataFolder" = "$installed" ]; then
+    find "$installed" -mindepth 1 -newer "$installed/uninstall.exe" ! -name uninstall.exe -delete
+fi
+$wine "C:\\Program Files\\juanxia\\uninstall.exe" /S "_?=C:\\Program Files\\juanxia"
+rm -f "$installed/uninstall.exe"
+rmdir "$installed" 2>/dev/null || true
+[ ! -e "$installed" ] || { echo "left after uninstalling:"; find "$installed"; exit 1; }
+echo "uninstalled cleanly"
+stepDone
+
+printf '%s\n' "${timings[@]}"
+[ "${testsFailed:-0}" = 0 ]
