@@ -9,6 +9,11 @@ target_compile_definitions(juanxia_flags INTERFACE
 target_compile_options(juanxia_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wold-style-cast -Wshadow -Wnon-virtual-dtor
     -Woverloaded-virtual -Wcast-qual -Wformat=2)
+# MinGW's compiler warns that Qt's headers redeclare some of Qt's own functions without the
+# import mark (qHash of QLocale): nothing of this program's.
+if(MINGW)
+    target_compile_options(juanxia_flags INTERFACE -Wno-attributes)
+endif()
 if(JUANXIA_WERROR)
     target_compile_options(juanxia_flags INTERFACE -Werror)
 endif()

@@ -8,8 +8,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A desktop program that keeps a person's Word (.doc) and Excel (.xls)\n\
 documents in named libraries: a tree of folders and documents built by\n\
 hand, stored as one compressed record file plus a folder holding a copy\n\
-of every document. The package also holds juanxia-cli, which dumps any\n\
-stored file as JSON and saves it again.")
+of every document. The package also holds juanxia-cli, the command-line\n\
+companion for scripts: it lists libraries, imports files and folders,\n\
+makes, removes, moves and renames folders and documents, and dumps,\n\
+checks and exports libraries.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

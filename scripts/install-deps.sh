@@ -10,6 +10,7 @@ packages=(
     fonts-wqy-microhei qt6-translations-l10n
     clang-14 libclang-rt-14-dev
     dpkg-dev lintian
+    bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do

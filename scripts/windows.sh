@@ -110,8 +110,9 @@ fetchSource() { # package, folder it unpacks to
 }
 
 # The CMake toolchain naming the MinGW compilers (the posix flavour, for std::thread).
+# Written only when it changes: Qt's build depends on it.
 toolchain=$cache/mingw-w64.cmake
-cat >"$toolchain" <<EOF
+cat >"$toolchain.new" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $host-gcc-posix)
@@ -123,16 +124,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+if cmp -s "$toolchain.new" "$toolchain"; then rm "$toolchain.new"; else mv "$toolchain.new" "$toolchain"; fi
 
 # 2. Qt and libsodium for Windows -----------------------------------------------------------
 step "qtbase"
 if [ ! -f "$cache/qt/.qtbase-done" ]; then
     fetchSource qt6-base qtbase
-    rm -rf "$cache/build-qtbase"
+    # A build cut short (the machine stopped, the script killed) goes on where it stopped.
+    [ -f "$cache/build-qtbase/build.ninja" ] || rm -rf "$cache/build-qtbase"
     mkdir -p "$cache/build-qtbase"
     (
         cd "$cache/build-qtbase"
-        "${quiet[@]}" "$cache/src/qtbase/configure" -prefix "$cache/qt" -release \
+        [ -f build.ninja ] || "${quiet[@]}" "$cache/src/qtbase/configure" -prefix "$cache/qt" -release \
             -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests \
             -no-icu -no-opengl -no-dbus -no-feature-tabletevent \
             -no-feature-sql -no-feature-printsupport -no-feature-concurrent \

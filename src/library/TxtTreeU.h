@@ -19,6 +19,7 @@
 #include "BackupSnapshot.h"
 #include "Clock.h"
 #include "DataStruc.h"
+#include "DocImport.h"
 #include "MyTV.h"
 #include "UndoStack.h"
 
@@ -90,7 +91,7 @@ public:
     enum class IdCheck { Folder, ByCopy };
     qint32 AllocDocumentId(const QString& name, TDocType kind, IdCheck check = IdCheck::Folder);
     // The counter stops here: the identifier below it is the last one given.
-    static constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
+    static constexpr qint32 kMaxDocumentId = ::kMaxDocumentId;
     void LaunchDocument();
     bool CheckDocumentFile();
 
