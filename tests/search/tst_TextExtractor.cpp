@@ -127,6 +127,9 @@ private slots:
             << u"a.pdf"_qs << QByteArray("%PDF-1.4\n1 0 obj <<") << u"damaged"_qs;
         QTest::newRow("empty pdf") << u"b.pdf"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("empty docx") << u"b.docx"_qs << QByteArray() << u"empty"_qs;
+        QTest::newRow("empty txt") << u"b.txt"_qs << QByteArray() << u"empty"_qs;
+        QTest::newRow("txt of a byte-order mark and blanks")
+            << u"f.txt"_qs << QByteArray("\xEF\xBB\xBF \r\n\t\xE3\x80\x80\n") << u"empty"_qs;
         QTest::newRow("docx with a password")
             << u"c.docx"_qs << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
             << u"encrypted"_qs;

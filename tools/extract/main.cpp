@@ -181,6 +181,10 @@ int main(int argc, char** argv) {
         Result result;
         try {
             result = extractFile(path);
+            // A document without a word to find is empty, whatever its kind: an empty file,
+            // a text of nothing but a byte-order mark or blanks, a page with nothing on it.
+            if (result.ok && result.text.trimmed().isEmpty())
+                result = extract::failed("empty");
         } catch (...) { // std::bad_alloc at the memory limit, or a reader's own exception
             result = extract::failed("unreadable");
         }
