@@ -65,6 +65,8 @@ int usage() {
         "  resave IN OUT\n"
         "  check LIBRARY\n"
         "  export LIBRARY DIR [--keep-folders] [--overwrite]\n"
+        "  search LIBRARY QUERY [--limit N]\n"
+        "  index LIBRARY\n"
         "(see juanxia-cli(1))"));
 }
 

@@ -7,8 +7,11 @@
 //   mkdir, rm, mv, rename           the folder and document commands of the library window
 //   dump, resave, export, check     a stored file as JSON, saved again, its documents copied
 //                                   out, its document folder checked
-// The commands live in CliInspect.cpp, CliList.cpp, CliImport.cpp and CliEdit.cpp.
+//   search, index                   the documents that hold some words; the search index built
+// The commands live in CliInspect.cpp, CliList.cpp, CliImport.cpp, CliEdit.cpp and
+// CliSearch.cpp.
 #include "CliCommon.h"
+#include "CliSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +38,25 @@ QString dataFolder(const std::optional<QString>& given) {
     return QDir::cleanPath(QDir(dir).absolutePath()) + u'/';
 }
 
+// search and index: the library named as the other commands name it.
+int runSearchCommand(Cli& cli, const char* name) {
+    QStringList args = cli.args;
+    if (!args.isEmpty())
+        args[0] = libraryArg(cli, args[0]).file;
+    args.prepend(QString::fromLatin1(name));
+    if (cli.json)
+        args << QStringLiteral("--json");
+    return RunSearchCommand(args, [&](TCodeList& library, const QString& file, QString& why) {
+        return loadStored(library, file, cli.prompts, why);
+    });
+}
+int runSearch(Cli& cli) {
+    return runSearchCommand(cli, "search");
+}
+int runIndex(Cli& cli) {
+    return runSearchCommand(cli, "index");
+}
+
 struct Command {
     const char* name;
     int (*run)(Cli&);
@@ -44,7 +66,8 @@ constexpr Command kCommands[] = {
     {"libraries", runLibraries}, {"ls", runLs},       {"import", runImport},
     {"mkdir", runMkdir},         {"rm", runRm},       {"mv", runMv},
     {"rename", runRename},       {"dump", runDump},   {"resave", runResave},
-    {"export", runExport},       {"check", runCheck},
+    {"export", runExport},       {"check", runCheck}, {"search", runSearch},
+    {"index", runIndex},
 };
 
 } // namespace

@@ -4,7 +4,7 @@ _juanxia_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="libraries ls import mkdir rm mv rename dump resave export check"
+    local commands="libraries ls import mkdir rm mv rename dump resave export check search index"
     local global="--app-path --json --password --password-stdin"
     local i command="" library="" app=()
     for ((i = 1; i < cword; i++)); do

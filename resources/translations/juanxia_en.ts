@@ -1902,6 +1902,42 @@ Replace it?</translation>
         <translation>Saving the library failed!</translation>
     </message>
     <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>查找文档的名称或内容</source>
+        <translation>Find documents by name or by contents</translation>
+    </message>
+    <message>
+        <source>索引未完成</source>
+        <translation>Index not complete</translation>
+    </message>
+    <message>
+        <source>正在建立索引 %1/%2</source>
+        <translation>Indexing %1/%2</translation>
+    </message>
+    <message>
+        <source>预览窗格(&amp;P)</source>
+        <translation>&amp;Preview Pane</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>无法读取文档内容</source>
+        <translation>The document&apos;s contents cannot be read</translation>
+    </message>
+    <message>
+        <source>正在建立索引，请稍候……</source>
+        <translation>Indexing, please wait…</translation>
+    </message>
+    <message>
         <source>……等 %1 个文件</source>
         <translation>... %1 files in all</translation>
     </message>
@@ -2004,6 +2040,10 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>新建 Excel 工作簿 (.xlsx)</source>
         <translation>New Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>该文档还没有建立索引</source>
+        <translation>This document is not indexed yet</translation>
     </message>
 </context>
 <context>
