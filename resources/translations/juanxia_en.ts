@@ -473,7 +473,7 @@ and try again.</translation>
     </message>
     <message>
         <source>另有 %1 个文档的内容无法读取，按内容查找时找不到它们。</source>
-        <translation> The contents of %1 more documents cannot be read; a search by contents does not find them.</translation>
+        <translation> The contents of %1 more document(s) cannot be read; a search by contents does not find them.</translation>
     </message>
     <message>
         <source>内容无法读取的文档</source>
