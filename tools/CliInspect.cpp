@@ -4,6 +4,7 @@
 #include "DocFiles.h"
 #include "Gbk.h"
 #include "LibraryCheck.h"
+#include "SearchIndex.h"
 #include "StoredFile.h"
 
 #include <QDir>
@@ -221,7 +222,14 @@ int runCheck(Cli& cli) {
     if (name.endsWith(QLatin1String(".xxk"), Qt::CaseInsensitive))
         name.chop(4);
     const QString folder = file.dir().filePath(name) + QLatin1Char('/');
-    const LibraryCheckReport report = CheckLibrary(library, folder);
+    LibraryCheckReport report = CheckLibrary(library, folder);
+    // The documents the search index (when there is one) could not read.
+    if (const auto index = SearchIndex::openForReading(IndexPathOf(cli.args[0]))) {
+        QHash<qint32, QString> unreadable;
+        for (const auto& [id, reason] : index->unreadable())
+            unreadable.insert(id, reason);
+        NoteUnreadable(report, library, unreadable);
+    }
     QJsonObject json = QJsonDocument::fromJson(report.toJson()).object();
     json.insert(QStringLiteral("library"), file.filePath());
     json.insert(QStringLiteral("documentFolder"), folder);

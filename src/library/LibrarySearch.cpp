@@ -97,6 +97,14 @@ bool LibrarySearch::Text(qint32 id, QString* text, QString* why) const {
     return index->text(id, text, why);
 }
 
+QHash<qint32, QString> LibrarySearch::Unreadable() const {
+    QHash<qint32, QString> found;
+    if (const auto index = SearchIndex::openForReading(index_))
+        for (const auto& [id, why] : index->unreadable())
+            found.insert(id, why);
+    return found;
+}
+
 // The worker: one writer for the window's life, one helper process, refreshes as asked.
 void LibrarySearch::run() {
     std::unique_ptr<SearchIndex> index;

@@ -9,6 +9,7 @@
 // under its record's name and place as they are now.
 #include "SearchIndex.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -50,6 +51,9 @@ public:
     // The indexed text of document id; false when it has none (why then says whether it is
     // unreadable: non-empty, or just not indexed yet: empty).
     bool Text(qint32 id, QString* text, QString* why) const;
+
+    // The documents whose text could not be read, by identifier, with why.
+    QHash<qint32, QString> Unreadable() const;
 
     // Where the records come from when a refresh is asked for by the watcher or by the
     // program's activation; set by the window.

@@ -366,6 +366,22 @@ bool SearchIndex::text(qint32 id, QString* text, QString* why) const {
     }
 }
 
+std::vector<std::pair<qint32, QString>> SearchIndex::unreadable() const {
+    try {
+        return d->read([](const Xapian::Database& db) {
+            std::vector<std::pair<qint32, QString>> found;
+            for (auto it = db.valuestream_begin(SlotWhy); it != db.valuestream_end(SlotWhy); ++it) {
+                const Xapian::Document doc = db.get_document(it.get_docid());
+                found.emplace_back(QString::fromStdString(doc.get_value(SlotId)).toInt(),
+                                   fromUtf8(*it));
+            }
+            return found;
+        });
+    } catch (const Xapian::Error&) {
+        return {};
+    }
+}
+
 bool SearchIndex::complete() const {
     try {
         return d->read(

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TextExtractor;
@@ -69,6 +70,8 @@ public:
     // The text indexed for document id; readable false when the document is recorded
     // unreadable or is not in the index (why empty then).
     bool text(qint32 id, QString* text, QString* why = nullptr) const;
+    // The documents recorded unreadable (by their record's identifier), with why.
+    std::vector<std::pair<qint32, QString>> unreadable() const;
     // Whether the last refresh ran to its end.
     bool complete() const;
     // The number of documents in the index.

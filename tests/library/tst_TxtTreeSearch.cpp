@@ -1,6 +1,7 @@
 // Finding documents by contents in the library window: the result list and its keys, the
 // status bar's progress, the preview pane, and the index kept fresh by the window's commands
 // and by edits of the files on disk.
+#include "CheckLibU.h"
 #include "LibraryFixture.h"
 #include "LibrarySearch.h"
 #include "SearchIndex.h"
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTreeWidget>
 
 namespace {
 
@@ -55,6 +57,39 @@ QStringList found(TTxtFrm& frm, const QString& query) {
 class tst_TxtTreeSearch : public QObject {
     Q_OBJECT
 private slots:
+    // The check's report lists each document whose text could not be read, with why; a
+    // document whose file is missing is listed as missing only.
+    void checkListsUnreadable() {
+        LibraryFixture f;
+        buildSample(f);
+        f.addDoc(f.records(), u"空白"_qs, 3, TDocType::DtDocx);
+        LibraryFixture::touch(f.docFile(u"空白"_qs, 3, TDocType::DtDocx), QByteArray());
+        f.addDoc(f.records(), u"坏的"_qs, 4, TDocType::DtDocx);
+        LibraryFixture::touch(f.docFile(u"坏的"_qs, 4, TDocType::DtDocx), "PK\x03\x04 broken");
+        f.setCounter(5);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QFile::remove(f.docFile(u"坏的"_qs, 4, TDocType::DtDocx));
+        QString summary;
+        QStringList listed;
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
+            summary = dlg.lblSummary->text();
+            for (int i = 0; i < dlg.tvReport->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* group = dlg.tvReport->topLevelItem(i);
+                for (int j = 0; j < group->childCount(); ++j)
+                    listed << group->text(0) + u" | "_qs + group->child(j)->text(0) + u" | "_qs +
+                                  group->child(j)->text(1);
+            }
+            return int(QDialog::Accepted);
+        });
+        frm.N_CheckLibClick();
+        QVERIFY2(summary.contains(u"另有 1 个文档的内容无法读取"), qPrintable(summary));
+        QCOMPARE(listed,
+                 (QStringList{u"文件缺失的文档（1） | 坏的 | 坏的_4.docx"_qs,
+                              u"内容无法读取的文档（1） | 空白 | 空白_3.docx：没有文字"_qs}));
+    }
+
     void resultListAndKeys() {
         LibraryFixture f;
         buildSample(f);
@@ -69,9 +104,9 @@ private slots:
         auto* label = qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(0)));
         QVERIFY(label->text().contains(u"说明"));
         QVERIFY(label->text().contains(u"报告")); // its folder
-        QVERIFY2(label->text().contains(u"color:#c00000\">平</b>") ||
-                     label->text().contains(u"color:#c00000\">平原</b>"),
-                 qPrintable(label->text()));
+        // The two characters asked for are marked together, never one alone.
+        QVERIFY2(label->text().contains(u"color:#c00000\">平原</b>"), qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(u"color:#c00000\">平</b>"), qPrintable(label->text()));
         QCOMPARE(frm.lblFound->text(), u"找到 1 项"_qs);
 
         // Down goes into the list and selects the document in the tree; Enter opens it.

@@ -75,6 +75,15 @@ private slots:
         QVERIFY2(r.out.contains(u"3 indexed, 1 unreadable, 0 removed"), qPrintable(r.out));
         QVERIFY2(r.err.contains(u"indexing 3/3"), qPrintable(r.err));
         QVERIFY(QFileInfo(dir_.filePath(u"资料.index"_qs)).isDir());
+
+        // check lists, from the index, the document whose text could not be read.
+        const Run checked = cli({u"check"_qs, lib_});
+        QCOMPARE(checked.code, 0); // no fault of the library
+        const QJsonObject report = QJsonDocument::fromJson(checked.out.toUtf8()).object();
+        const QJsonArray unreadable = report[u"unreadable"_qs].toArray();
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(unreadable[0].toObject()[u"file"_qs].toString(), u"空_3.doc"_qs);
+        QCOMPARE(unreadable[0].toObject()[u"why"_qs].toString(), u"empty"_qs);
     }
 
     // search prints name, folder, stored file and passage; --json and --limit.
