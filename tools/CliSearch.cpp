@@ -8,15 +8,16 @@
 #include "DataStruc.h"
 #include "DocFiles.h"
 #include "LibraryDocuments.h"
+#include "LockFiles.h"
 #include "SearchIndex.h"
 #include "TextExtractor.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QLockFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -26,26 +27,21 @@
 
 namespace {
 
+// Nothing could be done: the command line, the library, its lock or its index said no.
 int failWith(const QString& text) {
     QTextStream(stderr) << text << '\n';
-    return 1;
+    return 2;
 }
 
-// Takes the library's lock as the program does; nullptr, with who holds it in why, when
-// another copy has it.
-std::unique_ptr<QLockFile> lockLibrary(const QString& xxk, QString& why) {
-    auto lock = std::make_unique<QLockFile>(xxk + u".lock"_qs);
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    if (lock->error() != QLockFile::LockFailedError)
-        return lock; // a folder that takes no lock file is not shared through the program
-    qint64 pid = 0;
-    QString host, program;
-    lock->getLockInfo(&pid, &host, &program);
-    why = u"%1: in use (computer %2, process %3)"_qs.arg(QFileInfo(xxk).completeBaseName(),
-                                                         host.isEmpty() ? u"unknown"_qs : host,
-                                                         QString::number(pid));
+// Takes the library's lock as the program does; nullptr, with the program's message saying
+// who holds it in why, when another copy has it.
+std::unique_ptr<LibraryLockAttempt> lockLibrary(const QString& xxk, QString& why) {
+    auto attempt = std::make_unique<LibraryLockAttempt>(
+        TryLockLibrary(xxk, QFileInfo(xxk).completeBaseName(),
+                       QCoreApplication::translate("LibraryLock", "修改")));
+    if (attempt->usable())
+        return attempt;
+    why = attempt->message;
     return nullptr;
 }
 
@@ -86,7 +82,7 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
         if (!index->complete() ||
             index->staleCount(DocumentFolderOf(xxk), IndexedFilesOf(&library)) != 0)
             if (!refreshIndex(*index, xxk, library, false))
-                return 1;
+                return 2;
     } else {
         QTextStream(stderr) << why << "; searching the index as it is\n";
         index = SearchIndex::openForReading(IndexPathOf(xxk));
@@ -121,7 +117,7 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
     if (json)
         out << QJsonDocument(found).toJson(QJsonDocument::Indented);
     out.flush();
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 } // namespace
@@ -157,5 +153,5 @@ int RunSearchCommand(QStringList args, const LibraryLoader& load) {
     auto index = SearchIndex::openForWriting(IndexPathOf(args[1]), &why);
     if (!index)
         return failWith(u"%1: %2"_qs.arg(IndexPathOf(args[1]), why));
-    return refreshIndex(*index, args[1], library, true) ? 0 : 1;
+    return refreshIndex(*index, args[1], library, true) ? 0 : 2;
 }

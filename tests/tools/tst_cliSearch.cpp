@@ -106,7 +106,7 @@ private slots:
         r = cli({u"search"_qs, lib_, u"elephant"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(cli({u"search"_qs, lib_, u"x"_qs, u"--limit"_qs, u"0"_qs}).code, 1);
+        QCOMPARE(cli({u"search"_qs, lib_, u"x"_qs, u"--limit"_qs, u"0"_qs}).code, 2);
     }
 
     // A missing index is built, a stale one brought up to date before the search.
@@ -126,11 +126,12 @@ private slots:
         QVERIFY(lock.tryLock(0));
         // The lock names this process, which is alive: another copy as far as cli can tell.
         Run r = cli({u"index"_qs, lib_});
-        QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains(u"in use"), qPrintable(r.err));
+        QCOMPARE(r.code, 2);
+        // The program's own message, naming the library and who holds it.
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
         r = cli({u"search"_qs, lib_, u"利润"_qs});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.err.contains(u"in use"));
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
         QVERIFY(r.out.contains(u"年度成本"));
     }
 };
