@@ -1,7 +1,9 @@
 // Batch import and export-all of 1,000 small Word and Excel files in a library of 100,000
-// records, each against copying the same files with std::filesystem::copy_file in a plain
-// loop. What the dialogs add to the copies (the records, the tree, the identifier rule, the
-// progress window with Cancel, the replace checks) must stay small beside the copies.
+// records, and the command-line import of 10,000 (juanxia-cli import, a process of its own:
+// start, lock, load, import, save), each against copying the same files with
+// std::filesystem::copy_file in a plain loop. What the dialogs add to the copies (the records, the
+// tree, the identifier rule, the progress window with Cancel, the replace checks) must stay small
+// beside the copies.
 //
 // Both dialogs run on the library window shown offscreen, with the real progress window;
 // each figure is the best of eleven runs, the press of the dialog's button alone, each run in
@@ -14,12 +16,14 @@
 #include "FolderChooser.h"
 #include "Progress.h"
 #include "ScriptedPrompter.h"
+#include "StoredFile.h"
 #include "TxtTreeU.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -36,6 +40,8 @@ using BenchClock = std::chrono::steady_clock;
 
 constexpr int kFiles = 1000;
 constexpr int kRuns = 11;
+constexpr int kCliFiles = 10000;
+constexpr int kCliRuns = 5;
 
 // The scripted prompter with the program's own progress window.
 class BenchPrompter final : public ScriptedPrompter {
@@ -54,10 +60,10 @@ fs::path fsPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// kFiles small files, half Word and half Excel, of 2 to 6 KiB.
-void makeSources(const QString& folder) {
+// count small files, half Word and half Excel, of 2 to 6 KiB.
+void makeSources(const QString& folder, int count = kFiles) {
     QDir().mkpath(folder);
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("%1/文档%2.%3")
                                  .arg(folder)
                                  .arg(i, 4, 10, QLatin1Char('0'))
@@ -87,6 +93,44 @@ void settle() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+}
+
+// juanxia-cli import of kCliFiles files into the library of 100,000 records in records,
+// saved as a library file of its own for each run (with an empty document folder, as the
+// window's runs have), in turn with the copy_file loop over the same files.
+std::pair<double, double> cliImport(const QString& work, const TCodeList& records) {
+    const QString sources = work + QStringLiteral("/来源");
+    makeSources(sources, kCliFiles);
+    const QString library = work + QStringLiteral("/库.xxk");
+    if (!SaveToFile(records, library, 10000, false))
+        fail("cannot write the library for juanxia-cli");
+    QFile file(library);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read the library for juanxia-cli");
+    const QByteArray bytes = file.readAll();
+    auto importOnce = [&, n = 0]() mutable {
+        const QString lib = work + QStringLiteral("/库%1.xxk").arg(n++);
+        QFile copy(lib);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            fail("cannot copy the library for juanxia-cli");
+        copy.close();
+        QProcess p;
+        const auto t0 = BenchClock::now();
+        p.start(QStringLiteral(JUANXIA_CLI), {QStringLiteral("import"), lib, sources});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            fail("juanxia-cli import failed");
+        return BenchClock::now() - t0;
+    };
+    const QStringList names = QDir(sources).entryList(QDir::Files, QDir::Name);
+    auto copyOnce = [&, n = 0]() mutable {
+        const QString dest = work + QStringLiteral("/副本%1").arg(n++);
+        QDir().mkpath(dest);
+        std::vector<std::pair<fs::path, fs::path>> files;
+        for (const QString& name : names)
+            files.emplace_back(fsPath(sources + u'/' + name), fsPath(dest + u'/' + name));
+        return std::chrono::duration<double>(copyLoop(files));
+    };
+    return bestSecondsInTurn(kCliRuns, importOnce, copyOnce);
 }
 
 } // namespace
@@ -207,6 +251,8 @@ int main(int argc, char* argv[]) {
 
     frm->close();
     frm.reset();
+    const auto [cli, cliCopy] =
+        cliImport(tmp.filePath(QStringLiteral("命令行")), *makeBenchLibrary(100000));
     closeBenchLedger();
     setPrompter(nullptr);
 
@@ -218,7 +264,10 @@ int main(int argc, char* argv[]) {
                 exportCopy * 1e3);
     std::printf("batch import of the same files again, all duplicates: %.1f ms\n",
                 duplicates * 1e3);
+    std::printf("juanxia-cli import of %d files %8.1f ms   copy_file loop %8.1f ms\n", kCliFiles,
+                cli * 1e3, cliCopy * 1e3);
     std::printf("import-1k/copy = %.2f\n", import / importCopy);
+    std::printf("cli-import-10k/copy = %.2f\n", cli / cliCopy);
     std::printf("export-1k/copy = %.2f\n", exportAll / exportCopy);
     return 0;
 }

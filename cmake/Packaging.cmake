@@ -8,8 +8,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A desktop program that keeps a person's Word (.doc) and Excel (.xls)\n\
 documents in named libraries: a tree of folders and documents built by\n\
 hand, stored as one compressed record file plus a folder holding a copy\n\
-of every document. The package also holds juanxia-cli, which dumps any\n\
-stored file as JSON and saves it again.")
+of every document. The package also holds juanxia-cli, the command-line\n\
+companion for scripts: it lists libraries, imports files and folders,\n\
+makes, removes, moves and renames folders and documents, and dumps,\n\
+checks and exports libraries.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -17,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The search reads Word and Excel 97-2003 files through the catdoc tools.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "catdoc")
 # Folders as Debian expects them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -471,6 +471,50 @@ and try again.</translation>
         <source>名称越出文档文件夹的文档</source>
         <translation>Documents whose name leads outside the document folder</translation>
     </message>
+    <message>
+        <source>另有 %1 个文档的内容无法读取，按内容查找时找不到它们。</source>
+        <translation> The contents of %1 more document(s) cannot be read; a search by contents does not find them.</translation>
+    </message>
+    <message>
+        <source>内容无法读取的文档</source>
+        <translation>Documents whose contents cannot be read</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有文字</source>
+        <translation>no text in it</translation>
+    </message>
+    <message>
+        <source>设了打开密码</source>
+        <translation>protected by a password</translation>
+    </message>
+    <message>
+        <source>文件已损坏</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>文件太大（超过 256 MB）</source>
+        <translation>the file is too large (over 256 MB)</translation>
+    </message>
+    <message>
+        <source>不是能读取的格式</source>
+        <translation>not a format that can be read</translation>
+    </message>
+    <message>
+        <source>读取超时</source>
+        <translation>reading it took too long</translation>
+    </message>
+    <message>
+        <source>读取时出错</source>
+        <translation>reading it failed</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>TDownFile</name>
@@ -1902,6 +1946,42 @@ Replace it?</translation>
         <translation>Saving the library failed!</translation>
     </message>
     <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>查找文档的名称或内容</source>
+        <translation>Find documents by name or by contents</translation>
+    </message>
+    <message>
+        <source>索引未完成</source>
+        <translation>Index not complete</translation>
+    </message>
+    <message>
+        <source>正在建立索引 %1/%2</source>
+        <translation>Indexing %1/%2</translation>
+    </message>
+    <message>
+        <source>预览窗格(&amp;P)</source>
+        <translation>&amp;Preview Pane</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>无法读取文档内容</source>
+        <translation>The document&apos;s contents cannot be read</translation>
+    </message>
+    <message>
+        <source>正在建立索引，请稍候……</source>
+        <translation>Indexing, please wait…</translation>
+    </message>
+    <message>
         <source>……等 %1 个文件</source>
         <translation>... %1 files in all</translation>
     </message>
@@ -2004,6 +2084,10 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>新建 Excel 工作簿 (.xlsx)</source>
         <translation>New Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>该文档还没有建立索引</source>
+        <translation>This document is not indexed yet</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,26 @@ QTreeWidgetItem* entry(QTreeWidgetItem* parent, const QString& what, const QStri
     return new QTreeWidgetItem(parent, {what, file});
 }
 
+// Why a document's text could not be read, as the report says it.
+QString unreadableReason(const QString& why) {
+    static const struct {
+        const char16_t* why;
+        const char* text;
+    } kReasons[] = {
+        {u"empty", QT_TRANSLATE_NOOP("TCheckLibFrm", "没有文字")},
+        {u"encrypted", QT_TRANSLATE_NOOP("TCheckLibFrm", "设了打开密码")},
+        {u"damaged", QT_TRANSLATE_NOOP("TCheckLibFrm", "文件已损坏")},
+        {u"too-large", QT_TRANSLATE_NOOP("TCheckLibFrm", "文件太大（超过 256 MB）")},
+        {u"unsupported", QT_TRANSLATE_NOOP("TCheckLibFrm", "不是能读取的格式")},
+        {u"timeout", QT_TRANSLATE_NOOP("TCheckLibFrm", "读取超时")},
+        {u"crashed", QT_TRANSLATE_NOOP("TCheckLibFrm", "读取时出错")},
+    };
+    for (const auto& reason : kReasons)
+        if (why == QStringView(reason.why))
+            return QCoreApplication::translate("TCheckLibFrm", reason.text);
+    return QCoreApplication::translate("TCheckLibFrm", "无法读取");
+}
+
 } // namespace
 
 TCheckLibFrm::TCheckLibFrm(QWidget* parent) : QDialog(parent) {
@@ -98,6 +118,16 @@ void TCheckLibFrm::ShowReport(const LibraryCheckReport& report) {
     QTreeWidgetItem* unsafe = group(tvReport, tr("名称越出文档文件夹的文档"), report.unsafe.size());
     for (const CheckedDocument& doc : report.unsafe)
         entry(unsafe, doc.place, doc.fileName);
+    if (!report.unreadable.isEmpty()) {
+        lblSummary->setText(lblSummary->text() +
+                            tr("另有 %1 个文档的内容无法读取，按内容查找时找不到它们。")
+                                .arg(report.unreadable.size()));
+        QTreeWidgetItem* unreadable =
+            group(tvReport, tr("内容无法读取的文档"), report.unreadable.size());
+        for (const UnreadableDocument& doc : report.unreadable)
+            entry(unreadable, doc.document.place,
+                  tr("%1：%2").arg(doc.document.fileName, unreadableReason(doc.why)));
+    }
     missingCount_ = int(report.missing.size());
     bbtnAdopt->setEnabled(!report.unregistered.isEmpty());
     bbtnRemoveMissing->setEnabled(missingCount_ > 0);

@@ -1,11 +1,5 @@
 #pragma once
-// A library in use is locked by a lock file beside its library file ("<name>.xxk.lock"), so
-// that another copy of the program (another user's, on a shared folder) cannot open, delete
-// or rename it at the same time. A lock left by a copy that died on this computer is taken
-// over (also when its file is read-only for this user), and so is what no running copy
-// holds and no lock names: a lock file left empty or cut short, an empty folder. One left on
-// another computer names that computer; one that cannot be read, or a folder with something
-// in it, names the path to remove. Only the user can tell whether the copy there is gone.
+// The library locks this copy holds (see LockFiles.h for the lock itself and its rules).
 #include <QString>
 
 // Locks library name for this copy. True when this copy holds its lock afterwards (also when

@@ -9,6 +9,7 @@
 #include "BulkRun.h"
 #include "DocDuplicates.h"
 #include "DocFiles.h"
+#include "DocImport.h"
 #include "ExpAllU.h"
 #include "FileUtils.h"
 #include "Gbk.h"
@@ -42,11 +43,11 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
     if (!found)
         return TBatchTarget::Outcome::Failed;
     const TDocType kind = *found;
+    const QString name = ImportedName(QFileInfo(source));
     const QString plainName = DocumentNameOfFile(source);
-    if (!isAcceptedDocumentName(plainName))
+    if (!IsDocumentName(plainName) || !IsDocumentName(name))
         return TBatchTarget::Outcome::Refused;
-    const QString name = fromGbk(toGbk(plainName));
-    if (!documentNameFits(name, kind))
+    if (!DocumentNameFits(name, kind))
         return TBatchTarget::Outcome::TooLong;
     // The first free identifier from the counter: a file left under one stops the copy, and
     // the counter moves past it.

@@ -12,6 +12,7 @@
 #include "Gbk.h"
 #include "LibraryCheck.h"
 #include "LibraryFiles.h"
+#include "LibrarySearch.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 
@@ -160,7 +161,14 @@ void TTxtFrm::OfferUnsavedFiles(const QStringList& files) {
 
 void TTxtFrm::N_CheckLibClick() {
     const QString folder = libraryDocFolder(LibraryName());
-    LibraryCheckReport report = CheckLibrary(*app().CurCodeList, folder);
+    // Besides the folder's faults, the documents whose text the search could not read.
+    auto check = [this, &folder] {
+        LibraryCheckReport made = CheckLibrary(*app().CurCodeList, folder);
+        if (search_)
+            NoteUnreadable(made, *app().CurCodeList, search_->Unreadable());
+        return made;
+    };
+    LibraryCheckReport report = check();
     TCheckLibFrm dlg(this);
     dlg.ShowReport(report);
 
@@ -169,7 +177,7 @@ void TTxtFrm::N_CheckLibClick() {
         MTV->ItemAt(0)->SetSelected(true);
     };
     auto recheck = [&] {
-        report = CheckLibrary(*app().CurCodeList, folder);
+        report = check();
         dlg.ShowReport(report);
     };
 

@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "DocFiles.h"
 #include "Gbk.h"
+#include "LibraryPaths.h"
 #include "Prompter.h"
 #include "TxtTreeCopy.h"
 #include "TxtTreeOps.h"
@@ -52,29 +53,12 @@ Placement placeAt(TMyTreeNode* target) {
     return place;
 }
 
-namespace {
-
-// How many lists lie nested in record: none for a document, one more than its deepest child
-// for a folder with a list.
-int nestedLists(const TCxOb& record) {
-    const auto* ob = dynamic_cast<const TCodeOb*>(&record);
-    if (!ob || !ob->ChildList)
-        return 0;
-    int deepest = 0;
-    for (int i = 0; i < ob->ChildList->Count(); ++i)
-        if (const TCxOb* child = ob->ChildList->at(i))
-            deepest = std::max(deepest, nestedLists(*child));
-    return deepest + 1;
-}
-
-} // namespace
-
 bool fitsAt(const Placement& place, const TCxOb& record) {
-    return fitsAt(place, nestedLists(record));
+    return fitsAt(place, NestedLists(record));
 }
 
 bool fitsAt(const Placement& place, int nested) {
-    if (place.depth + nested <= kMaxListDepth)
+    if (FitsAtDepth(place.depth, nested))
         return true;
     showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
     return false;

@@ -11,6 +11,7 @@
 #include "AppState.h"
 #include "DocDuplicates.h"
 #include "DocFiles.h"
+#include "DocImport.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "Prompter.h"
@@ -177,7 +178,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
     const std::optional<QSet<QString>> skip = DuplicatesToSkip(frm, {source});
     if (!skip || !skip->isEmpty())
         return;
-    const QString name = fromGbk(toGbk(DocumentNameOfFile(source)));
+    const QString name = ImportedName(QFileInfo(source));
     const qint32 id = frm.AllocDocumentId(name, *kind);
     if (id == 0)
         return;
@@ -238,22 +239,13 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind, IdCheck chec
     TCodeList* list = app().CurCodeList.get();
     if (!list)
         return 0;
-    // A counter below 1 (only a damaged file holds one) starts again at 1, so that every
-    // document identifier is positive.
-    if (list->GetMaxId() < 1)
-        list->GetAttOb()->ID = 1;
-    // The counter must be able to move past the identifier given, or it would wrap round and
-    // give identifiers again.
-    while (check == IdCheck::Folder && list->GetMaxId() < kMaxDocumentId &&
-           FileOrLinkExists(DocumentPath(name, list->GetMaxId(), kind)))
-        list->IncMaxId();
-    if (list->GetMaxId() >= kMaxDocumentId) {
+    const qint32 id = NextDocumentId(*list, libraryDocFolder(LibraryName()), name, kind,
+                                     check == IdCheck::Folder);
+    if (id == 0)
         showMessage(
             QCoreApplication::translate("TTxtFrm", "信息库的文档编号已经用完，不能再增加文档！"),
             caption(), MsgIcon::Error);
-        return 0;
-    }
-    return list->GetMaxId();
+    return id;
 }
 
 void TTxtFrm::LaunchDocument() {

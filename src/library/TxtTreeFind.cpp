@@ -9,11 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -29,12 +32,19 @@ protected:
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape && (watched == frm_->edtFind || frm_->MTV->Filtering())) {
             const bool had = frm_->MTV->Filtering() || !frm_->edtFind->text().isEmpty();
+            frm_->lstFound->hide();
+            frm_->lblIndexState->hide();
             frm_->ClearFind(true);
             frm_->edtFind->clear();
             frm_->MTV->setFocus(Qt::ShortcutFocusReason);
             return had;
         }
         if (watched == frm_->edtFind && key == Qt::Key_Down) {
+            if (frm_->FindingContents() && frm_->lstFound->count() > 0) {
+                frm_->lstFound->setFocus(Qt::TabFocusReason);
+                frm_->lstFound->setCurrentRow(std::max(0, frm_->lstFound->currentRow()));
+                return true;
+            }
             frm_->MTV->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -72,9 +82,14 @@ void TTxtFrm::createFind(QVBoxLayout* pane) {
     });
     connect(edtFind, &QLineEdit::textChanged, this, &TTxtFrm::edtFindChange);
     connect(edtFind, &QLineEdit::returnPressed, this, &TTxtFrm::edtFindEnter);
+    createContentsFind(pane);
 }
 
 void TTxtFrm::edtFindChange(const QString& text) {
+    if (FindingContents()) {
+        contentsTimer_->start();
+        return;
+    }
     const int found = MTV->SetFilter(text);
     if (!lblFound)
         return;
@@ -88,6 +103,12 @@ void TTxtFrm::edtFindChange(const QString& text) {
 }
 
 void TTxtFrm::edtFindEnter() {
+    if (FindingContents()) {
+        contentsTimer_->stop();
+        ContentsFindChange();
+        lstFoundEnter();
+        return;
+    }
     TMyTreeNode* node = MTV->Selected();
     if (!MTV->Filtering() || !node)
         return;

@@ -4,8 +4,10 @@
 // it becomes part of a file name.
 #include "DataStruc.h"
 #include "DocFiles.h"
+#include "DocImport.h"
 #include "DocKinds.h"
 #include "FileUtils.h"
+#include "LibraryPaths.h"
 #include "MyTV.h"
 #include "ObjectStream.h"
 
@@ -58,37 +60,20 @@ inline int imageOf(TDocType kind) {
 // cannot hold, and not "." or "..". Checked on the text itself (the file system sees
 // Unicode), not on its stored bytes.
 inline bool isSafeDocumentName(const QString& name) {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    if (name.contains(QDir::separator()) || name.contains(QLatin1Char('/')))
-        return false;
-    for (const char* c = kIllegalNameChars; *c; ++c)
-        if (name.contains(QLatin1Char(*c)))
-            return false;
-    return true;
+    return IsPlainFileName(name);
 }
 
 // A name given to a new document, or to a document by a rename: one isSafeDocumentName takes,
 // without control characters (a newline, a tab) that would hide in the tree and break the
 // lines of every list that shows the file's name. Names already stored are left as they are.
 inline bool isAcceptedDocumentName(const QString& name) {
-    if (!isSafeDocumentName(name))
-        return false;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return IsAcceptedDocumentName(name);
 }
 
 // Whether a document of kind named so gets a file name the file system takes (255 bytes; on
 // Windows 255 UTF-16 units), whatever identifier the counter gives it.
 inline bool documentNameFits(const QString& name, TDocType kind) {
-    const QString longest = DocumentFileName(name, std::numeric_limits<qint32>::max(), kind);
-#ifdef Q_OS_WIN
-    return longest.size() <= 255;
-#else
-    return QFile::encodeName(longest).size() <= 255;
-#endif
+    return DocumentNameFits(name, kind);
 }
 
 inline QString nameTooLongMessage() {
@@ -120,7 +105,7 @@ bool placeFits(const Place& place);
 // refuses lists nested deeper than kMaxListDepth. A folder at tree level L holds its child
 // list at depth L + 1 (the library's top-level list is depth 1).
 inline bool listFitsBelow(const TMyTreeNode* folder, int extraDepth = 0) {
-    return folder->Level() + 1 + extraDepth <= kMaxListDepth;
+    return FitsAtDepth(folder->Level() + 1, extraDepth);
 }
 
 inline QString tooDeepMessage() {

@@ -59,6 +59,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent), undo_(std::make_unique<Undo
 TTxtFrm::~TTxtFrm() {
     KeepHeldFiles(nullptr);
     delete lblFound; // it may live in the main frame's status bar
+    StopSearch();
     // The trees point into records that may already be gone; drop the nodes first.
     MTV->Clear();
     TvMB->Clear();
@@ -115,7 +116,7 @@ void TTxtFrm::createControls() {
     MTV->SetHintText(tr("可直接拖拉文件夹或者文档！"));
     MTV->SetShowHint(false);
     createFind(left);
-    left->addWidget(MTV);
+    left->addWidget(MTV, 3);
 
     // The attached pane begins where the library tree does, below the find line, so that
     // the rows of the two trees stand side by side.
@@ -143,6 +144,7 @@ void TTxtFrm::createControls() {
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
+    createPreview();
 
     TimerBak = appClock().createTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
@@ -189,6 +191,7 @@ void TTxtFrm::FormCreate() {
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
     const QStringList unnamed = OpenedLibrary();
+    StartSearch();
     undo_->onChanged = [this] { UpdateUndoItems(); };
     KeepHeldFiles([this] { return undo_->HeldFiles(); });
     UpdateUndoItems();
@@ -224,6 +227,8 @@ bool TTxtFrm::FormClose() {
         return false;
     closed_ = true;
     TimerBak->stop();
+    // Indexing stops at once; what it indexed stays.
+    StopSearch();
     // A running document copy ends before the library goes.
     backupJob_->cancel();
     // The nodes point into the records released below.

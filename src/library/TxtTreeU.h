@@ -13,10 +13,13 @@
 //   TxtTreeBackup.cpp    the timed backup
 //   TxtTreeCheck.cpp     the library check and its repairs
 //   TxtTreeFind.cpp      the find line above the library tree
+//   TxtTreeContents.cpp  finding documents by their contents: the result list, the index
+//   TxtTreePreview.cpp   the preview pane with a document's text
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
 #include "BackupSnapshot.h"
 #include "Clock.h"
 #include "DataStruc.h"
+#include "DocImport.h"
 #include "MyTV.h"
 #include "UndoStack.h"
 
@@ -36,7 +39,11 @@ class QMenu;
 class QPlainTextEdit;
 class QLabel;
 class QSplitter;
+class QTimer;
 class BackupJob;
+class LibrarySearch;
+class QComboBox;
+class QListWidget;
 class QVBoxLayout;
 
 // Writes the open library (app().CurCodeList) to its file. When that fails, says
@@ -84,7 +91,7 @@ public:
     enum class IdCheck { Folder, ByCopy };
     qint32 AllocDocumentId(const QString& name, TDocType kind, IdCheck check = IdCheck::Folder);
     // The counter stops here: the identifier below it is the last one given.
-    static constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
+    static constexpr qint32 kMaxDocumentId = ::kMaxDocumentId;
     void LaunchDocument();
     bool CheckDocumentFile();
 
@@ -133,12 +140,30 @@ public:
     // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
     // node the user picked), so that they act on the whole tree.
     void ClearFind(bool restoreSelection);
+    // Whether the find line searches the documents' contents ("内容") rather than names.
+    bool FindingContents() const;
+    // The open library's search index; nullptr before the library is loaded and after close.
+    LibrarySearch* Search() const { return search_; }
+    // Lists the documents whose contents match the find line's text (the find line runs
+    // this once typing pauses).
+    void ContentsFindChange();
+    // Shows node's text in the preview pane (when it is shown), the words of the search that
+    // led there marked.
+    void ShowPreview(TMyTreeNode* node);
 
     // Controls, by the names the main frame and the tests find them with.
     QWidget* Panel1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QWidget* Panel3 = nullptr;
-    QLineEdit* edtFind = nullptr; // the find line above MTV
+    QLineEdit* edtFind = nullptr;    // the find line above MTV
+    QComboBox* cbFindIn = nullptr;   // what the find line searches: 名称 / 内容
+    QListWidget* lstFound = nullptr; // the documents whose contents match, best first
+    QLabel* lblIndexState = nullptr; // "索引未完成" over the results while indexing runs
+    // The indexing progress on the main frame's status bar.
+    QPointer<QLabel> lblIndex;
+    QPlainTextEdit* Preview = nullptr; // the preview pane
+    QAction* mmPreview =
+        nullptr; // 查看 > 预览窗格, in the main frame's menu while this window lives
     // How many nodes the find line matched; in the main frame's status bar while there is one.
     QPointer<QLabel> lblFound;
     TMyTreeView* MTV = nullptr;
@@ -237,6 +262,10 @@ public slots:
     // Find.
     void edtFindChange(const QString& text);
     void edtFindEnter();
+    void cbFindInChange(int index);
+    void lstFoundChange(int row);
+    void lstFoundEnter();
+    void mmPreviewClick(bool checked);
 
     // The window itself.
     void MTVChange(TMyTreeNode* node);
@@ -255,6 +284,13 @@ private:
     void createControls();
     void createMenus();
     void createFind(QVBoxLayout* pane);
+    // Finding by contents (TxtTreeContents.cpp).
+    void createContentsFind(QVBoxLayout* pane);
+    void StartSearch();
+    void StopSearch();
+    void IndexProgress(int done, int total);
+    // The preview pane (TxtTreePreview.cpp).
+    void createPreview();
     void FormCreate();
     // The close steps; false, with everything kept, when the library could not be saved.
     bool FormClose();
@@ -285,4 +321,8 @@ private:
     QDateTime backupTime_;          // when the running backup started
     QPointer<QLabel> backupStatus_; // on the main frame's status bar, while there is one
     QString backupStatusText_;
+
+    LibrarySearch* search_ = nullptr;
+    QTimer* contentsTimer_ = nullptr; // runs the contents search once typing pauses
+    QString previewQuery_;            // the search that led to the selected document
 };

@@ -6,6 +6,7 @@
 #include "FsGcU.h"
 #include "Gbk.h"
 #include "InputU.h"
+#include "LibraryDocuments.h"
 #include "LibraryFiles.h"
 #include "LibraryLock.h"
 #include "LibraryName.h"
@@ -164,6 +165,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
             }
         }
         QFile::remove(libraryFile(name));
+        RemoveIndexOf(libraryFile(name));
     }
     app().GcList->DeleteOb(SelectedRow() - 1);
     FillList();
@@ -223,6 +225,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
             kCaption());
         return;
     }
+    RenameIndexOf(libraryFile(old), libraryFile(typed));
     entry->Mc = toGbk(typed);
     FillList();
 }

@@ -52,7 +52,15 @@ fs::path fsPath(const QString& path) {
 #ifdef Q_OS_LINUX
 // The bytes go from file to file inside the kernel, with no more calls than a plain copy
 // makes: imports and exports of many small files spend their time in these calls.
-CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why) {
+//
+// With unnamed given, dest is the copy's real name, and the copy is written into a file of
+// dest's folder that has no name yet and is given dest by one link once whole. A link never
+// replaces (Exists when something is at dest), and a copy that fails or is killed leaves
+// nothing in the folder, so no temporary name is made and renamed for each file. Where the
+// file system has no such files (or the link cannot be made so), *unnamed is set to false
+// and nothing was made: the caller copies through a temporary instead.
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why,
+                    bool* unnamed = nullptr) {
     const auto error = [&why] { why = QString::fromLocal8Bit(std::strerror(errno)); };
     // Not blocking: a pipe named like a document must not hang the program on its opening.
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -74,7 +82,14 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
     if (from.st_size > limit)
         return CopyResult::TooLarge;
     const QByteArray target = QFile::encodeName(dest);
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = unnamed
+                        ? ::open(QFile::encodeName(QFileInfo(dest).absolutePath()).constData(),
+                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                        : ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0 && unnamed) {
+        *unnamed = false;
+        return CopyResult::Failed;
+    }
     if (out < 0) {
         if (errno == EEXIST) {
             why = QStringLiteral("the file exists");
@@ -126,6 +141,23 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
             if (!ok)
                 break;
         }
+    }
+    if (unnamed) {
+        CopyResult result = ok ? CopyResult::Copied : CopyResult::Failed;
+        if (ok) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
+                         AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST) {
+                    why = QStringLiteral("the file exists");
+                    result = CopyResult::Exists;
+                } else {
+                    *unnamed = false;
+                }
+            }
+        }
+        ::close(out); // an unnamed file that got no name goes with it
+        return result;
     }
     if (::close(out) != 0 && ok) {
         error();
@@ -281,6 +313,15 @@ CopyResult putInPlace(const QString& temp, const QString& dest, CopyMode mode, Q
 // that fails or is killed never leaves a short file under the document's name.
 CopyResult copyBeside(const QString& source, const QString& dest, CopyMode mode, qint64 limit,
                       QString& why) {
+#ifdef Q_OS_LINUX
+    if (mode == CopyMode::NewFile) {
+        bool unnamed = true;
+        const CopyResult copied = copyInto(source, dest, limit, why, &unnamed);
+        if (unnamed)
+            return copied;
+        why.clear();
+    }
+#endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temp = temporaryBeside(dest);
         CopyResult copied = copyInto(source, temp, limit, why);

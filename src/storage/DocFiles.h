@@ -21,8 +21,9 @@ enum class CopyMode {
     Replace, // renames over the destination
 };
 
-// Copies source to dest: every copy is written beside dest under a temporary name of ours
-// (".juanxia-<pid>-<n>.part") and takes its name only when whole, so a copy that fails, runs
+// Copies source to dest: every copy is written beside dest, into a file with no name yet where
+// the file system has them (a new file on Linux), else under a temporary name of ours
+// (".juanxia-<pid>-<n>.part"), and takes its name only when whole, so a copy that fails, runs
 // out of room or is killed never leaves a short file under a real name. A copy that fails
 // takes away what it wrote and leaves a file already at dest as it was. The copy is readable and
 // writable by its owner, whatever the source's permissions, so that the application that edits it

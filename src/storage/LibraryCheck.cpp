@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // The file system's view of a file name: Windows does not tell letter cases apart.
@@ -86,7 +88,14 @@ QByteArray LibraryCheckReport::toJson() const {
         {QStringLiteral("unregistered"), int(unregistered.size())},
         {QStringLiteral("shared"), int(shared.size())},
         {QStringLiteral("unsafe"), int(unsafe.size())},
+        {QStringLiteral("unreadable"), int(unreadable.size())},
     };
+    QJsonArray unreadableArray;
+    for (const UnreadableDocument& doc : unreadable) {
+        QJsonObject entry = documentJson(doc.document);
+        entry.insert(QStringLiteral("why"), doc.why);
+        unreadableArray.append(entry);
+    }
     const QJsonObject report{
         {QStringLiteral("clean"), clean()},
         {QStringLiteral("counts"), counts},
@@ -94,6 +103,7 @@ QByteArray LibraryCheckReport::toJson() const {
         {QStringLiteral("unregistered"), QJsonArray::fromStringList(unregistered)},
         {QStringLiteral("shared"), sharedArray},
         {QStringLiteral("unsafe"), documentsJson(unsafe)},
+        {QStringLiteral("unreadable"), unreadableArray},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Indented);
 }
@@ -130,4 +140,22 @@ LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder) {
             report.unregistered << file;
     report.unregistered.sort();
     return report;
+}
+
+void NoteUnreadable(LibraryCheckReport& report, tcxlist& records,
+                    const QHash<qint32, QString>& why) {
+    if (why.isEmpty())
+        return;
+    Walk found;
+    walk(&records, QString(), found);
+    for (const CheckedDocument& doc : found.named) {
+        const auto it = why.constFind(doc.record->ID);
+        if (it == why.constEnd())
+            continue;
+        const bool missing =
+            std::any_of(report.missing.begin(), report.missing.end(),
+                        [&](const CheckedDocument& m) { return m.record == doc.record; });
+        if (!missing)
+            report.unreadable << UnreadableDocument{doc, *it};
+    }
 }

@@ -3,6 +3,7 @@
 // the library window's check and the command-line companion, so it has no widgets.
 #include "DataStruc.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,14 +21,22 @@ struct SharedFile {
     QList<CheckedDocument> documents; // two or more
 };
 
+// A document whose text the search could not read: it is found by name only.
+struct UnreadableDocument {
+    CheckedDocument document;
+    QString why; // damaged, encrypted, empty, too-large, unsupported, unreadable, crashed, timeout
+};
+
 struct LibraryCheckReport {
     QList<CheckedDocument> missing; // documents whose file is not in the folder
     QStringList unregistered;       // files in the folder that no record names, sorted
     QList<SharedFile> shared;       // files that several records name
     QList<CheckedDocument> unsafe;  // names that would leave the folder; never looked up
-    int documents = 0;              // document records checked
+    // Documents the search index could not read (see NoteUnreadable); no fault of the library.
+    QList<UnreadableDocument> unreadable;
+    int documents = 0; // document records checked
     bool clean() const;
-    // The report as a JSON object: "clean", "counts" and the four lists.
+    // The report as a JSON object: "clean", "counts", the four lists and "unreadable".
     QByteArray toJson() const;
 };
 
@@ -39,3 +48,8 @@ bool StaysInDocumentFolder(const QString& name);
 
 // Checks records (a library's top-level list) against the files directly in folder.
 LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder);
+
+// Adds to report the documents of records whose identifier is in why (from the search index),
+// with their reason, in tree order; documents whose file is missing are not repeated.
+void NoteUnreadable(LibraryCheckReport& report, tcxlist& records,
+                    const QHash<qint32, QString>& why);

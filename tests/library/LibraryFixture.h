@@ -198,13 +198,17 @@ public:
             below(below, tree.ItemAt(0), 0);
         return out;
     }
-    // Every file below AppPath, relative to it, sorted.
+    // Every file below AppPath, relative to it, sorted; the library's search index (which
+    // the window builds as it likes) left out.
     QStringList allFiles() const {
         QStringList files;
         QDirIterator it(app().AppPath, QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(app().AppPath).relativeFilePath(it.next());
+        while (it.hasNext()) {
+            const QString file = QDir(app().AppPath).relativeFilePath(it.next());
+            if (!file.contains(QStringLiteral(".index/")))
+                files << file;
+        }
         files.sort();
         return files;
     }

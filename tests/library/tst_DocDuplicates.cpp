@@ -79,7 +79,7 @@ private slots:
         LibraryFixture f;
         buildSample(f);
         TTxtFrm& frm = f.open();
-        TDuplicateCheck check(frm);
+        TDuplicateCheck check = LibraryDuplicateCheck(frm);
         QStringList matches;
         for (const auto& m : check.Find(source(f, name, content)))
             matches << m.name + u" ("_qs + m.place + u")"_qs;
@@ -91,7 +91,7 @@ private slots:
         buildSample(f);
         TTxtFrm& frm = f.open();
         const QString src = source(f, u"x.doc"_qs, "AAAA");
-        QCOMPARE(TDuplicateCheck(frm).Find(src).size(), size_t(1));
+        QCOMPARE(LibraryDuplicateCheck(frm).Find(src).size(), size_t(1));
         // Same size, new content and time: the kept hash no longer counts.
         const QString doc = f.docFile(u"甲"_qs, 1, TDocType::DtDoc);
         LibraryFixture::touch(doc, "ZZZZ");
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
                                  QFileDevice::FileModificationTime));
         file.close();
-        QCOMPARE(TDuplicateCheck(frm).Find(src).size(), size_t(0));
+        QCOMPARE(LibraryDuplicateCheck(frm).Find(src).size(), size_t(0));
     }
 
     void importAsksOnceAndSkipsOrImports() {

@@ -31,6 +31,8 @@ need ./usr/share/applications/juanxia.desktop
 need ./usr/share/icons/hicolor/scalable/apps/juanxia.svg
 need ./usr/share/mime/packages/juanxia.xml
 need ./usr/share/man/man1/juanxia.1.gz
+need ./usr/share/man/man1/juanxia-cli.1.gz
+need ./usr/share/bash-completion/completions/juanxia-cli
 need ./usr/share/doc/juanxia/copyright
 need ./usr/share/doc/juanxia/changelog.Debian.gz
 if help=$(ls "$build"/bin/help.html 2>/dev/null); then

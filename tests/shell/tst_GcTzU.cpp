@@ -8,6 +8,7 @@
 #include "MainU.h"
 #include "MyTV.h"
 #include "NewGcU.h"
+#include "SearchIndex.h"
 #include "ShellFixture.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
@@ -447,8 +448,13 @@ private slots:
         QCOMPARE(LedgerNames().size(), 2);
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("甲"))));
 
+        // The library's search index goes with it.
+        const QString index = IndexPathOf(libraryFile(QStringLiteral("甲")));
+        QVERIFY(QDir().mkpath(index));
+        QVERIFY(QFile(index + QStringLiteral("/iamglass")).open(QIODevice::WriteOnly));
         fx->prompts.answerMessage(MbYes);
         Click(led, kDelete);
+        QVERIFY(!QFileInfo::exists(index));
         QCOMPARE(LedgerNames(), QStringList{QStringLiteral("乙")});
         QVERIFY(!QFile::exists(libraryFile(QStringLiteral("甲"))));
         QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("甲"))));
@@ -693,6 +699,10 @@ private slots:
         TGcTzFrm led(frame.get());
         QString caption, label, initial;
         TInputFrm* first = nullptr;
+        // The library's search index follows it.
+        QVERIFY(QDir().mkpath(IndexPathOf(libraryFile(QStringLiteral("甲")))));
+        QVERIFY(QFile(IndexPathOf(libraryFile(QStringLiteral("甲"))) + QStringLiteral("/iamglass"))
+                    .open(QIODevice::WriteOnly));
         fx->prompts.answerDialog([&](QDialog& d) {
             auto& frm = dynamic_cast<TInputFrm&>(d);
             first = &frm;
@@ -712,6 +722,9 @@ private slots:
             QFile::exists(libraryDocFolder(QStringLiteral("丙")) + QStringLiteral("文档_1.doc")));
         QVERIFY(!QFileInfo::exists(libraryFile(QStringLiteral("甲"))));
         QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("甲"))));
+        QVERIFY(!QFileInfo::exists(IndexPathOf(libraryFile(QStringLiteral("甲")))));
+        QVERIFY(QFile::exists(IndexPathOf(libraryFile(QStringLiteral("丙"))) +
+                              QStringLiteral("/iamglass")));
         QCOMPARE(ReadBytes(ledgerFile()), ledger);
 
         // The same dialog serves every rename; cancelling it changes nothing.

@@ -153,7 +153,8 @@ private slots:
 #endif
 #ifdef Q_OS_UNIX
         // A copy killed in the middle (here by the signal of a write past the file size limit,
-        // at a known byte) leaves only its temporary, which the next run removes.
+        // at a known byte) leaves only its temporary, which the next run removes; a new file
+        // on Linux is written without a name until whole, and leaves nothing at all.
         for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace}) {
             QProcess child;
             child.setChildProcessModifier([] {
@@ -171,9 +172,15 @@ private slots:
             QVERIFY(child.waitForFinished());
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
             QStringList left = QDir(here.path()).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(read(here.filePath(u"旧.doc"_qs)), QByteArray("old"));
+#ifdef Q_OS_LINUX
+            if (mode == CopyMode::NewFile) {
+                QCOMPARE(left, (QStringList{u"旧.doc"_qs, u"源.doc"_qs}));
+                continue;
+            }
+#endif
             QCOMPARE(left.size(), 3);
             QVERIFY(IsCopyTemporary(left.first()));
-            QCOMPARE(read(here.filePath(u"旧.doc"_qs)), QByteArray("old"));
             QCOMPARE(RemoveCopyLeftovers(here.path()), 1);
         }
         QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden),

@@ -277,6 +277,17 @@ private slots:
         QCOMPARE(cli({u"check"_qs, path(u"damaged.xxk"_qs)}).code, 2);
     }
 
+    // An unknown command shows the usage, which names every command.
+    void usageNamesEveryCommand() {
+        const Run r = cli({u"frobnicate"_qs});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.startsWith("juanxia-cli: usage:"));
+        for (const char* command : {"libraries", "ls", "import", "mkdir", "rm", "mv", "rename",
+                                    "dump", "resave", "export", "check"})
+            QVERIFY2(r.err.contains(QByteArray("  ") + command + ' '), command);
+    }
+
     // A resave onto a full disk fails, says so, and leaves no OUT at all, not even an empty
     // one: the library is far smaller than the write buffer, so the disk only says it is
     // full when the file is flushed.
@@ -357,7 +368,6 @@ private slots:
         QTest::newRow("wrong password")
             << QStringList{u"dump"_qs, path(u"locked.xxk"_qs), u"--password"_qs, u"secret"_qs}
             << u"wrong password"_qs;
-        QTest::newRow("usage") << QStringList{u"frobnicate"_qs} << u"usage"_qs;
         QTest::newRow("check missing")
             << QStringList{u"check"_qs, path(u"none.xxk"_qs)} << u"no such file"_qs;
     }

@@ -1,0 +1,82 @@
+# bash completion for juanxia-cli: commands, their options, library files and, after a
+# library, the folder paths in it (read with "juanxia-cli ls").
+_juanxia_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="libraries ls import mkdir rm mv rename dump resave export check search index"
+    local global="--app-path --json --password --password-stdin"
+    local i command="" library="" app=()
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+        --app-path) app=(--app-path "${words[i + 1]}"); ((i++)) ;;
+        --password | --into) ((i++)) ;;
+        -*) ;;
+        *)
+            if [[ -z $command ]]; then
+                command=${words[i]}
+            elif [[ -z $library ]]; then
+                library=${words[i]}
+            fi
+            ;;
+        esac
+    done
+
+    case $prev in
+    --app-path)
+        _filedir -d
+        return
+        ;;
+    --password)
+        return
+        ;;
+    --into)
+        if [[ -n $library ]]; then
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$(juanxia-cli "${app[@]}" ls "$library" --recursive \
+                2>/dev/null | awk '$NF == "folder" { sub(/ +folder$/, ""); print }')" \
+                -- "$cur"))
+        fi
+        return
+        ;;
+    esac
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$commands $global" -- "$cur"))
+        return
+    fi
+
+    local options=""
+    case $command in
+    ls) options="--recursive" ;;
+    import) options="--into --allow-duplicates" ;;
+    rm) options="--recursive --no-trash" ;;
+    export) options="--keep-folders --overwrite" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options $global" -- "$cur"))
+        return
+    fi
+    case $command in
+    libraries) ;;
+    import | export | dump | resave)
+        if [[ -z $library ]]; then
+            _filedir 'xxk|orr'
+        else
+            _filedir
+        fi
+        ;;
+    *)
+        if [[ -z $library ]]; then
+            _filedir xxk
+        else
+            # Paths in the library: its folders and documents.
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$(juanxia-cli "${app[@]}" ls "$library" --recursive \
+                2>/dev/null | awk '{ sub(/ +(folder|Dt[A-Za-z]+ .*)$/, ""); print }')" \
+                -- "$cur"))
+        fi
+        ;;
+    esac
+} &&
+    complete -F _juanxia_cli juanxia-cli

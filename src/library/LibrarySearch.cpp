@@ -1,0 +1,149 @@
+#include "LibrarySearch.h"
+
+#include "DataStruc.h"
+#include "LibraryDocuments.h"
+#include "TextExtractor.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QTimer>
+
+QString& LibrarySearch::HelperPath() {
+    static QString path;
+    return path;
+}
+
+LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& documents,
+                             const TCodeList* records, QObject* parent)
+    : QObject(parent), xxk_(xxkPath), folder_(documents), index_(IndexPathOf(xxkPath)) {
+    soon_ = new QTimer(this);
+    soon_->setSingleShot(true);
+    soon_->setInterval(700);
+    connect(soon_, &QTimer::timeout, this, [this] {
+        if (Records)
+            Refresh(Records());
+    });
+    watcher_ = new QFileSystemWatcher(this);
+    if (QFileInfo(folder_).isDir())
+        watcher_->addPath(folder_);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &LibrarySearch::RefreshSoon);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &LibrarySearch::RefreshSoon);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            RefreshSoon();
+    });
+    worker_ = std::thread([this] { run(); });
+    Refresh(records);
+}
+
+LibrarySearch::~LibrarySearch() {
+    Stop();
+}
+
+void LibrarySearch::Refresh(const TCodeList* records) {
+    if (!records || stop_)
+        return;
+    // The folder may have been made since the library was opened.
+    if (watcher_->directories().isEmpty() && QFileInfo(folder_).isDir())
+        watcher_->addPath(folder_);
+    std::vector<IndexedFile> files = IndexedFilesOf(records);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(files);
+        building_ = true;
+    }
+    wake_.notify_one();
+}
+
+void LibrarySearch::RefreshSoon() {
+    if (!stop_)
+        soon_->start();
+}
+
+void LibrarySearch::Stop() {
+    stop_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        pending_.reset();
+    }
+    wake_.notify_one();
+    if (worker_.joinable())
+        worker_.join();
+    building_ = false;
+}
+
+bool LibrarySearch::Complete() const {
+    if (building_)
+        return false;
+    const auto index = SearchIndex::openForReading(index_);
+    return index && index->complete();
+}
+
+std::vector<SearchHit> LibrarySearch::Search(const QString& query, int limit) const {
+    const auto index = SearchIndex::openForReading(index_);
+    return index ? index->search(query, limit) : std::vector<SearchHit>{};
+}
+
+bool LibrarySearch::Text(qint32 id, QString* text, QString* why) const {
+    const auto index = SearchIndex::openForReading(index_);
+    if (!index) {
+        if (why)
+            why->clear();
+        return false;
+    }
+    return index->text(id, text, why);
+}
+
+QHash<qint32, QString> LibrarySearch::Unreadable() const {
+    QHash<qint32, QString> found;
+    if (const auto index = SearchIndex::openForReading(index_))
+        for (const auto& [id, why] : index->unreadable())
+            found.insert(id, why);
+    return found;
+}
+
+// The worker: one writer for the window's life, one helper process, refreshes as asked.
+void LibrarySearch::run() {
+    std::unique_ptr<SearchIndex> index;
+    std::unique_ptr<TextExtractor> extractor;
+    for (;;) {
+        std::vector<IndexedFile> files;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || pending_.has_value(); });
+            if (quit_)
+                return;
+            files = std::move(*pending_);
+            pending_.reset();
+        }
+        if (!index)
+            index = SearchIndex::openForWriting(index_);
+        if (index) {
+            if (!extractor) {
+                extractor = std::make_unique<TextExtractor>(
+                    HelperPath().isEmpty() ? TextExtractor::DefaultHelper() : HelperPath());
+                extractor->setStop(&stop_);
+            }
+            QElapsedTimer shown;
+            shown.start();
+            index->refresh(folder_, files, *extractor, &stop_, [&](int done, int total) {
+                if (done != total && done != 0 && shown.elapsed() < 200)
+                    return;
+                shown.restart();
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { emit Progress(done, total); },
+                    Qt::QueuedConnection);
+            });
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (!pending_)
+                building_ = false;
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { emit Finished(); }, Qt::QueuedConnection);
+    }
+}

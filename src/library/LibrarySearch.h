@@ -1,0 +1,86 @@
+#pragma once
+// The open library's search index, kept fresh while the library window shows it. Indexing
+// runs on a worker thread (the text is read by the juanxia-extract helper); the window never
+// waits for it. A refresh compares every document's file (size and modification time) with
+// what the index holds and reads only what is new or changed; it runs when the library is
+// opened, when the program is activated again (a document may have been edited in its own
+// application meanwhile), and shortly after anything changes in the document folder, which
+// is watched while the library is open. Names and folders are not indexed: a result is shown
+// under its record's name and place as they are now.
+#include "SearchIndex.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QFileSystemWatcher;
+class QTimer;
+class TCodeList;
+struct ExtractLimits;
+
+class LibrarySearch : public QObject {
+    Q_OBJECT
+public:
+    // xxkPath: the library file; documents: its document folder. Starts the first refresh
+    // with records (the library's records as they are now).
+    LibrarySearch(const QString& xxkPath, const QString& documents, const TCodeList* records,
+                  QObject* parent = nullptr);
+    ~LibrarySearch() override;
+
+    // Asks for a refresh with the records as they are now (the last of several requests made
+    // while one runs is the one that runs next).
+    void Refresh(const TCodeList* records);
+    // Asks for one a little later, so that a burst of changes makes one refresh.
+    void RefreshSoon();
+    // Stops indexing at once, keeping what was indexed; nothing runs afterwards.
+    void Stop();
+    // Whether a refresh is running or waiting.
+    bool Building() const { return building_; }
+    // Whether the index holds every document as the last refresh found it.
+    bool Complete() const;
+
+    std::vector<SearchHit> Search(const QString& query, int limit) const;
+    // The indexed text of document id; false when it has none (why then says whether it is
+    // unreadable: non-empty, or just not indexed yet: empty).
+    bool Text(qint32 id, QString* text, QString* why) const;
+
+    // The documents whose text could not be read, by identifier, with why.
+    QHash<qint32, QString> Unreadable() const;
+
+    // Where the records come from when a refresh is asked for by the watcher or by the
+    // program's activation; set by the window.
+    std::function<const TCodeList*()> Records;
+    // The helper and its limits; tests point these at fakes.
+    static QString& HelperPath();
+
+signals:
+    // done of total documents read in the running refresh.
+    void Progress(int done, int total);
+    // A refresh ended (or stopped).
+    void Finished();
+
+private:
+    void run();
+
+    QString xxk_;
+    QString folder_;
+    QString index_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* soon_ = nullptr;
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::vector<IndexedFile>> pending_; // guarded by mutex_
+    bool quit_ = false;                               // guarded by mutex_
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> building_ = false;
+};

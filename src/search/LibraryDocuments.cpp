@@ -1,0 +1,42 @@
+#include "LibraryDocuments.h"
+
+#include "DocFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::vector<IndexedFile> IndexedFilesOf(const tcxlist* records) {
+    std::vector<IndexedFile> files;
+    for (const DocumentEntry& doc : ListDocuments(records))
+        files.push_back(IndexedFile{
+            doc.record->ID, DocumentFileName(doc.name, doc.record->ID, doc.record->NodeStyle)});
+    return files;
+}
+
+QString DocumentFolderOf(const QString& xxkPath) {
+    const QFileInfo info(xxkPath);
+    return info.dir().filePath(info.completeBaseName()) + u'/';
+}
+
+QString PlainSnippet(const QString& html) {
+    QString text = html;
+    text.remove(u"<b>"_qs).remove(u"</b>"_qs);
+    text.replace(u"&lt;"_qs, u"<"_qs).replace(u"&gt;"_qs, u">"_qs).replace(u"&quot;"_qs, u"\""_qs);
+    return text.replace(u"&amp;"_qs, u"&"_qs);
+}
+
+void RemoveIndexOf(const QString& xxkPath) {
+    const QString index = IndexPathOf(xxkPath);
+    if (QFileInfo(index).isDir() && !QFileInfo(index).isSymLink())
+        QDir(index).removeRecursively();
+    else
+        QFile::remove(index);
+}
+
+void RenameIndexOf(const QString& oldXxk, const QString& newXxk) {
+    RemoveIndexOf(newXxk);
+    const QString from = IndexPathOf(oldXxk);
+    const QFileInfo there(from);
+    if ((there.exists() || there.isSymLink()) && !QDir().rename(from, IndexPathOf(newXxk)))
+        RemoveIndexOf(oldXxk);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The documents of a library as the search sees them: each record's stored file, and where a
+// library's document folder and index lie.
+#include "SearchIndex.h"
+
+#include <QString>
+#include <vector>
+
+class tcxlist;
+
+// Every document below records with its stored file name, for SearchIndex::refresh.
+std::vector<IndexedFile> IndexedFilesOf(const tcxlist* records);
+// The document folder of library file xxkPath: "<folder>/<name>/".
+QString DocumentFolderOf(const QString& xxkPath);
+// A snippet's HTML as plain text: the marks taken out, the entities written out.
+QString PlainSnippet(const QString& html);
+
+// Removes the index of library file xxkPath (it is deleted with its library).
+void RemoveIndexOf(const QString& xxkPath);
+// The index follows its library file renamed from oldXxk to newXxk. One that cannot be moved
+// is removed: it is built again when needed. A stale index under the new name goes first.
+void RenameIndexOf(const QString& oldXxk, const QString& newXxk);

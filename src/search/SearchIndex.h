@@ -1,0 +1,84 @@
+#pragma once
+// A library's full-text index: a search-engine database beside the library file,
+// "信息库文件/<name>.index", holding for every document (by its record's identifier) the
+// text its file gave, the file's stored name, and the file's size and modification time when
+// it was read. It is never part of the library file, of a backup or of an export, and can be
+// deleted at any time: the next refresh builds it again.
+//
+// Chinese is indexed as single characters and pairs of characters, so that a query of one or
+// two characters finds every document that holds them; Western text by word, without case.
+// Only the holder of the library's lock writes the index.
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TextExtractor;
+
+// A document of the library as the records name it.
+struct IndexedFile {
+    qint32 id = 0;
+    QString fileName; // its stored file name in the document folder
+};
+
+struct SearchHit {
+    qint32 id = 0;
+    QString fileName;
+    QString snippet; // a passage with the matched words between <b> and </b>, as HTML
+    double weight = 0;
+};
+
+// The index of library file xxkPath: "<folder>/<name>.index".
+QString IndexPathOf(const QString& xxkPath);
+
+class SearchIndex {
+public:
+    ~SearchIndex();
+    // Opens (creating it when missing) for writing. nullptr, with why, when it cannot be
+    // opened: another process writes it, or the folder takes no files.
+    static std::unique_ptr<SearchIndex> openForWriting(const QString& path, QString* why = nullptr);
+    // Opens for searching. nullptr when there is no readable index.
+    static std::unique_ptr<SearchIndex> openForReading(const QString& path, QString* why = nullptr);
+
+    // --- writing ---
+    struct RefreshResult {
+        int extracted = 0;  // documents read anew
+        int unreadable = 0; // of them, without text
+        int removed = 0;    // index entries of documents no longer there
+        bool stopped = false;
+        QString error; // why the index could not be written; empty when it was
+    };
+    // Brings the index in step with files (every document of the library) in folder (the
+    // document folder): documents whose file is new or changed (size, modification time)
+    // are read through extractor; entries of documents that are gone are removed; renamed
+    // files are noted. A file recorded unreadable is not read again until it changes.
+    // progress(done, total) is called as documents are read; stop ends the run between two
+    // documents, keeping what was indexed. Committed in steps, so that searches see the
+    // documents read so far.
+    RefreshResult refresh(const QString& folder, const std::vector<IndexedFile>& files,
+                          TextExtractor& extractor, const std::atomic<bool>* stop = nullptr,
+                          const std::function<void(int, int)>& progress = {});
+    // How many documents a refresh would read now (new and changed files); -1 on failure.
+    int staleCount(const QString& folder, const std::vector<IndexedFile>& files) const;
+
+    // --- searching ---
+    // The best matches of query, best first. Several words must all match; "…" is a phrase.
+    std::vector<SearchHit> search(const QString& query, int limit) const;
+    // The text indexed for document id; readable false when the document is recorded
+    // unreadable or is not in the index (why empty then).
+    bool text(qint32 id, QString* text, QString* why = nullptr) const;
+    // The documents recorded unreadable (by their record's identifier), with why.
+    std::vector<std::pair<qint32, QString>> unreadable() const;
+    // Whether the last refresh ran to its end.
+    bool complete() const;
+    // The number of documents in the index.
+    int size() const;
+
+private:
+    struct Impl;
+    explicit SearchIndex(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};

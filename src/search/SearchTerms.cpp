@@ -1,0 +1,352 @@
+#include "SearchTerms.h"
+
+#include <algorithm>
+
+namespace SearchTerms {
+
+namespace {
+
+// Longer words are indexed and asked for by their beginning (the index takes terms of a
+// limited length); a query with such a word is checked against the text.
+constexpr size_t kMaxWordBytes = 64;
+
+enum class Kind { Other, Word, Cjk };
+
+Kind kindOf(char32_t c) {
+    if (c < 0x80) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return alnum ? Kind::Word : Kind::Other;
+    }
+    const QChar::Script script = QChar::script(c);
+    if (script == QChar::Script_Han || script == QChar::Script_Hiragana ||
+        script == QChar::Script_Katakana)
+        return QChar::isLetterOrNumber(c) ? Kind::Cjk : Kind::Other;
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c) ? Kind::Word : Kind::Other;
+}
+
+char32_t folded(char32_t c) {
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    return QChar::toCaseFolded(c);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The code point at i of s, and how many UTF-16 units it takes.
+char32_t codeAt(const QString& s, qsizetype i, int* units = nullptr) {
+    const char16_t u = s.at(i).unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+        if (units)
+            *units = 2;
+        return QChar::surrogateToUcs4(u, s.at(i + 1).unicode());
+    }
+    if (units)
+        *units = 1;
+    return u;
+}
+
+char32_t codeBefore(const QString& s, qsizetype i) {
+    const char16_t u = s.at(i - 1).unicode();
+    if (QChar::isLowSurrogate(u) && i >= 2 && s.at(i - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(s.at(i - 2).unicode(), u);
+    return u;
+}
+
+// Calls f(code point, kind) for each character of s.
+template <typename F> void forEachCode(const QString& s, F f) {
+    for (qsizetype i = 0; i < s.size();) {
+        int units = 1;
+        const char32_t c = codeAt(s, i, &units);
+        f(c, kindOf(c));
+        i += units;
+    }
+}
+
+// A word cut to the index's length, at a character's boundary.
+void limitWord(std::string& word) {
+    if (word.size() <= kMaxWordBytes)
+        return;
+    size_t end = kMaxWordBytes;
+    while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+        --end;
+    word.resize(end);
+}
+
+// The words and Chinese runs of a part of a query.
+struct Unit {
+    Kind kind;
+    QString text;     // as typed
+    std::string term; // a word folded (and cut to the index's length), a run in UTF-8
+    bool cut = false;
+};
+
+std::vector<Unit> unitsOf(const QString& s) {
+    std::vector<Unit> units;
+    Kind last = Kind::Other;
+    for (qsizetype i = 0; i < s.size();) {
+        int n = 1;
+        const char32_t c = codeAt(s, i, &n);
+        const Kind kind = kindOf(c);
+        if (kind != Kind::Other) {
+            if (kind != last)
+                units.push_back(Unit{kind, {}, {}});
+            units.back().text += s.mid(i, n);
+            appendUtf8(units.back().term, kind == Kind::Word ? folded(c) : c);
+        }
+        last = kind;
+        i += n;
+    }
+    for (Unit& u : units) {
+        if (u.kind == Kind::Word && u.term.size() > kMaxWordBytes) {
+            limitWord(u.term);
+            u.cut = true;
+        }
+    }
+    return units;
+}
+
+// The terms that ask for a Chinese run: itself when it is one character or two, else its
+// pairs. Whether the run needs checking against the text.
+bool addRunTerms(const Unit& run, std::vector<std::string>& terms) {
+    std::vector<std::string> chars;
+    forEachCode(run.text, [&](char32_t c, Kind) {
+        chars.emplace_back();
+        appendUtf8(chars.back(), c);
+    });
+    if (chars.size() <= 2) {
+        terms.push_back(run.term);
+        return false;
+    }
+    for (size_t i = 0; i + 1 < chars.size(); ++i)
+        terms.push_back(chars[i] + chars[i + 1]);
+    return true;
+}
+
+Clause clauseOf(const QString& part, const std::vector<Unit>& units) {
+    Clause clause;
+    bool check = false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const Unit& u = units[i];
+        check = check || u.cut;
+        if (u.kind == Kind::Cjk) {
+            check = addRunTerms(u, clause.terms) || check;
+            continue;
+        }
+        const bool wordBefore = i > 0 && units[i - 1].kind == Kind::Word;
+        const bool wordAfter = i + 1 < units.size() && units[i + 1].kind == Kind::Word;
+        if (wordAfter)
+            clause.terms.push_back(u.term + ' ' + units[i + 1].term);
+        else if (!wordBefore)
+            clause.terms.push_back(u.term);
+    }
+    // One word, one short run, or two words (one term that says they follow each other)
+    // need no check.
+    const bool twoWords =
+        units.size() == 2 && units[0].kind == Kind::Word && units[1].kind == Kind::Word;
+    if (check || (units.size() > 1 && !twoWords))
+        clause.phrase = Normalized(part);
+    return clause;
+}
+
+} // namespace
+
+void AddTermsOf(const QString& text, TermCounts& counts) {
+    std::string word, previousWord, previousChar, current;
+    bool charBefore = false; // a Chinese character right before this one
+    auto endWord = [&] {
+        if (word.empty())
+            return;
+        limitWord(word);
+        ++counts[word];
+        if (!previousWord.empty())
+            ++counts[previousWord + ' ' + word];
+        previousWord.swap(word);
+        word.clear();
+    };
+    forEachCode(text, [&](char32_t c, Kind kind) {
+        if (kind == Kind::Word) {
+            appendUtf8(word, folded(c));
+            charBefore = false;
+            return;
+        }
+        endWord();
+        if (kind != Kind::Cjk) {
+            charBefore = false;
+            return;
+        }
+        previousWord.clear(); // a Chinese character parts two words
+        current.clear();
+        appendUtf8(current, c);
+        ++counts[current];
+        if (charBefore)
+            ++counts[previousChar + current];
+        previousChar.swap(current);
+        charBefore = true;
+    });
+    endWord();
+}
+
+bool Query::needsCheck() const {
+    return std::any_of(clauses.begin(), clauses.end(),
+                       [](const Clause& c) { return !c.phrase.isEmpty(); });
+}
+
+Query ParseQuery(const QString& query) {
+    Query q;
+    auto addPart = [&](const QString& part) {
+        const std::vector<Unit> units = unitsOf(part);
+        if (units.empty())
+            return;
+        q.clauses.push_back(clauseOf(part, units));
+        for (const Unit& u : units)
+            if (!q.marks.contains(u.text, Qt::CaseInsensitive))
+                q.marks << u.text;
+    };
+    const QStringList pieces = query.split(u'"');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i % 2 == 1) { // between quotes (an unclosed quote runs to the end)
+            addPart(pieces[i]);
+            continue;
+        }
+        for (const QString& part : pieces[i].simplified().split(u' ', Qt::SkipEmptyParts))
+            addPart(part);
+    }
+    return q;
+}
+
+QString Normalized(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    Kind last = Kind::Other;
+    bool gap = false;
+    forEachCode(text, [&](char32_t c, Kind kind) {
+        if (kind == Kind::Other) {
+            gap = true;
+            return;
+        }
+        if (!out.isEmpty() && (gap || kind != last))
+            out += u' ';
+        const char32_t f = kind == Kind::Word ? folded(c) : c;
+        if (QChar::requiresSurrogates(f)) {
+            out += QChar(QChar::highSurrogate(f));
+            out += QChar(QChar::lowSurrogate(f));
+        } else {
+            out += QChar(char16_t(f));
+        }
+        last = kind;
+        gap = false;
+    });
+    return out;
+}
+
+bool Holds(const QString& text, const QString& phrase) {
+    if (phrase.isEmpty())
+        return true;
+    const bool wordFirst = kindOf(codeAt(phrase, 0)) == Kind::Word;
+    const bool wordLast = kindOf(codeBefore(phrase, phrase.size())) == Kind::Word;
+    for (qsizetype at = text.indexOf(phrase); at >= 0; at = text.indexOf(phrase, at + 1)) {
+        const qsizetype end = at + phrase.size();
+        if (wordFirst && at > 0 && kindOf(codeBefore(text, at)) == Kind::Word)
+            continue;
+        if (wordLast && end < text.size() && kindOf(codeAt(text, end)) == Kind::Word)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+QString Passage(const QString& text, const QStringList& marks, int length) {
+    struct Found {
+        qsizetype at, size;
+        int mark;
+    };
+    std::vector<Found> found;
+    for (int m = 0; m < marks.size(); ++m) {
+        const QString& mark = marks[m];
+        if (mark.isEmpty())
+            continue;
+        const bool word = kindOf(codeAt(mark, 0)) == Kind::Word;
+        int kept = 0;
+        for (qsizetype at = text.indexOf(mark, 0, word ? Qt::CaseInsensitive : Qt::CaseSensitive);
+             at >= 0 && kept < 64;
+             at = text.indexOf(mark, at + 1, word ? Qt::CaseInsensitive : Qt::CaseSensitive)) {
+            const qsizetype end = at + mark.size();
+            if (word && ((at > 0 && kindOf(codeBefore(text, at)) == Kind::Word) ||
+                         (end < text.size() && kindOf(codeAt(text, end)) == Kind::Word)))
+                continue;
+            found.push_back(Found{at, mark.size(), m});
+            ++kept;
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.at != b.at ? a.at < b.at : a.size > b.size;
+    });
+    // Overlapping finds: the first (and longest) stays.
+    std::vector<Found> marked;
+    for (const Found& f : found)
+        if (marked.empty() || f.at >= marked.back().at + marked.back().size)
+            marked.push_back(f);
+
+    // The window that shows the most different marks, the earliest of equals.
+    qsizetype start = 0;
+    int best = 0;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        QList<int> seen;
+        for (size_t j = i; j < marked.size() && marked[j].at < marked[i].at + length - 40; ++j)
+            if (!seen.contains(marked[j].mark))
+                seen << marked[j].mark;
+        if (int(seen.size()) > best) {
+            best = int(seen.size());
+            start = marked[i].at;
+        }
+    }
+    start = std::max<qsizetype>(0, start - 20);
+    if (start > 0 && text.at(start).isLowSurrogate())
+        --start;
+    qsizetype end = std::min<qsizetype>(text.size(), start + length);
+    if (end < text.size() && text.at(end).isLowSurrogate())
+        ++end;
+
+    auto plain = [&](qsizetype from, qsizetype to) {
+        QString piece = text.mid(from, to - from);
+        for (QChar& ch : piece)
+            if (ch.isSpace())
+                ch = u' ';
+        return piece.toHtmlEscaped();
+    };
+    QString html;
+    if (start > 0)
+        html += u"…"_qs;
+    qsizetype at = start;
+    for (const Found& f : marked) {
+        if (f.at < start)
+            continue;
+        if (f.at + f.size > end)
+            break;
+        html += plain(at, f.at) + u"<b>"_qs + plain(f.at, f.at + f.size) + u"</b>"_qs;
+        at = f.at + f.size;
+    }
+    html += plain(at, end);
+    if (end < text.size())
+        html += u"…"_qs;
+    return html;
+}
+
+} // namespace SearchTerms

@@ -1,0 +1,51 @@
+#pragma once
+// How a document's text becomes the index's terms, and a query the terms it asks for.
+//
+// Chinese and Japanese characters are indexed one by one and as pairs of neighbours, so that
+// a query of one or two characters is one term and finds every document that holds it; a
+// longer run asks for its pairs and is then checked against the candidates' text. Western
+// words are indexed without case, and each with the word after it, so that a phrase of two
+// words is one term too. No positions are kept: a longer phrase is checked against the text.
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace SearchTerms {
+
+// The terms of a text and how often each occurs in it.
+using TermCounts = std::unordered_map<std::string, unsigned>;
+void AddTermsOf(const QString& text, TermCounts& counts);
+
+// One part of a query: a word, a run of Chinese characters, or a phrase in quotes.
+struct Clause {
+    std::vector<std::string> terms; // a document must hold all of them
+    QString phrase;                 // non-empty: the document's Normalized text must also Hold this
+};
+
+struct Query {
+    std::vector<Clause> clauses; // all must match
+    QStringList marks;           // what to highlight in a passage: words and Chinese runs
+    bool empty() const { return clauses.empty(); }
+    bool needsCheck() const;
+};
+
+// Several parts separated by spaces must all match; "…" is a phrase. Signs and punctuation
+// only separate words.
+Query ParseQuery(const QString& query);
+
+// A text as the phrase check compares it: words without case, one space between words and
+// between a word and a Chinese character, Chinese characters that were neighbours still
+// neighbours, everything else gone.
+QString Normalized(const QString& text);
+// Whether normalized text holds normalized phrase, with whole words at both its ends.
+bool Holds(const QString& normalizedText, const QString& phrase);
+
+// A passage of text of about length characters where marks occur, best where most of them
+// do, as HTML with each occurrence between <b> and </b>; words are found whole and without
+// case, Chinese runs as they are.
+QString Passage(const QString& text, const QStringList& marks, int length = 160);
+
+} // namespace SearchTerms

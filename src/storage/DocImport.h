@@ -1,0 +1,120 @@
+#pragma once
+// The rules of every import of files into a library, for the library window and the
+// command-line companion alike: which files are documents and of what kind, the name and the
+// identifier a document gets, and the walk that turns files and folders into records with
+// copies of their files in the library's document folder.
+//
+// The copies are made at once, while the records reach the library file only when the caller
+// saves it: a copy no saved record names is left over at worst, never a record without its
+// file.
+#include "DataStruc.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The kind a file is kept as, by its extension in any case; nullopt for a file of a kind the
+// library does not keep.
+std::optional<TDocType> ImportedKind(const QString& fileName);
+
+// The document name a file comes in under: its name without the extension, as it reads back
+// from the library file, so that the document's file keeps matching its record.
+QString ImportedName(const QFileInfo& file);
+
+// The name rule of new documents (imported, made or renamed): a document's name is part of
+// its file name in the document folder, so it must be one plain entry there (see
+// IsPlainFileName), and it holds no control characters (a newline, a tab) that would hide in
+// the tree and break the lines of every list that shows the file's name. Names already
+// stored are left as they are.
+bool IsAcceptedDocumentName(const QString& name);
+// IsAcceptedDocumentName, and not empty: the rule for a name taken from a file's name.
+bool IsDocumentName(const QString& name);
+// Whether a document of kind named so gets a file name the file system takes (255 bytes; on
+// Windows 255 UTF-16 units), whatever identifier the counter gives it.
+bool DocumentNameFits(const QString& name, TDocType kind);
+
+// The counter stops here: the identifier below it is the last one given.
+constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
+
+// The identifier rule: the first identifier from the library's counter (records is the
+// top-level list) whose file <name>_<id>.<ext> is not in folder (ending in a separator); the
+// counter moves past those that are there, left by work that was never saved. A counter below
+// 1 (only a damaged file holds one) starts again at 1. 0 when the counter has no identifier
+// left to give. With lookInFolder false the look is left to the caller, whose copy into a new
+// file fails where a file is there already: it then advances the counter and asks again (a
+// bulk import saves one look per file so).
+qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& name, TDocType kind,
+                      bool lookInFolder = true);
+
+// What a folder brings into an import, folders first, each part by name.
+QFileInfoList ImportEntries(const QString& folder);
+// How many files an import of info walks (a folder counts what it holds).
+int CountImportFiles(const QFileInfo& info);
+// How many folders lie nested in what an import of info brings: each becomes a folder of the
+// library with a list of its own. Folders reached through a link below the top are not
+// followed, so a link back up cannot make the walk endless.
+int NestedImportFolders(const QFileInfo& info);
+// The files of a kind the library keeps that an import of info would bring, in its order.
+QStringList DocumentsToImport(const QFileInfo& info);
+
+// What became of one file an import walked.
+struct ImportedFile {
+    enum class Outcome {
+        Added,
+        NotDocument,  // of a kind the library does not keep (or a link to a folder)
+        BadName,      // its name breaks the name rule
+        TooLong,      // its name would make a file name longer than the file system takes
+        Duplicate,    // the caller chose to leave it out: the library holds its content
+        Failed,       // the copy failed
+        NoIdentifier, // the library's counter has no identifier left: the import stops here
+    };
+    QString source;
+    Outcome outcome = Outcome::Added;
+    QString name;  // the document's name (when the file got that far)
+    qint32 id = 0; // Added: its identifier
+    TDocType kind = TDocType::DtDoc;
+    QString why;                     // Failed: what went wrong with the copy
+    QString file;                    // Added: the stored file name, <name>_<id>.<ext>
+    const TCodeOb* record = nullptr; // Added: its record, while the caller keeps it
+};
+
+class DocImport {
+public:
+    // records: the library's top-level list, whose counter gives the identifiers; folder: the
+    // library's document folder, ending in a separator.
+    DocImport(TCodeList& records, QString folder);
+
+    // Files left out as duplicates, by the path the walk finds them under.
+    void SetSkipped(QSet<QString> skip) { skip_ = std::move(skip); }
+    // Called once for every file walked, whatever becomes of it.
+    std::function<void()> OnStep;
+
+    // The record for a file or a folder (a folder becomes a folder record holding what it
+    // holds), or nullptr when it is left out. top: named by the user; a link to a folder is
+    // followed only there. The file's copy is made and the counter advanced; the record is
+    // the caller's to place and save. Once the counter has run out, nothing more comes in.
+    std::unique_ptr<TCodeOb> Import(const QFileInfo& info, bool top = true);
+
+    // Every file walked so far, in order.
+    const std::vector<ImportedFile>& Files() const { return files_; }
+    // Removes the copies made so far: for a caller that cannot save the records.
+    void RemoveCopies() const;
+
+private:
+    std::unique_ptr<TCodeOb> importFolder(const QFileInfo& info);
+    std::unique_ptr<TCodeOb> importFile(const QFileInfo& info);
+    ImportedFile& walked(const QFileInfo& info, ImportedFile::Outcome outcome);
+
+    TCodeList& records_;
+    QString folder_;
+    QSet<QString> skip_;
+    std::vector<ImportedFile> files_;
+    bool folderMade_ = false;
+    bool stopped_ = false; // the counter ran out
+};

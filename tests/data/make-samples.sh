@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Makes the small real documents of the search tests with the office suite
+# (apt-get install libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui).
+# Each holds the words "卷匣样本", a Chinese line of its own and a Western line of its own;
+# the search tests' table of queries relies on these texts.
+set -euo pipefail
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+profile="-env:UserInstallation=file://$work/profile"
+
+text() { # name, text
+    printf '%s\n' "$2" > "$work/$1.txt"
+}
+convert() { # filter, input, output extension
+    soffice "$profile" --headless --infilter="$1" --convert-to "$3" --outdir "$work/out" "$2" >/dev/null
+}
+
+text doc  "卷匣样本 旧版文档 华北 平原。Growth of the plain."
+text docx "卷匣样本 中华人民共和国 成立 于 北京。The Quarterly Report shows growth."
+text odt  "卷匣样本 人民 公园 散步。Quarterly meeting notes."
+text pdf  "卷匣样本 长江 流域 水文。River basin hydrology report."
+text edited "卷匣样本 修改 之后 长城 城墙。Revised after editing."
+convert "Text (encoded):UTF8" "$work/doc.txt" doc
+convert "Text (encoded):UTF8" "$work/docx.txt" docx
+convert "Text (encoded):UTF8" "$work/odt.txt" odt
+convert "Text (encoded):UTF8" "$work/pdf.txt" pdf
+convert "Text (encoded):UTF8" "$work/edited.txt" doc
+cp "$work/out/doc.doc" sample.doc
+cp "$work/out/docx.docx" sample.docx
+cp "$work/out/odt.odt" sample.odt
+cp "$work/out/pdf.pdf" sample.pdf
+cp "$work/out/edited.doc" edited.doc
+
+sheet() { # name, chinese, western
+    printf '卷匣样本,%s\n%s,1\n' "$2" "$3" > "$work/$1.csv"
+}
+sheet xls  "旧版表格 成本 利润" "Cost and profit table"
+sheet xlsx "北京 天气 晴朗" "Weather report for Monday"
+sheet ods  "库存 清单" "Inventory list of widgets"
+for k in xls xlsx ods; do
+    convert "CSV:44,34,76" "$work/$k.csv" "$k"
+    cp "$work/out/$k.$k" "sample.$k"
+done
+
+slides() { # name, text
+    cat > "$work/$1.fodp" <<FODP
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:body><office:presentation><draw:page draw:name="p1">
+  <draw:frame svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="5cm"><draw:text-box>
+   <text:p>$2</text:p>
+  </draw:text-box></draw:frame>
+ </draw:page></office:presentation></office:body></office:document>
+FODP
+}
+slides pptx "卷匣样本 产品 发布会。Product launch keynote."
+slides odp  "卷匣样本 培训 课程。Training course outline."
+for k in pptx odp; do
+    convert "OpenDocument Presentation Flat XML" "$work/$k.fodp" "$k"
+    cp "$work/out/$k.$k" "sample.$k"
+done
+
+printf '%s\n' "卷匣样本 纯文本 上海 港口。Plain text sample about the harbour." > sample.txt
+printf '%s\n' "卷匣样本 国标编码 杭州 西湖。Encoded text about the lake." | iconv -f UTF-8 -t GBK > sample-gbk.txt

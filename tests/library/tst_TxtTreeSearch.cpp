@@ -1,0 +1,245 @@
+// Finding documents by contents in the library window: the result list and its keys, the
+// status bar's progress, the preview pane, and the index kept fresh by the window's commands
+// and by edits of the files on disk.
+#include "CheckLibU.h"
+#include "LibraryFixture.h"
+#include "LibrarySearch.h"
+#include "SearchIndex.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+namespace {
+
+QString sample(const QString& name) {
+    return QStringLiteral(JUANXIA_TEST_DATA "/") + name;
+}
+
+void putFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QVERIFY(QFile::copy(from, to));
+    QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// 报告 {说明#1 (sample.doc: 华北 平原)}, 成本#2.xls (sample.xls: 成本 利润); counter 3.
+void buildSample(LibraryFixture& f) {
+    TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"报告"_qs);
+    f.addDoc(*folder->ChildList, u"说明"_qs, 1);
+    f.addDoc(f.records(), u"成本"_qs, 2, TDocType::DtXls);
+    putFile(sample(u"sample.doc"_qs), f.docFile(u"说明"_qs, 1, TDocType::DtDoc));
+    putFile(sample(u"sample.xls"_qs), f.docFile(u"成本"_qs, 2, TDocType::DtXls));
+    f.setCounter(3);
+}
+
+void waitIndexed(TTxtFrm& frm) {
+    QTRY_VERIFY_WITH_TIMEOUT(frm.Search() && !frm.Search()->Building(), 30000);
+    QCoreApplication::processEvents();
+}
+
+// The names listed for query, in order, once the search has run.
+QStringList found(TTxtFrm& frm, const QString& query) {
+    frm.cbFindIn->setCurrentIndex(1);
+    frm.edtFind->setText(query);
+    frm.ContentsFindChange(); // at once, without waiting for the pause in typing
+    QStringList names;
+    for (int i = 0; i < frm.lstFound->count(); ++i)
+        names << frm.lstFound->item(i)->data(Qt::AccessibleTextRole).toString();
+    return names;
+}
+
+} // namespace
+
+class tst_TxtTreeSearch : public QObject {
+    Q_OBJECT
+private slots:
+    // The check's report lists each document whose text could not be read, with why; a
+    // document whose file is missing is listed as missing only.
+    void checkListsUnreadable() {
+        LibraryFixture f;
+        buildSample(f);
+        f.addDoc(f.records(), u"空白"_qs, 3, TDocType::DtDocx);
+        LibraryFixture::touch(f.docFile(u"空白"_qs, 3, TDocType::DtDocx), QByteArray());
+        f.addDoc(f.records(), u"坏的"_qs, 4, TDocType::DtDocx);
+        LibraryFixture::touch(f.docFile(u"坏的"_qs, 4, TDocType::DtDocx), "PK\x03\x04 broken");
+        f.setCounter(5);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QFile::remove(f.docFile(u"坏的"_qs, 4, TDocType::DtDocx));
+        QString summary;
+        QStringList listed;
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
+            summary = dlg.lblSummary->text();
+            for (int i = 0; i < dlg.tvReport->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* group = dlg.tvReport->topLevelItem(i);
+                for (int j = 0; j < group->childCount(); ++j)
+                    listed << group->text(0) + u" | "_qs + group->child(j)->text(0) + u" | "_qs +
+                                  group->child(j)->text(1);
+            }
+            return int(QDialog::Accepted);
+        });
+        frm.N_CheckLibClick();
+        QVERIFY2(summary.contains(u"另有 1 个文档的内容无法读取"), qPrintable(summary));
+        QCOMPARE(listed,
+                 (QStringList{u"文件缺失的文档（1） | 坏的 | 坏的_4.docx"_qs,
+                              u"内容无法读取的文档（1） | 空白 | 空白_3.docx：没有文字"_qs}));
+    }
+
+    void resultListAndKeys() {
+        LibraryFixture f;
+        buildSample(f);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QVERIFY(frm.Search()->Complete());
+        frm.cbFindIn->setCurrentIndex(1);
+        frm.edtFind->setText(u"平原"_qs);
+        QTRY_COMPARE(frm.lstFound->count(), 1);
+        QVERIFY(frm.lstFound->isVisible());
+        QVERIFY(frm.lblIndexState->isHidden());
+        auto* label = qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(0)));
+        QVERIFY(label->text().contains(u"说明"));
+        QVERIFY(label->text().contains(u"报告")); // its folder
+        // The two characters asked for are marked together, never one alone.
+        QVERIFY2(label->text().contains(u"color:#c00000\">平原</b>"), qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(u"color:#c00000\">平</b>"), qPrintable(label->text()));
+        QCOMPARE(frm.lblFound->text(), u"找到 1 项"_qs);
+
+        // Down goes into the list and selects the document in the tree; Enter opens it.
+        frm.edtFind->setFocus();
+        QTest::keyClick(frm.edtFind, Qt::Key_Down);
+        QCOMPARE(f.tree().Selected(), f.node(u"报告/说明"_qs));
+        QTest::keyClick(frm.lstFound, Qt::Key_Return);
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(f.prompts.openedUrls()[0].toLocalFile(),
+                 f.docFile(u"说明"_qs, 1, TDocType::DtDoc));
+        // Esc goes back to the tree, the document still selected.
+        QTest::keyClick(frm.lstFound, Qt::Key_Escape);
+        QVERIFY(frm.lstFound->isHidden());
+        QCOMPARE(f.tree().Selected(), f.node(u"报告/说明"_qs));
+
+        // Names mode filters the tree as before; the choice is remembered.
+        QCOMPARE(found(frm, u"利润 cost"_qs), QStringList{u"成本"_qs});
+        QCOMPARE(found(frm, u"elephant"_qs), QStringList{});
+        QCOMPARE(frm.lblFound->text(), u"没有找到"_qs);
+        frm.cbFindIn->setCurrentIndex(0);
+        frm.edtFind->setText(u"成本"_qs);
+        QVERIFY(f.tree().Filtering());
+        QVERIFY(frm.lstFound->isHidden());
+        frm.cbFindIn->setCurrentIndex(1);
+        f.close();
+        TTxtFrm& again = f.open();
+        QCOMPARE(again.cbFindIn->currentIndex(), 1);
+        CHECK_PROMPTS(f);
+    }
+
+    // Rename, move, delete, paste, a file coming back and an edit on disk each change what
+    // a search finds.
+    void keptFresh() {
+        LibraryFixture f;
+        buildSample(f);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QCOMPARE(found(frm, u"平原"_qs), QStringList{u"说明"_qs});
+
+        f.select(u"报告/说明"_qs);
+        f.prompts.answerInput(u"前言"_qs);
+        f.run("N_EditName");
+        QCOMPARE(found(frm, u"平原"_qs), QStringList{u"前言"_qs});
+
+        // Paste: the copy is found too, once indexed.
+        frm.ClearFind(true);
+        f.select(u"报告/前言"_qs);
+        f.run("N_Copy");
+        f.select(QString());
+        f.run("N_Paste");
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"平原"_qs).size(), 2, 20000);
+
+        // Delete: gone at once.
+        f.select(u"报告/前言"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(found(frm, u"平原"_qs), QStringList{u"前言"_qs});
+        QCOMPARE(f.node(u"报告/前言"_qs), nullptr);
+
+        // Edited on disk in its own application: the new words are found, the old ones not.
+        const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDoc);
+        putFile(sample(u"edited.doc"_qs), pasted);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"长城"_qs), QStringList{u"前言"_qs}, 20000);
+        QCOMPARE(found(frm, u"平原"_qs), QStringList{});
+
+        // A file that went away and comes back (a restore, a repair of the check).
+        const QString sheet = f.docFile(u"成本"_qs, 2, TDocType::DtXls);
+        QVERIFY(QFile::rename(sheet, f.outside(u"aside.xls"_qs)));
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"利润"_qs), QStringList{}, 20000);
+        QVERIFY(QFile::rename(f.outside(u"aside.xls"_qs), sheet));
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"利润"_qs), QStringList{u"成本"_qs}, 20000);
+        CHECK_PROMPTS(f);
+    }
+
+    // Indexing shows its progress in the status bar; results before its end say so; closing
+    // stops it at once and keeps what was indexed.
+    void progressAndClose() {
+        LibraryFixture f;
+        for (int i = 1; i <= 40; ++i) {
+            f.addDoc(f.records(), u"文档%1"_qs.arg(i), i);
+            putFile(sample(u"sample.doc"_qs), f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtDoc));
+        }
+        f.setCounter(41);
+        TTxtFrm& frm = f.open();
+        QSignalSpy progress(frm.Search(), &LibrarySearch::Progress);
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toInt() > 0, 30000);
+        const QString shown = frm.lblIndex ? frm.lblIndex->text() : QString();
+        QVERIFY2(shown.isEmpty() || shown.startsWith(u"正在建立索引 "), qPrintable(shown));
+        QVERIFY2(shown.isEmpty() || shown.endsWith(u"/40"), qPrintable(shown));
+        if (frm.Search()->Building()) {
+            found(frm, u"平原"_qs);
+            QVERIFY(frm.lblIndexState->isVisible());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        f.close();
+        QVERIFY(clock.elapsed() < 5000);
+        auto index = SearchIndex::openForReading(IndexPathOf(libraryFile(u"行政"_qs)));
+        QVERIFY(index);
+        QVERIFY(index->size() > 0);
+    }
+
+    // The preview pane shows the text, marks the words of the search that led there, and
+    // says when a document cannot be read; shown or hidden from the View menu, remembered.
+    void previewPane() {
+        LibraryFixture f;
+        buildSample(f);
+        f.addDoc(f.records(), u"坏"_qs, 3); // its file is no document
+        f.setCounter(4);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QVERIFY(frm.Preview->isHidden());
+        frm.mmPreview->trigger();
+        QVERIFY(frm.Preview->isVisible());
+        f.select(u"成本"_qs);
+        QVERIFY(frm.Preview->toPlainText().contains(u"Cost and profit"));
+        f.select(u"坏"_qs);
+        QCOMPARE(frm.Preview->toPlainText(), u"无法读取文档内容"_qs);
+
+        found(frm, u"华北"_qs);
+        QTest::keyClick(frm.edtFind, Qt::Key_Down);
+        QVERIFY(frm.Preview->toPlainText().contains(u"华北"));
+        QVERIFY(!frm.Preview->extraSelections().isEmpty());
+        QCOMPARE(frm.Preview->extraSelections().front().cursor.selectedText(), u"华北"_qs);
+
+        f.close();
+        TTxtFrm& again = f.open();
+        QVERIFY(again.Preview->isVisible());
+        again.mmPreview->trigger();
+        QVERIFY(again.Preview->isHidden());
+        CHECK_PROMPTS(f);
+    }
+};
+
+QTEST_MAIN(tst_TxtTreeSearch)
+#include "tst_TxtTreeSearch.moc"

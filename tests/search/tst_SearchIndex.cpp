@@ -1,0 +1,297 @@
+// The library's index: the table of queries over the kept documents, and the index kept in
+// step with the files (new, renamed, removed, edited, unreadable until changed, stopped).
+// <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
+#include <xapian.h>
+
+#include "SearchIndex.h"
+#include "SearchTestData.h"
+#include "TextExtractor.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+std::vector<IndexedFile> keptFiles() {
+    std::vector<IndexedFile> files;
+    qint32 id = 1;
+    for (const QString& f : keptDocuments())
+        files.push_back(IndexedFile{id++, f});
+    return files;
+}
+
+QStringList found(const SearchIndex& index, const QString& query) {
+    QStringList names;
+    for (const SearchHit& hit : index.search(query, 100))
+        names << hit.fileName;
+    names.sort();
+    return names;
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+class TstSearchIndex : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+    std::unique_ptr<SearchIndex> kept_;
+
+private slots:
+    void initTestCase() {
+        kept_ = SearchIndex::openForWriting(tmp_.filePath(u"kept.index"_qs));
+        QVERIFY(kept_);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        const auto result =
+            kept_->refresh(QStringLiteral(JUANXIA_TEST_DATA), keptFiles(), extractor);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.extracted, int(keptDocuments().size()));
+        QCOMPARE(result.unreadable, 0);
+        QVERIFY(kept_->complete());
+    }
+
+    void queries_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one character")
+            << u"京"_qs << QStringList{u"sample.docx"_qs, u"sample.xlsx"_qs};
+        QTest::newRow("one character, one file") << u"湖"_qs << QStringList{u"sample-gbk.txt"_qs};
+        QTest::newRow("two characters")
+            << u"人民"_qs << QStringList{u"sample.docx"_qs, u"sample.odt"_qs};
+        QTest::newRow("two characters, old kinds") << u"利润"_qs << QStringList{u"sample.xls"_qs};
+        QTest::newRow("four-character phrase") << u"人民共和"_qs << QStringList{u"sample.docx"_qs};
+        QTest::newRow("word in another case")
+            << u"QUARTERLY"_qs << QStringList{u"sample.docx"_qs, u"sample.odt"_qs};
+        QTest::newRow("one word") << u"report"_qs
+                                  << QStringList{u"sample.docx"_qs, u"sample.pdf"_qs,
+                                                 u"sample.xlsx"_qs};
+        QTest::newRow("two words, both needed")
+            << u"report growth"_qs << QStringList{u"sample.docx"_qs};
+        QTest::newRow("phrase in quotes")
+            << u"\"quarterly report\""_qs << QStringList{u"sample.docx"_qs};
+        QTest::newRow("Chinese and Western")
+            << u"北京 weather"_qs << QStringList{u"sample.xlsx"_qs};
+        QTest::newRow("in no document") << u"elephant"_qs << QStringList{};
+        QTest::newRow("Chinese in no document") << u"火箭"_qs << QStringList{};
+        QStringList all;
+        for (const QString& f : keptDocuments())
+            all << f;
+        all.sort();
+        QTest::newRow("in every document") << u"样本"_qs << all;
+    }
+    void queries() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QCOMPARE(found(*kept_, query), expected);
+    }
+
+    // The best match comes first, and its snippet marks the words found.
+    void rankingAndSnippet() {
+        const auto hits = kept_->search(u"人民 公园"_qs, 10);
+        QVERIFY(!hits.empty());
+        QCOMPARE(hits.front().fileName, u"sample.odt"_qs);
+        QVERIFY2(hits.front().snippet.contains(u"<b>公园</b>"), qPrintable(hits.front().snippet));
+        QVERIFY2(!hits.front().snippet.contains(u"<b>公</b>"), qPrintable(hits.front().snippet));
+        QString text;
+        QVERIFY(kept_->text(hits.front().id, &text));
+        QVERIFY(text.contains(u"Quarterly meeting notes"));
+    }
+
+    // A run of three characters or more, and a phrase of three words or more, is asked for by
+    // its pairs and then checked against the text: a document with every pair, but not in a
+    // row, is not found.
+    void checkedAgainstText_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("run in a row") << u"人民共和"_qs << QStringList{u"a_1.txt"_qs};
+        QTest::newRow("run with a word") << u"人民共和 budget"_qs << QStringList{u"a_1.txt"_qs};
+        QTest::newRow("pair of words across a comma")
+            << u"\"report growth\""_qs << QStringList{u"a_1.txt"_qs, u"b_2.txt"_qs};
+        QTest::newRow("three words in a row")
+            << u"\"Annual Report Growth\""_qs << QStringList{u"b_2.txt"_qs};
+        QTest::newRow("two words parted by Chinese") << u"\"budget report\""_qs << QStringList{};
+    }
+    void checkedAgainstText() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "人民共和 budget人民 report, growth");
+        writeText(folder.filePath(u"b_2.txt"_qs), "人民，民共，共和 annual report growth");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
+        QCOMPARE(found(*index, query), expected);
+    }
+
+    // An index made by another version (other terms) is made anew, not searched.
+    void otherVersionIsMadeAnew() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "苹果 apple");
+        const QString path = folder.filePath(u"lib.index"_qs);
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}};
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        {
+            auto index = SearchIndex::openForWriting(path);
+            QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        }
+        {
+            Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
+            db.set_metadata("format", "1");
+            db.commit();
+        }
+        QVERIFY(!SearchIndex::openForReading(path));
+        auto index = SearchIndex::openForWriting(path);
+        QVERIFY(index);
+        QCOMPARE(index->size(), 0);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
+    }
+
+    // The helper is handed the next file while a text is indexed; when it dies on that file,
+    // the file it died on is the one tried again and recorded unreadable, not its neighbours.
+    void deathOnTheNextFile() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        std::vector<IndexedFile> files;
+        for (const char* name : {"a_1.txt", "bad_2.txt", "c_3.txt", "d_4.txt"}) {
+            writeText(folder.filePath(QString::fromLatin1(name)), "text");
+            files.push_back(IndexedFile{int(files.size()) + 1, QString::fromLatin1(name)});
+        }
+        // Reads each name exactly (the next request may already wait behind it).
+        TextExtractor fake(writeFakeHelper(folder, u"fake.sh"_qs,
+                                           "name=$(dd bs=1 count=$n 2>/dev/null)\n"
+                                           "  case \"$name\" in *bad*) exit 1;; esac\n"
+                                           "  printf 'OK 5\\nhello'"));
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        const auto result = index->refresh(folder.path(), files, fake);
+        QCOMPARE(result.extracted, 4);
+        QCOMPARE(result.unreadable, 1);
+        QCOMPARE(fake.starts(), 3);
+        QString why;
+        QVERIFY(!index->text(2, nullptr, &why));
+        QCOMPARE(why, u"crashed"_qs);
+        for (qint32 id : {1, 3, 4}) {
+            QString text;
+            QVERIFY(index->text(id, &text));
+            QCOMPARE(text, u"hello"_qs);
+        }
+    }
+
+    // New, renamed, removed and edited files each change what a search finds.
+    void keptInStep() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "苹果 apple");
+        writeText(folder.filePath(u"b_2.txt"_qs), "香蕉 banana");
+        const QString indexPath = folder.filePath(u"lib.index"_qs);
+        auto index = SearchIndex::openForWriting(indexPath);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
+        QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
+
+        // Renamed: found under its new file name without being read again.
+        QVERIFY(QFile::rename(folder.filePath(u"a_1.txt"_qs), folder.filePath(u"c_1.txt"_qs)));
+        files[0].fileName = u"c_1.txt"_qs;
+        QCOMPARE(index->staleCount(folder.path(), files), 0);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 0);
+        QCOMPARE(found(*index, u"苹果"_qs), QStringList{u"c_1.txt"_qs});
+
+        // Edited on disk: the new words are found, the old ones no longer.
+        writeText(folder.filePath(u"b_2.txt"_qs), "樱桃 cherry, longer than before");
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"banana"_qs), QStringList{});
+        QCOMPARE(found(*index, u"樱桃"_qs), QStringList{u"b_2.txt"_qs});
+
+        // Removed from the library: no longer found.
+        files.pop_back();
+        QCOMPARE(index->refresh(folder.path(), files, extractor).removed, 1);
+        QCOMPARE(found(*index, u"cherry"_qs), QStringList{});
+        QCOMPARE(index->size(), 1);
+
+        // A reader opened beside the writer sees what the writer committed.
+        auto reader = SearchIndex::openForReading(indexPath);
+        QVERIFY(reader);
+        QCOMPARE(found(*reader, u"apple"_qs), QStringList{u"c_1.txt"_qs});
+        // A second writer is refused while the first holds the index.
+        QString why;
+        QVERIFY(!SearchIndex::openForWriting(indexPath, &why));
+        QVERIFY(!why.isEmpty());
+    }
+
+    // A file that ends the helper twice is unreadable and not tried again until it changes.
+    void unreadableUntilChanged() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "hello");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        ExtractLimits limits;
+        limits.wallSeconds = 1;
+        TextExtractor hanging(writeFakeHelper(folder, u"hang.sh"_qs, "sleep 1000"), limits);
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}};
+        const auto first = index->refresh(folder.path(), files, hanging);
+        QCOMPARE(first.unreadable, 1);
+        QCOMPARE(hanging.starts(), 2);
+        QString why;
+        QVERIFY(!index->text(1, nullptr, &why));
+        QCOMPARE(why, u"timeout"_qs);
+
+        QCOMPARE(index->refresh(folder.path(), files, hanging).extracted, 0);
+        QCOMPARE(hanging.starts(), 2);
+
+        writeText(folder.filePath(u"a_1.txt"_qs), "hello again");
+        TextExtractor real(QStringLiteral(JUANXIA_EXTRACT));
+        QCOMPARE(index->refresh(folder.path(), files, real).extracted, 1);
+        QVERIFY(index->text(1, nullptr));
+        QCOMPARE(found(*index, u"again"_qs), QStringList{u"a_1.txt"_qs});
+    }
+
+    // A damaged index (a crash in the middle of a commit) is made anew.
+    void damagedIndexIsMadeAnew() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"lib.index"_qs);
+        QVERIFY(QDir().mkpath(path));
+        writeText(path + u"/iamglass"_qs, "not what it should be");
+        writeText(path + u"/postlist.glass"_qs, QByteArray(9000, '\x01'));
+        auto index = SearchIndex::openForWriting(path);
+        QVERIFY(index);
+        QCOMPARE(index->size(), 0);
+    }
+
+    // A stopped run keeps what it indexed and says the index is not complete; the next run
+    // reads only the rest.
+    void stopKeepsWhatWasIndexed() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        std::vector<IndexedFile> files;
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = u"d_%1.txt"_qs.arg(i);
+            writeText(folder.filePath(name), "word" + QByteArray::number(i));
+            files.push_back(IndexedFile{i, name});
+        }
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        std::atomic<bool> stop = false;
+        const auto first = index->refresh(folder.path(), files, extractor, &stop,
+                                          [&](int done, int) { stop = done >= 2; });
+        QVERIFY(first.stopped);
+        QCOMPARE(first.extracted, 2);
+        QVERIFY(!index->complete());
+        QCOMPARE(index->size(), 2);
+        stop = false;
+        QCOMPARE(index->refresh(folder.path(), files, extractor, &stop).extracted, 4);
+        QVERIFY(index->complete());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSearchIndex)
+#include "tst_SearchIndex.moc"

@@ -1,0 +1,132 @@
+// The index's terms of a text, the phrase check, and the passage shown with a result.
+#include "SearchTerms.h"
+
+#include <QtTest>
+
+using namespace SearchTerms;
+
+class TstSearchTerms : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Chinese by characters and neighbouring pairs, words without case and with the word
+    // after them; punctuation parts pairs of characters but not pairs of words, a Chinese
+    // character parts both.
+    void termsOfText() {
+        TermCounts counts;
+        AddTermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
+        QStringList got;
+        for (const auto& [term, count] : counts)
+            got << u"%1:%2"_qs.arg(QString::fromStdString(term)).arg(count);
+        got.sort();
+        QStringList expected{u"人:3"_qs,
+                             u"民:2"_qs,
+                             u"共:1"_qs,
+                             u"人民:2"_qs,
+                             u"民共:1"_qs,
+                             u"quarterly:1"_qs,
+                             u"report:1"_qs,
+                             u"growth:1"_qs,
+                             u"rate:1"_qs,
+                             u"quarterly report:1"_qs,
+                             u"report growth:1"_qs,
+                             u"𠀀:1"_qs,
+                             u"𠀁:1"_qs,
+                             u"𠀀𠀁:1"_qs};
+        expected.sort();
+        QCOMPARE(got, expected);
+    }
+
+    // A very long word is indexed, and asked for, by its beginning.
+    void longWordIsCut() {
+        TermCounts counts;
+        AddTermsOf(QString(100, u'x'), counts);
+        QCOMPARE(counts.size(), size_t(1));
+        QCOMPARE(counts.begin()->first, std::string(64, 'x'));
+        const Query q = ParseQuery(QString(100, u'X'));
+        QCOMPARE(q.clauses.size(), size_t(1));
+        QCOMPARE(q.clauses[0].terms, std::vector<std::string>{std::string(64, 'x')});
+        QVERIFY(q.needsCheck());
+    }
+
+    void queries_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("terms"); // of each clause, joined by |
+        QTest::addColumn<QStringList>("phrases");
+        QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << QStringList{{}};
+        QTest::newRow("two characters") << u"人民"_qs << QStringList{u"人民"_qs} << QStringList{{}};
+        QTest::newRow("four characters: pairs, then checked")
+            << u"人民共和"_qs << QStringList{u"人民|民共|共和"_qs} << QStringList{u"人民共和"_qs};
+        QTest::newRow("words without case, each needed")
+            << u"Report  GROWTH"_qs << QStringList{u"report"_qs, u"growth"_qs}
+            << QStringList{{}, {}};
+        QTest::newRow("two words in quotes: one term")
+            << u"\"Quarterly Report\""_qs << QStringList{u"quarterly report"_qs} << QStringList{{}};
+        QTest::newRow("three words in quotes: pairs, then checked")
+            << u"\"the annual report\""_qs << QStringList{u"the annual|annual report"_qs}
+            << QStringList{u"the annual report"_qs};
+        QTest::newRow("a word with a hyphen is a phrase")
+            << u"e-mail"_qs << QStringList{u"e mail"_qs} << QStringList{{}};
+        QTest::newRow("Chinese and a word together")
+            << u"京A"_qs << QStringList{u"京|a"_qs} << QStringList{u"京 a"_qs};
+        QTest::newRow("a wide space parts words")
+            << u"北京\u3000上海"_qs << QStringList{u"北京"_qs, u"上海"_qs} << QStringList{{}, {}};
+        QTest::newRow("only signs") << u"， - \"\""_qs << QStringList{} << QStringList{};
+    }
+    void queries() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, terms);
+        QFETCH(QStringList, phrases);
+        const Query q = ParseQuery(query);
+        QStringList gotTerms, gotPhrases;
+        for (const Clause& c : q.clauses) {
+            QStringList t;
+            for (const std::string& term : c.terms)
+                t << QString::fromStdString(term);
+            gotTerms << t.join(u'|');
+            gotPhrases << c.phrase;
+        }
+        QCOMPARE(gotTerms, terms);
+        QCOMPARE(gotPhrases, phrases);
+    }
+
+    void phraseCheck_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("run in the text") << u"中华人民共和国"_qs << u"人民共和"_qs << true;
+        QTest::newRow("run parted by a comma") << u"人民，共和"_qs << u"人民共和"_qs << false;
+        QTest::newRow("words across punctuation and case")
+            << u"The Annual, report."_qs << u"the annual report"_qs << true;
+        QTest::newRow("only part of a word")
+            << u"annual reporting"_qs << u"annual report"_qs << false;
+        QTest::newRow("word then Chinese") << u"京A12345"_qs << u"京 a12345"_qs << true;
+        QTest::newRow("later occurrence whole")
+            << u"xannual report, annual report"_qs << u"annual report"_qs << true;
+    }
+    void phraseCheck() {
+        QFETCH(QString, text);
+        QFETCH(QString, phrase);
+        QFETCH(bool, holds);
+        QCOMPARE(Holds(Normalized(text), Normalized(phrase)), holds);
+    }
+
+    // Two characters are marked together, never one alone; words whole and without case;
+    // the passage is where most of the marks are, escaped as HTML.
+    void passageMarks() {
+        const QString text = u"人们在公园里。"_qs + QString(300, u'。') +
+                             u"<人民> 公园 a Report, not reporting 人民。"_qs + QString(300, u'。');
+        const QString passage = Passage(text, ParseQuery(u"人民 公园 report"_qs).marks);
+        QVERIFY2(
+            passage.contains(u"&lt;<b>人民</b>&gt; <b>公园</b> a <b>Report</b>, not reporting"),
+            qPrintable(passage));
+        QVERIFY2(!passage.contains(u"<b>人</b>") && !passage.contains(u"<b>民</b>"),
+                 qPrintable(passage));
+        QVERIFY(passage.startsWith(u"…") && passage.endsWith(u"…"));
+        // Nothing to mark: the text's beginning.
+        QCOMPARE(Passage(u"短文本"_qs, {u"火箭"_qs}), u"短文本"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSearchTerms)
+#include "tst_SearchTerms.moc"

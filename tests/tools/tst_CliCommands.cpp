@@ -1,0 +1,464 @@
+// The library commands of juanxia-cli, run as a separate process on a library like the ones
+// the program writes: one table of cases per command, refusals included, each checked by its
+// status, what it said, the library read back and the document folder.
+#include "CliRun.h"
+#include "DocFolder.h"
+#include "ObjectStream.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace clitest;
+
+namespace {
+
+// 合同{2024{报告#1} 表#2.x} 空{} a/b{} 说明#3, counter 4; every document's file there.
+const QString kStart = u"合同{2024{报告#1} 表#2.x} 空{} a/b{} 说明#3"_qs;
+
+QStringList filesIn(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class tst_CliCommands : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int round = 0;
+    QString lib;  // the library file of the current case
+    QString docs; // its document folder
+    QString src;  // files to import
+
+    QString at(const QString& rel) const { return src + u'/' + rel; }
+
+    // A fresh library for each case, and the files to import.
+    void makeLibrary() {
+        const QString base = dir.filePath(QString::number(++round));
+        lib = base + u"/信息库文件/行政.xxk"_qs;
+        docs = base + u"/信息库文件/行政/"_qs;
+        src = base + u"/src"_qs;
+        TCodeList records;
+        auto contract = record(u"合同"_qs, TDocType::DtFolder);
+        auto year = record(u"2024"_qs, TDocType::DtFolder);
+        year->ChildList->AddOb(record(u"报告"_qs, TDocType::DtDoc, 1));
+        contract->ChildList->AddOb(std::move(year));
+        contract->ChildList->AddOb(record(u"表"_qs, TDocType::DtXls, 2));
+        records.AddOb(std::move(contract));
+        records.AddOb(record(u"空"_qs, TDocType::DtFolder));
+        records.AddOb(record(u"a/b"_qs, TDocType::DtFolder));
+        records.AddOb(record(u"说明"_qs, TDocType::DtDoc, 3));
+        records.GetMaxId();
+        records.GetAttOb()->ID = 4;
+        QVERIFY(QDir().mkpath(docs));
+        QVERIFY(SaveToFile(records, lib, 10000, false));
+        QVERIFY(writeFile(docs + u"报告_1.doc"_qs, "report"));
+        QVERIFY(writeFile(docs + u"表_2.xls"_qs, "sheet"));
+        QVERIFY(writeFile(docs + u"说明_3.doc"_qs, "notes"));
+        QVERIFY(writeFile(at(u"新.doc"_qs), "new"));
+        QVERIFY(writeFile(at(u"x.bin"_qs), "text"));
+        QVERIFY(writeFile(at(u"bad:name.doc"_qs), "bad"));
+        QVERIFY(writeFile(at(u"dup.doc"_qs), "report"));
+        QVERIFY(writeFile(at(u"tree/a.doc"_qs), "a"));
+        QVERIFY(writeFile(at(u"tree/sub/b.XLS"_qs), "b"));
+        QVERIFY(writeFile(at(u"tree/sub/c.bin"_qs), "c"));
+    }
+
+    // Runs a command on the case's library ("L" in args stands for it, "S/" for the source
+    // folder) and checks its status, what it said and the library afterwards.
+    void check(QStringList args, int code, const QString& says, const QString& after) {
+        for (QString& arg : args) {
+            if (arg == u"L")
+                arg = lib;
+            else if (arg.startsWith(u"S/"))
+                arg = at(arg.mid(2));
+        }
+        const Run r = cli(args);
+        QVERIFY2(r.code == code,
+                 qPrintable(QStringLiteral("status %1: %2").arg(r.code).arg(r.said())));
+        QVERIFY2(r.said().contains(says), qPrintable(r.said()));
+        QCOMPARE(outlineOf(lib), after);
+        QStringList missing;
+        QVERIFY2(everyFileThere(lib, &missing), qPrintable(missing.join(u' ')));
+        QVERIFY(!QFileInfo::exists(lib + u".lock"_qs));
+        // A run that ends as it should leaves the library as after a clean end.
+        QVERIFY(!DocFolder(docs).sessionLeftOpen());
+    }
+
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+    void init() { makeLibrary(); }
+
+    void import_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("after");
+        const QString into = u"--into"_qs;
+        QTest::newRow("a file to the top") << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs}
+                                           << 0 << u"新_4.doc"_qs << kStart + u" 新#4"_qs;
+        QTest::newRow("--into makes the missing folders")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs, into, u"合同/2025/一月"_qs} << 0
+            << u"合同/2025/一月/新"_qs
+            << u"合同{2024{报告#1} 表#2.x 2025{一月{新#4}}} 空{} a/b{} 说明#3"_qs;
+        QTest::newRow("a folder tree, other kinds skipped")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/tree"_qs, into, u"空"_qs} << 1
+            << u"c.bin: not a kind"_qs
+            << u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#4.x} a#5}} a/b{} 说明#3"_qs;
+        QTest::newRow("an escaped slash names the folder a/b")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs, into, u"a\\/b"_qs} << 0
+            << u"a\\/b/新"_qs << u"合同{2024{报告#1} 表#2.x} 空{} a/b{新#4} 说明#3"_qs;
+        QTest::newRow("some skipped: 1")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/x.bin"_qs, u"S/新.doc"_qs} << 1
+            << u"1 added, 1 skipped"_qs << kStart + u" 新#4"_qs;
+        QTest::newRow("nothing to add: 2")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/x.bin"_qs} << 2 << u"0 added"_qs << kStart;
+        QTest::newRow("the name rule") << QStringList{u"import"_qs, u"L"_qs, u"S/bad:name.doc"_qs}
+                                       << 2 << u"非法字符"_qs << kStart;
+        QTest::newRow("a duplicate is skipped")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/dup.doc"_qs} << 2
+            << u"same content as 行政 / 合同 / 2024 / 报告"_qs << kStart;
+        QTest::newRow("--allow-duplicates")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/dup.doc"_qs, u"--allow-duplicates"_qs} << 0
+            << u"dup_4.doc"_qs << kStart + u" dup#4"_qs;
+        QTest::newRow("into a document")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs, into, u"说明/x"_qs} << 2
+            << u"文件夹不能增加到文档下"_qs << kStart;
+        QTest::newRow("a missing source") << QStringList{u"import"_qs, u"L"_qs, u"S/none.doc"_qs}
+                                          << 2 << u"no such file"_qs << kStart;
+        QTest::newRow("a bad escape")
+            << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs, into, u"a\\b"_qs} << 2
+            << u"backslash"_qs << kStart;
+    }
+    void import() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(QString, after);
+        check(args, code, says, after);
+    }
+
+    // A file left in the document folder under the next identifier (work never saved) is
+    // stepped over, and the counter moves past it.
+    void importStepsOverLeftFiles() {
+        QVERIFY(writeFile(docs + u"新_4.doc"_qs, "left"));
+        check({u"import"_qs, u"L"_qs, u"S/新.doc"_qs}, 0, u"新_5.doc"_qs, kStart + u" 新#5"_qs);
+        QCOMPARE(readFile(docs + u"新_4.doc"_qs), QByteArray("left"));
+        QCOMPARE(readFile(docs + u"新_5.doc"_qs), QByteArray("new"));
+    }
+
+    // A library whose last session did not end cleanly: a run puts right what it can (the
+    // held file of a saved document comes back, a killed copy's temporary goes) and leaves the
+    // mark for the window, which asks what to do with the file no record names.
+    void runAfterAnUncleanEnd() {
+        const DocFolder folder(docs);
+        folder.markSessionOpen();
+        QVERIFY(folder.hold(u"说明_3.doc"_qs));
+        QVERIFY(writeFile(docs + u"孤_9.doc"_qs, "unsaved"));
+        QVERIFY(writeFile(docs + u".juanxia-999999999-1.part"_qs, "cut sh"));
+        const Run r = cli({u"import"_qs, lib, at(u"新.doc"_qs)});
+        QVERIFY2(r.code == 0, qPrintable(r.said()));
+        QCOMPARE(outlineOf(lib), kStart + u" 新#4"_qs);
+        QVERIFY(everyFileThere(lib));
+        QCOMPARE(filesIn(docs), QStringList({u"孤_9.doc"_qs, u"报告_1.doc"_qs, u"新_4.doc"_qs,
+                                             u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+        QVERIFY(folder.sessionLeftOpen());
+    }
+
+    void importJson() {
+        const Run r =
+            cli({u"import"_qs, lib, at(u"tree"_qs), u"--json"_qs, u"--into"_qs, u"新/夹"_qs});
+        QCOMPARE(r.code, 1);
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(json[u"folders"_qs].toArray(), QJsonArray({u"新"_qs, u"新/夹"_qs}));
+        const QJsonArray added = json[u"added"_qs].toArray();
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added[0][u"path"_qs].toString(), u"新/夹/tree/sub/b"_qs);
+        QCOMPARE(added[0][u"kind"_qs].toString(), u"DtXls"_qs);
+        QCOMPARE(added[0][u"file"_qs].toString(), u"b_4.xls"_qs);
+        QCOMPARE(added[1][u"id"_qs].toInt(), 5);
+        const QJsonArray skipped = json[u"skipped"_qs].toArray();
+        QCOMPARE(skipped.size(), 1);
+        QCOMPARE(skipped[0][u"reason"_qs].toString(), u"kind"_qs);
+        QVERIFY(skipped[0][u"source"_qs].toString().endsWith(u"c.bin"_qs));
+    }
+
+    void mkdir_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("nested") << QStringList{u"mkdir"_qs, u"L"_qs, u"空/甲/乙"_qs} << 0
+                                << u"空/甲/乙"_qs
+                                << u"合同{2024{报告#1} 表#2.x} 空{甲{乙{}}} a/b{} 说明#3"_qs;
+        QTest::newRow("there already")
+            << QStringList{u"mkdir"_qs, u"L"_qs, u"/合同/2024/"_qs} << 0 << u"exists"_qs << kStart;
+        QTest::newRow("below a document") << QStringList{u"mkdir"_qs, u"L"_qs, u"说明/甲"_qs} << 1
+                                          << u"文件夹不能增加到文档下"_qs << kStart;
+        QTest::newRow("blank name")
+            << QStringList{u"mkdir"_qs, u"L"_qs, u"空/  "_qs} << 1 << u"blank"_qs << kStart;
+        QTest::newRow("the top") << QStringList{u"mkdir"_qs, u"L"_qs, u"/"_qs} << 1
+                                 << u"no folder path"_qs << kStart;
+    }
+    void mkdir() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(QString, after);
+        check(args, code, says, after);
+    }
+
+    void rm_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("files");
+        const QStringList all{u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
+        QTest::newRow("a document")
+            << QStringList{u"rm"_qs, u"L"_qs, u"说明"_qs} << 0
+            << u"1 document files to the trash"_qs << u"合同{2024{报告#1} 表#2.x} 空{} a/b{}"_qs
+            << QStringList{u"报告_1.doc"_qs, u"表_2.xls"_qs};
+        QTest::newRow("a folder, --recursive, --no-trash")
+            << QStringList{u"rm"_qs, u"L"_qs, u"合同"_qs, u"--recursive"_qs, u"--no-trash"_qs} << 0
+            << u"2 document files removed"_qs << u"空{} a/b{} 说明#3"_qs
+            << QStringList{u"说明_3.doc"_qs};
+        QTest::newRow("an empty folder")
+            << QStringList{u"rm"_qs, u"L"_qs, u"a\\/b"_qs} << 0 << u"removed  a\\/b"_qs
+            << u"合同{2024{报告#1} 表#2.x} 空{} 说明#3"_qs << all;
+        QTest::newRow("a folder that is not empty") << QStringList{u"rm"_qs, u"L"_qs, u"合同"_qs}
+                                                    << 1 << u"--recursive"_qs << kStart << all;
+        QTest::newRow("the top") << QStringList{u"rm"_qs, u"L"_qs, u""_qs, u"-r"_qs} << 1
+                                 << u"根结点不充许删除"_qs << kStart << all;
+        QTest::newRow("an unknown path")
+            << QStringList{u"rm"_qs, u"L"_qs, u"合同/2023"_qs} << 1
+            << u"合同/2023: no such folder or document"_qs << kStart << all;
+    }
+    void rm() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(QString, after);
+        QFETCH(QStringList, files);
+        check(args, code, says, after);
+        QCOMPARE(filesIn(docs), files); // the holding folder is empty and gone
+    }
+
+    void mv_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a document into a folder")
+            << QStringList{u"mv"_qs, u"L"_qs, u"说明"_qs, u"空"_qs} << 0 << u"空/说明"_qs
+            << u"合同{2024{报告#1} 表#2.x} 空{说明#3} a/b{}"_qs;
+        QTest::newRow("a folder to the top")
+            << QStringList{u"mv"_qs, u"L"_qs, u"合同/2024"_qs, u""_qs} << 0 << u"-> 2024"_qs
+            << u"合同{表#2.x} 空{} a/b{} 说明#3 2024{报告#1}"_qs;
+        QTest::newRow("into its own subfolder")
+            << QStringList{u"mv"_qs, u"L"_qs, u"合同"_qs, u"合同/2024"_qs} << 1
+            << u"目录不能拖动到自己的子目录下"_qs << kStart;
+        QTest::newRow("onto itself") << QStringList{u"mv"_qs, u"L"_qs, u"空"_qs, u"空"_qs} << 1
+                                     << u"目录不能拖动到自己的子目录下"_qs << kStart;
+        QTest::newRow("the top") << QStringList{u"mv"_qs, u"L"_qs, u"/"_qs, u"空"_qs} << 1
+                                 << u"跟节点不允许操作"_qs << kStart;
+        QTest::newRow("into a document") << QStringList{u"mv"_qs, u"L"_qs, u"空"_qs, u"说明"_qs}
+                                         << 1 << u"not a folder"_qs << kStart;
+        QTest::newRow("an unknown target") << QStringList{u"mv"_qs, u"L"_qs, u"空"_qs, u"无"_qs}
+                                           << 1 << u"no such folder"_qs << kStart;
+    }
+    void mv() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(QString, after);
+        check(args, code, says, after);
+    }
+
+    void rename_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("files");
+        const QStringList all{u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
+        QTest::newRow("a document and its file")
+            << QStringList{u"rename"_qs, u"L"_qs, u"合同/2024/报告"_qs, u"总结"_qs} << 0
+            << u"-> 合同/2024/总结"_qs << u"合同{2024{总结#1} 表#2.x} 空{} a/b{} 说明#3"_qs
+            << QStringList{u"总结_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
+        QTest::newRow("a folder, to a name with a slash")
+            << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u"c/d"_qs} << 0 << u"-> c\\/d"_qs
+            << u"合同{2024{报告#1} 表#2.x} c/d{} a/b{} 说明#3"_qs << all;
+        QTest::newRow("the name rule") << QStringList{u"rename"_qs, u"L"_qs, u"说明"_qs, u"a?b"_qs}
+                                       << 1 << u"非法字符"_qs << kStart << all;
+        QTest::newRow("the top") << QStringList{u"rename"_qs, u"L"_qs, u""_qs, u"x"_qs} << 1
+                                 << u"根目录不允许修改"_qs << kStart << all;
+        QTest::newRow("a blank name") << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u" "_qs} << 1
+                                      << u"blank"_qs << kStart << all;
+    }
+    void rename() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(QString, after);
+        QFETCH(QStringList, files);
+        check(args, code, says, after);
+        QCOMPARE(filesIn(docs), files);
+    }
+
+    // Every command that changes a library refuses, with the window's message naming the
+    // holder, while another process holds its lock; nothing changes.
+    void lockedLibraryIsRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("import") << QStringList{u"import"_qs, u"L"_qs, u"S/新.doc"_qs};
+        QTest::newRow("mkdir") << QStringList{u"mkdir"_qs, u"L"_qs, u"新"_qs};
+        QTest::newRow("rm") << QStringList{u"rm"_qs, u"L"_qs, u"说明"_qs};
+        QTest::newRow("mv") << QStringList{u"mv"_qs, u"L"_qs, u"说明"_qs, u"空"_qs};
+        QTest::newRow("rename") << QStringList{u"rename"_qs, u"L"_qs, u"说明"_qs, u"新"_qs};
+    }
+    void lockedLibraryIsRefused() {
+        QFETCH(QStringList, args);
+        QLockFile lock(lib + u".lock"_qs);
+        QVERIFY(lock.tryLock(0));
+        for (QString& arg : args)
+            arg = arg == u"L" ? lib : arg.startsWith(u"S/") ? at(arg.mid(2)) : arg;
+        const Run r = cli(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.said().contains(u"信息库“行政”正在被使用"_qs), qPrintable(r.said()));
+        QVERIFY(r.said().contains(u"进程 %1"_qs.arg(QCoreApplication::applicationPid())));
+        QCOMPARE(outlineOf(lib), kStart);
+        QCOMPARE(filesIn(docs).size(), 3);
+    }
+
+    void damagedLibraryIsRefused() {
+        QVERIFY(writeFile(lib, QByteArray("\x05\x00\x00\x00garbage-that-is-no-stream", 30)));
+        for (const QStringList& args :
+             {QStringList{u"import"_qs, lib, at(u"新.doc"_qs)}, QStringList{u"ls"_qs, lib},
+              QStringList{u"rm"_qs, lib, u"说明"_qs}}) {
+            const Run r = cli(args);
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.said().contains(u"damaged file"_qs), qPrintable(r.said()));
+        }
+        QCOMPARE(filesIn(docs).size(), 3);
+    }
+
+    // The depth limit: a library whose deepest folder holds its list at the deepest level the
+    // reader takes. A document still goes in there; a folder does not, nor a folder tree.
+    void depthLimit() {
+        TCodeList deep;
+        tcxlist* list = &deep;
+        QStringList path;
+        for (int level = 0; level < kMaxListDepth - 1; ++level) {
+            auto f = record(u"f"_qs, TDocType::DtFolder);
+            tcxlist* next = f->ChildList.get();
+            list->AddOb(std::move(f));
+            list = next;
+            path << u"f"_qs;
+        }
+        QVERIFY(SaveToFile(deep, lib, 10000, false));
+        const QString bottom = path.join(u'/');
+        Run r = cli({u"mkdir"_qs, lib, bottom + u"/g"_qs});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.said().contains(u"文件夹的层次太深"_qs));
+        r = cli({u"import"_qs, lib, at(u"tree"_qs), u"--into"_qs, bottom});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.said().contains(u"文件夹的层次太深"_qs));
+        r = cli({u"import"_qs, lib, at(u"新.doc"_qs), u"--into"_qs, bottom});
+        QCOMPARE(r.code, 0);
+        TCodeList back;
+        QVERIFY(LoadFromFile(back, lib, false));
+        QCOMPARE(ListDocuments(&back).size(), size_t(1));
+    }
+
+    void lsListsWithIdentifiersKindsAndFiles() {
+        Run r = cli({u"ls"_qs, lib, u"合同"_qs});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(u"合同/2024 "_qs) && lines[0].endsWith(u"folder"_qs));
+        QVERIFY(lines[1].startsWith(u"合同/表 "_qs));
+        QVERIFY(lines[1].contains(u"DtXls"_qs) && lines[1].endsWith(u" 2 表_2.xls"_qs));
+
+        r = cli({u"ls"_qs, lib, u"--json"_qs, u"--recursive"_qs});
+        QCOMPARE(r.code, 0);
+        const QJsonArray top = QJsonDocument::fromJson(r.out).object()[u"entries"_qs].toArray();
+        QCOMPARE(top.size(), 4);
+        QCOMPARE(top[2][u"path"_qs].toString(), u"a\\/b"_qs);
+        QCOMPARE(top[2][u"name"_qs].toString(), u"a/b"_qs);
+        const QJsonObject report = top[0][u"children"_qs][0][u"children"_qs][0].toObject();
+        QCOMPARE(report, QJsonObject({{u"name"_qs, u"报告"_qs},
+                                      {u"path"_qs, u"合同/2024/报告"_qs},
+                                      {u"type"_qs, u"document"_qs},
+                                      {u"id"_qs, 1},
+                                      {u"kind"_qs, u"DtDoc"_qs},
+                                      {u"file"_qs, u"报告_1.doc"_qs}}));
+        QVERIFY(!top[3].toObject().contains(u"children"_qs));
+
+        r = cli({u"ls"_qs, lib, u"合同/2023"_qs});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.said().contains(u"no such folder or document"_qs));
+    }
+
+    // The completion the package installs, in bash with bash-completion.
+    void bashCompletion() {
+        TCodeList records;
+        auto contract = record(u"合同"_qs, TDocType::DtFolder);
+        auto year = record(u"2024"_qs, TDocType::DtFolder);
+        year->ChildList->AddOb(record(u"报告"_qs, TDocType::DtDoc, 1));
+        contract->ChildList->AddOb(std::move(year));
+        records.AddOb(std::move(contract));
+        QVERIFY(SaveToFile(records, lib, 10000, false));
+        QProcess bash;
+        bash.start(u"bash"_qs, {QStringLiteral(JUANXIA_SOURCE "/tests/tools/tst_completion.sh"),
+                                QStringLiteral(JUANXIA_SOURCE "/resources/linux/juanxia-cli.bash"),
+                                QFileInfo(QStringLiteral(JUANXIA_CLI)).absolutePath(), lib});
+        QVERIFY(bash.waitForFinished(60000));
+        if (bash.exitCode() == 77)
+            QSKIP("bash-completion is not installed");
+        QVERIFY2(bash.exitCode() == 0, bash.readAll().constData());
+    }
+
+    void librariesListsTheLedger() {
+        const QString app = QFileInfo(lib).absolutePath() + u"/.."_qs;
+        TGcList ledger;
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(u"行政"_qs);
+        entry->CreDate = 46000.5; // 2025-12-09 12:00
+        ledger.AddOb(std::move(entry));
+        auto gone = std::make_unique<TGcOb>();
+        gone->Mc = toGbk(u"旧"_qs);
+        ledger.AddOb(std::move(gone));
+        QVERIFY(
+            SaveToFile(ledger, QFileInfo(lib).absolutePath() + u"/XxkList.orr"_qs, 10000, false));
+        Run r = cli({u"--app-path"_qs, app, u"libraries"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 0);
+        const QJsonArray libraries =
+            QJsonDocument::fromJson(r.out).object()[u"libraries"_qs].toArray();
+        QCOMPARE(libraries.size(), 2);
+        QCOMPARE(libraries[0][u"name"_qs].toString(), u"行政"_qs);
+        QCOMPARE(libraries[0][u"created"_qs].toString(), u"2025-12-09T12:00:00"_qs);
+        QCOMPARE(libraries[0][u"documents"_qs].toInt(), 3);
+        QVERIFY(libraries[0][u"bytes"_qs].toInteger() > 16);
+        QVERIFY(libraries[1][u"documents"_qs].isNull());
+        QVERIFY(libraries[1][u"error"_qs].toString().contains(u"no such file"_qs));
+        r = cli({u"--app-path"_qs, app, u"libraries"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.said().contains(u"2025-12-09T12:00:00"_qs));
+        // A library of the data folder is named by its name alone.
+        r = cli({u"--app-path"_qs, app, u"ls"_qs, u"行政"_qs, u"空"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CliCommands)
+#include "tst_CliCommands.moc"

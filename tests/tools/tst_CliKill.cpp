@@ -1,0 +1,91 @@
+// juanxia-cli import killed at random moments: 100 SIGKILLs during imports of 1,000 files.
+// After every kill the library loads and every document it names has its file; the next run
+// takes over the lock the killed one left, and a last run that is left alone imports
+// everything.
+#include "CliRun.h"
+#include "DocFolder.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace clitest;
+
+class tst_CliKill : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+
+    void killedImportsLoseNothing() {
+        const int kills = JUANXIA_CLI_KILLS;
+        const QString lib = dir.filePath(u"信息库文件/行政.xxk"_qs);
+        const QString src = dir.filePath(u"来件"_qs);
+        const QString docs = dir.filePath(u"信息库文件/行政/"_qs);
+        const DocFolder folder(docs);
+        TCodeList empty;
+        QVERIFY(QDir().mkpath(QFileInfo(lib).absolutePath()));
+        QVERIFY(SaveToFile(empty, lib, 10000, false));
+        // 1,000 small files of both kinds in ten folders.
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(writeFile(
+                src + u"/%1/文件%2.%3"_qs.arg(i % 10).arg(i).arg(i % 3 ? u"doc"_qs : u"xls"_qs),
+                QByteArray::number(i)));
+        const QStringList import{u"import"_qs, lib, src, u"--allow-duplicates"_qs};
+
+        // How long one whole import takes here: the kills fall within it.
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(cli(import).code, 0);
+        const qint64 whole = std::max<qint64>(timer.elapsed(), 20);
+        QCOMPARE(outlineOf(lib).count(u'#'), 1000);
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        int completed = 0; // runs that were over before their kill came
+        int documents = 1000;
+        for (int round = 0; round < kills; ++round) {
+            QProcess p;
+            p.start(QStringLiteral(JUANXIA_CLI), import);
+            QVERIFY(p.waitForStarted());
+            QThread::msleep(random.bounded(quint32(whole + whole / 10)));
+            p.kill();
+            QVERIFY(p.waitForFinished());
+            const QString where = u"round %1, seed %2"_qs.arg(round).arg(seed);
+            TCodeList records;
+            QVERIFY2(LoadFromFile(records, lib, false), qPrintable(where));
+            QStringList missing;
+            QVERIFY2(everyFileThere(lib, &missing),
+                     qPrintable(where + u": "_qs + missing.mid(0, 5).join(u' ')));
+            // An import reaches the library whole or not at all.
+            const int now = int(ListDocuments(&records).size());
+            QVERIFY2(now == documents || now == documents + 1000, qPrintable(where));
+            // Copies no record names are there only with the mark of a session that did not
+            // end cleanly, so that the window's next open finds them. They go, with the mark,
+            // as when the user has the window delete them.
+            const QStringList there = QDir(docs).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(there.size() == now || folder.sessionLeftOpen(), qPrintable(where));
+            QSet<QString> named;
+            for (const DocumentEntry& doc : ListDocuments(&records))
+                named.insert(DocumentFileName(doc.name, doc.record->ID, doc.record->NodeStyle));
+            for (const QString& file : there)
+                if (!named.contains(file))
+                    QVERIFY(QFile::remove(docs + file));
+            folder.markSessionEnded();
+            completed += now != documents;
+            documents = now;
+        }
+        qInfo("%d kills, %d runs ended before their kill (seed %u)", kills, completed, seed);
+        const Run last = cli(import);
+        QVERIFY2(last.code == 0, qPrintable(last.said().left(2000)));
+        QVERIFY(everyFileThere(lib));
+        QCOMPARE(outlineOf(lib).count(u'#'), 1000 * (completed + 2));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CliKill)
+#include "tst_CliKill.moc"

@@ -1,0 +1,140 @@
+// juanxia-cli search and index, run as separate processes on a library of real documents.
+#include "DataStruc.h"
+#include "Gbk.h"
+#include "StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(JUANXIA_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+std::unique_ptr<TCodeOb> record(const QString& name, TDocType kind, qint32 id) {
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = toGbk(name);
+    ob->NodeStyle = kind;
+    ob->ID = id;
+    if (kind == TDocType::DtFolder)
+        ob->ChildList = std::make_unique<tcxlist>();
+    return ob;
+}
+
+} // namespace
+
+class tst_cliSearch : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString lib_;
+
+private slots:
+    // 报表 {年度成本#2 (the .xls)}, 说明#1 (the .doc), 空#3 (an empty .doc)
+    void initTestCase() {
+        RegisterDataClasses();
+        TCodeList lib;
+        auto folder = record(u"报表"_qs, TDocType::DtFolder, 0);
+        folder->ChildList->AddOb(record(u"年度成本"_qs, TDocType::DtXls, 2));
+        lib.AddOb(std::move(folder));
+        lib.AddOb(record(u"说明"_qs, TDocType::DtDoc, 1));
+        lib.AddOb(record(u"空"_qs, TDocType::DtDoc, 3));
+        lib_ = dir_.filePath(u"资料.xxk"_qs);
+        QVERIFY(SaveToFile(lib, lib_, 10000, false));
+        const QDir docs(dir_.filePath(u"资料"_qs));
+        QVERIFY(docs.mkpath(u"."_qs));
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.xls"),
+                            docs.filePath(u"年度成本_2.xls"_qs)));
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.doc"),
+                            docs.filePath(u"说明_1.doc"_qs)));
+        QFile empty(docs.filePath(u"空_3.doc"_qs));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+
+    // index builds the index beside the library file and says how far it got.
+    void indexBuildsTheIndex() {
+        const Run r = cli({u"index"_qs, lib_});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(u"3 indexed, 1 unreadable, 0 removed"), qPrintable(r.out));
+        QVERIFY2(r.err.contains(u"indexing 3/3"), qPrintable(r.err));
+        QVERIFY(QFileInfo(dir_.filePath(u"资料.index"_qs)).isDir());
+
+        // check lists, from the index, the document whose text could not be read.
+        const Run checked = cli({u"check"_qs, lib_});
+        QCOMPARE(checked.code, 0); // no fault of the library
+        const QJsonObject report = QJsonDocument::fromJson(checked.out.toUtf8()).object();
+        const QJsonArray unreadable = report[u"unreadable"_qs].toArray();
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(unreadable[0].toObject()[u"file"_qs].toString(), u"空_3.doc"_qs);
+        QCOMPARE(unreadable[0].toObject()[u"why"_qs].toString(), u"empty"_qs);
+    }
+
+    // search prints name, folder, stored file and passage; --json and --limit.
+    void searchPrintsTheDocuments() {
+        Run r = cli({u"search"_qs, lib_, u"利润"_qs});
+        QCOMPARE(r.code, 0);
+        const QStringList fields = r.out.trimmed().split(u'\t');
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields.mid(0, 3), (QStringList{u"年度成本"_qs, u"报表"_qs, u"年度成本_2.xls"_qs}));
+        QVERIFY(fields[3].contains(u"利润"));
+
+        r = cli({u"search"_qs, lib_, u"卷匣样本"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 0);
+        const QJsonArray hits = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(hits.size(), 2);
+        QVERIFY(hits[0].toObject().contains(u"snippet"_qs));
+        r = cli({u"search"_qs, lib_, u"卷匣样本"_qs, u"--json"_qs, u"--limit"_qs, u"1"_qs});
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 1);
+
+        r = cli({u"search"_qs, lib_, u"elephant"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(cli({u"search"_qs, lib_, u"x"_qs, u"--limit"_qs, u"0"_qs}).code, 2);
+    }
+
+    // A missing index is built, a stale one brought up to date before the search.
+    void searchRefreshesTheIndex() {
+        QVERIFY(QDir(dir_.filePath(u"资料.index"_qs)).removeRecursively());
+        QCOMPARE(cli({u"search"_qs, lib_, u"平原"_qs}).out.count(u'\n'), 1);
+        QFile doc(dir_.filePath(u"资料/空_3.doc"_qs));
+        QVERIFY(doc.remove());
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.doc"), doc.fileName()));
+        QCOMPARE(cli({u"search"_qs, lib_, u"平原"_qs}).out.count(u'\n'), 2);
+    }
+
+    // While another copy holds the library, index is refused and search reads the index as
+    // it is.
+    void lockedLibrary() {
+        QLockFile lock(lib_ + u".lock"_qs);
+        QVERIFY(lock.tryLock(0));
+        // The lock names this process, which is alive: another copy as far as cli can tell.
+        Run r = cli({u"index"_qs, lib_});
+        QCOMPARE(r.code, 2);
+        // The program's own message, naming the library and who holds it.
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
+        r = cli({u"search"_qs, lib_, u"利润"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
+        QVERIFY(r.out.contains(u"年度成本"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_cliSearch)
+#include "tst_cliSearch.moc"

@@ -1,0 +1,192 @@
+// import: files and folders into a library, by the rules of the library window's imports
+// (DocImport.h): a folder becomes a folder of the library holding what it holds, a file of a
+// kind the library keeps a document named after it, with the next identifier of the
+// library's counter and a copy of its own in the document folder. The records are saved once,
+// after every copy: a run that is killed leaves copies no record names, never a record
+// without its file.
+#include "CliCommon.h"
+
+#include "DocImport.h"
+#include "DuplicateCheck.h"
+#include "FileUtils.h"
+#include "Gbk.h"
+#include "LibraryPaths.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+// Why a file was left out: a word for scripts and a line for people.
+struct Skip {
+    QString source;
+    QString reason;
+    QString message;
+};
+
+QString reasonOf(ImportedFile::Outcome outcome) {
+    switch (outcome) {
+    case ImportedFile::Outcome::NotDocument:
+        return QStringLiteral("kind");
+    case ImportedFile::Outcome::BadName:
+        return QStringLiteral("name");
+    case ImportedFile::Outcome::TooLong:
+        return QStringLiteral("long");
+    case ImportedFile::Outcome::Duplicate:
+        return QStringLiteral("duplicate");
+    case ImportedFile::Outcome::Failed:
+        return QStringLiteral("copy");
+    case ImportedFile::Outcome::NoIdentifier:
+        return QStringLiteral("identifier");
+    case ImportedFile::Outcome::Added:
+        break;
+    }
+    return QString();
+}
+
+// The library paths of the records below record (at path), by record.
+void pathsBelow(const TCodeOb& record, const QStringList& path,
+                QHash<const TCodeOb*, QStringList>& paths) {
+    paths.insert(&record, path);
+    for (int i = 0; record.ChildList && i < record.ChildList->Count(); ++i)
+        if (const auto* child = dynamic_cast<const TCodeOb*>(record.ChildList->at(i)))
+            pathsBelow(*child, QStringList(path) << fromGbk(child->Mc), paths);
+}
+
+} // namespace
+
+int runImport(Cli& cli) {
+    bool missing = false;
+    const QString intoText = cli.takeValue("--into", &missing).value_or(QString());
+    const bool allowDuplicates = cli.takeFlag("--allow-duplicates");
+    if (missing || cli.args.size() < 2)
+        return usage();
+    const std::optional<QStringList> intoNames = SplitLibraryPath(intoText);
+    if (!intoNames)
+        return fail(QStringLiteral("%1: a backslash escapes only \"/\" and \"\\\"").arg(intoText));
+    LibraryEdit edit;
+    if (!edit.open(cli, cli.args.takeFirst(), QCoreApplication::translate("LibraryLock", "修改")))
+        return kNothing;
+    QStringList made;
+    const std::optional<LibraryNode> into = MakeFolderPath(edit.records, *intoNames, made);
+    if (!into)
+        return kNothing;
+    tcxlist& target = ChildrenOf(edit.records, *into);
+
+    std::vector<Skip> skipped;
+    QList<QFileInfo> sources;
+    for (const QString& arg : std::as_const(cli.args)) {
+        const QFileInfo info(arg);
+        if (!info.exists() && !info.isSymLink())
+            skipped.push_back({arg, QStringLiteral("missing"), QStringLiteral("no such file")});
+        else if (!FitsAtDepth(into->depth + 1, NestedImportFolders(info)))
+            skipped.push_back({arg, QStringLiteral("depth"), TooDeepMessage()});
+        else
+            sources << info;
+    }
+
+    // The duplicate check of the window's imports: files whose content the library holds are
+    // left out unless asked for.
+    DocImport import(edit.records, edit.where.docFolder);
+    QHash<QString, QString> sameAs;
+    if (!allowDuplicates) {
+        TDuplicateCheck check(&edit.records, edit.where.docFolder, edit.where.name);
+        QSet<QString> skip;
+        for (const QFileInfo& info : std::as_const(sources))
+            for (const QString& file : DocumentsToImport(info)) {
+                const std::vector<TDuplicateCheck::Match> found = check.Find(file);
+                if (found.empty())
+                    continue;
+                skip.insert(file);
+                sameAs.insert(file,
+                              found.front().place + QStringLiteral(" / ") + found.front().name);
+            }
+        import.SetSkipped(skip);
+    }
+
+    QHash<const TCodeOb*, QStringList> paths;
+    if (!sources.isEmpty())
+        edit.changingFolder();
+    for (const QFileInfo& info : std::as_const(sources))
+        if (std::unique_ptr<TCodeOb> record = import.Import(info)) {
+            pathsBelow(*record, QStringList(*intoNames) << fromGbk(record->Mc), paths);
+            target.AddOb(std::move(record));
+        }
+
+    int added = 0;
+    for (const ImportedFile& file : import.Files()) {
+        if (file.outcome == ImportedFile::Outcome::Added) {
+            ++added;
+            continue;
+        }
+        QString message;
+        switch (file.outcome) {
+        case ImportedFile::Outcome::NotDocument:
+            message = QStringLiteral("not a kind the library keeps");
+            break;
+        case ImportedFile::Outcome::BadName:
+            message = illegalCharMessage();
+            break;
+        case ImportedFile::Outcome::TooLong:
+            message = QCoreApplication::translate("TTxtFrm", "文档名称太长，请使用较短的名称！");
+            break;
+        case ImportedFile::Outcome::Duplicate:
+            message = QStringLiteral("same content as %1 (--allow-duplicates imports it)")
+                          .arg(sameAs.value(file.source));
+            break;
+        case ImportedFile::Outcome::Failed:
+            message = QStringLiteral("the copy failed: %1").arg(file.why);
+            break;
+        default:
+            message = QCoreApplication::translate("TTxtFrm",
+                                                  "信息库的文档编号已经用完，不能再增加文档！");
+        }
+        skipped.push_back({file.source, reasonOf(file.outcome), message});
+    }
+
+    if (added == 0 && made.isEmpty()) {
+        edit.leaveUnchanged();
+    } else if (!edit.save(true)) {
+        import.RemoveCopies();
+        return kNothing;
+    }
+
+    if (cli.json) {
+        QJsonArray addedJson, skippedJson, madeJson;
+        for (const ImportedFile& file : import.Files())
+            if (file.outcome == ImportedFile::Outcome::Added)
+                addedJson.append(
+                    QJsonObject{{QStringLiteral("source"), file.source},
+                                {QStringLiteral("path"), JoinLibraryPath(paths.value(file.record))},
+                                {QStringLiteral("id"), file.id},
+                                {QStringLiteral("kind"), KindName(file.kind)},
+                                {QStringLiteral("file"), file.file}});
+        for (const Skip& skip : skipped)
+            skippedJson.append(QJsonObject{{QStringLiteral("source"), skip.source},
+                                           {QStringLiteral("reason"), skip.reason},
+                                           {QStringLiteral("message"), skip.message}});
+        for (const QString& folder : std::as_const(made))
+            madeJson.append(folder);
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
+                                            {QStringLiteral("into"), JoinLibraryPath(*intoNames)},
+                                            {QStringLiteral("folders"), madeJson},
+                                            {QStringLiteral("added"), addedJson},
+                                            {QStringLiteral("skipped"), skippedJson}}));
+    } else {
+        for (const QString& folder : std::as_const(made))
+            say(QStringLiteral("folder   ") + folder);
+        for (const ImportedFile& file : import.Files())
+            if (file.outcome == ImportedFile::Outcome::Added)
+                say(QStringLiteral("added    ") +
+                    padded(JoinLibraryPath(paths.value(file.record)), 0) + padded(file.file, 0) +
+                    QStringLiteral("<- ") + file.source);
+        for (const Skip& skip : skipped)
+            say(QStringLiteral("skipped  %1: %2").arg(skip.source, skip.message));
+        say(QStringLiteral("%1 added, %2 skipped").arg(added).arg(skipped.size()));
+    }
+    if (skipped.empty())
+        return kDone;
+    return added > 0 ? kPartly : kNothing;
+}

@@ -1,0 +1,157 @@
+// search prints the documents of a library that hold the words asked for, best first: name,
+// folder, stored file and a passage. The index beside the library file is built or brought
+// up to date first when this process can take the library's lock; when another copy holds
+// the lock, the existing index is searched as it is. index builds the index, with a line
+// that shows how far it got.
+#include "CliSearch.h"
+
+#include "DataStruc.h"
+#include "DocFiles.h"
+#include "LibraryDocuments.h"
+#include "LockFiles.h"
+#include "SearchIndex.h"
+#include "TextExtractor.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Nothing could be done: the command line, the library, its lock or its index said no.
+int failWith(const QString& text) {
+    QTextStream(stderr) << text << '\n';
+    return 2;
+}
+
+// Takes the library's lock as the program does; nullptr, with the program's message saying
+// who holds it in why, when another copy has it.
+std::unique_ptr<LibraryLockAttempt> lockLibrary(const QString& xxk, QString& why) {
+    auto attempt = std::make_unique<LibraryLockAttempt>(
+        TryLockLibrary(xxk, QFileInfo(xxk).completeBaseName(),
+                       QCoreApplication::translate("LibraryLock", "修改")));
+    if (attempt->usable())
+        return attempt;
+    why = attempt->message;
+    return nullptr;
+}
+
+// Brings the index up to date. progressLine shows how far it got on standard error.
+bool refreshIndex(SearchIndex& index, const QString& xxk, const TCodeList& library,
+                  bool progressLine) {
+    TextExtractor extractor;
+    const bool tty = isatty(STDERR_FILENO) != 0;
+    int shown = -1;
+    const auto result = index.refresh(
+        DocumentFolderOf(xxk), IndexedFilesOf(&library), extractor, nullptr,
+        [&](int done, int total) {
+            if (!progressLine || total == 0 || (!tty && done != total && done / 1000 == shown))
+                return;
+            shown = done / 1000;
+            QTextStream(stderr) << (tty ? "\r" : "") << "indexing "
+                                << QLocale(QLocale::English).toString(done) << '/'
+                                << QLocale(QLocale::English).toString(total) << (tty ? "" : "\n");
+        });
+    if (progressLine && tty)
+        QTextStream(stderr) << '\n';
+    if (!result.error.isEmpty())
+        return failWith(u"%1: index not written: %2"_qs.arg(IndexPathOf(xxk), result.error)) == 0;
+    if (progressLine)
+        QTextStream(stdout) << result.extracted << " indexed, " << result.unreadable
+                            << " unreadable, " << result.removed << " removed\n";
+    return true;
+}
+
+int search(const QString& xxk, const TCodeList& library, const QString& query, bool json,
+           int limit) {
+    QString why;
+    std::unique_ptr<SearchIndex> index;
+    if (auto lock = lockLibrary(xxk, why)) {
+        index = SearchIndex::openForWriting(IndexPathOf(xxk), &why);
+        if (!index)
+            return failWith(u"%1: %2"_qs.arg(IndexPathOf(xxk), why));
+        if (!index->complete() ||
+            index->staleCount(DocumentFolderOf(xxk), IndexedFilesOf(&library)) != 0)
+            if (!refreshIndex(*index, xxk, library, false))
+                return 2;
+    } else {
+        QTextStream(stderr) << why << "; searching the index as it is\n";
+        index = SearchIndex::openForReading(IndexPathOf(xxk));
+        if (!index)
+            return failWith(u"%1: no index yet"_qs.arg(IndexPathOf(xxk)));
+    }
+    if (!index->complete())
+        QTextStream(stderr) << "the index is not complete\n";
+
+    std::map<qint32, DocumentEntry> byId;
+    for (const DocumentEntry& doc : ListDocuments(&library))
+        byId.emplace(doc.record->ID, doc);
+    QJsonArray found;
+    QTextStream out(stdout);
+    for (const SearchHit& hit : index->search(query, limit)) {
+        const auto it = byId.find(hit.id);
+        if (it == byId.end())
+            continue; // indexed before the record went
+        const QString file =
+            DocumentFileName(it->second.name, hit.id, it->second.record->NodeStyle);
+        const QString snippet = PlainSnippet(hit.snippet).simplified();
+        if (json)
+            found.append(QJsonObject{{u"name"_qs, it->second.name},
+                                     {u"folder"_qs, it->second.folder},
+                                     {u"file"_qs, file},
+                                     {u"snippet"_qs, snippet},
+                                     {u"score"_qs, hit.weight}});
+        else
+            out << it->second.name << '\t' << it->second.folder << '\t' << file << '\t' << snippet
+                << '\n';
+    }
+    if (json)
+        out << QJsonDocument(found).toJson(QJsonDocument::Indented);
+    out.flush();
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+} // namespace
+
+bool IsSearchCommand(const QStringList& args) {
+    return !args.isEmpty() && (args[0] == u"search" || args[0] == u"index");
+}
+
+int RunSearchCommand(QStringList args, const LibraryLoader& load) {
+    const bool json = args.removeAll(u"--json"_qs) > 0;
+    int limit = 20;
+    const qsizetype at = args.indexOf(u"--limit"_qs);
+    if (at >= 0) {
+        bool ok = false;
+        limit = args.value(at + 1).toInt(&ok);
+        if (!ok || limit <= 0)
+            return failWith(u"--limit takes a number above 0"_qs);
+        args.remove(at, 2);
+    }
+    const bool searching = args[0] == u"search";
+    if (args.size() != (searching ? 3 : 2))
+        return failWith(u"usage: juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]\n"
+                        "       juanxia-cli index LIBRARY.xxk"_qs);
+    TCodeList library;
+    QString why;
+    if (!load(library, args[1], why))
+        return failWith(why);
+    if (searching)
+        return search(args[1], library, args[2], json, limit);
+    auto lock = lockLibrary(args[1], why);
+    if (!lock)
+        return failWith(why);
+    auto index = SearchIndex::openForWriting(IndexPathOf(args[1]), &why);
+    if (!index)
+        return failWith(u"%1: %2"_qs.arg(IndexPathOf(args[1]), why));
+    return refreshIndex(*index, args[1], library, true) ? 0 : 2;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// juanxia-cli's search commands:
+//   juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]
+//   juanxia-cli index LIBRARY.xxk
+#include <QStringList>
+
+#include <functional>
+
+class TCodeList;
+
+// Loads a library file, or says in why what stops it.
+using LibraryLoader = std::function<bool(TCodeList& library, const QString& file, QString& why)>;
+
+bool IsSearchCommand(const QStringList& args);
+// Runs search or index; returns the exit status.
+int RunSearchCommand(QStringList args, const LibraryLoader& load);
