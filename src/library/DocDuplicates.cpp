@@ -10,6 +10,14 @@
 #include <atomic>
 #include <memory>
 
+namespace {
+std::atomic<int> g_quietMs{kDuplicatesQuietMs};
+} // namespace
+
+void SetDuplicatesQuietMsForTesting(int ms) {
+    g_quietMs = ms;
+}
+
 TDuplicateCheck LibraryDuplicateCheck(const TTxtFrm& frm) {
     return TDuplicateCheck(app().CurCodeList.get(), libraryDocFolder(frm.LibraryName()),
                            frm.LibraryName());
@@ -59,7 +67,9 @@ std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringL
     }));
     worker->start();
     // Most checks are over before anyone could tell: they show nothing.
-    if (!worker->wait(QDeadlineTimer(kDuplicatesQuietMs))) {
+    const int quiet = g_quietMs;
+    if (!worker->wait(quiet < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                : QDeadlineTimer(quiet))) {
         std::unique_ptr<ProgressWindow> progress = prompter().createProgress();
         progress->setCancelable(true);
         progress->setShowDelay(kDuplicatesShowAfterMs);

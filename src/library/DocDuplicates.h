@@ -36,3 +36,7 @@ std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringL
 // (which offers Cancel), and how much longer before that window shows.
 inline constexpr int kDuplicatesQuietMs = 50;
 inline constexpr int kDuplicatesShowAfterMs = 350;
+
+// For tests, which must not depend on how fast the machine hashes: the wait before the
+// progress window, in ms; 0 makes one at once, -1 never (the search runs to its end first).
+void SetDuplicatesQuietMsForTesting(int ms);

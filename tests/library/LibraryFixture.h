@@ -4,6 +4,7 @@
 // build records, reach nodes by path and run the window's commands by their object names.
 #include "AppState.h"
 #include "DataStruc.h"
+#include "DocDuplicates.h"
 #include "DocKinds.h"
 #include "Gbk.h"
 #include "MyTV.h"
@@ -25,6 +26,9 @@ class LibraryFixture {
 public:
     explicit LibraryFixture(const QString& library = QStringLiteral("行政")) : library_(library) {
         RegisterDataClasses();
+        // Whether the duplicate search shows a progress window must not hang on the
+        // machine's speed: none, unless a test asks for one.
+        SetDuplicatesQuietMsForTesting(-1);
         app().AppPath = QDir::toNativeSeparators(tmp_.path()) + QDir::separator();
         app().GcList = std::make_unique<TGcList>();
         auto entry = std::make_unique<TGcOb>();

@@ -140,6 +140,7 @@ private slots:
     // the progress window stops the import before anything is copied or asked.
     void hashingLeavesTheWindowResponsiveAndCancels() {
         LibraryFixture f;
+        SetDuplicatesQuietMsForTesting(0); // the progress window takes input from the start
         constexpr qint64 kSize = 48 << 20;
         f.addDoc(f.records(), u"大"_qs, 1, TDocType::DtDoc, false);
         QFile big(f.docFile(u"大"_qs, 1, TDocType::DtDoc));
