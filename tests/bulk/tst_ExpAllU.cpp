@@ -3,6 +3,7 @@
 #include "ExpAllU.h"
 #include "FolderChooser.h"
 #include "LibraryFixture.h"
+#include "TestPaths.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -43,16 +44,6 @@ void select(TExpAllFrm& frm, const QList<int>& rows) {
     for (int row : rows)
         frm.lbObMc->item(row)->setSelected(true);
 }
-// The files below a folder, relative to it, sorted.
-QStringList filesBelow(const QString& folder) {
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 } // namespace
 
 class tst_ExpAllU : public QObject {

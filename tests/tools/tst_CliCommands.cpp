@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "DocFolder.h"
 #include "ObjectStream.h"
+#include "TestPaths.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -19,15 +20,6 @@ namespace {
 
 // 合同{2024{报告#1} 表#2.x} 空{} a/b{} 说明#3, counter 4; every document's file there.
 const QString kStart = u"合同{2024{报告#1} 表#2.x} 空{} a/b{} 说明#3"_qs;
-
-QStringList filesIn(const QString& folder) {
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 } // namespace
 
@@ -169,8 +161,8 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.said()));
         QCOMPARE(outlineOf(lib), kStart + u" 新#4"_qs);
         QVERIFY(everyFileThere(lib));
-        QCOMPARE(filesIn(docs), QStringList({u"孤_9.doc"_qs, u"报告_1.doc"_qs, u"新_4.doc"_qs,
-                                             u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+        QCOMPARE(filesBelow(docs), QStringList({u"孤_9.doc"_qs, u"报告_1.doc"_qs, u"新_4.doc"_qs,
+                                                u"表_2.xls"_qs, u"说明_3.doc"_qs}));
         QVERIFY(folder.sessionLeftOpen());
     }
 
@@ -250,7 +242,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QStringList, files);
         check(args, code, says, after);
-        QCOMPARE(filesIn(docs), files); // the holding folder is empty and gone
+        QCOMPARE(filesBelow(docs), files); // the holding folder is empty and gone
     }
 
     void mv_data() {
@@ -312,7 +304,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QStringList, files);
         check(args, code, says, after);
-        QCOMPARE(filesIn(docs), files);
+        QCOMPARE(filesBelow(docs), files);
     }
 
     // Every command that changes a library refuses, with the window's message naming the
@@ -336,7 +328,7 @@ private slots:
         QVERIFY2(r.said().contains(u"信息库“行政”正在被使用"_qs), qPrintable(r.said()));
         QVERIFY(r.said().contains(u"进程 %1"_qs.arg(QCoreApplication::applicationPid())));
         QCOMPARE(outlineOf(lib), kStart);
-        QCOMPARE(filesIn(docs).size(), 3);
+        QCOMPARE(filesBelow(docs).size(), 3);
     }
 
     void damagedLibraryIsRefused() {
@@ -348,7 +340,7 @@ private slots:
             QCOMPARE(r.code, 2);
             QVERIFY2(r.said().contains(u"damaged file"_qs), qPrintable(r.said()));
         }
-        QCOMPARE(filesIn(docs).size(), 3);
+        QCOMPARE(filesBelow(docs).size(), 3);
     }
 
     // The depth limit: a library whose deepest folder holds its list at the deepest level the

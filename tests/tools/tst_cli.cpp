@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -71,15 +72,6 @@ std::unique_ptr<TCodeOb> record(const char* utf8, TDocType kind, qint32 id) {
     if (kind == TDocType::DtFolder)
         ob->ChildList = std::make_unique<tcxlist>();
     return ob;
-}
-
-QStringList filesBelow(const QString& folder) {
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
 }
 
 } // namespace
