@@ -8,39 +8,12 @@
 
 namespace {
 
-// A document as the records keep it: its name still in their encoding, shared with them, so
-// that remembering a library of many thousands at open and at every save costs next to
-// nothing; names are decoded only when the files are brought in step.
-struct SavedDocument {
-    QByteArray mc;
-    qint32 id = 0;
-    TDocType kind = TDocType::DtDoc;
-};
-
-// The documents the library file names, as last loaded or saved, and whose they are.
+// The documents the library file names, as last loaded or saved (names as stored, decoded
+// only when the files are brought in step), and whose they are.
 struct SavedState {
     QString library;
-    QList<SavedDocument> documents;
-    QList<DocKey> keys() const {
-        QList<DocKey> out;
-        out.reserve(documents.size());
-        for (const SavedDocument& d : documents)
-            out.append({fromGbk(d.mc), d.id, d.kind});
-        return out;
-    }
+    QList<StoredDocKey> documents;
 };
-
-void collect(const tcxlist& list, QList<SavedDocument>& out) {
-    for (int i = 0; i < list.Count(); ++i) {
-        const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
-        if (!ob)
-            continue;
-        if (ob->NodeStyle != TDocType::DtFolder)
-            out.append({ob->Mc, ob->ID, ob->NodeStyle});
-        if (ob->ChildList)
-            collect(*ob->ChildList, out);
-    }
-}
 
 SavedState& saved() {
     static SavedState state;
@@ -62,9 +35,8 @@ QString openLibraryName() {
 
 void remember() {
     saved().library = openLibraryName();
-    saved().documents.clear();
-    if (app().CurCodeList)
-        collect(*app().CurCodeList, saved().documents);
+    saved().documents =
+        app().CurCodeList ? StoredDocumentsOf(*app().CurCodeList) : QList<StoredDocKey>();
 }
 
 } // namespace
@@ -77,7 +49,7 @@ QStringList OpenedLibrary() {
     QStringList unnamed;
     // After a clean end the folder is in step with the library file: nothing to look at.
     if (folder.sessionLeftOpen()) {
-        folder.restore(saved().keys(), &unnamed);
+        folder.restore(Decoded(saved().documents), &unnamed);
         // What copies cut short by the end left is removed; the rest no record names.
         RemoveCopyLeftovers(folder.folder(), unnamed);
         unnamed.removeIf([](const QString& f) { return IsCopyTemporary(f); });
@@ -109,7 +81,7 @@ void LeftOpenLibraryUnsaved() {
     if (!app().CurCodeList || name.isEmpty() || name != saved().library)
         return;
     const DocFolder folder(libraryDocFolder(name));
-    folder.restore(saved().keys());
+    folder.restore(Decoded(saved().documents));
     folder.purge(app().TrashOnDelete, keptHeldFiles());
 }
 

@@ -1,8 +1,6 @@
 #include "LibrarySearch.h"
 
 #include "DataStruc.h"
-#include "DocKinds.h"
-#include "Gbk.h"
 #include "LibraryDocuments.h"
 #include "TextExtractor.h"
 
@@ -50,27 +48,13 @@ void LibrarySearch::Refresh(const TCodeList* records) {
     // The folder may have been made since the library was opened.
     if (watcher_->directories().isEmpty() && QFileInfo(folder_).isDir())
         watcher_->addPath(folder_);
-    std::vector<Pending> files;
-    files.reserve(size_t(records->Count()));
-    collect(*records, files);
+    QList<StoredDocKey> files = StoredDocumentsOf(*records);
     {
         std::lock_guard lock(mutex_);
         pending_ = std::move(files);
         building_ = true;
     }
     wake_.notify_one();
-}
-
-void LibrarySearch::collect(const tcxlist& list, std::vector<Pending>& out) {
-    for (int i = 0; i < list.Count(); ++i) {
-        const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
-        if (!ob)
-            continue;
-        if (ob->NodeStyle != TDocType::DtFolder)
-            out.push_back({ob->Mc, ob->ID, ob->NodeStyle});
-        if (ob->ChildList)
-            collect(*ob->ChildList, out);
-    }
 }
 
 void LibrarySearch::RefreshSoon() {
@@ -126,7 +110,7 @@ void LibrarySearch::run() {
     std::unique_ptr<SearchIndex> index;
     std::unique_ptr<TextExtractor> extractor;
     for (;;) {
-        std::vector<Pending> taken;
+        QList<StoredDocKey> taken;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return quit_ || pending_.has_value(); });
@@ -137,8 +121,8 @@ void LibrarySearch::run() {
         }
         std::vector<IndexedFile> files;
         files.reserve(taken.size());
-        for (const Pending& d : taken)
-            files.push_back({d.id, DocumentFileName(fromGbk(d.mc), d.id, d.kind)});
+        for (const StoredDocKey& d : taken)
+            files.push_back({d.id, DocumentFileName(d.decoded())});
         taken = {};
         if (!index)
             index = SearchIndex::openForWriting(index_);

@@ -8,6 +8,7 @@
 // is watched while the library is open. Names and folders are not indexed: a result is shown
 // under its record's name and place as they are now.
 #include "DataStruc.h"
+#include "DocFolder.h"
 #include "SearchIndex.h"
 
 #include <QHash>
@@ -80,17 +81,10 @@ private:
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    // A document as the records keep it, its name still in their encoding and shared with
-    // them: taking the list on the window's thread costs next to nothing; the worker makes
-    // the file names.
-    struct Pending {
-        QByteArray mc;
-        qint32 id = 0;
-        TDocType kind = TDocType::DtDoc;
-    };
-    static void collect(const tcxlist& list, std::vector<Pending>& out);
-    std::optional<std::vector<Pending>> pending_; // guarded by mutex_
-    bool quit_ = false;                           // guarded by mutex_
+    // Names as stored: taken on the window's thread at next to no cost; the worker makes the
+    // file names.
+    std::optional<QList<StoredDocKey>> pending_; // guarded by mutex_
+    bool quit_ = false;                          // guarded by mutex_
     std::atomic<bool> stop_ = false;
     std::atomic<bool> building_ = false;
 };

@@ -24,13 +24,13 @@
 
 namespace {
 
-void collect(const tcxlist& list, QList<DocKey>& out) {
+void collect(const tcxlist& list, QList<StoredDocKey>& out) {
     for (int i = 0; i < list.Count(); ++i) {
         const auto* ob = dynamic_cast<const TCodeOb*>(list.at(i));
         if (!ob)
             continue;
         if (ob->NodeStyle != TDocType::DtFolder)
-            out.append({fromGbk(ob->Mc), ob->ID, ob->NodeStyle});
+            out.append({ob->Mc, ob->ID, ob->NodeStyle});
         if (ob->ChildList)
             collect(*ob->ChildList, out);
     }
@@ -132,10 +132,26 @@ QString DocumentFileName(const DocKey& doc) {
     return DocumentFileName(doc.name, doc.id, doc.kind);
 }
 
-QList<DocKey> DocumentsOf(const tcxlist& records) {
-    QList<DocKey> out;
+DocKey StoredDocKey::decoded() const {
+    return {fromGbk(mc), id, kind};
+}
+
+QList<StoredDocKey> StoredDocumentsOf(const tcxlist& records) {
+    QList<StoredDocKey> out;
     collect(records, out);
     return out;
+}
+
+QList<DocKey> Decoded(const QList<StoredDocKey>& documents) {
+    QList<DocKey> out;
+    out.reserve(documents.size());
+    for (const StoredDocKey& d : documents)
+        out.append(d.decoded());
+    return out;
+}
+
+QList<DocKey> DocumentsOf(const tcxlist& records) {
+    return Decoded(StoredDocumentsOf(records));
 }
 
 DocFolder::DocFolder(const QString& folder) : folder_(QDir::fromNativeSeparators(folder)) {

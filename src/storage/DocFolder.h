@@ -32,6 +32,18 @@ QString DocumentFileName(const DocKey& doc);
 // Every document in records, at any depth.
 QList<DocKey> DocumentsOf(const tcxlist& records);
 
+// A document with its name as the records store it, shared with them: listing many thousands
+// costs next to nothing, and names are decoded only where they are needed.
+struct StoredDocKey {
+    QByteArray mc;
+    qint32 id = 0;
+    TDocType kind = TDocType::DtDoc;
+    DocKey decoded() const;
+};
+// Every document in records, at any depth, names as stored.
+QList<StoredDocKey> StoredDocumentsOf(const tcxlist& records);
+QList<DocKey> Decoded(const QList<StoredDocKey>& documents);
+
 struct RestoreResult {
     int restored = 0; // brought back from the holding folder
     int relinked = 0; // an unnamed file with the document's identifier and extension renamed back
