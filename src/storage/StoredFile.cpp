@@ -89,18 +89,19 @@ private:
     qsizetype streamSize_ = 0;
 };
 
-// Deflates on a second thread what the writer hands over, while the writer goes on with the
-// next piece. The pieces reach the one deflate stream whole and in order, as they would in
-// line, so the container is the same bytes. At most a few pieces wait at a time: a writer
-// that runs ahead waits for the deflate, and the memory stays small.
+// Deflates on a second thread what the writer hands over, while the writer goes on. What it
+// hands over is gathered into pieces of some size, which reach the one deflate stream whole
+// and in order, as they would in line: the container is the same bytes. At most a few pieces
+// wait at a time: a writer that runs ahead waits for the deflate, and the memory stays small.
 class BackgroundCompressor {
 public:
     BackgroundCompressor() {
         try {
             thread_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {
-            // No thread to be had: the pieces are deflated in line.
+            // No thread to be had: the stream is deflated in line.
         }
+        piece_.reserve(kPiece);
     }
     ~BackgroundCompressor() { end(); }
 
@@ -109,26 +110,35 @@ public:
             compressor_.feed(data, size);
             return;
         }
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return queue_.size() < kWaiting; });
-        QByteArray piece = spare_.empty() ? QByteArray() : std::move(spare_.back());
-        if (!spare_.empty())
-            spare_.pop_back();
-        lock.unlock();
-        piece.resize(size); // a spare piece keeps its room: no new pages for each piece
-        std::memcpy(piece.data(), data, size_t(size));
-        lock.lock();
-        queue_.push_back(std::move(piece));
-        changed_.notify_all();
+        piece_.append(data, size);
+        if (piece_.size() >= kPiece)
+            handOver();
     }
     // The whole container, or an empty array when compression failed.
     QByteArray finish() {
+        if (!piece_.isEmpty() && thread_.joinable())
+            handOver();
         end();
         return compressor_.finish();
     }
 
 private:
+    static constexpr qsizetype kPiece = 128 * 1024;
     static constexpr size_t kWaiting = 3;
+
+    void handOver() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queue_.size() < kWaiting; });
+        queue_.push_back(std::move(piece_));
+        // A piece the thread is done with keeps its room: no new pages for each piece.
+        piece_ = spare_.empty() ? QByteArray() : std::move(spare_.back());
+        if (!spare_.empty())
+            spare_.pop_back();
+        lock.unlock();
+        changed_.notify_all();
+        piece_.resize(0);
+        piece_.reserve(kPiece);
+    }
 
     // Lets the thread deflate what waits, and waits for it to end.
     void end() {
@@ -150,8 +160,8 @@ private:
                 return;
             QByteArray piece = std::move(queue_.front());
             queue_.pop_front();
-            changed_.notify_all();
             lock.unlock();
+            changed_.notify_all();
             compressor_.feed(piece.constData(), piece.size());
             lock.lock();
             spare_.push_back(std::move(piece));
@@ -159,6 +169,7 @@ private:
     }
 
     StreamCompressor compressor_; // used by the thread alone until it has ended
+    QByteArray piece_;            // gathered by the writer
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<QByteArray> queue_;
