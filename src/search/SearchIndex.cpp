@@ -324,7 +324,7 @@ bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
 // The passage shown with a hit. Its text's beginning is looked at first; the whole text is
 // taken only when the beginning does not show every mark in a passage that ends before it.
 QString passageOf(const std::string& text, const QStringList& marks) {
-    constexpr size_t kHead = 6000;
+    constexpr size_t kHead = 2048;
     if (text.size() > kHead) {
         size_t end = kHead;
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)

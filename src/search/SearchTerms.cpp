@@ -306,13 +306,17 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
     // The window that shows the most different marks, the earliest of equals.
     qsizetype start = 0;
     int best = 0;
+    std::vector<size_t> seenFrom(size_t(marks.size()), marked.size()); // the window it was seen in
     for (size_t i = 0; i < marked.size(); ++i) {
-        QList<int> seen;
-        for (size_t j = i; j < marked.size() && marked[j].at < marked[i].at + length - 40; ++j)
-            if (!seen.contains(marked[j].mark))
-                seen << marked[j].mark;
-        if (int(seen.size()) > best) {
-            best = int(seen.size());
+        int seen = 0;
+        for (size_t j = i; j < marked.size() && marked[j].at < marked[i].at + length - 40; ++j) {
+            if (seenFrom[size_t(marked[j].mark)] != i) {
+                seenFrom[size_t(marked[j].mark)] = i;
+                ++seen;
+            }
+        }
+        if (seen > best) {
+            best = seen;
             start = marked[i].at;
         }
     }
