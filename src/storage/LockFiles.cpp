@@ -17,6 +17,16 @@
 
 namespace {
 
+// Whether a lock's host is this computer, named as QLockFile names it: on Windows by
+// %COMPUTERNAME% (the NetBIOS name, in capitals), which the system compares without case.
+bool isThisComputer(const QString& host) {
+#ifdef Q_OS_WIN
+    return host.compare(qEnvironmentVariable("COMPUTERNAME"), Qt::CaseInsensitive) == 0;
+#else
+    return host == QSysInfo::machineHostName();
+#endif
+}
+
 // A lock file younger than this may be one another copy has just made and not yet written.
 constexpr qint64 kWritingMs = 10000;
 
@@ -50,7 +60,7 @@ QString whoHoldsIt(const QString& lockFile, const QString& name, const QString& 
             .arg(action);
     // A copy that died here would have left a lock this copy takes over; on another computer
     // only the user can tell.
-    if (canBeLeftOver || (!host.isEmpty() && host != QSysInfo::machineHostName()))
+    if (canBeLeftOver || (!host.isEmpty() && !isThisComputer(host)))
         text += QCoreApplication::translate(
                     "LibraryLock", "\n如果该计算机上的程序已经不在运行，请删除文件\n%1\n后再试。")
                     .arg(QDir::toNativeSeparators(lockFile));
@@ -126,7 +136,7 @@ Leftover takeAwayLeftover(const QString& lockFile, const QLockFile& lock, bool& 
         // Another computer's lock is left to the user. One of this computer that QLockFile
         // did not take over is either in use or could not be removed by it (it opens the
         // file for writing, and the file may be read-only for this user).
-        if (host != QSysInfo::machineHostName())
+        if (!isThisComputer(host))
             return Leftover::InUse;
         switch (removeIfUnheld(lockFile)) {
         case Removal::Removed:

@@ -19,7 +19,7 @@ private slots:
         f.select(u"项目/计划"_qs);
         f.run("N_Copy");
         QVERIFY(f.frm->N_Paste->isEnabled());
-        QCOMPARE(app().CopySourceDir, u"信息库文件/行政/"_qs);
+        QCOMPARE(app().CopySourceDir, QDir::toNativeSeparators(u"信息库文件/行政/"_qs));
         // The snapshot is taken at copy time: a later change does not reach it.
         dynamic_cast<TCodeOb*>(f.node(u"项目/计划"_qs)->CodeOb)->Text = "later";
 
@@ -221,7 +221,7 @@ private slots:
         const QString folder = libraryDocFolder(other);
         LibraryFixture::touch(folder + u"报告_1.doc"_qs, "财务的报告");
         f.open();
-        QCOMPARE(app().CopySourceDir, u"信息库文件/行政/"_qs);
+        QCOMPARE(app().CopySourceDir, QDir::toNativeSeparators(u"信息库文件/行政/"_qs));
         f.select(QString());
         f.run("N_Paste");
         QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"报告#1"_qs, u"报告#2"_qs}));

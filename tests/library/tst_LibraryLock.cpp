@@ -85,8 +85,10 @@ class TestLibraryLock : public QObject {
     }
 
     void startChild(QProcess& child, const QString& name) {
+        // Read as text: a child on Windows ends its lines with "\r\n".
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--hold"), app().AppPath, name});
+                    {QStringLiteral("--hold"), app().AppPath, name},
+                    QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(30000));
         QCOMPARE(child.readLine(), QByteArray("locked\n"));

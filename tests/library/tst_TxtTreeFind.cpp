@@ -74,7 +74,7 @@ private slots:
         QTest::keyClick(frm.edtFind, Qt::Key_Return);
         QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
         QCOMPARE(f.prompts.openedUrls()[0].toLocalFile(),
-                 f.docFile(u"报告乙"_qs, 4, TDocType::DtXls));
+                 QDir::fromNativeSeparators(f.docFile(u"报告乙"_qs, 4, TDocType::DtXls)));
         QVERIFY(f.tree().Filtering()); // opening leaves the find as it is
 
         // A found folder is shown in the whole tree, selected, with its folders open.

@@ -49,7 +49,7 @@ int runFirst(const QString& appPath) {
     if (instance.start({}, 0) != TAppInstance::Start::First)
         return 2;
     auto say = [](const QString& line) {
-        std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout); // read as UTF-8
         std::fflush(stdout);
     };
     QObject::connect(&instance, &TAppInstance::activateRequested,
@@ -99,8 +99,10 @@ class TestAppInstance : public QObject {
     QString filePath(const QString& name) const { return folder->filePath(name); }
 
     void startFirst(QProcess& child, const QString& programFolder) {
+        // Read as text: a child on Windows ends its lines with "\r\n".
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--first"), programFolder});
+                    {QStringLiteral("--first"), programFolder},
+                    QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY(child.waitForStarted());
         QCOMPARE(readLines(child, 1), QStringList{QStringLiteral("first")});
     }
@@ -116,12 +118,13 @@ private slots:
     void init() { folder = std::make_unique<QTemporaryDir>(); }
     void fileArguments() {
         const QString cwd = QDir::currentPath();
+        // An absolute path as the system writes one.
+        const QString absolute = QDir::rootPath() + QStringLiteral("x/乙.xxk");
         QCOMPARE(
             TAppInstance::fileArguments({QStringLiteral("juanxia"), QStringLiteral("--app-path"),
                                          QStringLiteral("/data/卷匣"), QStringLiteral("甲.xxk"),
-                                         QStringLiteral("-style"), QStringLiteral("/x/乙.xxk")}),
-            (QStringList{QDir(cwd).absoluteFilePath(QStringLiteral("甲.xxk")),
-                         QStringLiteral("/x/乙.xxk")}));
+                                         QStringLiteral("-style"), absolute}),
+            (QStringList{QDir(cwd).absoluteFilePath(QStringLiteral("甲.xxk")), absolute}));
     }
 
     // A later start on the same folder hands its files over (or only asks for the front)

@@ -133,7 +133,7 @@ private slots:
         attach(2);
         QCOMPARE(topLevel(*frm->TvMB), (QStringList{u"附件"_qs, u"甲"_qs, u"乙"_qs}));
         QCOMPARE(fromGbk(app().FsGcOb->Mc), u"附件"_qs);
-        QCOMPARE(app().FsDocPath, u"信息库文件/附件/"_qs);
+        QCOMPARE(app().FsDocPath, QDir::toNativeSeparators(u"信息库文件/附件/"_qs));
         QVERIFY(frm->N_CloseFS->isEnabled());
 
         // Leaving the ledger changes nothing.
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(topLevel(*frm->TvMB), (QStringList{u"其他"_qs, u"丙"_qs}));
         attach(1);
         QCOMPARE(topLevel(*frm->TvMB), (QStringList{u"本库"_qs, u"本地"_qs}));
-        QCOMPARE(app().FsDocPath, u"信息库文件/本库/"_qs);
+        QCOMPARE(app().FsDocPath, QDir::toNativeSeparators(u"信息库文件/本库/"_qs));
 
         // A reopened library window starts with an empty pane; the attached records stay.
         const TCodeList* attached = app().FsCodeList.get();

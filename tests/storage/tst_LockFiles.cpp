@@ -20,7 +20,7 @@ private slots:
         QCOMPARE(attempt.state, LibraryLockAttempt::State::Held);
         QVERIFY(attempt.message.contains(u"信息库“行政”正在被使用"_qs));
         QVERIFY(attempt.message.contains(u"进程 %1"_qs.arg(QCoreApplication::applicationPid())));
-        QVERIFY(attempt.message.endsWith(u"不能修改！"_qs));
+        QVERIFY2(attempt.message.endsWith(u"不能修改！"_qs), qPrintable(attempt.message));
     }
 
     // Just made and not yet written, for all this copy can tell: not taken over yet.
