@@ -402,6 +402,9 @@ private slots:
 
     // The completion the package installs, in bash with bash-completion.
     void bashCompletion() {
+#ifdef Q_OS_WIN
+        QSKIP("the completion is bash's, installed by the Linux package only");
+#endif
         TCodeList records;
         auto contract = record(u"合同"_qs, TDocType::DtFolder);
         auto year = record(u"2024"_qs, TDocType::DtFolder);
