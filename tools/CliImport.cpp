@@ -111,11 +111,15 @@ int runImport(Cli& cli) {
     QHash<const TCodeOb*, QStringList> paths;
     if (!sources.isEmpty())
         edit.changingFolder();
+    // The copies are made on threads of their own while the walk goes on: a run waits for
+    // all of them anyway before it saves.
+    import.CopyOnThreads();
     for (const QFileInfo& info : std::as_const(sources))
         if (std::unique_ptr<TCodeOb> record = import.Import(info)) {
             pathsBelow(*record, QStringList(*intoNames) << fromGbk(record->Mc), paths);
             target.AddOb(std::move(record));
         }
+    import.Finish(target);
 
     int added = 0;
     for (const ImportedFile& file : import.Files()) {
