@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <map>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -40,11 +42,20 @@ std::string idTerm(qint32 id) {
 
 // The file's size and modification time, or an empty string when it is no regular file.
 std::string signatureOf(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const qint64 ns = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return std::to_string(info.size()) + ":" + std::to_string(ns / 1000000000) + "." +
+           std::to_string(ns % 1000000000);
+#else
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec);
+#endif
 }
 
 struct Entry {
@@ -72,7 +83,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew.
-const std::string kFormat = "3";
+const std::string kFormat = "4";
 
 } // namespace
 
@@ -238,7 +249,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
     const int total = static_cast<int>(work.size());
     if (progress)
         progress(0, total);
-    SearchTerms::TextTerms terms;
+    SearchTerms::TermCounts terms;
     for (size_t i = 0; i < work.size(); ++i) {
         const Work& w = work[i];
         if (stop && stop->load()) {
@@ -262,11 +273,9 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         doc.add_value(SlotSignature, signature == w.signature ? signature : std::string());
         if (got.readable) {
             terms.clear();
-            SearchTerms::TermsOf(got.text, terms);
-            for (const auto& [character, count] : terms.characters)
-                doc.add_term(character, count);
-            for (const auto& [word, position] : terms.words)
-                doc.add_posting(word, position);
+            SearchTerms::AddTermsOf(got.text, terms);
+            for (const auto& [term, count] : terms)
+                doc.add_term(term, count);
             doc.add_value(SlotText, utf8(got.text));
         } else {
             doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
@@ -294,15 +303,10 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 namespace {
 
 Xapian::Query queryOf(const SearchTerms::Query& q) {
-    std::vector<Xapian::Query> parts;
-    for (const SearchTerms::Clause& clause : q.clauses) {
-        for (const std::string& term : clause.terms)
-            parts.emplace_back(term);
-        if (!clause.words.empty())
-            parts.emplace_back(Xapian::Query::OP_PHRASE, clause.words.begin(), clause.words.end(),
-                               clause.words.size());
-    }
-    return Xapian::Query(Xapian::Query::OP_AND, parts.begin(), parts.end());
+    std::vector<std::string> terms;
+    for (const SearchTerms::Clause& clause : q.clauses)
+        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
+    return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
 }
 
 // Whether a candidate's text (UTF-8) holds every run and phrase of q.

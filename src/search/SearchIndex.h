@@ -7,7 +7,7 @@
 //
 // Chinese is indexed by single characters, so that a query of one character or more finds
 // every document that holds it (a run is then looked for in the candidates' text); Western
-// text by word, without case, with positions for phrases.
+// text by word and by pair of neighbouring words, without case.
 // Only the holder of the library's lock writes the index.
 #include <QString>
 

@@ -153,9 +153,10 @@ Clause clauseOf(const QString& part, const std::vector<Unit>& units) {
     if (words) {
         if (units.size() == 1)
             clause.terms.push_back(units[0].term);
-        else
-            for (const Unit& u : units)
-                clause.words.push_back(u.term);
+        for (size_t i = 0; i + 1 < units.size(); ++i)
+            addOnce(clause.terms, units[i].term + ' ' + units[i + 1].term);
+        if (units.size() > 2) // more than a pair: its pairs, then the text
+            clause.phrase = Normalized(part);
         return clause;
     }
     // Chinese and words together, or a word longer than the index keeps: every term, and
@@ -172,15 +173,17 @@ Clause clauseOf(const QString& part, const std::vector<Unit>& units) {
 
 } // namespace
 
-void TermsOf(const QString& text, TextTerms& terms) {
+void AddTermsOf(const QString& text, TermCounts& counts) {
     std::unordered_map<char32_t, unsigned> characters;
-    std::string word;
-    unsigned position = 0;
+    std::string word, previousWord;
     auto endWord = [&] {
         if (word.empty())
             return;
         limitWord(word);
-        terms.words.emplace_back(word, ++position);
+        ++counts[word];
+        if (!previousWord.empty())
+            ++counts[previousWord + ' ' + word];
+        previousWord.swap(word);
         word.clear();
     };
     forEachCode(text, [&](char32_t c, Kind kind) {
@@ -192,13 +195,13 @@ void TermsOf(const QString& text, TextTerms& terms) {
         if (kind != Kind::Cjk)
             return;
         ++characters[c];
-        ++position; // a Chinese character parts two words
+        previousWord.clear(); // a Chinese character parts two words
     });
     endWord();
     for (const auto& [c, count] : characters) {
         std::string character;
         appendUtf8(character, c);
-        terms.characters[character] += count;
+        counts[character] += count;
     }
 }
 

@@ -3,9 +3,9 @@
 //
 // Chinese and Japanese characters are indexed one by one, with how often each occurs: a query
 // of one character is one term; a run of two or more asks for its characters and is then
-// looked for, as it is, in the candidates' text. Western words are indexed without case and
-// with their positions, so that a phrase of words is answered by the index. Positions count
-// Chinese characters too: two words are neighbours only when signs and spaces alone part them.
+// looked for, as it is, in the candidates' text. Western words are indexed without case, and
+// each with the word after it, so that a phrase of two words is one term too; a longer phrase
+// asks for its pairs and is checked against the text. A Chinese character parts two words.
 #include <QString>
 #include <QStringList>
 
@@ -15,21 +15,13 @@
 
 namespace SearchTerms {
 
-// The terms of a text.
-struct TextTerms {
-    std::unordered_map<std::string, unsigned> characters; // each Chinese character, how often
-    std::vector<std::pair<std::string, unsigned>> words;  // each word and its position (from 1)
-    void clear() {
-        characters.clear();
-        words.clear();
-    }
-};
-void TermsOf(const QString& text, TextTerms& terms);
+// The terms of a text and how often each occurs in it.
+using TermCounts = std::unordered_map<std::string, unsigned>;
+void AddTermsOf(const QString& text, TermCounts& counts);
 
 // One part of a query: a word, a run of Chinese characters, or a phrase in quotes.
 struct Clause {
     std::vector<std::string> terms; // a document must hold all of them
-    std::vector<std::string> words; // two or more: words that must follow each other, in order
     std::string run; // non-empty: the document's text must hold this run of Chinese, in UTF-8
     QString phrase;  // non-empty: the document's Normalized text must also Hold this
 };

@@ -9,88 +9,88 @@ class TstSearchTerms : public QObject {
     Q_OBJECT
 
 private slots:
-    // Chinese by characters with how often each occurs, words without case at their positions;
-    // positions count Chinese characters too, not signs.
+    // Chinese by characters, words without case and with the word after them; punctuation
+    // does not part two words, a Chinese character does.
     void termsOfText() {
-        TextTerms terms;
-        TermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, terms);
+        TermCounts counts;
+        AddTermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
         QStringList got;
-        for (const auto& [term, count] : terms.characters)
+        for (const auto& [term, count] : counts)
             got << u"%1:%2"_qs.arg(QString::fromStdString(term)).arg(count);
-        for (const auto& [word, position] : terms.words)
-            got << u"%1@%2"_qs.arg(QString::fromStdString(word)).arg(position);
         got.sort();
-        QStringList expected{u"人:3"_qs,     u"民:2"_qs,     u"共:1"_qs,
-                             u"𠀀:1"_qs,     u"𠀁:1"_qs,     u"quarterly@6"_qs,
-                             u"report@7"_qs, u"growth@8"_qs, u"rate@10"_qs};
+        QStringList expected{u"人:3"_qs,
+                             u"民:2"_qs,
+                             u"共:1"_qs,
+                             u"quarterly:1"_qs,
+                             u"report:1"_qs,
+                             u"growth:1"_qs,
+                             u"rate:1"_qs,
+                             u"quarterly report:1"_qs,
+                             u"report growth:1"_qs,
+                             u"𠀀:1"_qs,
+                             u"𠀁:1"_qs};
         expected.sort();
         QCOMPARE(got, expected);
     }
 
     // A very long word is indexed, and asked for, by its beginning.
     void longWordIsCut() {
-        TextTerms terms;
-        TermsOf(QString(100, u'x'), terms);
-        QCOMPARE(terms.words.size(), size_t(1));
-        QCOMPARE(terms.words.front().first, std::string(64, 'x'));
+        TermCounts counts;
+        AddTermsOf(QString(100, u'x'), counts);
+        QCOMPARE(counts.size(), size_t(1));
+        QCOMPARE(counts.begin()->first, std::string(64, 'x'));
         const Query q = ParseQuery(QString(100, u'X'));
         QCOMPARE(q.clauses.size(), size_t(1));
         QCOMPARE(q.clauses[0].terms, std::vector<std::string>{std::string(64, 'x')});
         QVERIFY(q.needsCheck());
     }
 
-    // Each clause: the terms it asks for, the words that must follow each other, and what is
-    // looked for in the candidates' text (a run of Chinese as it is, or a phrase).
+    // Each clause: the terms it asks for, and what is looked for in the candidates' text (a
+    // run of Chinese as it is, or a phrase).
     void queries_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("terms"); // of each clause, joined by |
-        QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("checks");
         const QStringList none{QString()};
-        QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << none << none;
+        QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << none;
         QTest::newRow("two characters: each, then the run")
-            << u"人民"_qs << QStringList{u"人|民"_qs} << none << QStringList{u"人民"_qs};
+            << u"人民"_qs << QStringList{u"人|民"_qs} << QStringList{u"人民"_qs};
         QTest::newRow("a character twice")
-            << u"人人"_qs << QStringList{u"人"_qs} << none << QStringList{u"人人"_qs};
-        QTest::newRow("four characters") << u"人民共和"_qs << QStringList{u"人|民|共|和"_qs} << none
-                                         << QStringList{u"人民共和"_qs};
+            << u"人人"_qs << QStringList{u"人"_qs} << QStringList{u"人人"_qs};
+        QTest::newRow("four characters")
+            << u"人民共和"_qs << QStringList{u"人|民|共|和"_qs} << QStringList{u"人民共和"_qs};
         QTest::newRow("words without case, each needed")
             << u"Report  GROWTH"_qs << QStringList{u"report"_qs, u"growth"_qs}
-            << QStringList{{}, {}} << QStringList{{}, {}};
-        QTest::newRow("two words in quotes: a phrase")
-            << u"\"Quarterly Report\""_qs << none << QStringList{u"quarterly report"_qs} << none;
-        QTest::newRow("three words in quotes")
-            << u"\"the annual report\""_qs << none << QStringList{u"the annual report"_qs} << none;
+            << QStringList{{}, {}};
+        QTest::newRow("two words in quotes: one term")
+            << u"\"Quarterly Report\""_qs << QStringList{u"quarterly report"_qs} << none;
+        QTest::newRow("three words in quotes: pairs, then checked")
+            << u"\"the annual report\""_qs << QStringList{u"the annual|annual report"_qs}
+            << QStringList{u"the annual report"_qs};
         QTest::newRow("a word with a hyphen is a phrase")
-            << u"e-mail"_qs << none << QStringList{u"e mail"_qs} << none;
+            << u"e-mail"_qs << QStringList{u"e mail"_qs} << none;
         QTest::newRow("Chinese and a word together: checked as a phrase")
-            << u"京A"_qs << QStringList{u"京|a"_qs} << none << QStringList{u"京 a"_qs};
+            << u"京A"_qs << QStringList{u"京|a"_qs} << QStringList{u"京 a"_qs};
         QTest::newRow("a wide space parts words")
-            << u"北京\u3000上海"_qs << QStringList{u"北|京"_qs, u"上|海"_qs} << QStringList{{}, {}}
+            << u"北京\u3000上海"_qs << QStringList{u"北|京"_qs, u"上|海"_qs}
             << QStringList{u"北京"_qs, u"上海"_qs};
-        QTest::newRow("only signs")
-            << u"， - \"\""_qs << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("only signs") << u"， - \"\""_qs << QStringList{} << QStringList{};
     }
     void queries() {
         QFETCH(QString, query);
         QFETCH(QStringList, terms);
-        QFETCH(QStringList, words);
         QFETCH(QStringList, checks);
         const Query q = ParseQuery(query);
-        QStringList gotTerms, gotWords, gotChecks;
+        QStringList gotTerms, gotChecks;
         for (const Clause& c : q.clauses) {
-            QStringList t, w;
+            QStringList t;
             for (const std::string& term : c.terms)
                 t << QString::fromStdString(term);
-            for (const std::string& word : c.words)
-                w << QString::fromStdString(word);
             gotTerms << t.join(u'|');
-            gotWords << w.join(u' ');
             QVERIFY(c.run.empty() || c.phrase.isEmpty());
             gotChecks << (c.run.empty() ? c.phrase : QString::fromStdString(c.run));
         }
         QCOMPARE(gotTerms, terms);
-        QCOMPARE(gotWords, words);
         QCOMPARE(gotChecks, checks);
     }
 
