@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 bool Cli::takeFlag(const char* flag) {
     return args.removeAll(QLatin1String(flag)) > 0;
@@ -124,6 +125,13 @@ bool loadStored(tcxlist& list, const QString& file, const CliPrompter& prompts, 
     return false;
 }
 
+LibraryEdit::~LibraryEdit() {
+    // Kept where a leak check still reaches them, and let go with the process.
+    static std::vector<std::unique_ptr<TCodeList>>* const untilExit =
+        new std::vector<std::unique_ptr<TCodeList>>;
+    untilExit->push_back(std::move(loaded_));
+}
+
 bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
     where = libraryArg(cli, arg);
     if (!QFileInfo(where.file).isFile()) {
@@ -150,12 +158,12 @@ bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
     }
     // As the library window opens a library: what a session that did not end cleanly left is
     // put right first.
-    saved_ = DocumentsOf(records);
+    saved_ = StoredDocumentsOf(records);
     const DocFolder folder(where.docFolder);
     leftOpen_ = folder.sessionLeftOpen();
     if (leftOpen_) {
         QStringList unnamed;
-        folder.restore(saved_, &unnamed);
+        folder.restore(Decoded(saved_), &unnamed);
         RemoveCopyLeftovers(folder.folder(), unnamed);
     }
     folder.purge(true);
@@ -203,7 +211,7 @@ bool LibraryEdit::save(bool toTrash) {
     const DocFolder folder(where.docFolder);
     if (!SaveToFile(records, where.file, 10000, false)) {
         complain(QStringLiteral("%1: cannot be written; nothing was changed").arg(where.file));
-        folder.restore(saved_);
+        folder.restore(Decoded(saved_));
         for (const QString& file : std::as_const(renamedTo_))
             QFile::remove(file);
         return false;

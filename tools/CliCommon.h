@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // Exit statuses: done; done in part (or refused: a rule of the library said no); nothing
@@ -76,12 +77,23 @@ bool loadStored(tcxlist& list, const QString& file, const CliPrompter& prompts, 
 // and takes the mark away once the records are saved: a run that is killed or cannot save
 // leaves it, so that the window's next open looks for the copies no record names. A mark an
 // earlier session left stays for the window, which alone can ask what to do with such files.
+//
+// The records are not released record by record when the edit ends: the process ends with
+// the command, and a library of 100,000 records takes longer to free than to save.
 class LibraryEdit {
+    std::unique_ptr<TCodeList> loaded_ =
+        std::make_unique<TCodeList>(); // before records, which names it
+
 public:
+    LibraryEdit() = default;
+    LibraryEdit(const LibraryEdit&) = delete;
+    LibraryEdit& operator=(const LibraryEdit&) = delete;
+    ~LibraryEdit();
+
     // false, having said why, when the library cannot be changed.
     bool open(Cli& cli, const QString& arg, const QString& action);
 
-    TCodeList records;
+    TCodeList& records = *loaded_;
     LibraryArg where;
 
     // Marks the session open, before anything in the document folder changes.
@@ -100,9 +112,9 @@ public:
 
 private:
     LibraryLockAttempt lock_;
-    QList<DocKey> saved_;
-    bool leftOpen_ = false; // an earlier session left its mark
-    bool marked_ = false;   // this run marked the session open
+    QList<StoredDocKey> saved_; // the documents as loaded, names decoded only when needed
+    bool leftOpen_ = false;     // an earlier session left its mark
+    bool marked_ = false;       // this run marked the session open
     QStringList renamedFrom_;
     QStringList renamedTo_;
 };

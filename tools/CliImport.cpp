@@ -77,11 +77,12 @@ int runImport(Cli& cli) {
 
     std::vector<Skip> skipped;
     QList<QFileInfo> sources;
+    ImportListing listing; // each folder read once for the checks and the import
     for (const QString& arg : std::as_const(cli.args)) {
         const QFileInfo info(arg);
         if (!info.exists() && !info.isSymLink())
             skipped.push_back({arg, QStringLiteral("missing"), QStringLiteral("no such file")});
-        else if (!FitsAtDepth(into->depth + 1, NestedImportFolders(info)))
+        else if (!FitsAtDepth(into->depth + 1, NestedImportFolders(info, &listing)))
             skipped.push_back({arg, QStringLiteral("depth"), TooDeepMessage()});
         else
             sources << info;
@@ -90,12 +91,13 @@ int runImport(Cli& cli) {
     // The duplicate check of the window's imports: files whose content the library holds are
     // left out unless asked for.
     DocImport import(edit.records, edit.where.docFolder);
+    import.SetListing(&listing);
     QHash<QString, QString> sameAs;
     if (!allowDuplicates) {
         TDuplicateCheck check(&edit.records, edit.where.docFolder, edit.where.name);
         QSet<QString> skip;
         for (const QFileInfo& info : std::as_const(sources))
-            for (const QString& file : DocumentsToImport(info)) {
+            for (const QString& file : DocumentsToImport(info, &listing)) {
                 const std::vector<TDuplicateCheck::Match> found = check.Find(file);
                 if (found.empty())
                     continue;

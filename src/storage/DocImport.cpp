@@ -56,7 +56,18 @@ QFileInfoList ImportEntries(const QString& folder) {
                                       QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
 }
 
+QFileInfoList ImportListing::Entries(const QString& folder) {
+    auto it = folders_.find(folder);
+    if (it == folders_.end())
+        it = folders_.insert(folder, ImportEntries(folder));
+    return *it;
+}
+
 namespace {
+
+QFileInfoList entriesOf(const QFileInfo& info, ImportListing* listing) {
+    return listing ? listing->Entries(info.filePath()) : ImportEntries(info.filePath());
+}
 
 // A folder the walk goes into: any folder named by the user, and below it folders that are
 // no links.
@@ -64,28 +75,28 @@ bool walkedInto(const QFileInfo& info, bool top) {
     return info.isDir() && (top || !info.isSymLink());
 }
 
-int countFiles(const QFileInfo& info, bool top) {
+int countFiles(const QFileInfo& info, bool top, ImportListing* listing) {
     if (!walkedInto(info, top))
         return 1;
     int count = 0;
-    for (const QFileInfo& entry : ImportEntries(info.filePath()))
-        count += countFiles(entry, false);
+    for (const QFileInfo& entry : entriesOf(info, listing))
+        count += countFiles(entry, false, listing);
     return count;
 }
 
-int nestedFolders(const QFileInfo& info, bool top) {
+int nestedFolders(const QFileInfo& info, bool top, ImportListing* listing) {
     if (!walkedInto(info, top))
         return 0;
     int deepest = 0;
-    for (const QFileInfo& entry : ImportEntries(info.filePath()))
-        deepest = std::max(deepest, nestedFolders(entry, false));
+    for (const QFileInfo& entry : entriesOf(info, listing))
+        deepest = std::max(deepest, nestedFolders(entry, false, listing));
     return deepest + 1;
 }
 
-void collectDocuments(const QFileInfo& info, bool top, QStringList& files) {
+void collectDocuments(const QFileInfo& info, bool top, QStringList& files, ImportListing* listing) {
     if (walkedInto(info, top)) {
-        for (const QFileInfo& entry : ImportEntries(info.filePath()))
-            collectDocuments(entry, false, files);
+        for (const QFileInfo& entry : entriesOf(info, listing))
+            collectDocuments(entry, false, files, listing);
     } else if (!info.isDir() && ImportedKind(info.fileName())) {
         files << info.filePath();
     }
@@ -93,17 +104,17 @@ void collectDocuments(const QFileInfo& info, bool top, QStringList& files) {
 
 } // namespace
 
-int CountImportFiles(const QFileInfo& info) {
-    return countFiles(info, true);
+int CountImportFiles(const QFileInfo& info, ImportListing* listing) {
+    return countFiles(info, true, listing);
 }
 
-int NestedImportFolders(const QFileInfo& info) {
-    return nestedFolders(info, true);
+int NestedImportFolders(const QFileInfo& info, ImportListing* listing) {
+    return nestedFolders(info, true, listing);
 }
 
-QStringList DocumentsToImport(const QFileInfo& info) {
+QStringList DocumentsToImport(const QFileInfo& info, ImportListing* listing) {
     QStringList files;
-    collectDocuments(info, true, files);
+    collectDocuments(info, true, files, listing);
     return files;
 }
 
@@ -143,7 +154,7 @@ std::unique_ptr<TCodeOb> DocImport::importFolder(const QFileInfo& info) {
     folder->Mc = toGbk(info.fileName());
     folder->NodeStyle = TDocType::DtFolder;
     folder->ChildList = std::make_unique<tcxlist>();
-    for (const QFileInfo& entry : ImportEntries(info.filePath()))
+    for (const QFileInfo& entry : entriesOf(info, listing_))
         if (std::unique_ptr<TCodeOb> child = Import(entry, false))
             folder->ChildList->AddOb(std::move(child));
     return folder;

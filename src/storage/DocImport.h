@@ -10,6 +10,7 @@
 #include "DataStruc.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -54,14 +55,28 @@ qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& 
 
 // What a folder brings into an import, folders first, each part by name.
 QFileInfoList ImportEntries(const QString& folder);
+
+// The entries of the folders one import walks, each folder read once however often it is
+// walked: the checks before an import (depth, duplicates) and the import itself then go
+// through the same entries, and a folder of many thousand files is listed and sorted once.
+class ImportListing {
+public:
+    // ImportEntries(folder), read at the first call for that folder.
+    QFileInfoList Entries(const QString& folder);
+
+private:
+    QHash<QString, QFileInfoList> folders_;
+};
+
+// The functions below list each folder anew, or through listing when one is given.
 // How many files an import of info walks (a folder counts what it holds).
-int CountImportFiles(const QFileInfo& info);
+int CountImportFiles(const QFileInfo& info, ImportListing* listing = nullptr);
 // How many folders lie nested in what an import of info brings: each becomes a folder of the
 // library with a list of its own. Folders reached through a link below the top are not
 // followed, so a link back up cannot make the walk endless.
-int NestedImportFolders(const QFileInfo& info);
+int NestedImportFolders(const QFileInfo& info, ImportListing* listing = nullptr);
 // The files of a kind the library keeps that an import of info would bring, in its order.
-QStringList DocumentsToImport(const QFileInfo& info);
+QStringList DocumentsToImport(const QFileInfo& info, ImportListing* listing = nullptr);
 
 // What became of one file an import walked.
 struct ImportedFile {
@@ -92,6 +107,8 @@ public:
 
     // Files left out as duplicates, by the path the walk finds them under.
     void SetSkipped(QSet<QString> skip) { skip_ = std::move(skip); }
+    // The folders are read through listing (which must outlive the import) instead of anew.
+    void SetListing(ImportListing* listing) { listing_ = listing; }
     // Called once for every file walked, whatever becomes of it.
     std::function<void()> OnStep;
 
@@ -114,6 +131,7 @@ private:
     TCodeList& records_;
     QString folder_;
     QSet<QString> skip_;
+    ImportListing* listing_ = nullptr;
     std::vector<ImportedFile> files_;
     bool folderMade_ = false;
     bool stopped_ = false; // the counter ran out

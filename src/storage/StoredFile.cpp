@@ -11,10 +11,13 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -84,6 +87,95 @@ private:
     QByteArray out_;
     qsizetype len_ = 0;
     qsizetype streamSize_ = 0;
+};
+
+// Deflates on a second thread what the writer hands over, while the writer goes on. What it
+// hands over is gathered into pieces of some size, which reach the one deflate stream whole
+// and in order, as they would in line: the container is the same bytes. At most a few pieces
+// wait at a time: a writer that runs ahead waits for the deflate, and the memory stays small.
+class BackgroundCompressor {
+public:
+    BackgroundCompressor() {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the stream is deflated in line.
+        }
+        piece_.reserve(kPiece);
+    }
+    ~BackgroundCompressor() { end(); }
+
+    void feed(const char* data, qsizetype size) {
+        if (!thread_.joinable()) {
+            compressor_.feed(data, size);
+            return;
+        }
+        piece_.append(data, size);
+        if (piece_.size() >= kPiece)
+            handOver();
+    }
+    // The whole container, or an empty array when compression failed.
+    QByteArray finish() {
+        if (!piece_.isEmpty() && thread_.joinable())
+            handOver();
+        end();
+        return compressor_.finish();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 128 * 1024;
+    static constexpr size_t kWaiting = 3;
+
+    void handOver() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queue_.size() < kWaiting; });
+        queue_.push_back(std::move(piece_));
+        // A piece the thread is done with keeps its room: no new pages for each piece.
+        piece_ = spare_.empty() ? QByteArray() : std::move(spare_.back());
+        if (!spare_.empty())
+            spare_.pop_back();
+        lock.unlock();
+        changed_.notify_all();
+        piece_.resize(0);
+        piece_.reserve(kPiece);
+    }
+
+    // Lets the thread deflate what waits, and waits for it to end.
+    void end() {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !queue_.empty() || ended_; });
+            if (queue_.empty())
+                return;
+            QByteArray piece = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            changed_.notify_all();
+            compressor_.feed(piece.constData(), piece.size());
+            lock.lock();
+            spare_.push_back(std::move(piece));
+        }
+    }
+
+    StreamCompressor compressor_; // used by the thread alone until it has ended
+    QByteArray piece_;            // gathered by the writer
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QByteArray> queue_;
+    std::vector<QByteArray> spare_;
+    bool ended_ = false;
+    std::thread thread_;
 };
 
 // True when the file begins as a container does: a length, then a zlib header (method
@@ -215,8 +307,8 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
         progress->show();
     progress->repaint();
     progress->setMaximum(progressTotal);
-    // The stream is compressed as it is written, a piece at a time, while it is still in cache.
-    StreamCompressor compressor;
+    // The stream is compressed as it is written, a piece at a time, on a second thread.
+    BackgroundCompressor compressor;
     ObjectWriter writer(progress.get());
     writer.setSink([&](const char* d, qsizetype n) { compressor.feed(d, n); }, 1 << 18);
     writer.WriteHeader(list, progressTotal);
