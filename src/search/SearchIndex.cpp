@@ -3,17 +3,19 @@
 
 #include "SearchIndex.h"
 
+#include "IndexWriter.h"
 #include "SearchTerms.h"
 #include "TextExtractor.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <map>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -40,11 +42,20 @@ std::string idTerm(qint32 id) {
 
 // The file's size and modification time, or an empty string when it is no regular file.
 std::string signatureOf(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const qint64 ns = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return std::to_string(info.size()) + ":" + std::to_string(ns / 1000000000) + "." +
+           std::to_string(ns % 1000000000);
+#else
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec);
+#endif
 }
 
 struct Entry {
@@ -72,10 +83,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew.
-const std::string kFormat = "2";
-
-// Documents indexed between two commits at most.
-constexpr int kCommitEvery = 64;
+const std::string kFormat = "4";
 
 } // namespace
 
@@ -236,9 +244,8 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         db.commit();
     }
 
-    QElapsedTimer sinceCommit;
-    sinceCommit.start();
-    int done = 0, sinceLast = 0;
+    IndexWriter writer(db);
+    int done = 0;
     const int total = static_cast<int>(work.size());
     if (progress)
         progress(0, total);
@@ -274,18 +281,17 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
             ++result.unreadable;
         }
-        db.replace_document(idTerm(w.file->id), doc);
+        if (!writer.replace(idTerm(w.file->id), std::move(doc)))
+            break;
         ++result.extracted;
         ++done;
-        // Committed in batches: searches see the documents read so far within a few
-        // seconds, and the index's changes held in memory stay small.
-        if (++sinceLast >= kCommitEvery || sinceCommit.elapsed() > 2000) {
-            db.commit();
-            sinceCommit.restart();
-            sinceLast = 0;
-        }
         if (progress)
             progress(done, total);
+    }
+    const std::string failed = writer.finish();
+    if (!failed.empty()) {
+        result.error = fromUtf8(failed);
+        return;
     }
     if (!result.stopped)
         db.set_metadata("complete", "1");
@@ -294,40 +300,75 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 } // namespace
 
+namespace {
+
+Xapian::Query queryOf(const SearchTerms::Query& q) {
+    std::vector<std::string> terms;
+    for (const SearchTerms::Clause& clause : q.clauses)
+        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
+    return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
+}
+
+// Whether a candidate's text (UTF-8) holds every run and phrase of q.
+bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
+    QString normalized;
+    for (const SearchTerms::Clause& clause : q.clauses) {
+        if (!clause.run.empty() && text.find(clause.run) == std::string::npos)
+            return false;
+        if (clause.phrase.isEmpty())
+            continue;
+        if (normalized.isEmpty())
+            normalized = SearchTerms::Normalized(fromUtf8(text));
+        if (!SearchTerms::Holds(normalized, clause.phrase))
+            return false;
+    }
+    return true;
+}
+
+// The passage shown with a hit. Its text's beginning is looked at first; the whole text is
+// taken only when the beginning does not show every mark in a passage that ends before it.
+QString passageOf(const std::string& text, const QStringList& marks) {
+    constexpr size_t kHead = 2048;
+    if (text.size() > kHead) {
+        size_t end = kHead;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        int shown = 0;
+        const QString passage =
+            SearchTerms::Passage(fromUtf8(text.substr(0, end)), marks, 160, &shown);
+        if (shown == int(marks.size()) && passage.endsWith(u'…'))
+            return passage;
+    }
+    return SearchTerms::Passage(fromUtf8(text), marks);
+}
+
+} // namespace
+
 std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) const {
     const SearchTerms::Query q = SearchTerms::ParseQuery(query);
     if (q.empty() || limit <= 0)
         return {};
-    std::vector<std::string> terms;
-    for (const SearchTerms::Clause& clause : q.clauses)
-        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
     const bool check = q.needsCheck();
     try {
         return d->read([&](const Xapian::Database& db) {
             std::vector<SearchHit> found;
             Xapian::Enquire enquire(db);
-            enquire.set_query(Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end()));
+            enquire.set_query(queryOf(q));
             // Without a check every match counts; with one, candidates are taken best first
-            // until enough of them hold the phrases.
+            // until enough of them hold the runs and phrases.
             const Xapian::doccount page = check ? 200 : Xapian::doccount(limit);
             for (Xapian::doccount first = 0; int(found.size()) < limit; first += page) {
                 const Xapian::MSet mset = enquire.get_mset(first, page);
                 for (auto it = mset.begin(); it != mset.end() && int(found.size()) < limit; ++it) {
                     const Xapian::Document doc = it.get_document();
-                    const QString text = fromUtf8(doc.get_value(SlotText));
-                    if (check) {
-                        const QString normalized = SearchTerms::Normalized(text);
-                        if (!std::all_of(q.clauses.begin(), q.clauses.end(),
-                                         [&](const SearchTerms::Clause& c) {
-                                             return SearchTerms::Holds(normalized, c.phrase);
-                                         }))
-                            continue;
-                    }
+                    const std::string text = doc.get_value(SlotText);
+                    if (check && !holdsAll(q, text))
+                        continue;
                     SearchHit hit;
                     hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
                     hit.fileName = fromUtf8(doc.get_value(SlotFile));
                     hit.weight = it.get_weight();
-                    hit.snippet = SearchTerms::Passage(text, q.marks);
+                    hit.snippet = passageOf(text, q.marks);
                     found.push_back(std::move(hit));
                 }
                 if (mset.size() < page)

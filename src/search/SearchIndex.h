@@ -5,8 +5,9 @@
 // it was read. It is never part of the library file, of a backup or of an export, and can be
 // deleted at any time: the next refresh builds it again.
 //
-// Chinese is indexed as single characters and pairs of characters, so that a query of one or
-// two characters finds every document that holds them; Western text by word, without case.
+// Chinese is indexed by single characters, so that a query of one character or more finds
+// every document that holds it (a run is then looked for in the candidates' text); Western
+// text by word and by pair of neighbouring words, without case.
 // Only the holder of the library's lock writes the index.
 #include <QString>
 

@@ -18,6 +18,8 @@ Kind kindOf(char32_t c) {
             (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         return alnum ? Kind::Word : Kind::Other;
     }
+    if (c >= 0x4E00 && c <= 0x9FEF) // the common Chinese characters, every one a letter
+        return Kind::Cjk;
     const QChar::Script script = QChar::script(c);
     if (script == QChar::Script_Han || script == QChar::Script_Hiragana ||
         script == QChar::Script_Katakana)
@@ -122,54 +124,58 @@ std::vector<Unit> unitsOf(const QString& s) {
     return units;
 }
 
-// The terms that ask for a Chinese run: itself when it is one character or two, else its
-// pairs. Whether the run needs checking against the text.
-bool addRunTerms(const Unit& run, std::vector<std::string>& terms) {
-    std::vector<std::string> chars;
+void addOnce(std::vector<std::string>& terms, std::string term) {
+    if (std::find(terms.begin(), terms.end(), term) == terms.end())
+        terms.push_back(std::move(term));
+}
+
+// The characters of a Chinese run, each once; how many characters the run has.
+int addRunTerms(const Unit& run, std::vector<std::string>& terms) {
+    int characters = 0;
     forEachCode(run.text, [&](char32_t c, Kind) {
-        chars.emplace_back();
-        appendUtf8(chars.back(), c);
+        std::string one;
+        appendUtf8(one, c);
+        addOnce(terms, std::move(one));
+        ++characters;
     });
-    if (chars.size() <= 2) {
-        terms.push_back(run.term);
-        return false;
-    }
-    for (size_t i = 0; i + 1 < chars.size(); ++i)
-        terms.push_back(chars[i] + chars[i + 1]);
-    return true;
+    return characters;
 }
 
 Clause clauseOf(const QString& part, const std::vector<Unit>& units) {
     Clause clause;
-    bool check = false;
-    for (size_t i = 0; i < units.size(); ++i) {
-        const Unit& u = units[i];
-        check = check || u.cut;
-        if (u.kind == Kind::Cjk) {
-            check = addRunTerms(u, clause.terms) || check;
-            continue;
-        }
-        const bool wordBefore = i > 0 && units[i - 1].kind == Kind::Word;
-        const bool wordAfter = i + 1 < units.size() && units[i + 1].kind == Kind::Word;
-        if (wordAfter)
-            clause.terms.push_back(u.term + ' ' + units[i + 1].term);
-        else if (!wordBefore)
-            clause.terms.push_back(u.term);
+    if (units.size() == 1 && units[0].kind == Kind::Cjk) {
+        if (addRunTerms(units[0], clause.terms) > 1)
+            clause.run = units[0].term; // more than one character: looked for in the text
+        return clause;
     }
-    // One word, one short run, or two words (one term that says they follow each other)
-    // need no check.
-    const bool twoWords =
-        units.size() == 2 && units[0].kind == Kind::Word && units[1].kind == Kind::Word;
-    if (check || (units.size() > 1 && !twoWords))
-        clause.phrase = Normalized(part);
+    const bool words = std::all_of(units.begin(), units.end(),
+                                   [](const Unit& u) { return u.kind == Kind::Word && !u.cut; });
+    if (words) {
+        if (units.size() == 1)
+            clause.terms.push_back(units[0].term);
+        for (size_t i = 0; i + 1 < units.size(); ++i)
+            addOnce(clause.terms, units[i].term + ' ' + units[i + 1].term);
+        if (units.size() > 2) // more than a pair: its pairs, then the text
+            clause.phrase = Normalized(part);
+        return clause;
+    }
+    // Chinese and words together, or a word longer than the index keeps: every term, and
+    // then the text.
+    for (const Unit& u : units) {
+        if (u.kind == Kind::Cjk)
+            addRunTerms(u, clause.terms);
+        else
+            addOnce(clause.terms, u.term);
+    }
+    clause.phrase = Normalized(part);
     return clause;
 }
 
 } // namespace
 
 void AddTermsOf(const QString& text, TermCounts& counts) {
-    std::string word, previousWord, previousChar, current;
-    bool charBefore = false; // a Chinese character right before this one
+    std::unordered_map<char32_t, unsigned> characters;
+    std::string word, previousWord;
     auto endWord = [&] {
         if (word.empty())
             return;
@@ -183,29 +189,25 @@ void AddTermsOf(const QString& text, TermCounts& counts) {
     forEachCode(text, [&](char32_t c, Kind kind) {
         if (kind == Kind::Word) {
             appendUtf8(word, folded(c));
-            charBefore = false;
             return;
         }
         endWord();
-        if (kind != Kind::Cjk) {
-            charBefore = false;
+        if (kind != Kind::Cjk)
             return;
-        }
+        ++characters[c];
         previousWord.clear(); // a Chinese character parts two words
-        current.clear();
-        appendUtf8(current, c);
-        ++counts[current];
-        if (charBefore)
-            ++counts[previousChar + current];
-        previousChar.swap(current);
-        charBefore = true;
     });
     endWord();
+    for (const auto& [c, count] : characters) {
+        std::string character;
+        appendUtf8(character, c);
+        counts[character] += count;
+    }
 }
 
 bool Query::needsCheck() const {
     return std::any_of(clauses.begin(), clauses.end(),
-                       [](const Clause& c) { return !c.phrase.isEmpty(); });
+                       [](const Clause& c) { return !c.run.empty() || !c.phrase.isEmpty(); });
 }
 
 Query ParseQuery(const QString& query) {
@@ -272,7 +274,7 @@ bool Holds(const QString& text, const QString& phrase) {
     return false;
 }
 
-QString Passage(const QString& text, const QStringList& marks, int length) {
+QString Passage(const QString& text, const QStringList& marks, int length, int* shown) {
     struct Found {
         qsizetype at, size;
         int mark;
@@ -307,16 +309,22 @@ QString Passage(const QString& text, const QStringList& marks, int length) {
     // The window that shows the most different marks, the earliest of equals.
     qsizetype start = 0;
     int best = 0;
+    std::vector<size_t> seenFrom(size_t(marks.size()), marked.size()); // the window it was seen in
     for (size_t i = 0; i < marked.size(); ++i) {
-        QList<int> seen;
-        for (size_t j = i; j < marked.size() && marked[j].at < marked[i].at + length - 40; ++j)
-            if (!seen.contains(marked[j].mark))
-                seen << marked[j].mark;
-        if (int(seen.size()) > best) {
-            best = int(seen.size());
+        int seen = 0;
+        for (size_t j = i; j < marked.size() && marked[j].at < marked[i].at + length - 40; ++j) {
+            if (seenFrom[size_t(marked[j].mark)] != i) {
+                seenFrom[size_t(marked[j].mark)] = i;
+                ++seen;
+            }
+        }
+        if (seen > best) {
+            best = seen;
             start = marked[i].at;
         }
     }
+    if (shown)
+        *shown = best;
     start = std::max<qsizetype>(0, start - 20);
     if (start > 0 && text.at(start).isLowSurrogate())
         --start;

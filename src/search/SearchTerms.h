@@ -1,11 +1,11 @@
 #pragma once
 // How a document's text becomes the index's terms, and a query the terms it asks for.
 //
-// Chinese and Japanese characters are indexed one by one and as pairs of neighbours, so that
-// a query of one or two characters is one term and finds every document that holds it; a
-// longer run asks for its pairs and is then checked against the candidates' text. Western
-// words are indexed without case, and each with the word after it, so that a phrase of two
-// words is one term too. No positions are kept: a longer phrase is checked against the text.
+// Chinese and Japanese characters are indexed one by one, with how often each occurs: a query
+// of one character is one term; a run of two or more asks for its characters and is then
+// looked for, as it is, in the candidates' text. Western words are indexed without case, and
+// each with the word after it, so that a phrase of two words is one term too; a longer phrase
+// asks for its pairs and is checked against the text. A Chinese character parts two words.
 #include <QString>
 #include <QStringList>
 
@@ -22,14 +22,15 @@ void AddTermsOf(const QString& text, TermCounts& counts);
 // One part of a query: a word, a run of Chinese characters, or a phrase in quotes.
 struct Clause {
     std::vector<std::string> terms; // a document must hold all of them
-    QString phrase;                 // non-empty: the document's Normalized text must also Hold this
+    std::string run; // non-empty: the document's text must hold this run of Chinese, in UTF-8
+    QString phrase;  // non-empty: the document's Normalized text must also Hold this
 };
 
 struct Query {
     std::vector<Clause> clauses; // all must match
     QStringList marks;           // what to highlight in a passage: words and Chinese runs
     bool empty() const { return clauses.empty(); }
-    bool needsCheck() const;
+    bool needsCheck() const; // some clause has a run or a phrase
 };
 
 // Several parts separated by spaces must all match; "…" is a phrase. Signs and punctuation
@@ -45,7 +46,8 @@ bool Holds(const QString& normalizedText, const QString& phrase);
 
 // A passage of text of about length characters where marks occur, best where most of them
 // do, as HTML with each occurrence between <b> and </b>; words are found whole and without
-// case, Chinese runs as they are.
-QString Passage(const QString& text, const QStringList& marks, int length = 160);
+// case, Chinese runs as they are. shown: how many different marks the passage shows.
+QString Passage(const QString& text, const QStringList& marks, int length = 160,
+                int* shown = nullptr);
 
 } // namespace SearchTerms

@@ -87,6 +87,7 @@ private slots:
     void queries() {
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
+        expected.removeIf([](const QString& f) { return !keptDocuments().contains(f); });
         QCOMPARE(found(*kept_, query), expected);
     }
 
@@ -109,6 +110,7 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("run in a row") << u"人民共和"_qs << QStringList{u"a_1.txt"_qs};
+        QTest::newRow("two characters, not neighbours") << u"和人"_qs << QStringList{};
         QTest::newRow("run with a word") << u"人民共和 budget"_qs << QStringList{u"a_1.txt"_qs};
         QTest::newRow("pair of words across a comma")
             << u"\"report growth\""_qs << QStringList{u"a_1.txt"_qs, u"b_2.txt"_qs};
@@ -128,6 +130,26 @@ private slots:
         const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
         QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
         QCOMPARE(found(*index, query), expected);
+    }
+
+    // The passage of a long text: a mark far in, and two marks seen together only far in.
+    void passageOfLongText() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QByteArray filler = QString(3000, u'。').toUtf8();
+        writeText(folder.filePath(u"a_1.txt"_qs),
+                  "火箭 " + filler + "人民 budget " + filler + "火箭 report " + filler);
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        QCOMPARE(index->refresh(folder.path(), {{1, u"a_1.txt"_qs}}, extractor).extracted, 1);
+        auto snippetOf = [&](const QString& query) {
+            const auto hits = index->search(query, 10);
+            return hits.size() == 1 ? hits.front().snippet : QString();
+        };
+        QVERIFY(snippetOf(u"budget"_qs).contains(u"人民 <b>budget</b>"));
+        const QString both = snippetOf(u"火箭 report"_qs);
+        QVERIFY2(both.contains(u"<b>火箭</b> <b>report</b>"), qPrintable(both));
+        QVERIFY(both.startsWith(u"…") && both.endsWith(u"…"));
     }
 
     // An index made by another version (other terms) is made anew, not searched.
@@ -158,6 +180,9 @@ private slots:
     // The helper is handed the next file while a text is indexed; when it dies on that file,
     // the file it died on is the one tried again and recorded unreadable, not its neighbours.
     void deathOnTheNextFile() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake helper is a shell script, which Windows does not run");
+#endif
         QTemporaryDir dir;
         const QDir folder(dir.path());
         std::vector<IndexedFile> files;
@@ -230,6 +255,9 @@ private slots:
 
     // A file that ends the helper twice is unreadable and not tried again until it changes.
     void unreadableUntilChanged() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake helper is a shell script, which Windows does not run");
+#endif
         QTemporaryDir dir;
         const QDir folder(dir.path());
         writeText(folder.filePath(u"a_1.txt"_qs), "hello");

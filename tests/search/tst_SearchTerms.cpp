@@ -9,9 +9,8 @@ class TstSearchTerms : public QObject {
     Q_OBJECT
 
 private slots:
-    // Chinese by characters and neighbouring pairs, words without case and with the word
-    // after them; punctuation parts pairs of characters but not pairs of words, a Chinese
-    // character parts both.
+    // Chinese by characters, words without case and with the word after them; punctuation
+    // does not part two words, a Chinese character does.
     void termsOfText() {
         TermCounts counts;
         AddTermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
@@ -22,8 +21,6 @@ private slots:
         QStringList expected{u"人:3"_qs,
                              u"民:2"_qs,
                              u"共:1"_qs,
-                             u"人民:2"_qs,
-                             u"民共:1"_qs,
                              u"quarterly:1"_qs,
                              u"report:1"_qs,
                              u"growth:1"_qs,
@@ -31,8 +28,7 @@ private slots:
                              u"quarterly report:1"_qs,
                              u"report growth:1"_qs,
                              u"𠀀:1"_qs,
-                             u"𠀁:1"_qs,
-                             u"𠀀𠀁:1"_qs};
+                             u"𠀁:1"_qs};
         expected.sort();
         QCOMPARE(got, expected);
     }
@@ -49,45 +45,53 @@ private slots:
         QVERIFY(q.needsCheck());
     }
 
+    // Each clause: the terms it asks for, and what is looked for in the candidates' text (a
+    // run of Chinese as it is, or a phrase).
     void queries_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("terms"); // of each clause, joined by |
-        QTest::addColumn<QStringList>("phrases");
-        QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << QStringList{{}};
-        QTest::newRow("two characters") << u"人民"_qs << QStringList{u"人民"_qs} << QStringList{{}};
-        QTest::newRow("four characters: pairs, then checked")
-            << u"人民共和"_qs << QStringList{u"人民|民共|共和"_qs} << QStringList{u"人民共和"_qs};
+        QTest::addColumn<QStringList>("checks");
+        const QStringList none{QString()};
+        QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << none;
+        QTest::newRow("two characters: each, then the run")
+            << u"人民"_qs << QStringList{u"人|民"_qs} << QStringList{u"人民"_qs};
+        QTest::newRow("a character twice")
+            << u"人人"_qs << QStringList{u"人"_qs} << QStringList{u"人人"_qs};
+        QTest::newRow("four characters")
+            << u"人民共和"_qs << QStringList{u"人|民|共|和"_qs} << QStringList{u"人民共和"_qs};
         QTest::newRow("words without case, each needed")
             << u"Report  GROWTH"_qs << QStringList{u"report"_qs, u"growth"_qs}
             << QStringList{{}, {}};
         QTest::newRow("two words in quotes: one term")
-            << u"\"Quarterly Report\""_qs << QStringList{u"quarterly report"_qs} << QStringList{{}};
+            << u"\"Quarterly Report\""_qs << QStringList{u"quarterly report"_qs} << none;
         QTest::newRow("three words in quotes: pairs, then checked")
             << u"\"the annual report\""_qs << QStringList{u"the annual|annual report"_qs}
             << QStringList{u"the annual report"_qs};
         QTest::newRow("a word with a hyphen is a phrase")
-            << u"e-mail"_qs << QStringList{u"e mail"_qs} << QStringList{{}};
-        QTest::newRow("Chinese and a word together")
+            << u"e-mail"_qs << QStringList{u"e mail"_qs} << none;
+        QTest::newRow("Chinese and a word together: checked as a phrase")
             << u"京A"_qs << QStringList{u"京|a"_qs} << QStringList{u"京 a"_qs};
         QTest::newRow("a wide space parts words")
-            << u"北京\u3000上海"_qs << QStringList{u"北京"_qs, u"上海"_qs} << QStringList{{}, {}};
+            << u"北京\u3000上海"_qs << QStringList{u"北|京"_qs, u"上|海"_qs}
+            << QStringList{u"北京"_qs, u"上海"_qs};
         QTest::newRow("only signs") << u"， - \"\""_qs << QStringList{} << QStringList{};
     }
     void queries() {
         QFETCH(QString, query);
         QFETCH(QStringList, terms);
-        QFETCH(QStringList, phrases);
+        QFETCH(QStringList, checks);
         const Query q = ParseQuery(query);
-        QStringList gotTerms, gotPhrases;
+        QStringList gotTerms, gotChecks;
         for (const Clause& c : q.clauses) {
             QStringList t;
             for (const std::string& term : c.terms)
                 t << QString::fromStdString(term);
             gotTerms << t.join(u'|');
-            gotPhrases << c.phrase;
+            QVERIFY(c.run.empty() || c.phrase.isEmpty());
+            gotChecks << (c.run.empty() ? c.phrase : QString::fromStdString(c.run));
         }
         QCOMPARE(gotTerms, terms);
-        QCOMPARE(gotPhrases, phrases);
+        QCOMPARE(gotChecks, checks);
     }
 
     void phraseCheck_data() {

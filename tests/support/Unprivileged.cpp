@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@ QString RunUnprivileged(const std::function<QString()>& body) {
         return body();
     constexpr uid_t kNobody = 65534;
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    // Closed on exec: a helper process started meanwhile by another thread (the contents
+    // index) must not hold the pipe open, or its end is never read.
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return QStringLiteral("no pipe to the unprivileged child");
     const pid_t child = fork();
     if (child < 0)
