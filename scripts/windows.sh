@@ -2,9 +2,9 @@
 # Builds, tests and packages the program for Windows on a Debian 12 machine, from Debian's
 # packages alone:
 #   1. installs what is missing (the MinGW-w64 cross compilers, Wine, NSIS, zlib for Windows)
-#      and fetches Debian's sources of Qt (qtbase, qtsvg) and libsodium;
-#   2. builds Qt for Windows (qtbase and qtsvg only, without ICU and OpenGL) and libsodium
-#      for Windows into a cache folder that later runs reuse;
+#      and fetches Debian's sources of Qt (qtbase, qtsvg), libsodium, Xapian and libzip;
+#   2. builds Qt for Windows (qtbase and qtsvg only, without ICU and OpenGL), libsodium,
+#      Xapian and libzip for Windows into a cache folder that later runs reuse;
 #   3. cross-builds the program, juanxia-cli and the tests into build-win/;
 #   4. runs the whole suite under Wine with the offscreen platform;
 #   5. makes build-win/juanxia-<version>-setup.exe with NSIS.
@@ -118,7 +118,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $host-gcc-posix)
 set(CMAKE_CXX_COMPILER $host-g++-posix)
 set(CMAKE_RC_COMPILER $host-windres)
-set(CMAKE_FIND_ROOT_PATH $sysroot $cache/qt $cache/sodium)
+set(CMAKE_FIND_ROOT_PATH $sysroot $cache/qt $cache/sodium $cache/xapian $cache/libzip)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -126,7 +126,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 if cmp -s "$toolchain.new" "$toolchain"; then rm "$toolchain.new"; else mv "$toolchain.new" "$toolchain"; fi
 
-# 2. Qt and libsodium for Windows -----------------------------------------------------------
+# 2. Qt, libsodium, Xapian and libzip for Windows ------------------------------------------
 step "qtbase"
 if [ ! -f "$cache/qt/.qtbase-done" ]; then
     fetchSource qt6-base qtbase
@@ -194,6 +194,54 @@ else
 fi
 stepDone
 
+# The search's index (Xapian) and the zip reader of its text helper (libzip), from Debian's
+# sources. Xapian's sources predate std::byte, which clashes with the Windows headers' byte:
+# they are built as C++14; its checked string functions (_FORTIFY_SOURCE) need MinGW's libssp.
+step "xapian"
+if [ ! -f "$cache/xapian/.done" ]; then
+    fetchSource xapian-core xapian-core
+    rm -rf "$cache/build-xapian"
+    cp -a "$cache/src/xapian-core" "$cache/build-xapian"
+    (
+        cd "$cache/build-xapian"
+        "${quiet[@]}" ./configure --host=$host --prefix="$cache/xapian" --disable-static \
+            --enable-shared --disable-backend-chert --disable-documentation \
+            --disable-dependency-tracking CC=$host-gcc-posix CXX=$host-g++-posix \
+            CXXFLAGS="-O2 -std=gnu++14" CPPFLAGS="-I$sysroot/include" LDFLAGS="-L$sysroot/lib" \
+            LIBS=-lssp \
+            >/dev/null
+        "${quiet[@]}" make -j"$jobs" >/dev/null
+        make install >/dev/null
+    )
+    touch "$cache/xapian/.done"
+    rm -rf "$cache/build-xapian"
+else
+    echo "in the cache"
+fi
+stepDone
+
+step "libzip"
+if [ ! -f "$cache/libzip/.done" ]; then
+    fetchSource libzip libzip
+    rm -rf "$cache/build-libzip"
+    mkdir -p "$cache/build-libzip"
+    (
+        cd "$cache/build-libzip"
+        "${quiet[@]}" cmake "$cache/src/libzip" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$cache/libzip" \
+            -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_OPENSSL=OFF \
+            -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+            -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >/dev/null
+        "${quiet[@]}" cmake --build . --parallel "$jobs" >/dev/null
+        cmake --install . >/dev/null
+    )
+    touch "$cache/libzip/.done"
+    rm -rf "$cache/build-libzip"
+else
+    echo "in the cache"
+fi
+stepDone
+
 if [ "$depsOnly" = 1 ]; then
     printf '%s\n' "${timings[@]}"
     exit 0
@@ -212,10 +260,10 @@ if [ ! -f "$cache/qt/.qtsvg-done" ]; then
     QT_QPA_PLATFORM=offscreen build-win/render-icons build-win/tree-png resources/icons/*.svg
     svgOptions=(-DJUANXIA_TREE_PNG_DIR="$root/build-win/tree-png")
 fi
-export PKG_CONFIG_LIBDIR=$cache/sodium/lib/pkgconfig
+export PKG_CONFIG_LIBDIR=$cache/sodium/lib/pkgconfig:$cache/xapian/lib/pkgconfig:$cache/libzip/lib/pkgconfig
 export PKG_CONFIG_SYSROOT_DIR=
 "${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium;$cache/xapian;$cache/libzip" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}" \
     "${svgOptions[@]}"
@@ -226,8 +274,9 @@ gccdir=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Svg Qt6Test; do
     if [ -f "$cache/qt/bin/$dll.dll" ]; then cp -u "$cache/qt/bin/$dll.dll" "$bin/"; fi
 done
-cp -u "$cache/sodium/bin/"libsodium*.dll "$sysroot/lib/zlib1.dll" "$bin/"
-cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$bin/"
+cp -u "$cache/sodium/bin/"libsodium*.dll "$cache/xapian/bin/"libxapian*.dll \
+    "$cache/libzip/bin/"libzip*.dll "$sysroot/lib/zlib1.dll" "$bin/"
+cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$gccdir/libssp-0.dll" "$bin/"
 cp -u "$sysroot/lib/libwinpthread-1.dll" "$bin/"
 for dir in platforms imageformats iconengines styles; do
     [ -d "$cache/qt/plugins/$dir" ] || continue

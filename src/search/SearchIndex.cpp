@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <map>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -40,11 +42,20 @@ std::string idTerm(qint32 id) {
 
 // The file's size and modification time, or an empty string when it is no regular file.
 std::string signatureOf(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const qint64 ns = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return std::to_string(info.size()) + ":" + std::to_string(ns / 1000000000) + "." +
+           std::to_string(ns % 1000000000);
+#else
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec);
+#endif
 }
 
 struct Entry {

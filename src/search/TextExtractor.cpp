@@ -5,8 +5,37 @@
 #include <QDir>
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/prctl.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+// Every helper is in this job, which the system closes when the program ends, however it
+// ends: closing it ends the helpers in it.
+void endWithProgram(qint64 pid) {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+        info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (made)
+            SetInformationJobObject(made, JobObjectExtendedLimitInformation, &info, sizeof info);
+        return made;
+    }();
+    HANDLE process =
+        OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (job && process)
+        AssignProcessToJobObject(job, process);
+    if (process)
+        CloseHandle(process);
+}
+#endif
+
+} // namespace
 
 TextExtractor::TextExtractor(QString helper, ExtractLimits limits)
     : helper_(std::move(helper)), limits_(limits) {}
@@ -31,10 +60,17 @@ bool TextExtractor::startHelper() {
                             u"--cpu-seconds"_qs, QString::number(limits_.cpuSeconds)});
     process_->setStandardErrorFile(QProcess::nullDevice());
     // The helper ends with the program, however the program ends.
+#ifndef Q_OS_WIN
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     process_->start();
     ++starts_;
-    return process_->waitForStarted(10000);
+    if (!process_->waitForStarted(10000))
+        return false;
+#ifdef Q_OS_WIN
+    endWithProgram(process_->processId());
+#endif
+    return true;
 }
 
 void TextExtractor::stopHelper() {

@@ -87,6 +87,7 @@ private slots:
     void queries() {
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
+        expected.removeIf([](const QString& f) { return !keptDocuments().contains(f); });
         QCOMPARE(found(*kept_, query), expected);
     }
 
@@ -179,6 +180,9 @@ private slots:
     // The helper is handed the next file while a text is indexed; when it dies on that file,
     // the file it died on is the one tried again and recorded unreadable, not its neighbours.
     void deathOnTheNextFile() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake helper is a shell script, which Windows does not run");
+#endif
         QTemporaryDir dir;
         const QDir folder(dir.path());
         std::vector<IndexedFile> files;
@@ -251,6 +255,9 @@ private slots:
 
     // A file that ends the helper twice is unreadable and not tried again until it changes.
     void unreadableUntilChanged() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake helper is a shell script, which Windows does not run");
+#endif
         QTemporaryDir dir;
         const QDir folder(dir.path());
         writeText(folder.filePath(u"a_1.txt"_qs), "hello");

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-#include <sys/stat.h>
 #include <thread>
 #include <zip.h>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define JUANXIA_ADDRESS_SANITIZER 1
@@ -124,7 +126,8 @@ private slots:
         QTest::newRow("docx that is no zip")
             << u"a.docx"_qs << QByteArray("PK\x03\x04 broken") << u"damaged"_qs;
         QTest::newRow("pdf cut short")
-            << u"a.pdf"_qs << QByteArray("%PDF-1.4\n1 0 obj <<") << u"damaged"_qs;
+            << u"a.pdf"_qs << QByteArray("%PDF-1.4\n1 0 obj <<")
+            << (kReadsPdfAndOldOffice ? u"damaged"_qs : u"unsupported"_qs);
         QTest::newRow("empty pdf") << u"b.pdf"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("empty docx") << u"b.docx"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("empty txt") << u"b.txt"_qs << QByteArray() << u"empty"_qs;
@@ -201,6 +204,8 @@ private slots:
         const Extraction inflated = extractor.extract(bomb);
         QCOMPARE(inflated.why, u"too-large"_qs);
 
+        if (!kReadsPdfAndOldOffice)
+            return;
         QByteArray pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
                          "2 0 obj << /Type /Pages /Count 1000000 /Kids [3 0 R] >> endobj\n"
                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >> endobj\n"
@@ -212,6 +217,10 @@ private slots:
 
     // The helper runs under its memory and processor-time limits.
     void helperLimits() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows sets the helper's limits on a job object of the helper's own, which no "
+              "other process can open to read them");
+#else
         ExtractLimits limits = quickLimits();
         limits.memoryMb = 700;
         limits.cpuSeconds = 7;
@@ -230,11 +239,15 @@ private slots:
         const auto cpu = QRegularExpression(u"Max cpu time\\s+(\\d+)\\s"_qs).match(text);
         QVERIFY(cpu.hasMatch());
         QVERIFY(cpu.captured(1).toInt() >= 7 && cpu.captured(1).toInt() < 60);
+#endif
     }
 
     // A helper that hangs is ended at the time limit and started again; a file that ends it
     // twice is unreadable, and the next file gets a fresh helper.
     void hangingAndCrashingHelper() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake helpers are shell scripts, which Windows does not run");
+#endif
         QTemporaryDir tmp;
         const QDir dir(tmp.path());
         ExtractLimits limits;
@@ -275,12 +288,16 @@ private slots:
 
     // A pipe named like a document blocks nobody.
     void pipeNamedLikeADocument() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no named pipes among a folder's files");
+#else
         QTemporaryDir tmp;
         const QByteArray fifo = QFile::encodeName(QDir(tmp.path()).filePath(u"pipe.txt"_qs));
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
         QCOMPARE(extractor.extract(QFile::decodeName(fifo)).why, u"unreadable"_qs);
         QCOMPARE(extractor.starts(), 1);
+#endif
     }
 };
 

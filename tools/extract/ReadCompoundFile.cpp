@@ -6,8 +6,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/prctl.h>
+#endif
 
 namespace extract {
 
@@ -29,8 +31,10 @@ Result readCompoundFile(const QString& path, const QString& suffix) {
     run.setArguments(args);
     run.setStandardInputFile(QProcess::nullDevice());
     run.setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_LINUX
     // The tool ends with the helper, whatever ends the helper.
     run.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     run.start();
     if (!run.waitForStarted())
         return failed("unsupported");

@@ -1,5 +1,18 @@
 #include "ExtractFormats.h"
 
+#ifdef JUANXIA_NO_POPPLER
+
+namespace extract {
+
+// A build for a system without poppler's C++ library (Windows) does not read PDF files.
+Result readPdf(const QByteArray&) {
+    return failed("unsupported");
+}
+
+} // namespace extract
+
+#else
+
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -39,3 +52,5 @@ Result readPdf(const QByteArray& bytes) {
 }
 
 } // namespace extract
+
+#endif

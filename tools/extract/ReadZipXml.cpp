@@ -144,8 +144,12 @@ QStringList textParts(const QStringList& names, Flavour* flavour) {
 
 Result readZipXml(const QString& path, const QString&) {
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error));
+#ifdef Q_OS_WIN
+    const QByteArray zipName = path.toUtf8(); // libzip for Windows takes names in UTF-8
+#else
+    const QByteArray zipName = path.toLocal8Bit();
+#endif
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(zipName.constData(), ZIP_RDONLY, &error));
     if (!zip)
         return failed("damaged");
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);

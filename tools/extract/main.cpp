@@ -8,78 +8,35 @@
 // and answers each on standard output, in order, with
 //   "OK <bytes>\n<text in UTF-8>"   or   "ERR <reason>\n"
 // where the reason is one of damaged, encrypted, empty, too-large, unsupported, unreadable.
-// The process limits its own address space (setrlimit) and the processor time each file may
-// take; the program that runs it limits the wall time of each answer and starts it again
-// when it dies.
+// The process limits its own memory and the processor time each file may take
+// (HelperProcess); the program that runs it limits the wall time of each answer and starts
+// it again when it dies.
 #include "ExtractFormats.h"
+#include "HelperProcess.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-// AddressSanitizer reserves terabytes of address space for itself: a build with it keeps the
-// processor-time limits and leaves the address space to the sanitizer's own allocator.
-#if defined(__SANITIZE_ADDRESS__)
-#define JUANXIA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JUANXIA_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
 using extract::Result;
 
-bool readExactly(int fd, char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t put = ::write(STDOUT_FILENO, data, left);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        left -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
 // The next request's path; false at the end of the input or on a malformed request.
 bool nextRequest(QString* path) {
     QByteArray header;
     char c = 0;
-    while (readExactly(STDIN_FILENO, &c, 1)) {
+    while (extract::readInput(&c, 1)) {
         if (c == '\n') {
             bool ok = false;
             const qlonglong size = header.toLongLong(&ok);
             if (!ok || size < 0 || size > 64 * 1024)
                 return false;
             QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-            if (!readExactly(STDIN_FILENO, bytes.data(), static_cast<size_t>(size)))
+            if (!extract::readInput(bytes.data(), static_cast<size_t>(size)))
                 return false;
             *path = QString::fromUtf8(bytes);
             return true;
@@ -91,35 +48,11 @@ bool nextRequest(QString* path) {
     return false;
 }
 
-// Reads a regular file whole, without blocking on a pipe or a device named like a document.
-Result readFile(const QString& path, QByteArray* bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return extract::failed("unreadable");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return extract::failed("unreadable");
-    }
-    if (st.st_size == 0) {
-        ::close(fd);
-        return extract::failed("empty");
-    }
-    if (st.st_size > extract::kMaxFileBytes) {
-        ::close(fd);
-        return extract::failed("too-large");
-    }
-    bytes->resize(static_cast<qsizetype>(st.st_size));
-    const bool whole = readExactly(fd, bytes->data(), static_cast<size_t>(st.st_size));
-    ::close(fd);
-    return whole ? Result{true, {}, {}} : extract::failed("unreadable");
-}
-
 Result extractFile(const QString& path) {
-    QByteArray bytes;
-    Result read = readFile(path, &bytes);
-    if (!read.ok)
-        return read;
+    const char* why = nullptr;
+    const QByteArray bytes = extract::readRegularFile(path, extract::kMaxFileBytes, &why);
+    if (why)
+        return extract::failed(why);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"txt")
         return extract::readPlainText(bytes);
@@ -137,47 +70,24 @@ Result extractFile(const QString& path) {
     return extract::failed("unsupported");
 }
 
-// Lets the next file take cpuSeconds of processor time more than the process has used.
-void limitProcessorTime(rlim_t cpuSeconds) {
-    rusage used{};
-    getrusage(RUSAGE_SELF, &used);
-    const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-    rlimit cpu{};
-    getrlimit(RLIMIT_CPU, &cpu);
-    cpu.rlim_cur = spent + cpuSeconds;
-    if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max)
-        cpu.rlim_cur = cpu.rlim_max;
-    setrlimit(RLIMIT_CPU, &cpu);
-}
-
-void setLimit(int resource, rlim_t value) {
-    const rlimit limit{value, value};
-    setrlimit(resource, &limit);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    rlim_t memoryMb = 1024;
-    rlim_t cpuSeconds = 30;
+    std::uint64_t memoryMb = 1024;
+    std::uint64_t cpuSeconds = 30;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const rlim_t value = std::strtoull(argv[i + 1], nullptr, 10);
+        const std::uint64_t value = std::strtoull(argv[i + 1], nullptr, 10);
         if (std::strcmp(argv[i], "--memory-mb") == 0 && value > 0)
             memoryMb = value;
         else if (std::strcmp(argv[i], "--cpu-seconds") == 0 && value > 0)
             cpuSeconds = value;
     }
-#ifndef JUANXIA_ADDRESS_SANITIZER
-    setLimit(RLIMIT_AS, memoryMb * 1024 * 1024);
-#else
-    static_cast<void>(memoryMb);
-#endif
-    setLimit(RLIMIT_CORE, 0);
-    setLimit(RLIMIT_FSIZE, 0); // the helper writes no file
+    extract::prepareStreams();
+    extract::limitMemory(memoryMb);
 
     QString path;
     while (nextRequest(&path)) {
-        limitProcessorTime(cpuSeconds);
+        extract::limitProcessorTime(cpuSeconds);
         Result result;
         try {
             result = extractFile(path);
@@ -195,7 +105,7 @@ int main(int argc, char** argv) {
         } else {
             answer = "ERR " + result.why + '\n';
         }
-        if (!writeAll(answer))
+        if (!extract::writeOutput(answer.constData(), static_cast<size_t>(answer.size())))
             return 1;
     }
     return 0;

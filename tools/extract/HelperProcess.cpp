@@ -1,0 +1,235 @@
+#include "HelperProcess.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// AddressSanitizer reserves terabytes of address space for itself: a build with it keeps the
+// processor-time limits and leaves the address space to the sanitizer's own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define JUANXIA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JUANXIA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace extract {
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+// The helper's own job: Windows ends a process of it that goes past the job's limits. Made
+// once and kept open for the process's life. Null when the system refuses it (a job inside a
+// job where nesting is not supported): the program's wall-time limit still holds then.
+HANDLE ownJob() {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (made && !AssignProcessToJobObject(made, GetCurrentProcess())) {
+            CloseHandle(made);
+            made = nullptr;
+        }
+        return made;
+    }();
+    return job;
+}
+
+JOBOBJECT_EXTENDED_LIMIT_INFORMATION jobLimits() {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    if (ownJob())
+        QueryInformationJobObject(ownJob(), JobObjectExtendedLimitInformation, &info, sizeof info,
+                                  nullptr);
+    return info;
+}
+
+void setJobLimits(JOBOBJECT_EXTENDED_LIMIT_INFORMATION& info) {
+    if (ownJob())
+        SetInformationJobObject(ownJob(), JobObjectExtendedLimitInformation, &info, sizeof info);
+}
+
+} // namespace
+
+void prepareStreams() {
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    // No error dialog waits for a user when a reader crashes: the helper just ends.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+void limitMemory(std::uint64_t megabytes) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = jobLimits();
+    info.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    info.ProcessMemoryLimit = static_cast<SIZE_T>(megabytes * 1024 * 1024);
+    setJobLimits(info);
+}
+
+void limitProcessorTime(std::uint64_t cpuSeconds) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = jobLimits();
+    info.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
+    // In units of 100 ns of user time, which is what the job's limit counts.
+    info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart =
+        static_cast<LONGLONG>(ticks(user) + cpuSeconds * 10'000'000);
+    setJobLimits(info);
+}
+
+bool readInput(char* data, std::size_t size) {
+    while (size > 0) {
+        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        const int got = _read(0, data, chunk);
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeOutput(const char* data, std::size_t size) {
+    while (size > 0) {
+        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        const int put = _write(1, data, chunk);
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
+    // Windows has no named pipes or devices among a folder's files: a regular file is what
+    // QFileInfo says it is.
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        *why = "unreadable";
+        return {};
+    }
+    const qint64 size = file.size();
+    if (size == 0) {
+        *why = "empty";
+        return {};
+    }
+    if (size > maxBytes) {
+        *why = "too-large";
+        return {};
+    }
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size) {
+        *why = "unreadable";
+        return {};
+    }
+    *why = nullptr;
+    return bytes;
+}
+
+#else
+
+namespace {
+
+void setLimit(int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+bool readExactly(int fd, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+void prepareStreams() {}
+
+void limitMemory(std::uint64_t megabytes) {
+#ifndef JUANXIA_ADDRESS_SANITIZER
+    setLimit(RLIMIT_AS, megabytes * 1024 * 1024);
+#else
+    static_cast<void>(megabytes);
+#endif
+    setLimit(RLIMIT_CORE, 0);
+    setLimit(RLIMIT_FSIZE, 0); // the helper writes no file
+}
+
+void limitProcessorTime(std::uint64_t cpuSeconds) {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_cur = spent + cpuSeconds;
+    if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max)
+        cpu.rlim_cur = cpu.rlim_max;
+    setrlimit(RLIMIT_CPU, &cpu);
+}
+
+bool readInput(char* data, std::size_t size) {
+    return readExactly(STDIN_FILENO, data, size);
+}
+
+bool writeOutput(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(STDOUT_FILENO, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
+    *why = "unreadable";
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    if (st.st_size == 0 || st.st_size > maxBytes) {
+        *why = st.st_size == 0 ? "empty" : "too-large";
+        ::close(fd);
+        return {};
+    }
+    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    const bool whole = readExactly(fd, bytes.data(), static_cast<std::size_t>(st.st_size));
+    ::close(fd);
+    if (!whole)
+        return {};
+    *why = nullptr;
+    return bytes;
+}
+
+#endif
+
+} // namespace extract
