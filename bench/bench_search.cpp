@@ -108,6 +108,14 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The median of the queries of one sort (every fourth, from the sort's number).
+double sortMedian(const std::vector<double>& times, size_t sort) {
+    std::vector<double> v;
+    for (size_t i = sort; i < times.size(); i += 4)
+        v.push_back(times[i]);
+    return median(v);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +205,11 @@ int main(int argc, char** argv) {
     const double s = median(scanTimes);
     std::printf("query median %.3f ms (%d results), scan median %.3f ms\n", q * 1000, hits,
                 s * 1000);
+    // By sort: which of them a change of the index makes quicker or slower.
+    std::printf("query medians: one character %.3f ms, two characters %.3f ms, word %.3f ms, "
+                "phrase %.3f ms\n",
+                sortMedian(queryTimes, 0) * 1000, sortMedian(queryTimes, 1) * 1000,
+                sortMedian(queryTimes, 2) * 1000, sortMedian(queryTimes, 3) * 1000);
     std::printf("index-10k/extract = %.2f  query/scan = %.4f\n", indexSeconds / extractSeconds,
                 q / s);
     return 0;

@@ -17,6 +17,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // Why a file was left out: a word for scripts and a line for people.
@@ -66,8 +70,32 @@ int runImport(Cli& cli) {
     const std::optional<QStringList> intoNames = SplitLibraryPath(intoText);
     if (!intoNames)
         return fail(QStringLiteral("%1: a backslash escapes only \"/\" and \"\\\"").arg(intoText));
+    const QString library = cli.args.takeFirst();
+
+    // The sources are read (each folder listed once, for the depth check, the duplicate check
+    // and the walk) while the library is locked and loaded: how deep each one goes, -1 for
+    // one that is not there.
+    const QStringList given = cli.args;
+    ImportListing listing;
+    std::vector<int> nested(size_t(given.size()), -1);
+    const auto readSources = [&given, &listing, &nested] {
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            const QFileInfo info(given.at(i));
+            if (info.exists() || info.isSymLink())
+                nested[size_t(i)] = NestedImportFolders(info, &listing);
+        }
+    };
+    std::jthread reading;
+    try {
+        reading = std::jthread(readSources);
+    } catch (const std::system_error&) {
+        readSources(); // no thread to be had
+    }
     LibraryEdit edit;
-    if (!edit.open(cli, cli.args.takeFirst(), QCoreApplication::translate("LibraryLock", "修改")))
+    const bool opened = edit.open(cli, library, QCoreApplication::translate("LibraryLock", "修改"));
+    if (reading.joinable())
+        reading.join();
+    if (!opened)
         return kNothing;
     QStringList made;
     const std::optional<LibraryNode> into = MakeFolderPath(edit.records, *intoNames, made);
@@ -77,15 +105,14 @@ int runImport(Cli& cli) {
 
     std::vector<Skip> skipped;
     QList<QFileInfo> sources;
-    ImportListing listing; // each folder read once for the checks and the import
-    for (const QString& arg : std::as_const(cli.args)) {
-        const QFileInfo info(arg);
-        if (!info.exists() && !info.isSymLink())
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString& arg = given.at(i);
+        if (nested[size_t(i)] < 0)
             skipped.push_back({arg, QStringLiteral("missing"), QStringLiteral("no such file")});
-        else if (!FitsAtDepth(into->depth + 1, NestedImportFolders(info, &listing)))
+        else if (!FitsAtDepth(into->depth + 1, nested[size_t(i)]))
             skipped.push_back({arg, QStringLiteral("depth"), TooDeepMessage()});
         else
-            sources << info;
+            sources << QFileInfo(arg);
     }
 
     // The duplicate check of the window's imports: files whose content the library holds are
@@ -111,11 +138,15 @@ int runImport(Cli& cli) {
     QHash<const TCodeOb*, QStringList> paths;
     if (!sources.isEmpty())
         edit.changingFolder();
+    // The copies are made on threads of their own while the walk goes on: a run waits for
+    // all of them anyway before it saves.
+    import.CopyOnThreads();
     for (const QFileInfo& info : std::as_const(sources))
         if (std::unique_ptr<TCodeOb> record = import.Import(info)) {
             pathsBelow(*record, QStringList(*intoNames) << fromGbk(record->Mc), paths);
             target.AddOb(std::move(record));
         }
+    import.Finish(target);
 
     int added = 0;
     for (const ImportedFile& file : import.Files()) {
@@ -177,16 +208,17 @@ int runImport(Cli& cli) {
                                             {QStringLiteral("added"), addedJson},
                                             {QStringLiteral("skipped"), skippedJson}}));
     } else {
+        // One line per folder and file, written at once.
+        QString lines;
         for (const QString& folder : std::as_const(made))
-            say(QStringLiteral("folder   ") + folder);
+            lines += QStringLiteral("folder   ") + folder + u'\n';
         for (const ImportedFile& file : import.Files())
             if (file.outcome == ImportedFile::Outcome::Added)
-                say(QStringLiteral("added    ") +
-                    padded(JoinLibraryPath(paths.value(file.record)), 0) + padded(file.file, 0) +
-                    QStringLiteral("<- ") + file.source);
+                lines += QStringLiteral("added    ") + JoinLibraryPath(paths.value(file.record)) +
+                         u' ' + file.file + QStringLiteral(" <- ") + file.source + u'\n';
         for (const Skip& skip : skipped)
-            say(QStringLiteral("skipped  %1: %2").arg(skip.source, skip.message));
-        say(QStringLiteral("%1 added, %2 skipped").arg(added).arg(skipped.size()));
+            lines += QStringLiteral("skipped  %1: %2\n").arg(skip.source, skip.message);
+        say(lines + QStringLiteral("%1 added, %2 skipped").arg(added).arg(skipped.size()));
     }
     if (skipped.empty())
         return kDone;

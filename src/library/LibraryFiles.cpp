@@ -33,16 +33,24 @@ QString openLibraryName() {
     return app().CurGcOb ? fromGbk(app().CurGcOb->Mc) : QString();
 }
 
-void remember() {
+void remember(QList<StoredDocKey> documents) {
     saved().library = openLibraryName();
-    saved().documents =
-        app().CurCodeList ? StoredDocumentsOf(*app().CurCodeList) : QList<StoredDocKey>();
+    saved().documents = std::move(documents);
+}
+
+void remember() {
+    remember(app().CurCodeList ? StoredDocumentsOf(*app().CurCodeList) : QList<StoredDocKey>());
 }
 
 } // namespace
 
 QStringList OpenedLibrary() {
-    remember();
+    return OpenedLibrary(app().CurCodeList ? StoredDocumentsOf(*app().CurCodeList)
+                                           : QList<StoredDocKey>());
+}
+
+QStringList OpenedLibrary(QList<StoredDocKey> documents) {
+    remember(std::move(documents));
     if (!app().CurCodeList || saved().library.isEmpty())
         return {};
     const DocFolder folder(libraryDocFolder(saved().library));
@@ -59,10 +67,18 @@ QStringList OpenedLibrary() {
     return unnamed;
 }
 
+QList<StoredDocKey> SavedDocuments() {
+    if (saved().library == openLibraryName())
+        return saved().documents;
+    return app().CurCodeList ? StoredDocumentsOf(*app().CurCodeList) : QList<StoredDocKey>();
+}
+
 void LeftOpenLibrary() {
     const QString name = openLibraryName();
     if (!name.isEmpty() && name == saved().library)
         DocFolder(libraryDocFolder(name)).markSessionEnded();
+    // Its names go with it, not at the next open.
+    saved() = {};
 }
 
 bool WriteOpenLibrary(bool showProgress) {

@@ -2,6 +2,8 @@
 // The open library's records and its document files, kept in step (see DocFolder.h):
 // the saved state of the library is remembered from its load and from each save, so that
 // leaving it without saving gives back the files its library file names.
+#include "DocFolder.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,12 @@ class TCodeList;
 // copies cut short, and returns the files of the document folder that no record names (what
 // an import or paste of that session copied before its records could be saved), sorted.
 QStringList OpenedLibrary();
+// The same with the documents the records name (as StoredDocumentsOf gives them), taken by a
+// walk over the records made anyway.
+QStringList OpenedLibrary(QList<StoredDocKey> documents);
+// The documents of the open library as last loaded or saved, names as stored (taken once by
+// the open and shared, at no cost, with whoever needs them next).
+QList<StoredDocKey> SavedDocuments();
 // The open library is left cleanly (saved, or its saved files given back): its next open
 // need not look at its document folder.
 void LeftOpenLibrary();

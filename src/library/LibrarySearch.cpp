@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 
 QString& LibrarySearch::HelperPath() {
@@ -15,9 +16,9 @@ QString& LibrarySearch::HelperPath() {
     return path;
 }
 
-LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& documents,
-                             const TCodeList* records, QObject* parent)
-    : QObject(parent), xxk_(xxkPath), folder_(documents), index_(IndexPathOf(xxkPath)) {
+LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& folder,
+                             QList<StoredDocKey> documents, QObject* parent)
+    : QObject(parent), xxk_(xxkPath), folder_(folder), index_(IndexPathOf(xxkPath)) {
     soon_ = new QTimer(this);
     soon_->setSingleShot(true);
     soon_->setInterval(700);
@@ -25,17 +26,38 @@ LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& documents,
         if (Records)
             Refresh(Records());
     });
-    watcher_ = new QFileSystemWatcher(this);
-    if (QFileInfo(folder_).isDir())
-        watcher_->addPath(folder_);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &LibrarySearch::RefreshSoon);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &LibrarySearch::RefreshSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
             RefreshSoon();
     });
+    watching_ = new QThread(this);
+    watching_->setObjectName(QStringLiteral("LibrarySearch watch"));
+    watcher_ = new QFileSystemWatcher;
+    watcher_->moveToThread(watching_);
+    connect(watching_, &QThread::finished, watcher_, &QObject::deleteLater);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &LibrarySearch::RefreshSoon);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &LibrarySearch::RefreshSoon);
+    watching_->start();
     worker_ = std::thread([this] { run(); });
-    Refresh(records);
+    // The first refresh starts once the folder is watched: whatever changes after it began
+    // is seen by the watch.
+    building_ = true;
+    QMetaObject::invokeMethod(watcher_, [this, documents = std::move(documents)]() mutable {
+        watchFolder();
+        {
+            std::lock_guard lock(mutex_);
+            if (quit_)
+                return;
+            if (!pending_)
+                pending_ = std::move(documents);
+        }
+        wake_.notify_one();
+    });
+}
+
+void LibrarySearch::watchFolder() {
+    if (watcher_->directories().isEmpty() && QFileInfo(folder_).isDir())
+        watcher_->addPath(folder_);
 }
 
 LibrarySearch::~LibrarySearch() {
@@ -46,8 +68,7 @@ void LibrarySearch::Refresh(const TCodeList* records) {
     if (!records || stop_)
         return;
     // The folder may have been made since the library was opened.
-    if (watcher_->directories().isEmpty() && QFileInfo(folder_).isDir())
-        watcher_->addPath(folder_);
+    QMetaObject::invokeMethod(watcher_, [this] { watchFolder(); });
     QList<StoredDocKey> files = StoredDocumentsOf(*records);
     {
         std::lock_guard lock(mutex_);
@@ -72,6 +93,10 @@ void LibrarySearch::Stop() {
     wake_.notify_one();
     if (worker_.joinable())
         worker_.join();
+    if (watching_->isRunning()) {
+        watching_->quit();
+        watching_->wait();
+    }
     building_ = false;
 }
 

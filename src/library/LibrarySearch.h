@@ -24,6 +24,7 @@
 #include <vector>
 
 class QFileSystemWatcher;
+class QThread;
 class QTimer;
 class TCodeList;
 struct ExtractLimits;
@@ -31,9 +32,9 @@ struct ExtractLimits;
 class LibrarySearch : public QObject {
     Q_OBJECT
 public:
-    // xxkPath: the library file; documents: its document folder. Starts the first refresh
-    // with records (the library's records as they are now).
-    LibrarySearch(const QString& xxkPath, const QString& documents, const TCodeList* records,
+    // xxkPath: the library file; folder: its document folder. Starts the first refresh with
+    // documents (the library's documents as they are now), as soon as the folder is watched.
+    LibrarySearch(const QString& xxkPath, const QString& folder, QList<StoredDocKey> documents,
                   QObject* parent = nullptr);
     ~LibrarySearch() override;
 
@@ -71,11 +72,16 @@ signals:
 
 private:
     void run();
+    // On the watching thread: watches the folder when it is there and not yet watched.
+    void watchFolder();
 
     QString xxk_;
     QString folder_;
     QString index_;
-    QFileSystemWatcher* watcher_ = nullptr;
+    // The watch lives on a thread of its own: setting it up costs the system a look at every
+    // file of a big folder, which the window's thread does not wait for.
+    QThread* watching_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr; // lives on watching_
     QTimer* soon_ = nullptr;
 
     std::thread worker_;

@@ -9,6 +9,7 @@
 #include "AppState.h"
 #include "Gbk.h"
 #include "IniFile.h"
+#include "LibraryFiles.h"
 #include "LibrarySearch.h"
 
 #include <QComboBox>
@@ -214,8 +215,7 @@ void TTxtFrm::StartSearch() {
     if (search_ || !app().CurCodeList || !app().CurGcOb)
         return;
     const QString name = LibraryName();
-    search_ =
-        new LibrarySearch(libraryFile(name), libraryDocFolder(name), app().CurCodeList.get(), this);
+    search_ = new LibrarySearch(libraryFile(name), libraryDocFolder(name), SavedDocuments(), this);
     search_->Records = [] { return app().CurCodeList.get(); };
     lblIndex = new QLabel(this);
     lblIndex->setObjectName(QStringLiteral("lblIndex"));

@@ -186,11 +186,12 @@ void TTxtFrm::FormCreate() {
         panel0->setFixedWidth(kLeftPaneWidth);
     const QString name = LibraryName();
     setWindowTitle(name);
-    BuildTree(MTV, app().CurCodeList.get(), name);
+    QList<StoredDocKey> documents;
+    BuildTree(MTV, app().CurCodeList.get(), name, &documents);
     if (MTV->ItemsCount() > 0)
         MTV->ItemAt(0)->SetSelected(true);
     ReadSettings();
-    const QStringList unnamed = OpenedLibrary();
+    const QStringList unnamed = OpenedLibrary(std::move(documents));
     StartSearch();
     undo_->onChanged = [this] { UpdateUndoItems(); };
     KeepHeldFiles([this] { return undo_->HeldFiles(); });
@@ -260,7 +261,8 @@ void TTxtFrm::ClearAttachedPane() {
 // ---------------------------------------------------------------------------------------
 // Building a tree from records
 
-void TTxtFrm::BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption) {
+void TTxtFrm::BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption,
+                        QList<StoredDocKey>* documents) {
     view->Clear();
     std::unique_ptr<TCodeOb>& placeholder = view == TvMB ? tvmbRootOb_ : mtvRootOb_;
     dropPlaceholder(placeholder);
@@ -275,7 +277,9 @@ void TTxtFrm::BuildTree(TMyTreeView* view, TCodeList* records, const QString& ro
             records->GetMaxId(); // a new library gets its ID counter here
         placeholder = std::make_unique<TCodeOb>();
         root->CodeOb = placeholder.get();
+        buildDocuments_ = documents;
         AddChildNodes(records, root);
+        buildDocuments_ = nullptr;
     }
     view->AddTopLevelNode(root);
     root->SetExpanded(true); // only opens when there are children
@@ -303,6 +307,8 @@ void TTxtFrm::BindRecordNode(TMyTreeNode* node, TCxOb* record) {
     auto* ob = static_cast<TCodeOb*>(record);
     if (txtops::isDocument(ob)) {
         node->ID = ob->ID;
+        if (buildDocuments_)
+            buildDocuments_->append({ob->Mc, ob->ID, ob->NodeStyle});
         node->SetImages(txtops::imageOf(ob->NodeStyle), ImgTree::TickedSheet);
     } else {
         node->SetImages(ImgTree::FolderClosed, ImgTree::FolderOpen);

@@ -42,6 +42,7 @@ class QSplitter;
 class QTimer;
 class BackupJob;
 class LibrarySearch;
+struct StoredDocKey;
 class QComboBox;
 class QListWidget;
 class QVBoxLayout;
@@ -58,7 +59,10 @@ public:
     ~TTxtFrm() override;
 
     // Clears view and fills it from records (may be nullptr) under one root node.
-    void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption);
+    // documents, when given, receives the documents of records as StoredDocumentsOf lists
+    // them (the open walks its records once for both).
+    void BuildTree(TMyTreeView* view, TCodeList* records, const QString& rootCaption,
+                   QList<StoredDocKey>* documents = nullptr);
     // Rebuilds MTV from the library's records after a command reordered or added records
     // (move up and down, paste, drop). focus's node (the moved or new record; nullptr: the
     // root) is selected, its folders opened, and the location line shows it. With the setting
@@ -316,6 +320,7 @@ private:
     // While RebuildTree builds: the record whose node it selects afterwards, and that node.
     const TCxOb* buildFocus_ = nullptr;
     TMyTreeNode* builtFocus_ = nullptr;
+    QList<StoredDocKey>* buildDocuments_ = nullptr; // BuildTree's documents, while it runs
 
     BackupJob* backupJob_ = nullptr;
     QDateTime backupTime_;          // when the running backup started

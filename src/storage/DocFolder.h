@@ -40,6 +40,7 @@ struct StoredDocKey {
     TDocType kind = TDocType::DtDoc;
     DocKey decoded() const;
 };
+Q_DECLARE_TYPEINFO(StoredDocKey, Q_RELOCATABLE_TYPE);
 // Every document in records, at any depth, names as stored.
 QList<StoredDocKey> StoredDocumentsOf(const tcxlist& records);
 QList<DocKey> Decoded(const QList<StoredDocKey>& documents);

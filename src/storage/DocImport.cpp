@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 std::optional<TDocType> ImportedKind(const QString& fileName) {
     return DocKindOfFile(fileName);
@@ -118,8 +123,135 @@ QStringList DocumentsToImport(const QFileInfo& info, ImportListing* listing) {
     return files;
 }
 
+// The copies an import leaves to threads of their own, each into a new file: taken in the
+// order given, their outcomes kept in that order.
+class DocImport::Copier {
+public:
+    struct Done {
+        CopyResult result = CopyResult::Failed;
+        QString why;
+    };
+
+    explicit Copier(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { run(); });
+            } catch (const std::system_error&) {
+                break; // as many as could be had
+            }
+        }
+    }
+    ~Copier() { end(); }
+    bool running() const { return !threads_.empty(); }
+
+    void add(QString source, QString dest) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({done_.size(), std::move(source), std::move(dest)});
+            done_.emplace_back();
+        }
+        waiting_.notify_one();
+    }
+    // Waits for every copy; their outcomes, in the order given.
+    std::vector<Done> wait() {
+        end();
+        return std::move(done_);
+    }
+
+private:
+    struct Job {
+        size_t index;
+        QString source;
+        QString dest;
+    };
+
+    void end() {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        waiting_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            waiting_.wait(lock, [&] { return !jobs_.empty() || ended_; });
+            if (jobs_.empty())
+                return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            Done done;
+            done.result = CopyDocumentFileUpTo(job.source, job.dest, CopyMode::NewFile,
+                                               std::numeric_limits<qint64>::max(), &done.why);
+            lock.lock();
+            done_[job.index] = std::move(done);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::deque<Job> jobs_;
+    std::vector<Done> done_;
+    bool ended_ = false;
+    std::vector<std::thread> threads_;
+};
+
 DocImport::DocImport(TCodeList& records, QString folder)
     : records_(records), folder_(std::move(folder)) {}
+
+DocImport::~DocImport() = default;
+
+void DocImport::CopyOnThreads() {
+    // Small copies wait on the file system more than on the processor: two at a time even
+    // on one core, and no more than four.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
+    copier_ = std::make_unique<Copier>(threads);
+    if (!copier_->running())
+        copier_.reset(); // no thread to be had: in line
+}
+
+void DocImport::Finish(tcxlist& top) {
+    if (!copier_)
+        return;
+    const std::vector<Copier::Done> done = copier_->wait();
+    copier_.reset();
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const Pending& pending = pending_[i];
+        ImportedFile& file = files_[pending.file];
+        if (done[i].result == CopyResult::Copied)
+            continue;
+        QString why = done[i].why;
+        ImportedFile::Outcome outcome = ImportedFile::Outcome::Failed;
+        if (done[i].result == CopyResult::Exists) {
+            qint32 id = 0;
+            QString name;
+            outcome = copyInLine(file.source, file.name, file.kind, id, name, why);
+            if (outcome == ImportedFile::Outcome::Added) {
+                pending.record->ID = id;
+                file.id = id;
+                file.file = name;
+                continue;
+            }
+        }
+        file.outcome = outcome;
+        file.why = outcome == ImportedFile::Outcome::Failed ? why : QString();
+        file.id = 0;
+        file.file.clear();
+        file.record = nullptr;
+        tcxlist& list = pending.list ? *pending.list : top;
+        for (int at = list.Count(); at-- > 0;)
+            if (list.at(at) == pending.record) {
+                list.DeleteOb(at);
+                break;
+            }
+    }
+    pending_.clear();
+}
 
 std::unique_ptr<TCodeOb> DocImport::Import(const QFileInfo& info, bool top) {
     if (stopped_)
@@ -155,9 +287,38 @@ std::unique_ptr<TCodeOb> DocImport::importFolder(const QFileInfo& info) {
     folder->NodeStyle = TDocType::DtFolder;
     folder->ChildList = std::make_unique<tcxlist>();
     for (const QFileInfo& entry : entriesOf(info, listing_))
-        if (std::unique_ptr<TCodeOb> child = Import(entry, false))
+        if (std::unique_ptr<TCodeOb> child = Import(entry, false)) {
+            const TCodeOb* placed = child.get();
             folder->ChildList->AddOb(std::move(child));
+            if (!pending_.empty() && pending_.back().record == placed)
+                pending_.back().list = folder->ChildList.get();
+        }
     return folder;
+}
+
+ImportedFile::Outcome DocImport::copyInLine(const QString& source, const QString& name,
+                                            TDocType kind, qint32& id, QString& file,
+                                            QString& why) {
+    // The first free identifier from the counter: a file left under one stops the copy, and
+    // the counter moves past it.
+    for (;;) {
+        id = NextDocumentId(records_, folder_, name, kind, false);
+        if (id == 0) {
+            stopped_ = true;
+            return ImportedFile::Outcome::NoIdentifier;
+        }
+        file = DocumentFileName(name, id, kind);
+        const CopyResult copied = CopyDocumentFileUpTo(source, folder_ + file, CopyMode::NewFile,
+                                                       std::numeric_limits<qint64>::max(), &why);
+        if (copied == CopyResult::Exists) {
+            records_.IncMaxId();
+            continue;
+        }
+        if (copied != CopyResult::Copied)
+            return ImportedFile::Outcome::Failed;
+        records_.IncMaxId();
+        return ImportedFile::Outcome::Added;
+    }
 }
 
 std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
@@ -182,41 +343,41 @@ std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
     }
     if (!folderMade_) // a library may have lost its document folder, or never had one
         folderMade_ = QDir().mkpath(folder_);
-    // The first free identifier from the counter: a file left under one stops the copy, and
-    // the counter moves past it.
-    for (;;) {
-        const qint32 id = NextDocumentId(records_, folder_, name, *kind, false);
+    qint32 id = 0;
+    QString file;
+    if (copier_) {
+        // The counter's next identifier now, the copy on a thread; Finish() sees to the rest.
+        id = NextDocumentId(records_, folder_, name, *kind, false);
         if (id == 0) {
             stopped_ = true;
             walked(info, Outcome::NoIdentifier).name = name;
             return nullptr;
         }
-        const QString file = DocumentFileName(name, id, *kind);
+        records_.IncMaxId();
+        file = DocumentFileName(name, id, *kind);
+        copier_->add(info.filePath(), folder_ + file);
+    } else {
         QString why;
-        const CopyResult copied =
-            CopyDocumentFileUpTo(info.filePath(), folder_ + file, CopyMode::NewFile,
-                                 std::numeric_limits<qint64>::max(), &why);
-        if (copied == CopyResult::Exists) {
-            records_.IncMaxId();
-            continue;
-        }
-        if (copied != CopyResult::Copied) {
-            ImportedFile& failed = walked(info, Outcome::Failed);
+        const Outcome outcome = copyInLine(info.filePath(), name, *kind, id, file, why);
+        if (outcome != Outcome::Added) {
+            ImportedFile& failed = walked(info, outcome);
             failed.name = name;
-            failed.why = why;
+            if (outcome == Outcome::Failed)
+                failed.why = why;
             return nullptr;
         }
-        records_.IncMaxId();
-        auto ob = std::make_unique<TCodeOb>();
-        ob->Mc = toGbk(name);
-        ob->NodeStyle = *kind;
-        ob->ID = id;
-        ImportedFile& added = walked(info, Outcome::Added);
-        added.name = name;
-        added.id = id;
-        added.kind = *kind;
-        added.file = file;
-        added.record = ob.get();
-        return ob;
     }
+    auto ob = std::make_unique<TCodeOb>();
+    ob->Mc = toGbk(name);
+    ob->NodeStyle = *kind;
+    ob->ID = id;
+    ImportedFile& added = walked(info, Outcome::Added);
+    added.name = name;
+    added.id = id;
+    added.kind = *kind;
+    added.file = file;
+    added.record = ob.get();
+    if (copier_)
+        pending_.push_back({files_.size() - 1, ob.get(), nullptr});
+    return ob;
 }

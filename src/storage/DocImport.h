@@ -104,6 +104,9 @@ public:
     // records: the library's top-level list, whose counter gives the identifiers; folder: the
     // library's document folder, ending in a separator.
     DocImport(TCodeList& records, QString folder);
+    ~DocImport();
+    DocImport(const DocImport&) = delete;
+    DocImport& operator=(const DocImport&) = delete;
 
     // Files left out as duplicates, by the path the walk finds them under.
     void SetSkipped(QSet<QString> skip) { skip_ = std::move(skip); }
@@ -118,15 +121,39 @@ public:
     // the caller's to place and save. Once the counter has run out, nothing more comes in.
     std::unique_ptr<TCodeOb> Import(const QFileInfo& info, bool top = true);
 
+    // The copies are made on threads of their own while the walk goes on, for a caller that
+    // waits for the end of the whole import anyway: Import() gives each document its
+    // identifier and its record at once and leaves the copy to them, and Finish() waits for
+    // them. Call before the first Import(); without it every copy is made in line.
+    void CopyOnThreads();
+    // Waits for the copies left to threads. Then a document whose copy failed is taken out of
+    // the tree again (from top, the list the caller put the records Import() gave it in), its
+    // identifier not given again; one whose file turned out to be there already (left by work
+    // that was never saved) gets the counter's next free identifier, as in line. Files() tells
+    // the outcome of such copies only after Finish().
+    void Finish(tcxlist& top);
+
     // Every file walked so far, in order.
     const std::vector<ImportedFile>& Files() const { return files_; }
     // Removes the copies made so far: for a caller that cannot save the records.
     void RemoveCopies() const;
 
 private:
+    class Copier;
+    // A document whose copy is left to the threads.
+    struct Pending {
+        size_t file = 0;           // in files_
+        TCodeOb* record = nullptr; // its record
+        tcxlist* list = nullptr;   // the folder's list it went into; nullptr: given to the caller
+    };
+
     std::unique_ptr<TCodeOb> importFolder(const QFileInfo& info);
     std::unique_ptr<TCodeOb> importFile(const QFileInfo& info);
     ImportedFile& walked(const QFileInfo& info, ImportedFile::Outcome outcome);
+    // A copy into the document folder under the counter's next free identifier, in line;
+    // Added with the identifier and file name filled in, or the outcome that stopped it.
+    ImportedFile::Outcome copyInLine(const QString& source, const QString& name, TDocType kind,
+                                     qint32& id, QString& file, QString& why);
 
     TCodeList& records_;
     QString folder_;
@@ -135,4 +162,6 @@ private:
     std::vector<ImportedFile> files_;
     bool folderMade_ = false;
     bool stopped_ = false; // the counter ran out
+    std::unique_ptr<Copier> copier_;
+    std::vector<Pending> pending_;
 };

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace clitest;
 
 namespace {
@@ -146,6 +150,30 @@ private slots:
         check({u"import"_qs, u"L"_qs, u"S/新.doc"_qs}, 0, u"新_5.doc"_qs, kStart + u" 新#5"_qs);
         QCOMPARE(readFile(docs + u"新_4.doc"_qs), QByteArray("left"));
         QCOMPARE(readFile(docs + u"新_5.doc"_qs), QByteArray("new"));
+    }
+
+    // The copies are made on threads while the walk goes on, and what they report is put
+    // right after it: a document whose file turned out to be there already (left by work that
+    // was never saved) gets the counter's next free identifier, one whose copy failed (a pipe
+    // named like a document) leaves no record, and the others keep theirs.
+    void importPutsRightWhatTheCopiesMet() {
+        QVERIFY(writeFile(docs + u"b_4.xls"_qs, "left"));
+        QStringList args{u"import"_qs, u"L"_qs, u"S/tree"_qs};
+        QString after = u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#6.x} a#5}} a/b{} 说明#3"_qs;
+        QString says = u"2 added"_qs;
+        QString moved = u"b_6.xls"_qs;
+#ifdef Q_OS_UNIX
+        // Given 6 after the tree's files, and not copied: b then gets 7.
+        QCOMPARE(::mkfifo(QFile::encodeName(at(u"f.doc"_qs)).constData(), 0600), 0);
+        args << u"S/f.doc"_qs;
+        after = u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#7.x} a#5}} a/b{} 说明#3"_qs;
+        says = u"f.doc: the copy failed"_qs;
+        moved = u"b_7.xls"_qs;
+#endif
+        check(args << u"--into"_qs << u"空"_qs, 1, says, after);
+        QCOMPARE(readFile(docs + u"b_4.xls"_qs), QByteArray("left"));
+        QCOMPARE(readFile(docs + moved), QByteArray("b"));
+        QCOMPARE(readFile(docs + u"a_5.doc"_qs), QByteArray("a"));
     }
 
     // A library whose last session did not end cleanly: a run puts right what it can (the
