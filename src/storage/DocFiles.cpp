@@ -372,6 +372,10 @@ QString SafeFolderName(const QString& name) {
     QString safe = name;
     for (const char* c = kIllegalNameChars; *c; ++c)
         safe.replace(QLatin1Char(*c), u'_');
+#ifdef Q_OS_WIN
+    if (safe.endsWith(u'.') || safe.endsWith(u' '))
+        safe += u'_';
+#endif
     return safe;
 }
 

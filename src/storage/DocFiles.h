@@ -13,7 +13,9 @@
 // of the eight characters a file name cannot hold, and not "." or "..".
 bool IsPlainFileName(const QString& name);
 // A library folder's name as one directory name: separators and the eight characters become
-// "_", "." and ".." become "_." and "_..", and an empty name becomes "_".
+// "_", "." and ".." become "_." and "_..", and an empty name becomes "_". On Windows, where
+// a name cannot end with a dot or a blank (the system drops them), such a name gets a "_"
+// after it.
 QString SafeFolderName(const QString& name);
 
 enum class CopyMode {

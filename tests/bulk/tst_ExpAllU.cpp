@@ -200,8 +200,13 @@ private slots:
         frm.rbAll->click();
         frm.bbtnBatch->click();
         CHECK_PROMPTS(f);
+#ifdef Q_OS_WIN
+        const QString dots = u"_.._"_qs; // a name there cannot end with a dot
+#else
+        const QString dots = u"_.."_qs;
+#endif
         QCOMPARE(filesBelow(out), QStringList({u"A/B_2/b1.xls"_qs, u"A/a1.doc"_qs, u"A/报告.doc"_qs,
-                                               u"_../深.doc"_qs, u"c.xls"_qs}));
+                                               dots + u"/深.doc"_qs, u"c.xls"_qs}));
     }
 
     void cancelStopsAfterTheCurrentFile() {

@@ -207,8 +207,16 @@ private slots:
         QTest::newRow("separator") << u"a/b"_qs << false << u"a_b"_qs;
         QTest::newRow("backslash") << u"..\\b"_qs << false << u".._b"_qs;
         QTest::newRow("illegal") << u"问?:*<>|\""_qs << false << u"问______\""_qs;
+#ifdef Q_OS_WIN
+        // A name there cannot end with a dot or a blank.
+        QTest::newRow("dot") << u"."_qs << false << u"_._"_qs;
+        QTest::newRow("dotdot") << u".."_qs << false << u"_.._"_qs;
+        QTest::newRow("trailing dot and blank") << u"纪要. "_qs << true << u"纪要. _"_qs;
+#else
         QTest::newRow("dot") << u"."_qs << false << u"_."_qs;
         QTest::newRow("dotdot") << u".."_qs << false << u"_.."_qs;
+        QTest::newRow("trailing dot and blank") << u"纪要. "_qs << true << u"纪要. "_qs;
+#endif
         QTest::newRow("dots inside") << u"a..b"_qs << true << u"a..b"_qs;
         QTest::newRow("empty") << QString() << true << u"_"_qs;
     }
