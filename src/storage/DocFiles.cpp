@@ -367,9 +367,7 @@ bool IsPlainFileName(const QString& name) {
 QString SafeFolderName(const QString& name) {
     if (name.isEmpty())
         return QStringLiteral("_");
-    if (name == u"." || name == u"..")
-        return u'_' + name;
-    QString safe = name;
+    QString safe = name == u"." || name == u".." ? u'_' + name : name;
     for (const char* c = kIllegalNameChars; *c; ++c)
         safe.replace(QLatin1Char(*c), u'_');
 #ifdef Q_OS_WIN
