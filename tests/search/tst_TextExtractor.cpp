@@ -1,6 +1,7 @@
 // juanxia-extract and the program's side of it: every kept document's text, and what broken,
 // hostile and hanging files do (the program goes on, the file is unreadable, the helper's
 // limits hold).
+#include "Sanitizers.h"
 #include "SearchTestData.h"
 #include "TextExtractor.h"
 
@@ -12,14 +13,6 @@
 #include <zip.h>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define JUANXIA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JUANXIA_ADDRESS_SANITIZER 1
-#endif
 #endif
 
 namespace {

@@ -1,5 +1,7 @@
 #include "HelperProcess.h"
 
+#include "Sanitizers.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,17 +18,24 @@
 #include <unistd.h>
 #endif
 
-// AddressSanitizer reserves terabytes of address space for itself: a build with it keeps the
-// processor-time limits and leaves the address space to the sanitizer's own allocator.
-#if defined(__SANITIZE_ADDRESS__)
-#define JUANXIA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JUANXIA_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace extract {
+
+namespace {
+
+// Calls step(data, size), a read or a write that may move fewer bytes than asked, until size
+// bytes have moved; false when a step moves none (the stream's end, or an error).
+template <typename Byte, typename Step> bool moveAll(Byte* data, std::size_t size, Step step) {
+    while (size > 0) {
+        const auto moved = step(data, size);
+        if (moved <= 0)
+            return false;
+        data += moved;
+        size -= static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+
+} // namespace
 
 #ifdef Q_OS_WIN
 
@@ -90,28 +99,18 @@ void limitProcessorTime(std::uint64_t cpuSeconds) {
     setJobLimits(info);
 }
 
+// The C runtime moves at most what an unsigned int counts in one call.
+unsigned chunkOf(std::size_t size) {
+    return size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+}
+
 bool readInput(char* data, std::size_t size) {
-    while (size > 0) {
-        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-        const int got = _read(0, data, chunk);
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return moveAll(data, size, [](char* d, std::size_t n) { return _read(0, d, chunkOf(n)); });
 }
 
 bool writeOutput(const char* data, std::size_t size) {
-    while (size > 0) {
-        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-        const int put = _write(1, data, chunk);
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return moveAll(data, size,
+                   [](const char* d, std::size_t n) { return _write(1, d, chunkOf(n)); });
 }
 
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
@@ -150,17 +149,19 @@ void setLimit(int resource, rlim_t value) {
     setrlimit(resource, &limit);
 }
 
+// A read or write of a POSIX stream, again when a signal interrupted it.
+template <typename Call> ssize_t retried(Call call) {
+    ssize_t moved = 0;
+    do
+        moved = call();
+    while (moved < 0 && errno == EINTR);
+    return moved;
+}
+
 bool readExactly(int fd, char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return moveAll(data, size, [fd](char* d, std::size_t n) {
+        return retried([&] { return ::read(fd, d, n); });
+    });
 }
 
 } // namespace
@@ -194,16 +195,9 @@ bool readInput(char* data, std::size_t size) {
 }
 
 bool writeOutput(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(STDOUT_FILENO, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return moveAll(data, size, [](const char* d, std::size_t n) {
+        return retried([&] { return ::write(STDOUT_FILENO, d, n); });
+    });
 }
 
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
