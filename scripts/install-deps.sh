@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build and the tests need and is missing.
+# Installs, from Debian's packages, whatever the build and the tests need and is missing,
+# and the packages named as arguments (the Windows build's tools).
 set -euo pipefail
-packages=(
+packages=("$@"
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools

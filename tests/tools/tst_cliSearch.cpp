@@ -1,7 +1,5 @@
 // juanxia-cli search and index, run as separate processes on a library of real documents.
-#include "DataStruc.h"
-#include "Gbk.h"
-#include "StoredFile.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+using clitest::record;
 
 struct Run {
     int code = -1;
@@ -21,22 +20,10 @@ struct Run {
     QString err;
 };
 
+// juanxia-cli's exit code and what it wrote, as text.
 Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(JUANXIA_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-std::unique_ptr<TCodeOb> record(const QString& name, TDocType kind, qint32 id) {
-    auto ob = std::make_unique<TCodeOb>();
-    ob->Mc = toGbk(name);
-    ob->NodeStyle = kind;
-    ob->ID = id;
-    if (kind == TDocType::DtFolder)
-        ob->ChildList = std::make_unique<tcxlist>();
-    return ob;
+    const clitest::Run r = clitest::cli(args);
+    return {r.code, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 } // namespace
