@@ -22,3 +22,16 @@ if(JUANXIA_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(juanxia_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# On Windows every executable (the program, its helpers, the tests) carries the manifest that
+# sets its code page to UTF-8: add ${JUANXIA_EXE_RESOURCES} to its sources.
+set(JUANXIA_EXE_RESOURCES "")
+if(WIN32)
+    enable_language(RC)
+    set(JUANXIA_MANIFEST ${CMAKE_SOURCE_DIR}/resources/windows/juanxia.manifest)
+    configure_file(${CMAKE_SOURCE_DIR}/resources/windows/manifest.rc.in
+        ${CMAKE_BINARY_DIR}/juanxia-manifest.rc @ONLY)
+    set(JUANXIA_EXE_RESOURCES ${CMAKE_BINARY_DIR}/juanxia-manifest.rc)
+    set_source_files_properties(${JUANXIA_EXE_RESOURCES} PROPERTIES
+        OBJECT_DEPENDS ${JUANXIA_MANIFEST})
+endif()

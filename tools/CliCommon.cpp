@@ -198,8 +198,12 @@ bool LibraryEdit::renameFile(const DocKey& from, const DocKey& to, QString& why)
     }
     changingFolder();
     std::error_code ec;
+#ifdef Q_OS_WIN
+    std::filesystem::create_hard_link(source.toStdWString(), target.toStdWString(), ec);
+#else
     std::filesystem::create_hard_link(QFile::encodeName(source).toStdString(),
                                       QFile::encodeName(target).toStdString(), ec);
+#endif
     if (ec && !CopyDocumentFile(source, target, CopyMode::NewFile, &why))
         return false;
     renamedFrom_ << source;

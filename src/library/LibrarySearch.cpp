@@ -32,12 +32,23 @@ LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& folder,
     });
     watching_ = new QThread(this);
     watching_->setObjectName(QStringLiteral("LibrarySearch watch"));
-    watcher_ = new QFileSystemWatcher;
-    watcher_->moveToThread(watching_);
+    watching_->start();
+    // The watch is made on its thread, as it ends there: the system's watch registers with
+    // the event dispatcher of the thread that makes it and unregisters from the one of the
+    // thread that deletes it (on Windows, its listener for removable drives: left behind in
+    // another thread's dispatcher, it would be called there once deleted).
+    auto* maker = new QObject;
+    maker->moveToThread(watching_);
+    QMetaObject::invokeMethod(
+        maker,
+        [this, maker] {
+            watcher_ = new QFileSystemWatcher;
+            maker->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
     connect(watching_, &QThread::finished, watcher_, &QObject::deleteLater);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &LibrarySearch::RefreshSoon);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &LibrarySearch::RefreshSoon);
-    watching_->start();
     worker_ = std::thread([this] { run(); });
     // The first refresh starts once the folder is watched: whatever changes after it began
     // is seen by the watch.

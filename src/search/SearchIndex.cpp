@@ -40,6 +40,28 @@ std::string idTerm(qint32 id) {
     return "Q" + std::to_string(id);
 }
 
+// The index's path as the index library takes it: it opens its files through the system's
+// 8-bit calls. On Windows these read the process's code page, UTF-8 by the executables'
+// manifest; where the system does not follow the manifest (before Windows 10 1903), a name
+// outside its code page cannot be given, and the index is refused rather than made under a
+// name of question marks.
+bool indexPathBytes(const QString& path, std::string* bytes, QString* why) {
+#ifdef Q_OS_WIN
+    const QByteArray local = path.toLocal8Bit();
+    if (QString::fromLocal8Bit(local) != path) {
+        if (why)
+            *why = u"the path %1 cannot be given to the index in this system's code page"_qs.arg(
+                QDir::toNativeSeparators(path));
+        return false;
+    }
+#else
+    Q_UNUSED(why)
+    const QByteArray local = QFile::encodeName(path);
+#endif
+    bytes->assign(local.constData(), static_cast<size_t>(local.size()));
+    return true;
+}
+
 // The file's size and modification time, or an empty string when it is no regular file.
 std::string signatureOf(const QString& path) {
 #ifdef Q_OS_WIN
@@ -118,7 +140,9 @@ SearchIndex::~SearchIndex() = default;
 std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QString* why) {
     // The index is not synced to disk at each commit: it can always be built again, and one
     // left damaged by a crash is.
-    const std::string name(QFile::encodeName(path).constData());
+    std::string name;
+    if (!indexPathBytes(path, &name, why))
+        return nullptr;
     for (int attempt = 0;; ++attempt) {
         try {
             auto impl = std::make_unique<Impl>();
@@ -150,10 +174,12 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
 }
 
 std::unique_ptr<SearchIndex> SearchIndex::openForReading(const QString& path, QString* why) {
+    std::string name;
+    if (!indexPathBytes(path, &name, why))
+        return nullptr;
     try {
         auto impl = std::make_unique<Impl>();
-        impl->readable =
-            std::make_unique<Xapian::Database>(std::string(QFile::encodeName(path).constData()));
+        impl->readable = std::make_unique<Xapian::Database>(name);
         if (impl->readable->get_metadata("format") != kFormat) {
             if (why)
                 *why = u"made by another version"_qs;

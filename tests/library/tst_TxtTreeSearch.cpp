@@ -26,13 +26,14 @@ void putFile(const QString& from, const QString& to) {
     QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// 报告 {说明#1 (sample.doc: 华北 平原)}, 成本#2.xls (sample.xls: 成本 利润); counter 3.
+// 报告 {说明#1.docx (sample.docx: 中华人民共和国 成立 于 北京)}, 成本#2.xlsx (sample.xlsx:
+// 北京 天气 晴朗, Weather report); counter 3. Kinds that both systems' builds read.
 void buildSample(LibraryFixture& f) {
     TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"报告"_qs);
-    f.addDoc(*folder->ChildList, u"说明"_qs, 1);
-    f.addDoc(f.records(), u"成本"_qs, 2, TDocType::DtXls);
-    putFile(sample(u"sample.doc"_qs), f.docFile(u"说明"_qs, 1, TDocType::DtDoc));
-    putFile(sample(u"sample.xls"_qs), f.docFile(u"成本"_qs, 2, TDocType::DtXls));
+    f.addDoc(*folder->ChildList, u"说明"_qs, 1, TDocType::DtDocx);
+    f.addDoc(f.records(), u"成本"_qs, 2, TDocType::DtXlsx);
+    putFile(sample(u"sample.docx"_qs), f.docFile(u"说明"_qs, 1, TDocType::DtDocx));
+    putFile(sample(u"sample.xlsx"_qs), f.docFile(u"成本"_qs, 2, TDocType::DtXlsx));
     f.setCounter(3);
 }
 
@@ -97,7 +98,7 @@ private slots:
         waitIndexed(frm);
         QVERIFY(frm.Search()->Complete());
         frm.cbFindIn->setCurrentIndex(1);
-        frm.edtFind->setText(u"平原"_qs);
+        frm.edtFind->setText(u"成立"_qs);
         QTRY_COMPARE(frm.lstFound->count(), 1);
         QVERIFY(frm.lstFound->isVisible());
         QVERIFY(frm.lblIndexState->isHidden());
@@ -105,8 +106,8 @@ private slots:
         QVERIFY(label->text().contains(u"说明"));
         QVERIFY(label->text().contains(u"报告")); // its folder
         // The two characters asked for are marked together, never one alone.
-        QVERIFY2(label->text().contains(u"color:#c00000\">平原</b>"), qPrintable(label->text()));
-        QVERIFY2(!label->text().contains(u"color:#c00000\">平</b>"), qPrintable(label->text()));
+        QVERIFY2(label->text().contains(u"color:#c00000\">成立</b>"), qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(u"color:#c00000\">成</b>"), qPrintable(label->text()));
         QCOMPARE(frm.lblFound->text(), u"找到 1 项"_qs);
 
         // Down goes into the list and selects the document in the tree; Enter opens it.
@@ -115,15 +116,15 @@ private slots:
         QCOMPARE(f.tree().Selected(), f.node(u"报告/说明"_qs));
         QTest::keyClick(frm.lstFound, Qt::Key_Return);
         QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
-        QCOMPARE(f.prompts.openedUrls()[0].toLocalFile(),
-                 f.docFile(u"说明"_qs, 1, TDocType::DtDoc));
+        QCOMPARE(QDir::toNativeSeparators(f.prompts.openedUrls()[0].toLocalFile()),
+                 f.docFile(u"说明"_qs, 1, TDocType::DtDocx));
         // Esc goes back to the tree, the document still selected.
         QTest::keyClick(frm.lstFound, Qt::Key_Escape);
         QVERIFY(frm.lstFound->isHidden());
         QCOMPARE(f.tree().Selected(), f.node(u"报告/说明"_qs));
 
         // Names mode filters the tree as before; the choice is remembered.
-        QCOMPARE(found(frm, u"利润 cost"_qs), QStringList{u"成本"_qs});
+        QCOMPARE(found(frm, u"晴朗 weather"_qs), QStringList{u"成本"_qs});
         QCOMPARE(found(frm, u"elephant"_qs), QStringList{});
         QCOMPARE(frm.lblFound->text(), u"没有找到"_qs);
         frm.cbFindIn->setCurrentIndex(0);
@@ -144,12 +145,12 @@ private slots:
         buildSample(f);
         TTxtFrm& frm = f.open();
         waitIndexed(frm);
-        QCOMPARE(found(frm, u"平原"_qs), QStringList{u"说明"_qs});
+        QCOMPARE(found(frm, u"成立"_qs), QStringList{u"说明"_qs});
 
         f.select(u"报告/说明"_qs);
         f.prompts.answerInput(u"前言"_qs);
         f.run("N_EditName");
-        QCOMPARE(found(frm, u"平原"_qs), QStringList{u"前言"_qs});
+        QCOMPARE(found(frm, u"成立"_qs), QStringList{u"前言"_qs});
 
         // Paste: the copy is found too, once indexed.
         frm.ClearFind(true);
@@ -157,27 +158,28 @@ private slots:
         f.run("N_Copy");
         f.select(QString());
         f.run("N_Paste");
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"平原"_qs).size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"成立"_qs).size(), 2, 20000);
 
         // Delete: gone at once.
         f.select(u"报告/前言"_qs);
         f.prompts.answerMessage(MbYes);
         f.run("N_DleNode");
-        QCOMPARE(found(frm, u"平原"_qs), QStringList{u"前言"_qs});
+        QCOMPARE(found(frm, u"成立"_qs), QStringList{u"前言"_qs});
         QCOMPARE(f.node(u"报告/前言"_qs), nullptr);
 
-        // Edited on disk in its own application: the new words are found, the old ones not.
-        const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDoc);
-        putFile(sample(u"edited.doc"_qs), pasted);
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"长城"_qs), QStringList{u"前言"_qs}, 20000);
-        QCOMPARE(found(frm, u"平原"_qs), QStringList{});
+        // Edited on disk in its own application: the new words are found, the old ones not
+        // (other words come in as another document's bytes; the reader goes by the contents).
+        const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDocx);
+        putFile(sample(u"sample.odt"_qs), pasted);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"散步"_qs), QStringList{u"前言"_qs}, 20000);
+        QCOMPARE(found(frm, u"成立"_qs), QStringList{});
 
         // A file that went away and comes back (a restore, a repair of the check).
-        const QString sheet = f.docFile(u"成本"_qs, 2, TDocType::DtXls);
-        QVERIFY(QFile::rename(sheet, f.outside(u"aside.xls"_qs)));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"利润"_qs), QStringList{}, 20000);
-        QVERIFY(QFile::rename(f.outside(u"aside.xls"_qs), sheet));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"利润"_qs), QStringList{u"成本"_qs}, 20000);
+        const QString sheet = f.docFile(u"成本"_qs, 2, TDocType::DtXlsx);
+        QVERIFY(QFile::rename(sheet, f.outside(u"aside.xlsx"_qs)));
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{}, 20000);
+        QVERIFY(QFile::rename(f.outside(u"aside.xlsx"_qs), sheet));
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs}, 20000);
         CHECK_PROMPTS(f);
     }
 
@@ -186,8 +188,8 @@ private slots:
     void progressAndClose() {
         LibraryFixture f;
         for (int i = 1; i <= 40; ++i) {
-            f.addDoc(f.records(), u"文档%1"_qs.arg(i), i);
-            putFile(sample(u"sample.doc"_qs), f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtDoc));
+            f.addDoc(f.records(), u"文档%1"_qs.arg(i), i, TDocType::DtDocx);
+            putFile(sample(u"sample.docx"_qs), f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtDocx));
         }
         f.setCounter(41);
         TTxtFrm& frm = f.open();
@@ -197,7 +199,7 @@ private slots:
         QVERIFY2(shown.isEmpty() || shown.startsWith(u"正在建立索引 "), qPrintable(shown));
         QVERIFY2(shown.isEmpty() || shown.endsWith(u"/40"), qPrintable(shown));
         if (frm.Search()->Building()) {
-            found(frm, u"平原"_qs);
+            found(frm, u"成立"_qs);
             QVERIFY(frm.lblIndexState->isVisible());
         }
         QElapsedTimer clock;
@@ -222,15 +224,15 @@ private slots:
         frm.mmPreview->trigger();
         QVERIFY(frm.Preview->isVisible());
         f.select(u"成本"_qs);
-        QVERIFY(frm.Preview->toPlainText().contains(u"Cost and profit"));
+        QVERIFY(frm.Preview->toPlainText().contains(u"Weather report"));
         f.select(u"坏"_qs);
         QCOMPARE(frm.Preview->toPlainText(), u"无法读取文档内容"_qs);
 
-        found(frm, u"华北"_qs);
+        found(frm, u"成立"_qs);
         QTest::keyClick(frm.edtFind, Qt::Key_Down);
-        QVERIFY(frm.Preview->toPlainText().contains(u"华北"));
+        QVERIFY(frm.Preview->toPlainText().contains(u"成立"));
         QVERIFY(!frm.Preview->extraSelections().isEmpty());
-        QCOMPARE(frm.Preview->extraSelections().front().cursor.selectedText(), u"华北"_qs);
+        QCOMPARE(frm.Preview->extraSelections().front().cursor.selectedText(), u"成立"_qs);
 
         f.close();
         TTxtFrm& again = f.open();

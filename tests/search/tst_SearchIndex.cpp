@@ -295,6 +295,30 @@ private slots:
         QCOMPARE(index->size(), 0);
     }
 
+    // A library with a Chinese name, in a folder with one, gets its index under that name and
+    // finds its documents, written and read again (on Windows the index library takes its
+    // path through the 8-bit calls).
+    void chineseNames() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"文档"_qs));
+        const QDir folder(dir.filePath(u"文档"_qs));
+        writeText(folder.filePath(u"合同_1.txt"_qs), "租赁合同 lease");
+        const QString path = folder.filePath(u"资料.index"_qs);
+        QString why;
+        {
+            auto index = SearchIndex::openForWriting(path, &why);
+            QVERIFY2(index, qPrintable(why));
+            TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+            const auto result = index->refresh(folder.path(), {{1, u"合同_1.txt"_qs}}, extractor);
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            QCOMPARE(result.extracted, 1);
+        }
+        QVERIFY(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains(u"资料.index"_qs));
+        auto index = SearchIndex::openForReading(path, &why);
+        QVERIFY2(index, qPrintable(why));
+        QCOMPARE(found(*index, u"lease"_qs), QStringList{u"合同_1.txt"_qs});
+    }
+
     // A stopped run keeps what it indexed and says the index is not complete; the next run
     // reads only the rest.
     void stopKeepsWhatWasIndexed() {

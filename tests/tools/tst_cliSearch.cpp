@@ -34,24 +34,25 @@ class tst_cliSearch : public QObject {
     QString lib_;
 
 private slots:
-    // 报表 {年度成本#2 (the .xls)}, 说明#1 (the .doc), 空#3 (an empty .doc)
+    // 报表 {年度成本#2 (the .xlsx: 北京 天气 晴朗)}, 说明#1 (the .docx: 中华人民共和国 成立 于
+    // 北京), 空#3 (an empty .docx). Kinds that both systems' builds read.
     void initTestCase() {
         RegisterDataClasses();
         TCodeList lib;
         auto folder = record(u"报表"_qs, TDocType::DtFolder, 0);
-        folder->ChildList->AddOb(record(u"年度成本"_qs, TDocType::DtXls, 2));
+        folder->ChildList->AddOb(record(u"年度成本"_qs, TDocType::DtXlsx, 2));
         lib.AddOb(std::move(folder));
-        lib.AddOb(record(u"说明"_qs, TDocType::DtDoc, 1));
-        lib.AddOb(record(u"空"_qs, TDocType::DtDoc, 3));
+        lib.AddOb(record(u"说明"_qs, TDocType::DtDocx, 1));
+        lib.AddOb(record(u"空"_qs, TDocType::DtDocx, 3));
         lib_ = dir_.filePath(u"资料.xxk"_qs);
         QVERIFY(SaveToFile(lib, lib_, 10000, false));
         const QDir docs(dir_.filePath(u"资料"_qs));
         QVERIFY(docs.mkpath(u"."_qs));
-        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.xls"),
-                            docs.filePath(u"年度成本_2.xls"_qs)));
-        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.doc"),
-                            docs.filePath(u"说明_1.doc"_qs)));
-        QFile empty(docs.filePath(u"空_3.doc"_qs));
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.xlsx"),
+                            docs.filePath(u"年度成本_2.xlsx"_qs)));
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.docx"),
+                            docs.filePath(u"说明_1.docx"_qs)));
+        QFile empty(docs.filePath(u"空_3.docx"_qs));
         QVERIFY(empty.open(QIODevice::WriteOnly));
     }
 
@@ -69,18 +70,19 @@ private slots:
         const QJsonObject report = QJsonDocument::fromJson(checked.out.toUtf8()).object();
         const QJsonArray unreadable = report[u"unreadable"_qs].toArray();
         QCOMPARE(unreadable.size(), 1);
-        QCOMPARE(unreadable[0].toObject()[u"file"_qs].toString(), u"空_3.doc"_qs);
+        QCOMPARE(unreadable[0].toObject()[u"file"_qs].toString(), u"空_3.docx"_qs);
         QCOMPARE(unreadable[0].toObject()[u"why"_qs].toString(), u"empty"_qs);
     }
 
     // search prints name, folder, stored file and passage; --json and --limit.
     void searchPrintsTheDocuments() {
-        Run r = cli({u"search"_qs, lib_, u"利润"_qs});
+        Run r = cli({u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
         const QStringList fields = r.out.trimmed().split(u'\t');
         QCOMPARE(fields.size(), 4);
-        QCOMPARE(fields.mid(0, 3), (QStringList{u"年度成本"_qs, u"报表"_qs, u"年度成本_2.xls"_qs}));
-        QVERIFY(fields[3].contains(u"利润"));
+        QCOMPARE(fields.mid(0, 3),
+                 (QStringList{u"年度成本"_qs, u"报表"_qs, u"年度成本_2.xlsx"_qs}));
+        QVERIFY(fields[3].contains(u"晴朗"));
 
         r = cli({u"search"_qs, lib_, u"卷匣样本"_qs, u"--json"_qs});
         QCOMPARE(r.code, 0);
@@ -99,11 +101,11 @@ private slots:
     // A missing index is built, a stale one brought up to date before the search.
     void searchRefreshesTheIndex() {
         QVERIFY(QDir(dir_.filePath(u"资料.index"_qs)).removeRecursively());
-        QCOMPARE(cli({u"search"_qs, lib_, u"平原"_qs}).out.count(u'\n'), 1);
-        QFile doc(dir_.filePath(u"资料/空_3.doc"_qs));
+        QCOMPARE(cli({u"search"_qs, lib_, u"成立"_qs}).out.count(u'\n'), 1);
+        QFile doc(dir_.filePath(u"资料/空_3.docx"_qs));
         QVERIFY(doc.remove());
-        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.doc"), doc.fileName()));
-        QCOMPARE(cli({u"search"_qs, lib_, u"平原"_qs}).out.count(u'\n'), 2);
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.docx"), doc.fileName()));
+        QCOMPARE(cli({u"search"_qs, lib_, u"成立"_qs}).out.count(u'\n'), 2);
     }
 
     // While another copy holds the library, index is refused and search reads the index as
@@ -116,7 +118,7 @@ private slots:
         QCOMPARE(r.code, 2);
         // The program's own message, naming the library and who holds it.
         QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
-        r = cli({u"search"_qs, lib_, u"利润"_qs});
+        r = cli({u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
         QVERIFY(r.out.contains(u"年度成本"));
