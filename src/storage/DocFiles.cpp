@@ -182,13 +182,15 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
         why = existed ? QStringLiteral("the file exists") : out.errorString();
         return existed ? CopyResult::Exists : CopyResult::Failed;
     }
-    // One buffer per thread for every copy: a fresh one of this size would be mapped and
-    // unmapped for each small file.
+    // A buffer of the file's size up to a chunk, made for each copy: a small file takes a
+    // small one. None is kept per thread: built with MinGW, a thread_local QByteArray freed
+    // as its thread ended (the import's copier threads end) corrupted the heap.
     constexpr qint64 kChunk = 256 * 1024;
-    static thread_local QByteArray buffer(kChunk, Qt::Uninitialized);
+    const qint64 chunk = std::clamp(in.size(), qint64(1), kChunk);
+    QByteArray buffer(chunk, Qt::Uninitialized);
     qint64 got;
     bool ok = true;
-    while ((got = in.read(buffer.data(), kChunk)) > 0)
+    while ((got = in.read(buffer.data(), chunk)) > 0)
         if (out.write(buffer.constData(), got) != got) {
             ok = false;
             break;

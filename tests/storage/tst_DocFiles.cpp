@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #ifdef Q_OS_LINUX
 #include <sys/stat.h>
 #endif
@@ -123,6 +127,29 @@ private slots:
                 QVERIFY(!CopyDocumentFile(source, path(u"不该有.doc"_qs), mode));
         QVERIFY(!QFileInfo::exists(path(u"不该有.doc"_qs)));
 #endif
+    }
+
+    // Copies made on threads that end, round after round, as an import makes them: each
+    // thread's copies are whole and the threads' ends leave the heap sound (a buffer kept
+    // per thread and freed at its end once corrupted the heap of the Windows build).
+    void copiesOnThreadsThatEnd() {
+        QTemporaryDir here;
+        const QString source = here.filePath(u"源.doc"_qs);
+        write(source, QByteArray(3000, 's'));
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::thread> threads;
+            std::atomic<int> copied = 0;
+            for (int i = 0; i < 4; ++i)
+                threads.emplace_back([&, i] {
+                    const QString dest = here.filePath(u"%1-%2.doc"_qs.arg(round).arg(i));
+                    if (CopyDocumentFile(source, dest, CopyMode::NewFile))
+                        ++copied;
+                });
+            for (std::thread& t : threads)
+                t.join();
+            QCOMPARE(copied.load(), 4);
+        }
+        QCOMPARE(read(here.filePath(u"59-3.doc"_qs)), QByteArray(3000, 's'));
     }
 
     // A copy is written beside its target and takes the target's name only when whole: one

@@ -256,6 +256,11 @@ private slots:
         const QJsonObject missing = report[u"missing"_qs].toArray().at(0).toObject();
         QCOMPARE(missing[u"file"_qs].toString(), u"a\"b_1.xls"_qs);
         QCOMPARE(report[u"documentFolder"_qs].toString(), path(u"lib/"_qs));
+        QCOMPARE(cli({u"check"_qs, path(u"damaged.xxk"_qs)}).code, 2);
+#ifdef Q_OS_WIN
+        QSKIP("Windows holds no file name with a quotation mark: the document's file cannot be "
+              "put there");
+#endif
 
         QVERIFY(QDir().mkpath(path(u"lib"_qs)));
         QFile doc(path(u"lib/a\"b_1.xls"_qs));
@@ -266,7 +271,6 @@ private slots:
         report = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(report[u"clean"_qs].toBool(), true);
         QCOMPARE(report[u"counts"_qs][u"documents"_qs].toInt(), 1);
-        QCOMPARE(cli({u"check"_qs, path(u"damaged.xxk"_qs)}).code, 2);
     }
 
     // An unknown command shows the usage, which names every command.
