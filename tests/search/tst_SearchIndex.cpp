@@ -139,7 +139,7 @@ private slots:
         QTemporaryDir dir;
         const QDir folder(dir.path());
         const QByteArray wordAtCut =
-            QString(679, u'。').toUtf8() + " big annual reporting, " + "annual rep. big annual";
+            QString(677, u'。').toUtf8() + " big annual reporting, " + "annual repor. big annual";
         const QByteArray runAtCut = QString(681, u'。').toUtf8() + "a 人民";
         writeText(folder.filePath(u"a_1.txt"_qs), wordAtCut);
         writeText(folder.filePath(u"b_2.txt"_qs), runAtCut);
@@ -147,7 +147,7 @@ private slots:
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
         const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
         QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
-        QCOMPARE(found(*index, u"\"big annual rep\""_qs), QStringList{});
+        QCOMPARE(found(*index, u"\"big annual repor\""_qs), QStringList{});
         QCOMPARE(found(*index, u"\"big annual reporting\""_qs), QStringList{u"a_1.txt"_qs});
         QCOMPARE(found(*index, u"人民"_qs), QStringList{u"b_2.txt"_qs});
         QString text;
