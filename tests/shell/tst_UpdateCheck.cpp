@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -122,6 +123,13 @@ private slots:
         const QStringList problems = fx->prompts.problems();
         fx.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The server is asked over HTTPS: Qt finds a TLS backend (on Windows its plugins lie
+    // beside the program).
+    void httpsCanBeUsed() {
+        QVERIFY2(QSslSocket::supportsSsl(),
+                 qPrintable(u"TLS backends: "_qs + QSslSocket::availableBackends().join(u", ")));
     }
 
     // The version text decides, read as the settings are read; anything but "V4.2" exactly,
