@@ -241,14 +241,17 @@ fi
 step "program"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-svgOptions=()
+# The pictures are drawn on this machine, with its Qt: the program's icon always, the tree's
+# pictures when Qt for Windows has no SVG module.
+mkdir -p build-win
+g++ -std=c++17 -fPIC resources/windows/render-icons.cpp \
+    $(pkg-config --cflags --libs Qt6Svg Qt6Gui) -o build-win/render-icons
+QT_QPA_PLATFORM=offscreen build-win/render-icons --ico build-win/juanxia.ico resources/linux/juanxia.svg
+svgOptions=(-DJUANXIA_WINDOWS_ICON="$root/build-win/juanxia.ico")
 if [ ! -f "$cache/qt/.qtsvg-done" ]; then
-    mkdir -p build-win
-    g++ -std=c++17 -fPIC resources/windows/render-icons.cpp \
-        $(pkg-config --cflags --libs Qt6Svg Qt6Gui) -o build-win/render-icons
     rm -rf build-win/tree-png
     QT_QPA_PLATFORM=offscreen build-win/render-icons build-win/tree-png resources/icons/*.svg
-    svgOptions=(-DJUANXIA_TREE_PNG_DIR="$root/build-win/tree-png")
+    svgOptions+=(-DJUANXIA_TREE_PNG_DIR="$root/build-win/tree-png")
 fi
 export PKG_CONFIG_LIBDIR=$cache/sodium/lib/pkgconfig:$cache/xapian/lib/pkgconfig:$cache/libzip/lib/pkgconfig
 export PKG_CONFIG_SYSROOT_DIR=

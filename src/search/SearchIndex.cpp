@@ -25,9 +25,14 @@ enum Slot : Xapian::valueno {
     SlotSignature = 1, // "<size>:<modification time in ns>" of the file when it was read
     SlotWhy = 2,       // why the file gave no text; empty when it did
     SlotId = 3,        // the record's identifier, as text
-    SlotText = 4,      // the text the file gave, in UTF-8: kept as it is (the document's data
-                       // would be compressed), so that passages are quick to make
+    SlotText = 4,      // the text the file gave, in UTF-8, up to kHeadBytes: kept as it is (the
+                       // document's data would be compressed), so that passages are quick to make
+    SlotRest = 5,      // the rest of the text, when there is more: read only when the head
+                       // does not answer a check or a passage
 };
+
+// Most passages and checks are answered by a text's beginning.
+constexpr size_t kHeadBytes = 2048;
 
 std::string utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -83,7 +88,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew.
-const std::string kFormat = "4";
+const std::string kFormat = "5";
 
 } // namespace
 
@@ -276,7 +281,10 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             SearchTerms::AddTermsOf(got.text, terms);
             for (const auto& [term, count] : terms)
                 doc.add_term(term, count);
-            doc.add_value(SlotText, utf8(got.text));
+            const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);
+            doc.add_value(SlotText, utf8(got.text.left(head)));
+            if (head < got.text.size())
+                doc.add_value(SlotRest, utf8(got.text.mid(head)));
         } else {
             doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
             ++result.unreadable;
@@ -325,21 +333,34 @@ bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
     return true;
 }
 
-// The passage shown with a hit. Its text's beginning is looked at first; the whole text is
-// taken only when the beginning does not show every mark in a passage that ends before it.
-QString passageOf(const std::string& text, const QStringList& marks) {
-    constexpr size_t kHead = 2048;
-    if (text.size() > kHead) {
-        size_t end = kHead;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-        int shown = 0;
-        const QString passage =
-            SearchTerms::Passage(fromUtf8(text.substr(0, end)), marks, 160, &shown);
-        if (shown == int(marks.size()) && passage.endsWith(u'…'))
-            return passage;
+// A hit's text, its rest read when it is first asked for.
+class HitText {
+public:
+    explicit HitText(const Xapian::Document& doc) : doc_(doc), head_(doc.get_value(SlotText)) {}
+    const std::string& head() const { return head_; }
+    const std::string& whole() {
+        if (!haveWhole_) {
+            whole_ = head_ + doc_.get_value(SlotRest);
+            haveWhole_ = true;
+        }
+        return whole_;
     }
-    return SearchTerms::Passage(fromUtf8(text), marks);
+    bool hasRest() { return whole().size() > head_.size(); }
+
+private:
+    const Xapian::Document& doc_;
+    std::string head_, whole_;
+    bool haveWhole_ = false;
+};
+
+// The passage shown with a hit. Its text's head is looked at first; the whole text is taken
+// only when the head does not show every mark in a passage that ends before the head does.
+QString passageOf(HitText& text, const QStringList& marks) {
+    int shown = 0;
+    const QString passage = SearchTerms::Passage(fromUtf8(text.head()), marks, 160, &shown);
+    if ((shown == int(marks.size()) && passage.endsWith(u'…')) || !text.hasRest())
+        return passage;
+    return SearchTerms::Passage(fromUtf8(text.whole()), marks);
 }
 
 } // namespace
@@ -361,8 +382,8 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) cons
                 const Xapian::MSet mset = enquire.get_mset(first, page);
                 for (auto it = mset.begin(); it != mset.end() && int(found.size()) < limit; ++it) {
                     const Xapian::Document doc = it.get_document();
-                    const std::string text = doc.get_value(SlotText);
-                    if (check && !holdsAll(q, text))
+                    HitText text(doc);
+                    if (check && !holdsAll(q, text.head()) && !holdsAll(q, text.whole()))
                         continue;
                     SearchHit hit;
                     hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
@@ -399,7 +420,7 @@ bool SearchIndex::text(qint32 id, QString* text, QString* why) const {
                 return false;
             }
             if (text)
-                *text = fromUtf8(doc.get_value(SlotText));
+                *text = fromUtf8(doc.get_value(SlotText) + doc.get_value(SlotRest));
             return true;
         });
     } catch (const Xapian::Error&) {

@@ -274,6 +274,26 @@ bool Holds(const QString& text, const QString& phrase) {
     return false;
 }
 
+qsizetype HeadEnd(const QString& text, size_t maxBytes) {
+    size_t bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        int units = 1;
+        const char32_t c = codeAt(text, end, &units);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > maxBytes)
+            break;
+        end += units;
+    }
+    if (end == text.size())
+        return end;
+    // Back to the end of a word; a word longer than the head is not cut, the head is empty.
+    while (end > 0 && kindOf(codeBefore(text, end)) == Kind::Word &&
+           kindOf(codeAt(text, end)) == Kind::Word)
+        end -= QChar::requiresSurrogates(codeBefore(text, end)) ? 2 : 1;
+    return end;
+}
+
 QString Passage(const QString& text, const QStringList& marks, int length, int* shown) {
     struct Found {
         qsizetype at, size;
@@ -295,6 +315,8 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
                 continue;
             found.push_back(Found{at, mark.size(), m});
             ++kept;
+            if (marks.size() == 1) // every window shows it once: the earliest is taken
+                break;
         }
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {

@@ -44,6 +44,11 @@ QString Normalized(const QString& text);
 // Whether normalized text holds normalized phrase, with whole words at both its ends.
 bool Holds(const QString& normalizedText, const QString& phrase);
 
+// Where text may be cut so that what comes before takes at most maxBytes in UTF-8 and no
+// word is cut in two: a run check, a phrase check or a passage that finds what it looks for
+// before the cut finds it in the whole text too. text.size() when the whole text fits.
+qsizetype HeadEnd(const QString& text, size_t maxBytes);
+
 // A passage of text of about length characters where marks occur, best where most of them
 // do, as HTML with each occurrence between <b> and </b>; words are found whole and without
 // case, Chinese runs as they are. shown: how many different marks the passage shows.

@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(found(*index, query), expected);
     }
 
+    // A text is kept as a head and the rest, and the head answers a check only when it holds
+    // the whole answer: a word at the cut is not cut in two, a run across it is found, and
+    // the text comes back whole.
+    void checkedAcrossTheHead() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QByteArray wordAtCut =
+            QString(677, u'。').toUtf8() + " big annual reporting, " + "annual repor. big annual";
+        const QByteArray runAtCut = QString(681, u'。').toUtf8() + "a 人民";
+        writeText(folder.filePath(u"a_1.txt"_qs), wordAtCut);
+        writeText(folder.filePath(u"b_2.txt"_qs), runAtCut);
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
+        QCOMPARE(found(*index, u"\"big annual repor\""_qs), QStringList{});
+        QCOMPARE(found(*index, u"\"big annual reporting\""_qs), QStringList{u"a_1.txt"_qs});
+        QCOMPARE(found(*index, u"人民"_qs), QStringList{u"b_2.txt"_qs});
+        QString text;
+        QVERIFY(index->text(1, &text));
+        QCOMPARE(text.toUtf8(), wordAtCut);
+    }
+
     // The passage of a long text: a mark far in, and two marks seen together only far in.
     void passageOfLongText() {
         QTemporaryDir dir;

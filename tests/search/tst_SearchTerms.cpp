@@ -115,6 +115,24 @@ private slots:
         QCOMPARE(Holds(Normalized(text), Normalized(phrase)), holds);
     }
 
+    void headEnd_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("whole text fits") << u"ab 人民"_qs << 9 << u"ab 人民"_qs;
+        QTest::newRow("not inside a word") << u"ab report"_qs << 6 << u"ab "_qs;
+        QTest::newRow("between two words") << u"ab cd"_qs << 3 << u"ab "_qs;
+        QTest::newRow("not inside a character") << u"人民"_qs << 4 << u"人"_qs;
+        QTest::newRow("between Chinese characters") << u"a人民"_qs << 4 << u"a人"_qs;
+        QTest::newRow("word longer than the head") << u"reporting"_qs << 4 << QString();
+    }
+    void headEnd() {
+        QFETCH(QString, text);
+        QFETCH(int, maxBytes);
+        QFETCH(QString, head);
+        QCOMPARE(text.left(HeadEnd(text, size_t(maxBytes))), head);
+    }
+
     // Two characters are marked together, never one alone; words whole and without case;
     // the passage is where most of the marks are, escaped as HTML.
     void passageMarks() {
