@@ -168,8 +168,8 @@ private slots:
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--child"), QLatin1String(kindName(k)), path});
-            QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(60000));
+            QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+            QVERIFY2(child.waitForReadyRead(60000), qPrintable(child.errorString()));
             QThread::usleep(QRandomGenerator::global()->bounded(quint64(window)));
             child.kill();
             QVERIFY(child.waitForFinished());
