@@ -261,7 +261,8 @@ export PKG_CONFIG_SYSROOT_DIR=
     -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}" \
     "${svgOptions[@]}"
 "${quiet[@]}" cmake --build build-win --parallel "$jobs"
-# What the executables need beside them: Qt's and MinGW's libraries, the platform plugins.
+# What the executables need beside them: Qt's and MinGW's libraries, the platform plugins
+# and the TLS ones (the update check downloads over HTTPS through Windows' own TLS).
 bin=$root/build-win/bin
 gccdir=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Svg Qt6Test; do
@@ -271,7 +272,7 @@ cp -u "$cache/sodium/bin/"libsodium*.dll "$cache/xapian/bin/"libxapian*.dll \
     "$cache/libzip/bin/"libzip*.dll "$sysroot/lib/zlib1.dll" "$bin/"
 cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$gccdir/libssp-0.dll" "$bin/"
 cp -u "$sysroot/lib/libwinpthread-1.dll" "$bin/"
-for dir in platforms imageformats iconengines styles; do
+for dir in platforms imageformats iconengines styles tls; do
     [ -d "$cache/qt/plugins/$dir" ] || continue
     mkdir -p "$bin/$dir"
     cp -u "$cache/qt/plugins/$dir/"*.dll "$bin/$dir/"
@@ -296,7 +297,7 @@ cmake --install build-win --prefix "$stage" >/dev/null
 # Everything the program needs lies beside it: Qt's and the compiler's libraries and plugins,
 # the templates, the manual and the translations.
 cp -u "$bin"/*.dll "$stage/bin/"
-for dir in platforms imageformats iconengines styles; do
+for dir in platforms imageformats iconengines styles tls; do
     if [ -d "$bin/$dir" ]; then cp -r "$bin/$dir" "$stage/bin/"; fi
 done
 rm -f "$stage/bin/Qt6Test.dll"

@@ -14,6 +14,15 @@ namespace {
 
 const QString kCaption = QStringLiteral("Orra 提示");
 
+// A file name a file can have but a document cannot take: on Linux one with a character
+// Windows forbids, on Windows (where no file has one) one too long. Long names on Windows
+// are in Latin letters: Wine keeps a name only as long as Linux takes it in UTF-8.
+#ifdef Q_OS_WIN
+const QString kRefusedFile = QString(241, u'a') + u".doc"_qs;
+#else
+const QString kRefusedFile = u"a:b.doc"_qs;
+#endif
+
 // 夹 {甲#1, 乙#2.xls}, 空 (never had children), 丙#3; counter 7.
 void buildSample(LibraryFixture& f) {
     TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
@@ -166,7 +175,7 @@ private slots:
         buildSample(f);
         f.open();
         const QString source =
-            sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs, u"x3.doc"_qs, u"a:b.doc"_qs});
+            sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs, u"x3.doc"_qs, kRefusedFile});
         f.select(u"夹"_qs);
         // The second of three cannot be copied: the first stays, one error box, no third.
         runBatch(f, source, {1, 2, 3}, {MbOk},
@@ -181,10 +190,10 @@ private slots:
 
         // A name that cannot be a document name is skipped and named at the end.
         f.prompts.clear();
-        runBatch(f, source, {0, 2}, {MbOk}); // a:b.doc, x3.doc
+        runBatch(f, source, {0, 2}, {MbOk}); // kRefusedFile, x3.doc
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f).last(), u"x3"_qs);
-        QVERIFY(f.prompts.messages().at(0).endsWith(u"没有导入：\na:b.doc"_qs));
+        QVERIFY(f.prompts.messages().at(0).endsWith(u"没有导入：\n"_qs + kRefusedFile));
 
         // Nothing selected in the list: nothing happens, the dialog still closes.
         f.prompts.clear();
@@ -213,16 +222,28 @@ private slots:
         LibraryFixture f;
         buildSample(f);
         f.open();
+        // Too long: past 255 bytes on Linux, 255 UTF-16 units on Windows, with the longest
+        // identifier. No file on Windows has a character a document name may not have.
+#ifdef Q_OS_WIN
+        const QString tooLong = QString(241, u'z') + u".doc"_qs;
+        const QStringList names{u"好.doc"_qs, tooLong};
+        QStringList expected;
+#else
         const QString tooLong = QString(81, u'长') + u".doc"_qs;
-        const QString source = sourceFolder(f, {u"两\n行.doc"_qs, u"好.doc"_qs, tooLong});
+        const QStringList names{u"两\n行.doc"_qs, u"好.doc"_qs, tooLong};
+        QStringList expected{u"下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，没有导入：\n"
+                             u"两\n行.doc"_qs};
+#endif
+        expected << u"下列文件的名称太长，没有导入：\n"_qs + tooLong;
+        const QString source = sourceFolder(f, names);
         f.select(u"夹"_qs);
-        runBatch(f, source, {0, 1, 2}, {MbOk, MbOk});
+        QList<int> rows;
+        for (int row = 0; row < names.size(); ++row)
+            rows << row;
+        runBatch(f, source, rows, QList<MsgButton>(expected.size(), MbOk));
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"好"_qs}));
-        QCOMPARE(f.prompts.messages(),
-                 QStringList({u"下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，没有导入：\n"
-                              u"两\n行.doc"_qs,
-                              u"下列文件的名称太长，没有导入：\n"_qs + tooLong}));
+        QCOMPARE(f.prompts.messages(), expected);
     }
 
     // A folder at the deepest level the library is read back with, without documents yet,
@@ -345,7 +366,9 @@ private slots:
     }
 
 private:
-    static QStringList listedNames(LibraryFixture& f) { return f.children(u"夹"_qs); }
+    static QStringList listedNames(LibraryFixture& f) {
+        return f.children(u"夹"_qs);
+    }
 };
 
 QTEST_MAIN(tst_BatchU)

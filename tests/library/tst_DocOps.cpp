@@ -555,14 +555,19 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    // A name whose file name would pass 255 bytes (with the longest identifier) is refused
-    // as too long, by every command that names a document; one just within the limit is taken.
+    // A name whose file name would pass the file system's limit (with the longest identifier)
+    // is refused as too long, by every command that names a document; one just within the
+    // limit is taken. The limit is 255 bytes on Linux, 255 UTF-16 units on Windows.
     void namesTooLongAreRefused() {
         LibraryFixture f;
         buildSample(f);
         f.open();
-        // "_2147483647.doc" is 15 bytes; each of these characters 3.
+        // "_2147483647.doc" is 15 bytes or units; each of these characters 3 bytes, 1 unit.
+#ifdef Q_OS_WIN
+        const QString longest = QString(240, u'长');
+#else
         const QString longest = QString(80, u'长');
+#endif
         const QString tooLong = longest + u'长';
         const QString source = sourceFile(f, tooLong + u".doc"_qs, "long");
         const QStringList files = f.allFiles();
@@ -592,9 +597,12 @@ private slots:
 
     void hostileImportedFileNames_data() {
         QTest::addColumn<QString>("fileName");
+        // Names a file can have on Linux only (on Windows they are paths, or no names).
+#ifndef Q_OS_WIN
         QTest::newRow("colon") << u"a:b.doc"_qs;
         QTest::newRow("backslashes") << u"..\\..\\逃.doc"_qs;
         QTest::newRow("question mark") << u"何?.xls"_qs;
+#endif
         QTest::newRow("dot") << u"..doc"_qs;
         QTest::newRow("dot dot") << u"...xls"_qs;
     }

@@ -205,7 +205,7 @@ private slots:
         f.open();
         attachLibrary(f);
         QVERIFY(f.frm->N_CloseFS->isEnabled());
-        QCOMPARE(app().FsDocPath, u"信息库文件/附件/"_qs);
+        QCOMPARE(app().FsDocPath, QDir::toNativeSeparators(u"信息库文件/附件/"_qs));
         QCOMPARE(f.frm->TvMB->ItemAt(0)->Text(), u"附件"_qs);
 
         // A document onto a document lands at the end of that document's folder.
@@ -358,7 +358,7 @@ private slots:
         TCodeList saved;
         QVERIFY(LoadFromFile(saved, libraryFile(u"行政"_qs), false));
         attachList(f, u"行政"_qs, saved);
-        QCOMPARE(app().FsDocPath, u"信息库文件/行政/"_qs);
+        QCOMPARE(app().FsDocPath, QDir::toNativeSeparators(u"信息库文件/行政/"_qs));
         const QStringList attached = LibraryFixture::outline(*f.frm->TvMB);
         dragAttached(f, u"甲/子"_qs, u"乙"_qs);
         dragAttached(f, u"三"_qs, QString());
@@ -541,12 +541,19 @@ private slots:
     }
 
     // Files whose names cannot be document names (a control character, too long a name) are
-    // left out and counted.
+    // left out and counted. No file on Windows has a control character in its name, and its
+    // limit is 255 UTF-16 units, not bytes (in Latin letters: Wine keeps a name only as long
+    // as Linux takes it in UTF-8).
     void filesWithRefusedNames() {
         LibraryFixture f;
         f.open();
         const QString drop = f.outside(u"拖入"_qs);
+#ifdef Q_OS_WIN
+        const QStringList names{QString(241, u'z') + u".doc"_qs, u"好.xls"_qs};
+#else
         const QStringList names{u"两\n行.doc"_qs, QString(81, u'长') + u".doc"_qs, u"好.xls"_qs};
+#endif
+        const qsizetype refused = names.size() - 1;
         QList<QUrl> urls;
         for (const QString& name : names) {
             LibraryFixture::touch(drop + u'/' + name, "d");
@@ -555,7 +562,8 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
         QCOMPARE(f.prompts.messages(),
-                 QStringList{u"有 2 个文件没有导入：\n2 个文件的名称不能作为文档名称"_qs});
+                 QStringList{
+                     u"有 %1 个文件没有导入：\n%1 个文件的名称不能作为文档名称"_qs.arg(refused)});
         QCOMPARE(f.children(QString()), QStringList{u"好"_qs});
         CHECK_PROMPTS(f);
     }
@@ -563,13 +571,15 @@ private slots:
     // Files dropped whose copies fail are counted in the one message about what was left out.
     void filesWhoseCopiesFailAreReported() {
         LibraryFixture f;
+        // The document folder is a file: nothing can be copied into it. Made so before the
+        // library opens: on Windows a folder the open library watches goes only once the
+        // watch has let it go.
+        QVERIFY(QDir(f.docFolder()).removeRecursively());
+        LibraryFixture::touch(QDir::cleanPath(f.docFolder()), "not a folder");
         f.open();
         const QString drop = f.outside(u"拖入"_qs);
         LibraryFixture::touch(drop + u"/甲.doc"_qs, "甲");
         LibraryFixture::touch(drop + u"/乙.xls"_qs, "乙");
-        // The document folder is a file: nothing can be copied into it.
-        QVERIFY(QDir(f.docFolder()).removeRecursively());
-        LibraryFixture::touch(QDir::cleanPath(f.docFolder()), "not a folder");
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(
             {QUrl::fromLocalFile(drop + u"/甲.doc"_qs), QUrl::fromLocalFile(drop + u"/乙.xls"_qs)},

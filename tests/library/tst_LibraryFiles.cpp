@@ -127,6 +127,12 @@ class tst_LibraryFiles : public QObject {
         return home.filePath(QStringLiteral(".local/share/Trash/files"));
     }
 
+    // The trash is looked into on Linux, where the tests give the desktop's trash a home of
+    // their own; on Windows what went to the Recycle Bin would be the tester's own (and Wine
+    // gives programs no Recycle Bin to move files to).
+    static constexpr const char* kTrashNotListed =
+        "the Recycle Bin is not looked into: the files left the library, that much is checked";
+
 private slots:
     void init() {
         // Deleted files go to a trash of the test's own.
@@ -222,6 +228,11 @@ private slots:
                  QStringList({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"纪要_3.doc"_qs}));
         QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
         // What no saved record names was deleted in an earlier, saved run: it ends in the trash.
+#ifdef Q_OS_WIN
+        QVERIFY(!QFileInfo::exists(folder.folder() + u"旧_9.doc"_qs));
+        leave("mm_NotSaveExit");
+        QSKIP(kTrashNotListed);
+#endif
         QCOMPARE(QDir(trashFolder()).entryList(QDir::Files), QStringList{u"旧_9.doc"_qs});
         leave("mm_NotSaveExit");
     }
@@ -326,11 +337,15 @@ private slots:
         QVERIFY(QDir(trashFolder()).isEmpty());
         leave("mmSaveExit");
         QVERIFY(!QFileInfo::exists(DocFolder(libraryDocFolder(kLibrary)).holdingFolder()));
+        QCOMPARE(docFiles(), QStringList({u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
+#ifdef Q_OS_WIN
+        if (trashed)
+            QSKIP(kTrashNotListed);
+#endif
         QCOMPARE(QDir(trashFolder()).entryList(QDir::Files),
                  trashed ? QStringList{u"报告_1.doc"_qs} : QStringList());
         if (trashed)
             QCOMPARE(ReadBytes(trashFolder() + u"/报告_1.doc"_qs), QByteArray("报告"));
-        QCOMPARE(docFiles(), QStringList({u"纪要_3.doc"_qs, u"表_2.xls"_qs}));
     }
 
     // Opening another library saves this one and takes its window and undo history away
@@ -362,6 +377,11 @@ private slots:
         QCOMPARE(savedDocuments(), QStringList{u"表_2.xls"_qs});
         QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
         QVERIFY(!folder.sessionLeftOpen());
+#ifdef Q_OS_WIN
+        QCOMPARE(docFiles(), QStringList{u"表_2.xls"_qs});
+        leave("mmSaveExit");
+        QSKIP(kTrashNotListed);
+#endif
         QCOMPARE(QDir(trashFolder()).entryList(QDir::Files, QDir::Name),
                  QStringList({u"报告_1.doc"_qs, u"纪要_3.doc"_qs}));
         leave("mmSaveExit");

@@ -36,7 +36,9 @@ const QString kB = QStringLiteral("乙");
 // would, says so on its output, and holds the lock until its input closes or it is killed.
 int holdLock(const QString& appPath, const QString& name) {
     ResetAppState(appPath);
-    if (!LockLibrary(name, QStringLiteral("打开")))
+    // A folder that takes no lock file lets the library open without one: this copy must
+    // really hold it.
+    if (!LockLibrary(name, QStringLiteral("打开")) || !HoldsLibraryLock(name))
         return 2;
     std::fputs("locked\n", stdout);
     std::fflush(stdout);
@@ -118,6 +120,12 @@ private slots:
         startChild(child, kA);
         const QString lockFile = LibraryLockFile(kA);
         const QString owner = QFileInfo(lockFile).owner();
+        // The computer as the lock file names it: on Windows its NetBIOS name.
+#ifdef Q_OS_WIN
+        const QString host = qEnvironmentVariable("COMPUTERNAME");
+#else
+        const QString host = QSysInfo::machineHostName();
+#endif
         const QByteArray before = ReadBytes(libraryFile(kA));
         ledger(1,
                {QStringLiteral("打开信息库"), QStringLiteral("删除信息库"),
@@ -130,8 +138,7 @@ private slots:
             const QString text = fx->prompts.messages().at(i);
             QVERIFY2(text.startsWith(QStringLiteral("信息库“甲”正在被使用")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("用户 ") + owner), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("计算机 ") + QSysInfo::machineHostName()),
-                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("计算机 ") + host), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("进程 %1").arg(child.processId())),
                      qPrintable(text));
             QVERIFY2(text.endsWith(QStringLiteral("不能") + actions.at(i) + QStringLiteral("！")),
@@ -320,7 +327,10 @@ int main(int argc, char* argv[]) {
     if (argc == 4 && qstrcmp(argv[1], "--hold") == 0) {
         QCoreApplication application(argc, argv);
         RegisterDataClasses();
-        return holdLock(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        // Taken from Qt's arguments: Windows hands argv over in the ANSI code page, which
+        // holds no library name in Chinese.
+        const QStringList args = QCoreApplication::arguments();
+        return holdLock(args.at(2), args.at(3));
     }
     QApplication application(argc, argv);
     TestLibraryLock test;

@@ -167,12 +167,14 @@ private slots:
         for (const char* name : {"mm_About", "ToolButton18"}) {
             fx->prompts.answerDialog([&](QDialog& d) {
                 auto& about = dynamic_cast<TAboutFrm&>(d);
+#ifndef Q_OS_WIN // Windows has a system information program of its own
                 fx->prompts.answerDialog([&](QDialog& info) {
                     auto& frm = dynamic_cast<TSysInfoFrm&>(info);
                     rows = frm.Text().split(QLatin1Char('\n'));
                     frm.bbtnOk->click();
                     return info.result();
                 });
+#endif
                 about.Button2->click();
                 about.Button1->click();
                 return d.result();
@@ -180,6 +182,16 @@ private slots:
             frame.findChild<QAction*>(QLatin1String(name))->trigger();
             QVERIFY(fx->prompts.problems().isEmpty());
         }
+#ifdef Q_OS_WIN
+        QCOMPARE(fx->prompts.started().size(), size_t(2));
+        QCOMPARE(fx->prompts.started().back().program, QStringLiteral("msinfo32.exe"));
+        // A start that fails is told.
+        fx->prompts.failStarts();
+        fx->prompts.answerMessage(MbOk);
+        TAboutFrm(nullptr, OwnerInfo{}).Button2->click();
+        QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("系统信息调用失败！")});
+        rows = TSysInfoFrm().Text().split(QLatin1Char('\n'));
+#endif
         const QString text = rows.join(QLatin1Char('\n'));
         QVERIFY(rows.contains(QStringLiteral("程序版本：卷匣 V4.2（Bulid 2005.04）")));
         QVERIFY(rows.contains(QStringLiteral("Qt 版本：") + QLatin1String(qVersion())));

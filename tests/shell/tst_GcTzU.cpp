@@ -556,7 +556,8 @@ private slots:
         fx->prompts.answerSaveFile(outside(QStringLiteral("备份")));
         Click(led, kExport);
         QCOMPARE(fx->prompts.shown().back().text, QStringLiteral("导出信息库文件"));
-        QCOMPARE(fx->prompts.shown().back().caption, fx->path(QStringLiteral("信息库备份/")));
+        QCOMPARE(fx->prompts.shown().back().caption,
+                 fx->path(QStringLiteral("信息库备份")) + QDir::separator());
         const QByteArray original = ReadBytes(libraryFile(QStringLiteral("甲")));
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份.xxk"))), original);
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份/文档_1.doc"))), QByteArray("doc of 甲"));
@@ -674,7 +675,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("dot") << QStringLiteral("..xxk");
         QTest::newRow("dot dot") << QStringLiteral("...xxk");
+#ifndef Q_OS_WIN // no file on Windows has such a name
         QTest::newRow("newline") << QStringLiteral("a\nb.xxk");
+#endif
         QTest::newRow("blanks") << QStringLiteral("  .xxk");
     }
     void importRefusesHostileNames() {

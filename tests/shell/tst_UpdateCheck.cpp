@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -124,6 +125,13 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    // The server is asked over HTTPS: Qt finds a TLS backend (on Windows its plugins lie
+    // beside the program).
+    void httpsCanBeUsed() {
+        QVERIFY2(QSslSocket::supportsSsl(),
+                 qPrintable(u"TLS backends: "_qs + QSslSocket::availableBackends().join(u", ")));
+    }
+
     // The version text decides, read as the settings are read; anything but "V4.2" exactly,
     // a missing key or section included, takes the update path.
     void versionDecides_data() {
@@ -169,7 +177,6 @@ private slots:
         WriteLedger({{QStringLiteral("甲")}});
         MakeLibrary(QStringLiteral("甲"), {QStringLiteral("旧目录")});
         start(web->base());
-        WriteBytes(UpdaterPath(), "#!/bin/sh\n"); // not executable
         fx->prompts.answerDialog([](QDialog& d) {
             auto& ledger = dynamic_cast<TGcTzFrm&>(d);
             ledger.SelectRow(1);
@@ -183,12 +190,15 @@ private slots:
         added->Mc = toGbk(QStringLiteral("新目录"));
         app().CurCodeList->AddOb(std::move(added));
 
+#ifndef Q_OS_WIN // a program on Windows is one by its name: no permission makes it not run
+        WriteBytes(UpdaterPath(), "#!/bin/sh\n"); // not executable
         fx->prompts.answerMessage(MbOk);
         frame->ToolButton21Click();
         QCOMPARE(fx->prompts.messages(), QStringList{QStringLiteral("升级程序启动失败！")});
         QVERIFY(fx->prompts.started().empty());
         QVERIFY(!EndApplicationRequested());
         QVERIFY(app().TxtFrm);
+#endif
 
         // The save fails: the program stays with the library's changes, and the updater,
         // which would replace the program under it, is not started.
@@ -208,14 +218,19 @@ private slots:
         QVERIFY(QFile::rename(file + QStringLiteral(".aside"), file));
 
         fx->prompts.clear();
+        // The updater installed here is a shell script: on Windows its start is only recorded.
+#ifndef Q_OS_WIN
         fx->prompts.runStarts();
+#endif
         QVERIFY(QFile::remove(ledgerFile()));
         frame->ToolButton21Click();
         QVERIFY(fx->prompts.messages().isEmpty());
         QCOMPARE(fx->prompts.started().size(), size_t(1));
         QCOMPARE(fx->prompts.started()[0].program, UpdaterPath());
         QCOMPARE(fx->prompts.started()[0].workingDirectory, app().AppPath);
+#ifndef Q_OS_WIN
         QTRY_VERIFY(QFileInfo::exists(fx->path(QStringLiteral("updater-ran"))));
+#endif
         QVERIFY(EndApplicationRequested());
         QCOMPARE(LibraryFolders(QStringLiteral("甲")),
                  (QStringList{QStringLiteral("旧目录"), QStringLiteral("新目录")}));

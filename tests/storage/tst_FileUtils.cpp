@@ -91,14 +91,16 @@ private slots:
         touch(src + u"a.doc"_qs, "one");
         touch(src + u"sub/b.xls"_qs, "two");
         touch(tmp.filePath(u"secret.txt"_qs), "secret");
-        QVERIFY(QFile::link(tmp.filePath(u"secret.txt"_qs), src + u"link.txt"_qs));
+        // Links are not followed. On Windows QFile::link makes a shortcut, which is one (to
+        // Qt and to the system) only under a ".lnk" name.
+        QVERIFY(QFile::link(tmp.filePath(u"secret.txt"_qs), src + u"link.lnk"_qs));
         const QString dest = tmp.filePath(u"x/y/dest/"_qs);
         touch(dest + u"old.doc"_qs, "old");
         QVERIFY(CopyFolderTree(src, dest));
         QCOMPARE(content(dest + u"a.doc"_qs), QByteArray("one"));
         QCOMPARE(content(dest + u"sub/b.xls"_qs), QByteArray("two"));
         QVERIFY(QFileInfo::exists(dest + u"old.doc"_qs));
-        QVERIFY(!QFileInfo::exists(dest + u"link.txt"_qs));
+        QVERIFY(!QFileInfo::exists(dest + u"link.lnk"_qs));
         // A second copy replaces the first.
         touch(src + u"a.doc"_qs, "uno");
         QVERIFY(CopyFolderTree(src, dest));

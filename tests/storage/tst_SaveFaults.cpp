@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdlib>
+
 #include "FileSizeLimit.h"
 
 namespace {
@@ -105,8 +107,14 @@ bool save(Kind kind, const tcxlist* list, int which, const QString& path) {
     out.open(stdout, QIODevice::WriteOnly);
     out.write("ready\n");
     out.flush();
-    for (int i = 1;; i ^= 1)
-        save(kind, lists[i].get(), i, path);
+    // A save that fails ends the child, which the parent then sees ended on its own.
+    for (int i = 1;; i ^= 1) {
+        if (!save(kind, lists[i].get(), i, path)) {
+            out.write("a save failed\n");
+            out.flush();
+            std::exit(3);
+        }
+    }
 }
 
 QStringList entriesOf(const QString& folder) {
@@ -160,11 +168,13 @@ private slots:
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--child"), QLatin1String(kindName(k)), path});
-            QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(60000));
+            QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+            QVERIFY2(child.waitForReadyRead(60000), qPrintable(child.errorString()));
             QThread::usleep(QRandomGenerator::global()->bounded(quint64(window)));
             child.kill();
             QVERIFY(child.waitForFinished());
+            QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+                     child.readAllStandardOutput().constData());
 
             int which = -1;
             if (k == Kind::Settings) {
@@ -289,10 +299,12 @@ int main(int argc, char* argv[]) {
     if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
         QCoreApplication app(argc, argv);
         const QByteArray kind = argv[2];
+        // The path from Qt's arguments: Windows hands argv over in the ANSI code page, which
+        // may not hold the file's Chinese name.
         childMain(kind == "library"  ? Kind::Library
                   : kind == "ledger" ? Kind::Ledger
                                      : Kind::Settings,
-                  QFile::decodeName(argv[3]));
+                  QCoreApplication::arguments().at(3));
     }
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

@@ -91,6 +91,10 @@ private slots:
         QTest::newRow("mail handed over") << QByteArray("exit 0") << mail << true;
     }
     void openReportsTheOpenersFailure() {
+#ifdef Q_OS_WIN
+        QSKIP("Linux's opener only: on Windows the system opens the file or address itself and "
+              "says whether an application took it, which the offscreen platform cannot do");
+#endif
         QFETCH(QByteArray, script);
         QFETCH(QUrl, url);
         QFETCH(bool, opened);
