@@ -180,6 +180,10 @@ private slots:
 
         QCOMPARE(folder.purge(true), 3);
         QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        QCOMPARE(files(folder.folder()), QStringList());
+#ifndef Q_OS_WIN
+        // The desktop's trash of the test's home is looked into on Linux; on Windows the files
+        // go to the tester's own Recycle Bin (Wine has none, and they are removed).
         const QStringList trashed = files(trashFiles);
         QCOMPARE(trashed.size(), 3);
         QVERIFY(trashed.contains(DocumentFileName(kReport)));
@@ -199,11 +203,14 @@ private slots:
         QCOMPARE(places, (QStringList{folder.folder() + DocumentFileName(kReport),
                                       folder.folder() + DocumentFileName(kReport),
                                       folder.folder() + DocumentFileName(kTable)}));
+#endif
 
         touch(folder.folder() + DocumentFileName(kNotes));
         QVERIFY(folder.hold(DocumentFileName(kNotes)));
         QCOMPARE(folder.purge(false), 1);
+#ifndef Q_OS_WIN
         QCOMPARE(files(trashFiles).size(), 3);
+#endif
         QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
         QCOMPARE(files(folder.folder()), QStringList());
     }
@@ -222,8 +229,11 @@ private slots:
         QVERIFY(folder.hold(DocumentFileName(kReport)));
         QCOMPARE(folder.purge(true), 1);
         QDir::setCurrent(before);
+        QCOMPARE(files(folder.folder()), QStringList());
+#ifndef Q_OS_WIN
         QCOMPARE(files(home.filePath(QStringLiteral(".local/share/Trash/files/"))),
                  QStringList{DocumentFileName(kReport)});
+#endif
         QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
     }
