@@ -253,9 +253,17 @@ if [ ! -f "$cache/qt/.qtsvg-done" ]; then
     QT_QPA_PLATFORM=offscreen build-win/render-icons build-win/tree-png resources/icons/*.svg
     svgOptions+=(-DJUANXIA_TREE_PNG_DIR="$root/build-win/tree-png")
 fi
-export PKG_CONFIG_LIBDIR=$cache/sodium/lib/pkgconfig:$cache/xapian/lib/pkgconfig:$cache/libzip/lib/pkgconfig
-export PKG_CONFIG_SYSROOT_DIR=
+# pkg-config finds the libraries built for Windows only, in every configure of build-win: also
+# in the one the build itself starts when a CMakeLists.txt changed, which would otherwise find
+# the machine's own libraries (Poppler's among them) and keep them in its cache. What an
+# earlier configure kept of pkg-config's findings is looked up again.
+mkdir -p build-win
+pcdirs=$cache/sodium/lib/pkgconfig:$cache/xapian/lib/pkgconfig:$cache/libzip/lib/pkgconfig
+printf 'set(ENV{PKG_CONFIG_LIBDIR} "%s")\nset(ENV{PKG_CONFIG_SYSROOT_DIR} "")\n' "$pcdirs" \
+    >build-win/windows-pkg-config.cmake
 "${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' -U 'POPPLER_CPP*' \
+    -DCMAKE_PROJECT_INCLUDE_BEFORE="$root/build-win/windows-pkg-config.cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium;$cache/xapian;$cache/libzip" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}" \
