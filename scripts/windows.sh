@@ -266,7 +266,7 @@ printf 'set(ENV{PKG_CONFIG_LIBDIR} "%s")\nset(ENV{PKG_CONFIG_SYSROOT_DIR} "")\n'
     -DCMAKE_PROJECT_INCLUDE_BEFORE="$root/build-win/windows-pkg-config.cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium;$cache/xapian;$cache/libzip" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "${launcher[@]}" \
+    -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-test.sh" "${launcher[@]}" \
     "${svgOptions[@]}"
 "${quiet[@]}" cmake --build build-win --parallel "$jobs"
 # What the executables need beside them: Qt's and MinGW's libraries, the platform plugins

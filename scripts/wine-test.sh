@@ -1,0 +1,12 @@
+#!/bin/sh
+# Runs a test program built for Windows under Wine, for ctest (the emulator scripts/windows.sh
+# configures). The program's output goes through a file and is handed on once it has ended:
+# Wine's own processes started along with it (the services of the session its start begins,
+# the console host of a console program) inherit its output and may outlive it, and ctest,
+# reading a pipe, would wait for them until its timeout.
+out=$(mktemp) || exit 1
+trap 'rm -f "$out"' EXIT
+/usr/lib/wine/wine64 "$@" >"$out" 2>&1 </dev/null
+rc=$?
+cat "$out"
+exit $rc
