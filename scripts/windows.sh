@@ -348,6 +348,9 @@ wine=/usr/lib/wine/wine64
 rm -rf "$WINEPREFIX"
 $wine wineboot --init >/dev/null 2>&1 || true
 $wine "Z:${setup//\//\\}" /S
+# Under Wine the command may come back before the installer (or the uninstaller below), which
+# asks for an administrator, has done its work: the wait is for Wine's processes to end.
+/usr/lib/wine/wineserver -w
 installed="$WINEPREFIX/drive_c/Program Files/juanxia"
 [ -f "$installed/juanxia.exe" ] || { echo "the installer put no juanxia.exe into Program Files"; exit 1; }
 proof=$root/build-win/proof
@@ -381,6 +384,7 @@ if [ "$dataFolder" = "$installed" ]; then
     find "$installed" -mindepth 1 -newer "$installed/uninstall.exe" ! -name uninstall.exe -delete
 fi
 $wine "C:\\Program Files\\juanxia\\uninstall.exe" /S "_?=C:\\Program Files\\juanxia"
+/usr/lib/wine/wineserver -w
 rm -f "$installed/uninstall.exe"
 rmdir "$installed" 2>/dev/null || true
 [ ! -e "$installed" ] || { echo "left after uninstalling:"; find "$installed"; exit 1; }
