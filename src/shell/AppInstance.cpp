@@ -1,5 +1,7 @@
 #include "AppInstance.h"
 
+#include "LockFiles.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -104,7 +106,11 @@ TAppInstance::Start TAppInstance::start(const QStringList& files, int waitMs) {
     // The first start on a new folder makes it, as the program would a moment later.
     QDir().mkpath(appPath_);
     for (;;) {
-        if (lock_.tryLock(0)) {
+        // A lock file left by a copy that died is taken over, also when it names a process
+        // that runs (its number given again, perhaps to this copy).
+        if (lock_.tryLock(0) ||
+            (lock_.error() == QLockFile::LockFailedError &&
+             TakeAwayUnheldLock(lockFileName(appPath_), lock_) && lock_.tryLock(0))) {
             server_ = new QLocalServer(this);
             server_->setSocketOptions(QLocalServer::UserAccessOption);
             // A socket left by a copy that died would refuse the name; the lock says it is

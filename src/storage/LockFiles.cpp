@@ -178,6 +178,14 @@ bool takeAwayTakeOverLock(const QString& lockFile) {
 
 } // namespace
 
+bool TakeAwayUnheldLock(const QString& lockFile, const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return lock.getLockInfo(&pid, &host, &program) && isThisComputer(host) &&
+           removeIfUnheld(lockFile) == Removal::Removed;
+}
+
 QString LockFileOf(const QString& libraryFile) {
     return libraryFile + QStringLiteral(".lock");
 }

@@ -31,6 +31,12 @@ struct LibraryLockAttempt {
     bool usable() const { return state == State::Locked || state == State::NotShared; }
 };
 
+// Removes the lock file lockFile, which lock could not lock, when it names this computer and
+// no running copy holds it: QLockFile does not take over a lock that names a process that
+// runs, and the process that made it may have died and its number been given again (Windows
+// gives numbers again soon), even to the copy that asks. true when it was removed.
+bool TakeAwayUnheldLock(const QString& lockFile, const QLockFile& lock);
+
 // Tries to lock the library name (record file libraryFile) for this process. action names
 // what the holder's lock refuses ("打开", "删除", "更名").
 LibraryLockAttempt TryLockLibrary(const QString& libraryFile, const QString& name,

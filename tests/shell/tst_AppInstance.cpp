@@ -194,6 +194,29 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
     }
 
+    // A copy that died may leave a lock naming the process number this copy was given
+    // (Windows gives numbers again soon): nobody holds it, so it is taken over.
+    void lockNamingThisProcessIsTakenOver() {
+        const QString lockFile = TAppInstance::lockFileName(appPath());
+        QByteArray content;
+        {
+            QDir().mkpath(appPath());
+            QLockFile own(lockFile);
+            QVERIFY(own.tryLock(0));
+            QFile f(lockFile);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            content = f.readAll();
+        }
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QFile left(lockFile);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        QCOMPARE(left.write(content), content.size());
+        left.close();
+
+        TAppInstance next(appPath());
+        QCOMPARE(next.start({}, 500), TAppInstance::Start::First);
+    }
+
     // A copy that holds the folder and does not answer is reported, not run beside.
     void unansweringCopy() {
         QProcess first;
