@@ -202,36 +202,35 @@ int runExport(Cli& cli) {
     const bool overwrite = cli.takeFlag("--overwrite");
     if (cli.args.size() != 2)
         return usage();
+    const QString file = libraryArg(cli, cli.args[0]).file;
     tcxlist list;
     QString why;
-    if (!loadStored(list, cli.args[0], cli.prompts, why))
+    if (!loadStored(list, file, cli.prompts, why))
         return fail(why, kPartly);
-    return exportLibrary(list, cli.args[0], cli.args[1], keepFolders, overwrite) ? kDone : kPartly;
+    return exportLibrary(list, file, cli.args[1], keepFolders, overwrite) ? kDone : kPartly;
 }
 
 int runCheck(Cli& cli) {
     if (cli.args.size() != 1)
         return usage();
+    // A library file's path, or the name of a library of the data folder, as the editing
+    // commands take it.
+    const LibraryArg where = libraryArg(cli, cli.args[0]);
     TCodeList library;
     QString why;
-    if (!loadStored(library, cli.args[0], cli.prompts, why))
+    if (!loadStored(library, where.file, cli.prompts, why))
         return fail(why, kNothing);
-    // The document folder lies beside the library file and is named like it.
-    const QFileInfo file(cli.args[0]);
-    QString name = file.fileName();
-    if (name.endsWith(QLatin1String(".xxk"), Qt::CaseInsensitive))
-        name.chop(4);
-    const QString folder = file.dir().filePath(name) + QLatin1Char('/');
+    const QString& folder = where.docFolder;
     LibraryCheckReport report = CheckLibrary(library, folder);
     // The documents the search index (when there is one) could not read.
-    if (const auto index = SearchIndex::openForReading(IndexPathOf(cli.args[0]))) {
+    if (const auto index = SearchIndex::openForReading(IndexPathOf(where.file))) {
         QHash<qint32, QString> unreadable;
         for (const auto& [id, reason] : index->unreadable())
             unreadable.insert(id, reason);
         NoteUnreadable(report, library, unreadable);
     }
     QJsonObject json = QJsonDocument::fromJson(report.toJson()).object();
-    json.insert(QStringLiteral("library"), file.filePath());
+    json.insert(QStringLiteral("library"), where.file);
     json.insert(QStringLiteral("documentFolder"), folder);
     const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

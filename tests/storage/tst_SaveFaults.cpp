@@ -166,9 +166,18 @@ private slots:
         int lost = 0;
         for (int run = 0; run < runs; ++run) {
             QProcess child;
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"), QLatin1String(kindName(k)), path});
-            QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+            // Starting the child is not what is tested: a start refused by a busy system
+            // (under Wine one in several hundred failed so) is tried again.
+            for (int attempt = 1;; ++attempt) {
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--child"), QLatin1String(kindName(k)), path});
+                if (child.waitForStarted() || attempt == 3)
+                    break;
+                qWarning("the child did not start (%s): trying again",
+                         qPrintable(child.errorString()));
+                QThread::msleep(500);
+            }
+            QVERIFY2(child.state() == QProcess::Running, qPrintable(child.errorString()));
             QVERIFY2(child.waitForReadyRead(60000), qPrintable(child.errorString()));
             QThread::usleep(QRandomGenerator::global()->bounded(quint64(window)));
             child.kill();

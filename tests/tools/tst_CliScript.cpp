@@ -64,7 +64,8 @@ private slots:
         step({u"rm"_qs, u"$L"_qs, u"2024/收件/合同/附件\\/旧"_qs, u"--recursive"_qs}, 0);
         // 年报 holds the content of 年度报告.doc: a second import leaves it out.
         step({u"import"_qs, u"$L"_qs, in + u"/财务/年度报告.doc"_qs}, 2);
-        step({u"check"_qs, u"$L"_qs}, 0);
+        // A library of the data folder is named as the window names it.
+        step({u"--app-path"_qs, f.appPath(), u"check"_qs, u"行政"_qs}, 0);
 
         const Run ls = cli({u"ls"_qs, lib, u"--json"_qs, u"--recursive"_qs});
         QCOMPARE(ls.code, 0);
