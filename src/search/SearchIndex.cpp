@@ -1,7 +1,5 @@
-// <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
-#include <xapian.h>
-
-#include "SearchIndex.h"
+// Opening a library's index and bringing it in step with the library's documents.
+#include "SearchIndexParts.h"
 
 #include "IndexWriter.h"
 #include "SearchTerms.h"
@@ -17,33 +15,9 @@
 #include <sys/stat.h>
 #endif
 
+using namespace SearchIndexParts;
+
 namespace {
-
-// What each index entry carries besides its terms.
-enum Slot : Xapian::valueno {
-    SlotFile = 0,      // the stored file name
-    SlotSignature = 1, // "<size>:<modification time in ns>" of the file when it was read
-    SlotWhy = 2,       // why the file gave no text; empty when it did
-    SlotId = 3,        // the record's identifier, as text
-    SlotText = 4,      // the text the file gave, in UTF-8, up to kHeadBytes: kept as it is (the
-                       // document's data would be compressed), so that passages are quick to make
-    SlotRest = 5,      // the rest of the text, when there is more: read only when the head
-                       // does not answer a check or a passage
-};
-
-// Most passages and checks are answered by a text's beginning.
-constexpr size_t kHeadBytes = 2048;
-
-std::string utf8(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-QString fromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string idTerm(qint32 id) {
-    return "Q" + std::to_string(id);
-}
 
 // The index's path as the index library takes it: it opens its files through the system's
 // 8-bit calls. On Windows these read the process's code page, UTF-8 by the executables'
@@ -113,26 +87,6 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 const std::string kFormat = "5";
 
 } // namespace
-
-struct SearchIndex::Impl {
-    std::unique_ptr<Xapian::WritableDatabase> writable;
-    mutable std::unique_ptr<Xapian::Database> readable;
-
-    Xapian::Database& db() const { return writable ? *writable : *readable; }
-
-    // Runs a read, opening the database again when a writer moved it on meanwhile.
-    template <typename F> auto read(F f) const {
-        for (int attempt = 0;; ++attempt) {
-            try {
-                return f(db());
-            } catch (const Xapian::DatabaseModifiedError&) {
-                if (attempt >= 3)
-                    throw;
-                db().reopen();
-            }
-        }
-    }
-};
 
 QString IndexPathOf(const QString& xxkPath) {
     const QFileInfo info(xxkPath);
@@ -333,156 +287,3 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 }
 
 } // namespace
-
-namespace {
-
-Xapian::Query queryOf(const SearchTerms::Query& q) {
-    std::vector<std::string> terms;
-    for (const SearchTerms::Clause& clause : q.clauses)
-        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
-    return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
-}
-
-// Whether a candidate's text (UTF-8) holds every run and phrase of q.
-bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
-    QString normalized;
-    for (const SearchTerms::Clause& clause : q.clauses) {
-        if (!clause.run.empty() && text.find(clause.run) == std::string::npos)
-            return false;
-        if (clause.phrase.isEmpty())
-            continue;
-        if (normalized.isEmpty())
-            normalized = SearchTerms::Normalized(fromUtf8(text));
-        if (!SearchTerms::Holds(normalized, clause.phrase))
-            return false;
-    }
-    return true;
-}
-
-// A hit's text, its rest read when it is first asked for.
-class HitText {
-public:
-    explicit HitText(const Xapian::Document& doc) : doc_(doc), head_(doc.get_value(SlotText)) {}
-    const std::string& head() const { return head_; }
-    const std::string& whole() {
-        if (!haveWhole_) {
-            whole_ = head_ + doc_.get_value(SlotRest);
-            haveWhole_ = true;
-        }
-        return whole_;
-    }
-    bool hasRest() { return whole().size() > head_.size(); }
-
-private:
-    const Xapian::Document& doc_;
-    std::string head_, whole_;
-    bool haveWhole_ = false;
-};
-
-// The passage shown with a hit. Its text's head is looked at first; the whole text is taken
-// only when the head does not show every mark in a passage that ends before the head does.
-QString passageOf(HitText& text, const QStringList& marks) {
-    int shown = 0;
-    const QString passage = SearchTerms::Passage(fromUtf8(text.head()), marks, 160, &shown);
-    if ((shown == int(marks.size()) && passage.endsWith(u'…')) || !text.hasRest())
-        return passage;
-    return SearchTerms::Passage(fromUtf8(text.whole()), marks);
-}
-
-} // namespace
-
-std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) const {
-    const SearchTerms::Query q = SearchTerms::ParseQuery(query);
-    if (q.empty() || limit <= 0)
-        return {};
-    const bool check = q.needsCheck();
-    try {
-        return d->read([&](const Xapian::Database& db) {
-            std::vector<SearchHit> found;
-            Xapian::Enquire enquire(db);
-            enquire.set_query(queryOf(q));
-            // Without a check every match counts; with one, candidates are taken best first
-            // until enough of them hold the runs and phrases.
-            const Xapian::doccount page = check ? 200 : Xapian::doccount(limit);
-            for (Xapian::doccount first = 0; int(found.size()) < limit; first += page) {
-                const Xapian::MSet mset = enquire.get_mset(first, page);
-                for (auto it = mset.begin(); it != mset.end() && int(found.size()) < limit; ++it) {
-                    const Xapian::Document doc = it.get_document();
-                    HitText text(doc);
-                    if (check && !holdsAll(q, text.head()) && !holdsAll(q, text.whole()))
-                        continue;
-                    SearchHit hit;
-                    hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
-                    hit.fileName = fromUtf8(doc.get_value(SlotFile));
-                    hit.weight = it.get_weight();
-                    hit.snippet = passageOf(text, q.marks);
-                    found.push_back(std::move(hit));
-                }
-                if (mset.size() < page)
-                    break;
-            }
-            return found;
-        });
-    } catch (const Xapian::Error&) {
-        return {};
-    }
-}
-
-bool SearchIndex::text(qint32 id, QString* text, QString* why) const {
-    try {
-        return d->read([&](const Xapian::Database& db) {
-            const std::string term = idTerm(id);
-            auto it = db.postlist_begin(term);
-            if (it == db.postlist_end(term)) {
-                if (why)
-                    why->clear();
-                return false;
-            }
-            const Xapian::Document doc = db.get_document(*it);
-            const std::string reason = doc.get_value(SlotWhy);
-            if (!reason.empty()) {
-                if (why)
-                    *why = fromUtf8(reason);
-                return false;
-            }
-            if (text)
-                *text = fromUtf8(doc.get_value(SlotText) + doc.get_value(SlotRest));
-            return true;
-        });
-    } catch (const Xapian::Error&) {
-        return false;
-    }
-}
-
-std::vector<std::pair<qint32, QString>> SearchIndex::unreadable() const {
-    try {
-        return d->read([](const Xapian::Database& db) {
-            std::vector<std::pair<qint32, QString>> found;
-            for (auto it = db.valuestream_begin(SlotWhy); it != db.valuestream_end(SlotWhy); ++it) {
-                const Xapian::Document doc = db.get_document(it.get_docid());
-                found.emplace_back(QString::fromStdString(doc.get_value(SlotId)).toInt(),
-                                   fromUtf8(*it));
-            }
-            return found;
-        });
-    } catch (const Xapian::Error&) {
-        return {};
-    }
-}
-
-bool SearchIndex::complete() const {
-    try {
-        return d->read(
-            [](const Xapian::Database& db) { return db.get_metadata("complete") == "1"; });
-    } catch (const Xapian::Error&) {
-        return false;
-    }
-}
-
-int SearchIndex::size() const {
-    try {
-        return d->read([](const Xapian::Database& db) { return int(db.get_doccount()); });
-    } catch (const Xapian::Error&) {
-        return 0;
-    }
-}

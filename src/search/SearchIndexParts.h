@@ -1,0 +1,62 @@
+#pragma once
+// What the index's two halves share: how an entry is laid out, and the database behind a
+// SearchIndex. SearchIndex.cpp opens and writes the index; SearchQuery.cpp reads it.
+// <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
+#include <xapian.h>
+
+#include "SearchIndex.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace SearchIndexParts {
+
+// What each index entry carries besides its terms.
+enum Slot : Xapian::valueno {
+    SlotFile = 0,      // the stored file name
+    SlotSignature = 1, // "<size>:<modification time in ns>" of the file when it was read
+    SlotWhy = 2,       // why the file gave no text; empty when it did
+    SlotId = 3,        // the record's identifier, as text
+    SlotText = 4,      // the text the file gave, in UTF-8, up to kHeadBytes: kept as it is (the
+                       // document's data would be compressed), so that passages are quick to make
+    SlotRest = 5,      // the rest of the text, when there is more: read only when the head
+                       // does not answer a check or a passage
+};
+
+// Most passages and checks are answered by a text's beginning.
+constexpr size_t kHeadBytes = 2048;
+
+inline std::string utf8(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+inline QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string idTerm(qint32 id) {
+    return "Q" + std::to_string(id);
+}
+
+} // namespace SearchIndexParts
+
+struct SearchIndex::Impl {
+    std::unique_ptr<Xapian::WritableDatabase> writable;
+    mutable std::unique_ptr<Xapian::Database> readable;
+
+    Xapian::Database& db() const { return writable ? *writable : *readable; }
+
+    // Runs a read, opening the database again when a writer moved it on meanwhile.
+    template <typename F> auto read(F f) const {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                return f(db());
+            } catch (const Xapian::DatabaseModifiedError&) {
+                if (attempt >= 3)
+                    throw;
+                db().reopen();
+            }
+        }
+    }
+};
