@@ -163,51 +163,43 @@ else
 fi
 stepDone
 
-step "libsodium"
-if [ ! -f "$cache/sodium/.done" ]; then
-    fetchSource libsodium libsodium
-    rm -rf "$cache/build-sodium"
-    cp -a "$cache/src/libsodium" "$cache/build-sodium"
+# Builds an autotools source of the cache for Windows into $cache/<prefix>, unless it is there:
+# source folder, Debian source package, prefix, then configure's own arguments.
+buildAutotools() {
+    local folder=$1 package=$2 prefix=$3
+    shift 3
+    if [ -f "$cache/$prefix/.done" ]; then
+        echo "in the cache"
+        return
+    fi
+    fetchSource "$package" "$folder"
+    rm -rf "$cache/build-$prefix"
+    cp -a "$cache/src/$folder" "$cache/build-$prefix"
     (
-        cd "$cache/build-sodium"
-        # Debian's source has no configure script: it is made as Debian's build makes it.
-        "${quiet[@]}" autoreconf -fi >/dev/null 2>&1
-        "${quiet[@]}" ./configure --host=$host --prefix="$cache/sodium" --disable-static \
-            --enable-shared CC=$host-gcc-posix >/dev/null
+        cd "$cache/build-$prefix"
+        # A Debian source without a configure script (libsodium's) has it made as Debian's
+        # build makes it.
+        [ -x configure ] || "${quiet[@]}" autoreconf -fi >/dev/null 2>&1
+        "${quiet[@]}" ./configure --host=$host --prefix="$cache/$prefix" --disable-static \
+            --enable-shared CC=$host-gcc-posix "$@" >/dev/null
         "${quiet[@]}" make -j"$jobs" >/dev/null
         make install >/dev/null
     )
-    touch "$cache/sodium/.done"
-    rm -rf "$cache/build-sodium"
-else
-    echo "in the cache"
-fi
+    touch "$cache/$prefix/.done"
+    rm -rf "$cache/build-$prefix"
+}
+
+step "libsodium"
+buildAutotools libsodium libsodium sodium
 stepDone
 
 # The search's index (Xapian) and the zip reader of its text helper (libzip), from Debian's
 # sources. Xapian's sources predate std::byte, which clashes with the Windows headers' byte:
 # they are built as C++14; its checked string functions (_FORTIFY_SOURCE) need MinGW's libssp.
 step "xapian"
-if [ ! -f "$cache/xapian/.done" ]; then
-    fetchSource xapian-core xapian-core
-    rm -rf "$cache/build-xapian"
-    cp -a "$cache/src/xapian-core" "$cache/build-xapian"
-    (
-        cd "$cache/build-xapian"
-        "${quiet[@]}" ./configure --host=$host --prefix="$cache/xapian" --disable-static \
-            --enable-shared --disable-backend-chert --disable-documentation \
-            --disable-dependency-tracking CC=$host-gcc-posix CXX=$host-g++-posix \
-            CXXFLAGS="-O2 -std=gnu++14" CPPFLAGS="-I$sysroot/include" LDFLAGS="-L$sysroot/lib" \
-            LIBS=-lssp \
-            >/dev/null
-        "${quiet[@]}" make -j"$jobs" >/dev/null
-        make install >/dev/null
-    )
-    touch "$cache/xapian/.done"
-    rm -rf "$cache/build-xapian"
-else
-    echo "in the cache"
-fi
+buildAutotools xapian-core xapian-core xapian --disable-backend-chert --disable-documentation \
+    --disable-dependency-tracking CXX=$host-g++-posix CXXFLAGS="-O2 -std=gnu++14" \
+    CPPFLAGS="-I$sysroot/include" LDFLAGS="-L$sysroot/lib" LIBS=-lssp
 stepDone
 
 step "libzip"

@@ -3,6 +3,7 @@
 #include "DocFiles.h"
 #include "DocImport.h"
 #include "DocKinds.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "StoredFile.h"
 
@@ -198,12 +199,7 @@ bool LibraryEdit::renameFile(const DocKey& from, const DocKey& to, QString& why)
     }
     changingFolder();
     std::error_code ec;
-#ifdef Q_OS_WIN
-    std::filesystem::create_hard_link(source.toStdWString(), target.toStdWString(), ec);
-#else
-    std::filesystem::create_hard_link(QFile::encodeName(source).toStdString(),
-                                      QFile::encodeName(target).toStdString(), ec);
-#endif
+    std::filesystem::create_hard_link(FsPath(source), FsPath(target), ec);
     if (ec && !CopyDocumentFile(source, target, CopyMode::NewFile, &why))
         return false;
     renamedFrom_ << source;

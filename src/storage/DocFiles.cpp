@@ -36,14 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path fsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 // Copies into a file that must not exist yet (a temporary of ours); on failure takes away what
 // it made. The source is opened first and the destination only made when it is not there, so
 // a file that is there already is never touched. The data reaches the file system, not the
@@ -268,7 +260,7 @@ bool processRuns(qint64 pid) {
 CopyResult putInPlace(const QString& temp, const QString& dest, CopyMode mode, QString& why) {
     if (mode == CopyMode::Replace) {
         std::error_code ec;
-        fs::rename(fsPath(temp), fsPath(dest), ec);
+        fs::rename(FsPath(temp), FsPath(dest), ec);
         if (!ec)
             return CopyResult::Copied;
         why = QString::fromLocal8Bit(ec.message());

@@ -86,12 +86,15 @@ bool CopyFolderTree(const QString& source, const QString& dest) {
     return true;
 }
 
+std::filesystem::path FsPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 bool FileOrLinkExists(const QString& path) {
     std::error_code ec;
-#ifdef Q_OS_WIN
-    const std::filesystem::path entry(path.toStdWString());
-#else
-    const std::filesystem::path entry(QFile::encodeName(path).toStdString());
-#endif
-    return std::filesystem::exists(std::filesystem::symlink_status(entry, ec));
+    return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec));
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
+
 // The eight characters a file name cannot hold, in the order they are searched.
 inline constexpr char kIllegalNameChars[] = "\\/:*?<>|";
 // The message shown when a name holds one of them.
@@ -12,6 +14,10 @@ QString illegalCharMessage();
 // byte of a double-byte character counts as well).
 bool ContainsIllegalChar(const QByteArray& gbkText);
 bool ContainsIllegalChar(const QString& text);
+
+// path as the standard library's file calls take it: the file system's bytes on Linux, the
+// wide name on Windows.
+std::filesystem::path FsPath(const QString& path);
 
 // True when anything is at path: a file, a folder, or a symbolic link, followed or not (one
 // look at the folder entry, where QFileInfo takes two for a link to nothing).
