@@ -2089,6 +2089,10 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
         <source>该文档还没有建立索引</source>
         <translation>This document is not indexed yet</translation>
     </message>
+    <message>
+        <source>无法建立索引：%1</source>
+        <translation>Cannot build the index: %1</translation>
+    </message>
 </context>
 <context>
     <name>UndoStack</name>

@@ -141,6 +141,11 @@ QHash<qint32, QString> LibrarySearch::Unreadable() const {
     return found;
 }
 
+QString LibrarySearch::Failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
 // The worker: one writer for the window's life, one helper process, refreshes as asked.
 void LibrarySearch::run() {
     std::unique_ptr<SearchIndex> index;
@@ -160,8 +165,9 @@ void LibrarySearch::run() {
         for (const StoredDocKey& d : taken)
             files.push_back({d.id, DocumentFileName(d.decoded())});
         taken = {};
+        QString failure;
         if (!index)
-            index = SearchIndex::openForWriting(index_);
+            index = SearchIndex::openForWriting(index_, &failure);
         if (index) {
             if (!extractor) {
                 extractor = std::make_unique<TextExtractor>(
@@ -170,17 +176,23 @@ void LibrarySearch::run() {
             }
             QElapsedTimer shown;
             shown.start();
-            index->refresh(folder_, files, *extractor, &stop_, [&](int done, int total) {
-                if (done != total && done != 0 && shown.elapsed() < 200)
-                    return;
-                shown.restart();
-                QMetaObject::invokeMethod(
-                    this, [this, done, total] { emit Progress(done, total); },
-                    Qt::QueuedConnection);
-            });
+            const auto result =
+                index->refresh(folder_, files, *extractor, &stop_, [&](int done, int total) {
+                    if (done != total && done != 0 && shown.elapsed() < 200)
+                        return;
+                    shown.restart();
+                    QMetaObject::invokeMethod(
+                        this, [this, done, total] { emit Progress(done, total); },
+                        Qt::QueuedConnection);
+                });
+            // A writer that failed is opened anew by the next refresh.
+            failure = result.error;
+            if (!failure.isEmpty())
+                index.reset();
         }
         {
             std::lock_guard lock(mutex_);
+            failure_ = failure;
             if (!pending_)
                 building_ = false;
         }

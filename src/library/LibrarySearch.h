@@ -57,6 +57,9 @@ public:
 
     // The documents whose text could not be read, by identifier, with why.
     QHash<qint32, QString> Unreadable() const;
+    // Why the last refresh could not write the index (another program holds it, the folder
+    // takes no files, the disk is full...); empty when it could. The next refresh tries again.
+    QString Failure() const;
 
     // Where the records come from when a refresh is asked for by the watcher or by the
     // program's activation; set by the window.
@@ -67,7 +70,7 @@ public:
 signals:
     // done of total documents read in the running refresh.
     void Progress(int done, int total);
-    // A refresh ended (or stopped).
+    // A refresh ended (or stopped, or failed: Failure() says why).
     void Finished();
 
 private:
@@ -85,12 +88,13 @@ private:
     QTimer* soon_ = nullptr;
 
     std::thread worker_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     // Names as stored: taken on the window's thread at next to no cost; the worker makes the
     // file names.
     std::optional<QList<StoredDocKey>> pending_; // guarded by mutex_
     bool quit_ = false;                          // guarded by mutex_
+    QString failure_;                            // guarded by mutex_
     std::atomic<bool> stop_ = false;
     std::atomic<bool> building_ = false;
 };

@@ -225,7 +225,7 @@ void TTxtFrm::StartSearch() {
     connect(search_, &LibrarySearch::Progress, this, &TTxtFrm::IndexProgress);
     connect(search_, &LibrarySearch::Finished, this, [this] {
         if (search_ && !search_->Building() && lblIndex)
-            lblIndex->hide();
+            IndexFailure(search_->Failure());
         if (lstFound->isVisible())
             ContentsFindChange();
         if (Preview && Preview->isVisible())
@@ -249,4 +249,10 @@ void TTxtFrm::IndexProgress(int done, int total) {
     const QLocale digits(QLocale::English);
     lblIndex->setText(tr("正在建立索引 %1/%2").arg(digits.toString(done), digits.toString(total)));
     lblIndex->show();
+}
+
+// A refresh that could not write the index says why in the status bar until one can.
+void TTxtFrm::IndexFailure(const QString& why) {
+    lblIndex->setText(why.isEmpty() ? QString() : tr("无法建立索引：%1").arg(why));
+    lblIndex->setVisible(!why.isEmpty());
 }

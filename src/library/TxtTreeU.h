@@ -293,6 +293,7 @@ private:
     void StartSearch();
     void StopSearch();
     void IndexProgress(int done, int total);
+    void IndexFailure(const QString& why);
     // The preview pane (TxtTreePreview.cpp).
     void createPreview();
     void FormCreate();

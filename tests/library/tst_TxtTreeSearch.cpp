@@ -211,6 +211,31 @@ private slots:
         QVERIFY(index->size() > 0);
     }
 
+    // An index another program holds cannot be written: the status bar says why, until a
+    // refresh after it was let go builds it.
+    void refusedIndexSaysWhy() {
+        LibraryFixture f;
+        buildSample(f);
+        auto held = SearchIndex::openForWriting(IndexPathOf(libraryFile(u"行政"_qs)));
+        QVERIFY(held);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QVERIFY(!frm.Search()->Failure().isEmpty());
+        QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
+        QVERIFY2(frm.lblIndex->text().startsWith(u"无法建立索引："_qs),
+                 qPrintable(frm.lblIndex->text()));
+        QCOMPARE(found(frm, u"晴朗"_qs), QStringList{});
+        QVERIFY(frm.lblIndexState->isVisible());
+
+        held.reset();
+        frm.Search()->Refresh(app().CurCodeList.get());
+        waitIndexed(frm);
+        QCOMPARE(frm.Search()->Failure(), QString());
+        QVERIFY(frm.lblIndex->isHidden());
+        QCOMPARE(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs});
+        CHECK_PROMPTS(f);
+    }
+
     // The preview pane shows the text, marks the words of the search that led there, and
     // says when a document cannot be read; shown or hidden from the View menu, remembered.
     void previewPane() {
