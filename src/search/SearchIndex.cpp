@@ -187,6 +187,28 @@ SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
     return result;
 }
 
+Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::string& signature,
+                                           const Extraction& got, SearchTerms::TermCounts& terms) {
+    Xapian::Document doc;
+    doc.add_boolean_term(idTerm(file.id));
+    doc.add_value(SlotId, std::to_string(file.id));
+    doc.add_value(SlotFile, utf8(file.fileName));
+    doc.add_value(SlotSignature, signature);
+    if (got.readable) {
+        terms.clear();
+        SearchTerms::AddTermsOf(got.text, terms);
+        for (const auto& [term, count] : terms)
+            doc.add_term(term, count);
+        const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);
+        doc.add_value(SlotText, utf8(got.text.left(head)));
+        if (head < got.text.size())
+            doc.add_value(SlotRest, utf8(got.text.mid(head)));
+    } else {
+        doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
+    }
+    return doc;
+}
+
 namespace {
 
 void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
@@ -251,24 +273,10 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             extractor.prefetch(dir.filePath(work[i + 1].file->fileName));
         // A file edited while it was read is read again at the next refresh.
         const std::string signature = signatureOf(dir.filePath(w.file->fileName));
-        Xapian::Document doc;
-        doc.add_boolean_term(idTerm(w.file->id));
-        doc.add_value(SlotId, std::to_string(w.file->id));
-        doc.add_value(SlotFile, utf8(w.file->fileName));
-        doc.add_value(SlotSignature, signature == w.signature ? signature : std::string());
-        if (got.readable) {
-            terms.clear();
-            SearchTerms::AddTermsOf(got.text, terms);
-            for (const auto& [term, count] : terms)
-                doc.add_term(term, count);
-            const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);
-            doc.add_value(SlotText, utf8(got.text.left(head)));
-            if (head < got.text.size())
-                doc.add_value(SlotRest, utf8(got.text.mid(head)));
-        } else {
-            doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
+        Xapian::Document doc =
+            EntryOf(*w.file, signature == w.signature ? signature : std::string(), got, terms);
+        if (!got.readable)
             ++result.unreadable;
-        }
         if (!writer.replace(idTerm(w.file->id), std::move(doc)))
             break;
         ++result.extracted;

@@ -1,10 +1,13 @@
 #pragma once
 // What the index's two halves share: how an entry is laid out, and the database behind a
-// SearchIndex. SearchIndex.cpp opens and writes the index; SearchQuery.cpp reads it.
+// SearchIndex. SearchIndex.cpp opens and writes the index; SearchQuery.cpp reads it; the
+// search benchmarks make entries as the index does.
 // <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
 #include <xapian.h>
 
 #include "SearchIndex.h"
+#include "SearchTerms.h"
+#include "TextExtractor.h"
 
 #include <QString>
 
@@ -38,6 +41,11 @@ inline QString fromUtf8(const std::string& s) {
 inline std::string idTerm(qint32 id) {
     return "Q" + std::to_string(id);
 }
+
+// The entry of file, whose size and modification time were signature (empty: changed while it
+// was read) and which gave got. terms: room for the terms, kept from one entry to the next.
+Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
+                         const Extraction& got, SearchTerms::TermCounts& terms);
 
 } // namespace SearchIndexParts
 
