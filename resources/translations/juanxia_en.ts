@@ -2093,6 +2093,10 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
         <source>无法建立索引：%1</source>
         <translation>Cannot build the index: %1</translation>
     </message>
+    <message>
+        <source>另一个程序正在写入索引</source>
+        <translation>another program is writing it</translation>
+    </message>
 </context>
 <context>
     <name>UndoStack</name>

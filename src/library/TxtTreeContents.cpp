@@ -253,6 +253,16 @@ void TTxtFrm::IndexProgress(int done, int total) {
 
 // A refresh that could not write the index says why in the status bar until one can.
 void TTxtFrm::IndexFailure(const QString& why) {
-    lblIndex->setText(why.isEmpty() ? QString() : tr("无法建立索引：%1").arg(why));
+    lblIndex->setText(why.isEmpty() ? QString() : IndexFailureText(why, 60));
+    lblIndex->setToolTip(why.isEmpty() ? QString() : IndexFailureText(why, -1));
     lblIndex->setVisible(!why.isEmpty());
+}
+
+// What the window says of a refresh that could not write the index, the index's own account
+// cut to at most length characters (-1: whole).
+QString TTxtFrm::IndexFailureText(const QString& why, int length) {
+    const QString detail = why == SearchIndex::heldElsewhere() ? tr("另一个程序正在写入索引")
+                           : length >= 0 && why.size() > length ? why.left(length) + u'…'
+                                                                : why;
+    return tr("无法建立索引：%1").arg(detail);
 }

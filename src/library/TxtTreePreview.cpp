@@ -126,7 +126,7 @@ void TTxtFrm::ShowPreview(TMyTreeNode* node) {
         const QString failure = search_->Failure();
         rest->show(!why.isEmpty()        ? tr("无法读取文档内容")
                    : search_->Building() ? tr("正在建立索引，请稍候……")
-                   : !failure.isEmpty()  ? tr("无法建立索引：%1").arg(failure)
+                   : !failure.isEmpty()  ? IndexFailureText(failure, -1)
                                          : tr("该文档还没有建立索引"));
         return;
     }

@@ -294,6 +294,7 @@ private:
     void StopSearch();
     void IndexProgress(int done, int total);
     void IndexFailure(const QString& why);
+    static QString IndexFailureText(const QString& why, int length);
     // The preview pane (TxtTreePreview.cpp).
     void createPreview();
     void FormCreate();

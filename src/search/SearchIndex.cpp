@@ -118,9 +118,9 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
                 impl->writable->commit();
             }
             return std::unique_ptr<SearchIndex>(new SearchIndex(std::move(impl)));
-        } catch (const Xapian::DatabaseLockError& e) {
+        } catch (const Xapian::DatabaseLockError&) {
             if (why)
-                *why = fromUtf8(e.get_description());
+                *why = heldElsewhere();
             return nullptr;
         } catch (const Xapian::Error& e) {
             if (attempt == 0 && QFileInfo(path).isDir() && QDir(path).removeRecursively())
@@ -130,6 +130,10 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
             return nullptr;
         }
     }
+}
+
+QString SearchIndex::heldElsewhere() {
+    return u"another program is writing the index"_qs;
 }
 
 std::unique_ptr<SearchIndex> SearchIndex::openForReading(const QString& path, QString* why) {

@@ -41,6 +41,8 @@ public:
     // Opens (creating it when missing) for writing. nullptr, with why, when it cannot be
     // opened: another process writes it, or the folder takes no files.
     static std::unique_ptr<SearchIndex> openForWriting(const QString& path, QString* why = nullptr);
+    // The why of openForWriting when another process writes the index.
+    static QString heldElsewhere();
     // Opens for searching. nullptr when there is no readable index.
     static std::unique_ptr<SearchIndex> openForReading(const QString& path, QString* why = nullptr);
 

@@ -222,8 +222,7 @@ private slots:
         waitIndexed(frm);
         QVERIFY(!frm.Search()->Failure().isEmpty());
         QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
-        QVERIFY2(frm.lblIndex->text().startsWith(u"无法建立索引："_qs),
-                 qPrintable(frm.lblIndex->text()));
+        QCOMPARE(frm.lblIndex->text(), u"无法建立索引：另一个程序正在写入索引"_qs);
         QCOMPARE(found(frm, u"晴朗"_qs), QStringList{});
         QVERIFY(frm.lblIndexState->isVisible());
 
