@@ -3,14 +3,19 @@
 // words (about 5,000 characters a document on average), packed as .docx files, and 100
 // queries drawn from the same words as users would ask (one- and two-character Chinese words,
 // Western words, phrases of two words).
+#include "SearchIndex.h"
+#include "TextExtractor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <zip.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -92,18 +97,43 @@ inline bool writeDocx(const QString& path, const QString& text) {
     return zip_close(z) == 0;
 }
 
-// The documents "文档<i>_<i>.docx" (i from 1) in folder; their texts; false when one could not
-// be written.
-inline bool writeDocuments(const QDir& folder, const Vocabulary& v, std::mt19937& rng,
-                           int documents, std::vector<QString>* texts) {
-    for (int i = 1; i <= documents; ++i) {
-        QString text = makeText(v, rng, 2500 + int(rng() % 5000));
-        if (!writeDocx(folder.filePath(u"文档%1_%1.docx"_qs.arg(i)), text))
-            return false;
-        texts->push_back(std::move(text));
+// The documents of a benchmark, in a folder of their own: "文档<i>_<i>.docx", i from 1.
+struct Corpus {
+    QTemporaryDir tmp;
+    QDir folder{tmp.path()};
+    Vocabulary vocabulary;
+    std::mt19937 rng{42}; // after write(), draws the queries
+    std::vector<IndexedFile> files;
+    qint64 characters = 0; // of all their texts
+
+    // Writes as many documents as the command line asks for (10,000 by default, 100 at
+    // least); false, said, when one could not be written.
+    bool write(int argc, char** argv) {
+        const int documents = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
+        for (int i = 1; i <= documents; ++i) {
+            const QString text = makeText(vocabulary, rng, 2500 + int(rng() % 5000));
+            files.push_back(IndexedFile{i, u"文档%1_%1.docx"_qs.arg(i)});
+            if (!writeDocx(folder.filePath(files.back().fileName), text)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(files.back().fileName));
+                return false;
+            }
+            characters += text.size();
+        }
+        return true;
     }
-    return true;
-}
+
+    // The documents' texts read through the helper, one after the other, as the baseline of
+    // indexing reads them; seconds: how long that took.
+    std::vector<Extraction> extractAll(double* seconds) const {
+        std::vector<Extraction> texts;
+        const auto t0 = Clock::now();
+        TextExtractor extractor;
+        for (const IndexedFile& f : files)
+            texts.push_back(extractor.extract(folder.filePath(f.fileName)));
+        *seconds = since(t0);
+        return texts;
+    }
+};
 
 struct Query {
     QString text;   // as typed: a phrase between quotes

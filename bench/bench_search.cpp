@@ -7,11 +7,7 @@
 //                      median time of a plain scan for the same words over the texts in memory.
 //   bench_search [DOCUMENTS]
 #include "SearchCorpus.h"
-#include "SearchIndex.h"
-#include "TextExtractor.h"
-
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <time.h>
@@ -39,41 +35,24 @@ double sortMedian(const std::vector<double>& times, size_t sort) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int documents = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
-    QTemporaryDir tmp;
-    const QDir folder(tmp.path());
-    const Vocabulary vocabulary;
-    std::mt19937 rng(42);
-    std::vector<QString> generated;
-    if (!writeDocuments(folder, vocabulary, rng, documents, &generated)) {
-        std::fprintf(stderr, "cannot write the documents\n");
+    Corpus corpus;
+    if (!corpus.write(argc, argv))
         return 1;
-    }
-    std::vector<IndexedFile> files;
-    qint64 chars = 0;
-    for (int i = 1; i <= documents; ++i) {
-        chars += generated[size_t(i - 1)].size();
-        files.push_back(IndexedFile{i, u"文档%1_%1.docx"_qs.arg(i)});
-    }
-    generated = {};
+    const int documents = int(corpus.files.size());
     std::printf("%d documents, %.1f characters each on average\n", documents,
-                double(chars) / documents);
+                double(corpus.characters) / documents);
 
     // Reading the texts alone, through the same helper.
+    double extractSeconds = 0;
     std::vector<QString> texts;
-    auto t0 = Clock::now();
-    {
-        TextExtractor extractor;
-        for (const IndexedFile& f : files)
-            texts.push_back(extractor.extract(folder.filePath(f.fileName)).text);
-    }
-    const double extractSeconds = since(t0);
+    for (Extraction& e : corpus.extractAll(&extractSeconds))
+        texts.push_back(std::move(e.text));
 
-    t0 = Clock::now();
+    auto t0 = Clock::now();
     const double cpu0 = cpuSeconds();
-    auto index = SearchIndex::openForWriting(folder.filePath(u"bench.index"_qs));
+    auto index = SearchIndex::openForWriting(corpus.folder.filePath(u"bench.index"_qs));
     TextExtractor extractor;
-    const auto built = index->refresh(folder.path(), files, extractor);
+    const auto built = index->refresh(corpus.folder.path(), corpus.files, extractor);
     const double indexSeconds = since(t0);
     const double indexCpu = cpuSeconds() - cpu0;
     if (!built.error.isEmpty() || built.extracted != documents) {
@@ -86,7 +65,7 @@ int main(int argc, char** argv) {
     std::vector<double> queryTimes;
     int hits = 0;
     const auto [q, s] = queryAndScanMedians(
-        queries(vocabulary, rng), texts,
+        queries(corpus.vocabulary, corpus.rng), texts,
         [&](const Query& query) { hits += int(index->search(query.text, 20).size()); },
         &queryTimes);
     std::printf("query median %.3f ms (%d results), scan median %.3f ms\n", q * 1000, hits,

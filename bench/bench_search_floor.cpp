@@ -17,7 +17,6 @@
 #include "IndexWriter.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -42,38 +41,24 @@ void match(const Xapian::Database& db, const Query& query) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int documents = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
-    QTemporaryDir tmp;
-    const QDir folder(tmp.path());
-    const Vocabulary vocabulary;
-    std::mt19937 rng(42);
-    std::vector<QString> generated;
-    if (!writeDocuments(folder, vocabulary, rng, documents, &generated)) {
-        std::fprintf(stderr, "cannot write the documents\n");
+    Corpus corpus;
+    if (!corpus.write(argc, argv))
         return 1;
-    }
-    generated = {};
+    const int documents = int(corpus.files.size());
+    const std::vector<IndexedFile>& files = corpus.files;
+    double extract = 0;
+    const std::vector<Extraction> texts = corpus.extractAll(&extract);
+    extract /= documents;
 
-    std::vector<IndexedFile> files;
-    std::vector<Extraction> texts;
     auto t0 = Clock::now();
-    {
-        TextExtractor extractor;
-        for (int i = 1; i <= documents; ++i) {
-            files.push_back(IndexedFile{i, u"文档%1_%1.docx"_qs.arg(i)});
-            texts.push_back(extractor.extract(folder.filePath(files.back().fileName)));
-        }
-    }
-    const double extract = since(t0) / documents;
-
-    t0 = Clock::now();
     std::vector<Xapian::Document> entries;
     SearchTerms::TermCounts terms;
     for (int i = 0; i < documents; ++i)
         entries.push_back(EntryOf(files[size_t(i)], "0:0", texts[size_t(i)], terms));
     const double make = since(t0) / documents;
 
-    const std::string path = QFile::encodeName(folder.filePath(u"floor.index"_qs)).toStdString();
+    const std::string path =
+        QFile::encodeName(corpus.folder.filePath(u"floor.index"_qs)).toStdString();
     t0 = Clock::now();
     {
         Xapian::WritableDatabase db(path, Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC);
@@ -85,7 +70,7 @@ int main(int argc, char** argv) {
     }
     const double write = since(t0) / documents;
 
-    const std::vector<Query> asked = queries(vocabulary, rng);
+    const std::vector<Query> asked = queries(corpus.vocabulary, corpus.rng);
     std::vector<QString> plain;
     for (const Extraction& e : texts)
         plain.push_back(e.text);
