@@ -28,11 +28,8 @@ namespace {
 
 // The 20 best documents holding the query's terms: no check of the text, no passage.
 void match(const Xapian::Database& db, const Query& query) {
-    std::vector<std::string> terms;
-    for (const SearchTerms::Clause& clause : SearchTerms::ParseQuery(query.text).clauses)
-        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
     Xapian::Enquire enquire(db);
-    enquire.set_query(Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end()));
+    enquire.set_query(QueryOf(SearchTerms::ParseQuery(query.text)));
     if (enquire.get_mset(0, 20).size() > 20)
         std::abort();
 }

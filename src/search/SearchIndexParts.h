@@ -1,7 +1,7 @@
 #pragma once
 // What the index's two halves share: how an entry is laid out, and the database behind a
 // SearchIndex. SearchIndex.cpp opens and writes the index; SearchQuery.cpp reads it; the
-// search benchmarks make entries as the index does.
+// search benchmarks make entries and ask for queries as the index does.
 // <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
 #include <xapian.h>
 
@@ -46,6 +46,10 @@ inline std::string idTerm(qint32 id) {
 // was read) and which gave got. terms: room for the terms, kept from one entry to the next.
 Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
                          const Extraction& got, SearchTerms::TermCounts& terms);
+
+// What the index is asked for a query: every term of every clause. Candidates are then
+// checked against their text for the clauses' runs and phrases.
+Xapian::Query QueryOf(const SearchTerms::Query& q);
 
 } // namespace SearchIndexParts
 

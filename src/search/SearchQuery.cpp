@@ -6,14 +6,14 @@
 
 using namespace SearchIndexParts;
 
-namespace {
-
-Xapian::Query queryOf(const SearchTerms::Query& q) {
+Xapian::Query SearchIndexParts::QueryOf(const SearchTerms::Query& q) {
     std::vector<std::string> terms;
     for (const SearchTerms::Clause& clause : q.clauses)
         terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
     return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
 }
+
+namespace {
 
 // Whether a candidate's text (UTF-8) holds every run and phrase of q.
 bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
@@ -72,7 +72,7 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) cons
         return d->read([&](const Xapian::Database& db) {
             std::vector<SearchHit> found;
             Xapian::Enquire enquire(db);
-            enquire.set_query(queryOf(q));
+            enquire.set_query(QueryOf(q));
             // Without a check every match counts; with one, candidates are taken best first
             // until enough of them hold the runs and phrases.
             const Xapian::doccount page = check ? 200 : Xapian::doccount(limit);
