@@ -243,8 +243,14 @@ private slots:
         auto index = SearchIndex::openForWriting(indexPath);
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
         std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
-        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
+        QCOMPARE(index->refresh(folder.path(), {files.front()}, extractor).extracted, 1);
         QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
+
+        // Added to the library since: counted, read, found.
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(index->staleCount(folder.path(), files), 0);
+        QCOMPARE(found(*index, u"banana"_qs), QStringList{u"b_2.txt"_qs});
 
         // Renamed: found under its new file name without being read again.
         QVERIFY(QFile::rename(folder.filePath(u"a_1.txt"_qs), folder.filePath(u"c_1.txt"_qs)));
@@ -274,6 +280,29 @@ private slots:
         QString why;
         QVERIFY(!SearchIndex::openForWriting(indexPath, &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    // A run stopped while the helper reads ahead leaves that answer behind; the next run's
+    // first file, another one, gets its own text.
+    void readAheadOfAStoppedRun() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "apple");
+        writeText(folder.filePath(u"b_2.txt"_qs), "banana");
+        writeText(folder.filePath(u"c_3.txt"_qs), "cherry");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}, {3, u"c_3.txt"_qs}};
+        std::atomic<bool> stop = false;
+        const auto first = index->refresh(folder.path(), files, extractor, &stop,
+                                          [&](int done, int) { stop = done >= 1; });
+        QVERIFY(first.stopped);
+        QCOMPARE(first.extracted, 1);
+        files.erase(files.begin() + 1); // b, read ahead, leaves the library
+        stop = false;
+        QCOMPARE(index->refresh(folder.path(), files, extractor, &stop).extracted, 1);
+        QCOMPARE(found(*index, u"cherry"_qs), QStringList{u"c_3.txt"_qs});
+        QCOMPARE(found(*index, u"banana"_qs), QStringList{});
     }
 
     // A file that ends the helper twice is unreadable and not tried again until it changes.
