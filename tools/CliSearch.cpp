@@ -1,7 +1,9 @@
 // search prints the documents of a library that hold the words asked for, best first: name,
 // folder, stored file and a passage. The index beside the library file is built or brought
 // up to date first when this process can take the library's lock; when another copy holds
-// the lock, the existing index is searched as it is. index builds the index, with a line
+// the lock, the existing index is searched as it is, and a note in the user's language says
+// that the results follow the library as last saved and its index as last written. search
+// ends with status 1 when it found nothing, as grep does. index builds the index, with a line
 // that shows how far it got.
 #include "CliSearch.h"
 
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstdio>
 #include <map>
@@ -26,6 +29,29 @@
 #include <unistd.h>
 
 namespace {
+
+QString said(const char* text) {
+    return QCoreApplication::translate("CliSearch", text);
+}
+
+// The user's language, as the program speaks it: Chinese on a Chinese system, else the
+// English translation shipped with the program (beside the executable, or in the installed
+// layout's data folder). Its own texts and the program's ones it passes on (who holds the
+// lock) are then in one language. Installed while the returned object lives.
+std::unique_ptr<QTranslator> installLanguage() {
+    if (QLocale::system().language() == QLocale::Chinese)
+        return nullptr;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& dir :
+         {exeDir + u"/translations"_qs, exeDir + u"/../share/juanxia/translations"_qs}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(u"juanxia_en"_qs, dir)) {
+            QCoreApplication::installTranslator(translator.get());
+            return translator;
+        }
+    }
+    return nullptr;
+}
 
 // Nothing could be done: the command line, the library, its lock or its index said no.
 int failWith(const QString& text) {
@@ -71,6 +97,9 @@ bool refreshIndex(SearchIndex& index, const QString& xxk, const TCodeList& libra
     return true;
 }
 
+// Found nothing, as grep says it: the search ran and no document holds the words.
+constexpr int kNothingFound = 1;
+
 int search(const QString& xxk, const TCodeList& library, const QString& query, bool json,
            int limit) {
     QString why;
@@ -84,18 +113,23 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
             if (!refreshIndex(*index, xxk, library, false))
                 return 2;
     } else {
-        QTextStream(stderr) << why << "; searching the index as it is\n";
+        // What that copy has not saved, or not indexed yet, cannot be found here.
+        QTextStream(stderr) << why << '\n'
+                            << said("结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
+                                    "另一个副本还没有保存或还没有编入索引的改动不在其中。")
+                            << '\n';
         index = SearchIndex::openForReading(IndexPathOf(xxk));
         if (!index)
-            return failWith(u"%1: no index yet"_qs.arg(IndexPathOf(xxk)));
+            return failWith(said("%1：还没有索引").arg(IndexPathOf(xxk)));
     }
     if (!index->complete())
-        QTextStream(stderr) << "the index is not complete\n";
+        QTextStream(stderr) << said("索引还不完整：有些文档可能不在结果中。") << '\n';
 
     std::map<qint32, DocumentEntry> byId;
     for (const DocumentEntry& doc : ListDocuments(&library))
         byId.emplace(doc.record->ID, doc);
     QJsonArray found;
+    int shown = 0;
     QTextStream out(stdout);
     for (const SearchHit& hit : index->search(query, limit)) {
         const auto it = byId.find(hit.id);
@@ -104,6 +138,7 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
         const QString file =
             DocumentFileName(it->second.name, hit.id, it->second.record->NodeStyle);
         const QString snippet = PlainSnippet(hit.snippet).simplified();
+        ++shown;
         if (json)
             found.append(QJsonObject{{u"name"_qs, it->second.name},
                                      {u"folder"_qs, it->second.folder},
@@ -117,7 +152,9 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
     if (json)
         out << QJsonDocument(found).toJson(QJsonDocument::Indented);
     out.flush();
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    if (std::fflush(stdout) != 0)
+        return 2;
+    return shown > 0 ? 0 : kNothingFound;
 }
 
 } // namespace
@@ -137,6 +174,7 @@ int RunSearchCommand(QStringList args, const LibraryLoader& load) {
             return failWith(u"--limit takes a number above 0"_qs);
         args.remove(at, 2);
     }
+    const auto language = installLanguage();
     const bool searching = args[0] == u"search";
     if (args.size() != (searching ? 3 : 2))
         return failWith(u"usage: juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]\n"

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CliSearch</name>
+    <message>
+        <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
+        <translation>The results follow the library as last saved and its index as last written: what the other copy has not saved or indexed yet is not among them.</translation>
+    </message>
+    <message>
+        <source>%1：还没有索引</source>
+        <translation>%1: no index yet</translation>
+    </message>
+    <message>
+        <source>索引还不完整：有些文档可能不在结果中。</source>
+        <translation>The index is not complete: some documents may be missing from the results.</translation>
+    </message>
+</context>
+<context>
     <name>DocKinds</name>
     <message>
         <source>Word文档</source>
@@ -157,6 +172,18 @@ and try again.</translation>
     <message>
         <source>信息库“%1”的%2，无法知道谁在使用它，不能%3！</source>
         <translation>The library “%1” cannot be %3: its %2, so it is not known who is using it!</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>changed</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>deleted</translation>
+    </message>
+    <message>
+        <source>更名</source>
+        <translation>renamed</translation>
     </message>
 </context>
 <context>
