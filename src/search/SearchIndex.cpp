@@ -84,7 +84,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew.
-const std::string kFormat = "5";
+const std::string kFormat = "6";
 
 } // namespace
 

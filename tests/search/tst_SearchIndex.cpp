@@ -116,6 +116,8 @@ private slots:
             << u"\"report growth\""_qs << QStringList{u"a_1.txt"_qs, u"b_2.txt"_qs};
         QTest::newRow("three words in a row")
             << u"\"Annual Report Growth\""_qs << QStringList{u"b_2.txt"_qs};
+        QTest::newRow("full-width phrase")
+            << u"\"ａｎｎｕａｌ　Ｒｅｐｏｒｔ ｇｒｏｗｔｈ\""_qs << QStringList{u"b_2.txt"_qs};
         QTest::newRow("two words parted by Chinese") << u"\"budget report\""_qs << QStringList{};
     }
     void checkedAgainstText() {
