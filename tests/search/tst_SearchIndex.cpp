@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 
@@ -282,6 +283,45 @@ private slots:
         QString why;
         QVERIFY(!SearchIndex::openForWriting(indexPath, &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    // A content change that keeps the file's size and modification time is read again: made
+    // in place (its change time moves), or by another file put in its place.
+    void changeKeepingSizeAndTime() {
+#ifdef Q_OS_WIN
+        QSKIP("the index records no change time or file identity on Windows");
+#endif
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString path = folder.filePath(u"a_1.txt"_qs);
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000);
+        auto writeAt = [&](const QString& file, const QByteArray& text) {
+            writeText(file, text);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        writeAt(path, "apple");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}};
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+
+        QTest::qSleep(30); // past the file system's clock tick
+        writeAt(path, "mango");
+        QCOMPARE(QFileInfo(path).size(), 5);
+        QCOMPARE(QFileInfo(path).lastModified(), time);
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"mango"_qs), QStringList{u"a_1.txt"_qs});
+
+        writeAt(folder.filePath(u"new.tmp"_qs), "peach");
+        QVERIFY(std::rename(QFile::encodeName(folder.filePath(u"new.tmp"_qs)).constData(),
+                            QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"peach"_qs), QStringList{u"a_1.txt"_qs});
+        QCOMPARE(found(*index, u"mango"_qs), QStringList{});
     }
 
     // A run stopped while the helper reads ahead leaves that answer behind; the next run's
