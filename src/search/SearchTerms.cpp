@@ -75,22 +75,42 @@ char32_t codeBefore(const QString& s, qsizetype i) {
     return u;
 }
 
-// s with each character folded, unit for unit: a position in one is the same position in the
-// other (a character whose fold takes another number of units stays as it is).
+// A unit of a text folded as the terms fold its character; a half of a pair as it is (a
+// passage marks words of the planes beyond the first with their case).
+char16_t foldedUnit(char16_t u) {
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+    if ((u >= 0x4E00 && u <= 0x9FFF) || QChar::isSurrogate(u)) // Chinese: as it is
+        return u;
+    const char32_t f = folded(u);
+    return QChar::requiresSurrogates(f) ? u : char16_t(f);
+}
+
 QString foldedUnits(const QString& s) {
     QString out = s;
-    for (qsizetype i = 0; i < s.size();) {
-        int units = 1;
-        const char32_t f = folded(codeAt(s, i, &units));
-        if (units == 1 && !QChar::requiresSurrogates(f)) {
-            out[i] = QChar(char16_t(f));
-        } else if (units == 2 && QChar::requiresSurrogates(f)) {
-            out[i] = QChar(QChar::highSurrogate(f));
-            out[i + 1] = QChar(QChar::lowSurrogate(f));
-        }
-        i += units;
-    }
+    for (QChar& c : out)
+        c = QChar(foldedUnit(c.unicode()));
     return out;
+}
+
+// Where folded (a text's folded units) occurs first in text, folded, from from on; -1 when
+// nowhere. Folds only as far as it looks.
+qsizetype indexOfFolded(const QString& text, const QString& folded, qsizetype from) {
+    const qsizetype n = text.size(), m = folded.size();
+    if (m == 0)
+        return -1;
+    const QChar* s = text.constData();
+    const char16_t first = folded.at(0).unicode();
+    for (qsizetype i = std::max<qsizetype>(0, from); i + m <= n; ++i) {
+        if (foldedUnit(s[i].unicode()) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && foldedUnit(s[i + k].unicode()) == folded.at(k).unicode())
+            ++k;
+        if (k == m)
+            return i;
+    }
+    return -1;
 }
 
 // Calls f(code point, kind) for each character of s.
@@ -325,8 +345,7 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
         qsizetype at, size;
         int mark;
     };
-    // Marks are found in the text folded as the terms are: without case and width.
-    const QString folded = foldedUnits(text);
+    // Words are found without case and width, as the terms hold them; Chinese as it is.
     QStringList foldedMarks;
     for (const QString& mark : marks)
         foldedMarks << foldedUnits(mark);
@@ -339,8 +358,10 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
         if (mark.isEmpty())
             return;
         const bool word = kindOf(codeAt(mark, 0)) == Kind::Word;
-        for (qsizetype at = folded.indexOf(mark, from); at >= 0 && at + mark.size() <= until;
-             at = folded.indexOf(mark, at + 1)) {
+        auto next = [&](qsizetype after) {
+            return word ? indexOfFolded(text, mark, after) : text.indexOf(mark, after);
+        };
+        for (qsizetype at = next(from); at >= 0 && at + mark.size() <= until; at = next(at + 1)) {
             const qsizetype end = at + mark.size();
             if (word && ((at > 0 && isWordBefore(at)) || (end < text.size() && isWord(end))))
                 continue;
