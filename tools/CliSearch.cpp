@@ -30,10 +30,6 @@
 
 namespace {
 
-QString said(const char* text) {
-    return QCoreApplication::translate("CliSearch", text);
-}
-
 // The user's language, as the program speaks it: Chinese on a Chinese system, else the
 // English translation shipped with the program (beside the executable, or in the installed
 // layout's data folder). Its own texts and the program's ones it passes on (who holds the
@@ -115,15 +111,20 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
     } else {
         // What that copy has not saved, or not indexed yet, cannot be found here.
         QTextStream(stderr) << why << '\n'
-                            << said("结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
-                                    "另一个副本还没有保存或还没有编入索引的改动不在其中。")
+                            << QCoreApplication::translate(
+                                   "CliSearch",
+                                   "结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
+                                   "另一个副本还没有保存或还没有编入索引的改动不在其中。")
                             << '\n';
         index = SearchIndex::openForReading(IndexPathOf(xxk));
         if (!index)
-            return failWith(said("%1：还没有索引").arg(IndexPathOf(xxk)));
+            return failWith(
+                QCoreApplication::translate("CliSearch", "%1：还没有索引").arg(IndexPathOf(xxk)));
     }
     if (!index->complete())
-        QTextStream(stderr) << said("索引还不完整：有些文档可能不在结果中。") << '\n';
+        QTextStream(stderr) << QCoreApplication::translate("CliSearch",
+                                                           "索引还不完整：有些文档可能不在结果中。")
+                            << '\n';
 
     std::map<qint32, DocumentEntry> byId;
     for (const DocumentEntry& doc : ListDocuments(&library))
