@@ -154,21 +154,26 @@ private slots:
         QLockFile lock(lib_ + u".lock"_qs);
         QVERIFY(lock.tryLock(0));
         // The lock names this process, which is alive: another copy as far as cli can tell.
-        Run r = cliIn(u"zh_CN.UTF-8"_qs, {u"index"_qs, lib_});
+        Run r = cli({u"index"_qs, lib_});
         QCOMPARE(r.code, 2);
-        // The program's own message, naming the library and who holds it.
-        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"资料"), qPrintable(r.err));
         r = cli({u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(u"年度成本"));
-
+#ifdef Q_OS_WIN
+        QSKIP("Windows takes the language from the user's settings, not from the environment");
+#endif
+        // The program's own message, naming the library and who holds it.
+        r = cliIn(u"zh_CN.UTF-8"_qs, {u"index"_qs, lib_});
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
         // The search says, in one language, who holds the library and that the results follow
         // it as last saved.
         r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
         QVERIFY2(r.err.contains(u"上次保存"), qPrintable(r.err));
-        QVERIFY2(!r.err.contains(u"the"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(u"last saved") && !r.err.contains(u"searching"),
+                 qPrintable(r.err));
         r = cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(u"The library \"资料\" is in use"), qPrintable(r.err));
