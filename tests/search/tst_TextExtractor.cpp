@@ -126,9 +126,12 @@ private slots:
         QTest::newRow("empty txt") << u"b.txt"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("txt of a byte-order mark and blanks")
             << u"f.txt"_qs << QByteArray("\xEF\xBB\xBF \r\n\t\xE3\x80\x80\n") << u"empty"_qs;
-        QTest::newRow("docx with a password")
-            << u"c.docx"_qs << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
-            << u"encrypted"_qs;
+        // Office Open XML with a password is a compound file, not a zip, whatever its kind.
+        const QByteArray compound =
+            QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0');
+        for (const char* kind : {"docx", "xlsx", "pptx"})
+            QTest::newRow(qPrintable(u"%1 with a password"_qs.arg(QLatin1String(kind))))
+                << u"c.%1"_qs.arg(QLatin1String(kind)) << compound << u"encrypted"_qs;
         QTest::newRow("doc that is html")
             << u"d.doc"_qs << QByteArray("<html><body>x</body></html>") << u"unsupported"_qs;
         QTest::newRow("doc of random bytes")
@@ -196,6 +199,17 @@ private slots:
         clock.start();
         const Extraction inflated = extractor.extract(bomb);
         QCOMPARE(inflated.why, u"too-large"_qs);
+
+        // The budget is the document's, not each part's: three slides of 50 MB each stay
+        // under it one by one and go over it together.
+        const qint64 slide = 50LL * 1024 * 1024;
+        const QString slides =
+            writeZip(dir, u"slides.pptx"_qs,
+                     {{"ppt/presentation.xml", "<p:presentation xmlns:p=\"p\"/>", 30, ' '},
+                      {"ppt/slides/slide1.xml", "<p:sld xmlns:p=\"p\">", slide, ' '},
+                      {"ppt/slides/slide2.xml", "<p:sld xmlns:p=\"p\">", slide, ' '},
+                      {"ppt/slides/slide3.xml", "<p:sld xmlns:p=\"p\">", slide, ' '}});
+        QCOMPARE(extractor.extract(slides).why, u"too-large"_qs);
 
         if (!kReadsPdfAndOldOffice)
             return;
