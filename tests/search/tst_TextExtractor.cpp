@@ -92,6 +92,17 @@ QString writeZip(const QDir& dir, const QString& name, const std::vector<Part>& 
     return path;
 }
 
+QByteArray readTestData(const QString& name) {
+    QFile f(testDataPath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Where the stream of a compound file that starts with head begins: the first one past the
+// file's header.
+qsizetype streamAt(const QByteArray& bytes, const QByteArray& head) {
+    return bytes.indexOf(head, 512);
+}
+
 } // namespace
 
 class TstTextExtractor : public QObject {
@@ -110,6 +121,97 @@ private slots:
         QVERIFY2(got.readable, qPrintable(got.why));
         QVERIFY2(got.text.contains(u"卷匣样本"), qPrintable(got.text));
         QVERIFY2(got.text.contains(QRegularExpression(u"[A-Za-z]{5,}"_qs)), qPrintable(got.text));
+    }
+
+    void spreadsheetCells_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << u"sample-figures.xls"_qs;
+        QTest::newRow("xlsx") << u"sample-figures.xlsx"_qs;
+    }
+    // A spreadsheet's strings, figures and dates are read from its cells, dates as the sheet
+    // shows them; a string with 一 (U+4E00, whose low byte is zero) is read whole.
+    void spreadsheetCells() {
+        QFETCH(QString, file);
+        if (file.endsWith(u".xls") && !kReadsPdfAndOldOffice)
+            QSKIP("this build reads no Excel 97-2003 file");
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(testDataPath(file));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        for (const char16_t* shown :
+             {u"卷匣样本\t第一季度 销售 统计\n", u"合同金额\t12345.67\n", u"签订日期\t2024-03-05\n",
+              u"到期时间\t2024-03-05 14:30:00\n", u"Quarterly total\t一二三\n"})
+            QVERIFY2(got.text.contains(QStringView(shown)), qPrintable(got.text));
+    }
+
+    void workbookDates_data() {
+        QTest::addColumn<int>("format");   // the number format's id
+        QTest::addColumn<QString>("code"); // its code, for an id of the workbook's own
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("general") << 0 << QString() << u"45356"_qs << false << u"45356"_qs;
+        QTest::newRow("built-in date") << 14 << QString() << u"45356"_qs << false << u"2024/3/5"_qs;
+        QTest::newRow("built-in Chinese date")
+            << 31 << QString() << u"45356"_qs << false << u"2024年3月5日"_qs;
+        QTest::newRow("own Chinese date and time")
+            << 164 << u"yyyy\"年\"m\"月\"d\"日\" h:mm"_qs << u"45356.6041666667"_qs << false
+            << u"2024年3月5日 14:30"_qs;
+        QTest::newRow("locale and month name")
+            << 164 << u"[$-409]d\\ mmmm\\ yyyy"_qs << u"45356"_qs << false << u"5 March 2024"_qs;
+        QTest::newRow("twelve hours")
+            << 164 << u"h:mm AM/PM"_qs << u"0.6041666667"_qs << false << u"2:30 PM"_qs;
+        QTest::newRow("elapsed hours")
+            << 164 << u"[h]:mm:ss"_qs << u"1.5"_qs << false << u"36:00:00"_qs;
+        QTest::newRow("counted from 1904")
+            << 164 << u"yyyy-mm-dd"_qs << u"0"_qs << true << u"1904-01-01"_qs;
+        QTest::newRow("before 1 March 1900")
+            << 14 << QString() << u"59"_qs << false << u"1900/2/28"_qs;
+        QTest::newRow("percent is no date")
+            << 164 << u"0.00%"_qs << u"0.12"_qs << false << u"0.12"_qs;
+        QTest::newRow("quoted letters are no date")
+            << 164 << u"#,##0\" days\""_qs << u"12"_qs << false << u"12"_qs;
+        QTest::newRow("colour is no date")
+            << 164 << u"[Red]0.00"_qs << u"-3.5"_qs << false << u"-3.5"_qs;
+        QTest::newRow("no day of the calendar") << 14 << QString() << u"-1"_qs << false << u"-1"_qs;
+    }
+    // A figure is read as it is, a date as its cell's number format shows it.
+    void workbookDates() {
+        QFETCH(int, format);
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        QFETCH(bool, date1904);
+        QFETCH(QString, shown);
+        const QString main =
+            u"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""_qs;
+        auto part = [](const char* name, const QString& xml) {
+            const QByteArray bytes = xml.toUtf8();
+            return Part{name, bytes, bytes.size(), ' '};
+        };
+        const QString numFmt =
+            code.isEmpty()
+                ? QString()
+                : u"<numFmts><numFmt numFmtId=\"%1\" formatCode=\"%2\"/></numFmts>"_qs.arg(format)
+                      .arg(code.toHtmlEscaped());
+        QTemporaryDir tmp;
+        const QString book = writeZip(
+            QDir(tmp.path()), u"dates.xlsx"_qs,
+            {part("xl/workbook.xml",
+                  u"<workbook %1><workbookPr date1904=\"%2\"/></workbook>"_qs.arg(
+                      main, date1904 ? u"1"_qs : u"0"_qs)),
+             part("xl/styles.xml",
+                  u"<styleSheet %1>%2<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"%3\"/>"
+                  "</cellXfs></styleSheet>"_qs.arg(main, numFmt)
+                      .arg(format)),
+             part("xl/sharedStrings.xml",
+                  u"<sst %1><si><t>金额</t><rPh><t>きんがく</t></rPh></si></sst>"_qs.arg(main)),
+             part("xl/worksheets/sheet1.xml",
+                  u"<worksheet %1><sheetData><row><c t=\"s\"><v>0</v></c><c s=\"1\"><v>%2</v></c>"
+                  "<c t=\"s\"><v>7</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"_qs
+                      .arg(main, value))});
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(book);
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QCOMPARE(got.text, u"金额\t%1\tTRUE\n"_qs.arg(shown));
     }
 
     void hostileFiles_data() {
@@ -132,6 +234,10 @@ private slots:
         for (const char* kind : {"docx", "xlsx", "pptx"})
             QTest::newRow(qPrintable(u"%1 with a password"_qs.arg(QLatin1String(kind))))
                 << u"c.%1"_qs.arg(QLatin1String(kind)) << compound << u"encrypted"_qs;
+        QByteArray binary;
+        for (int i = 0; i < 3000; ++i)
+            binary += char(i * 37);
+        QTest::newRow("txt of binary bytes") << u"g.txt"_qs << binary << u"unreadable"_qs;
         QTest::newRow("doc that is html")
             << u"d.doc"_qs << QByteArray("<html><body>x</body></html>") << u"unsupported"_qs;
         QTest::newRow("doc of random bytes")
@@ -167,6 +273,22 @@ private slots:
             dir, u"rtf.doc"_qs, "{\\rtf1\\ansi {\\fonttbl\\f0 Arial;} Rich text hello\\par }"));
         // Read as the RTF it is, or refused: never a crash.
         QVERIFY(rtf.readable ? rtf.text.contains(u"hello") : !rtf.why.isEmpty());
+
+        // A Word file whose header says it is encrypted, an Excel file whose workbook opens
+        // with a password record: the tools' word is kept.
+        QByteArray doc = readTestData(u"sample.doc"_qs);
+        const qsizetype fib = streamAt(doc, QByteArray("\xEC\xA5", 2));
+        QVERIFY(fib >= 0);
+        doc[fib + 0x0B] = char(doc[fib + 0x0B] | 0x01); // fEncrypted
+        QByteArray xls = readTestData(u"sample-figures.xls"_qs);
+        const qsizetype bof = streamAt(xls, QByteArray("\x09\x08\x10\x00", 4));
+        QVERIFY(bof >= 0);
+        xls[bof + 20] = '\x2F'; // the record after the workbook's BOF becomes FILEPASS
+        xls[bof + 21] = '\0';
+        if (kReadsPdfAndOldOffice) {
+            QCOMPARE(extractor.extract(writeFile(dir, u"locked.doc"_qs, doc)).why, u"encrypted"_qs);
+            QCOMPARE(extractor.extract(writeFile(dir, u"locked.xls"_qs, xls)).why, u"encrypted"_qs);
+        }
 
         QFile real(testDataPath(u"sample.docx"_qs));
         QVERIFY(real.open(QIODevice::ReadOnly));
