@@ -13,6 +13,7 @@
 #include <zip.h>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -101,6 +102,25 @@ QByteArray readTestData(const QString& name) {
 // file's header.
 qsizetype streamAt(const QByteArray& bytes, const QByteArray& head) {
     return bytes.indexOf(head, 512);
+}
+
+// The processor time a process has used so far, in seconds (0 where the system does not say).
+double processorSeconds(qint64 pid) {
+#ifdef Q_OS_LINUX
+    QFile stat(u"/proc/%1/stat"_qs.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name, which stands in parentheses: utime and stime are
+    // the 12th and 13th of them.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+#else
+    Q_UNUSED(pid)
+    return 0;
+#endif
 }
 
 } // namespace
@@ -212,6 +232,35 @@ private slots:
         const Extraction got = extractor.extract(book);
         QVERIFY2(got.readable, qPrintable(got.why));
         QCOMPARE(got.text, u"金额\t%1\tTRUE\n"_qs.arg(shown));
+    }
+
+    // A workbook of as many sheets as a package may hold is read in a few seconds, its sheets
+    // in their order.
+    void manySheets() {
+        QTemporaryDir tmp;
+        std::vector<Part> parts{{"xl/workbook.xml", "<workbook/>", 11, ' '}};
+        std::vector<QByteArray> names;
+        const int sheets = 99990;
+        names.reserve(sheets);
+        parts.reserve(sheets + 1);
+        for (int i = 1; i <= sheets; ++i) {
+            names.push_back("xl/worksheets/sheet" + QByteArray::number(i) + ".xml");
+            const QByteArray xml = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>S" +
+                                   QByteArray::number(i) +
+                                   "</t></is></c></row></sheetData></worksheet>";
+            parts.push_back({names.back().constData(), xml, xml.size(), ' '});
+        }
+        const QString book = writeZip(QDir(tmp.path()), u"sheets.xlsx"_qs, parts);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        QVERIFY(extractor.extract(testDataPath(u"sample.txt"_qs)).readable);
+        const double before = processorSeconds(extractor.helperPid());
+        const Extraction got = extractor.extract(book);
+        const double took = processorSeconds(extractor.helperPid()) - before;
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QVERIFY(got.text.startsWith(u"S1\nS2\nS3\n"));
+        QVERIFY(got.text.endsWith(u"S99989\nS99990\n"));
+        qInfo("%d sheets read in %.2f s of processor time", sheets, took);
+        QVERIFY2(took < 5, qPrintable(QString::number(took)));
     }
 
     void hostileFiles_data() {
