@@ -263,6 +263,24 @@ private slots:
         QVERIFY2(took < 5, qPrintable(QString::number(took)));
     }
 
+    // Plain text in UTF-16 behind its byte-order mark is read as such, not as binary bytes.
+    void utf16Text() {
+        QTemporaryDir tmp;
+        const QDir dir(tmp.path());
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const QString text = u"卷匣样本 Unicode text 一二三"_qs;
+        QByteArray little("\xFF\xFE");
+        QByteArray big("\xFE\xFF");
+        for (const QChar c : text) {
+            little += char(c.unicode() & 0xFF);
+            little += char(c.unicode() >> 8);
+            big += char(c.unicode() >> 8);
+            big += char(c.unicode() & 0xFF);
+        }
+        QCOMPARE(extractor.extract(writeFile(dir, u"le.txt"_qs, little)).text, text);
+        QCOMPARE(extractor.extract(writeFile(dir, u"be.txt"_qs, big)).text, text);
+    }
+
     void hostileFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
