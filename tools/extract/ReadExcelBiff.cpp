@@ -32,25 +32,21 @@ struct Workbook {
     }
 };
 
-void appendCell(const FreeXL_CellValue& cell, QString& out) {
+QString cellText(const FreeXL_CellValue& cell) {
     switch (cell.type) {
     case FREEXL_CELL_INT:
-        out += QString::number(cell.value.int_value);
-        break;
+        return QString::number(cell.value.int_value);
     case FREEXL_CELL_DOUBLE:
         // As many digits as the spreadsheet keeps, without the binary fraction's tail.
-        out += QString::number(cell.value.double_value, 'g', 15);
-        break;
+        return QString::number(cell.value.double_value, 'g', 15);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
-        if (cell.value.text_value)
-            out += QString::fromUtf8(cell.value.text_value);
-        break;
+        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
     default:
-        break;
+        return {};
     }
 }
 
@@ -91,24 +87,23 @@ Result readExcelBiff(const QString& path) {
                 FREEXL_OK ||
             freexl_worksheet_dimensions(book.handle, &rows, &columns) != FREEXL_OK)
             return failed("damaged");
-        // Cells apart by a tab, rows by a line end; empty cells at a row's end and empty rows
-        // add nothing.
+        // A tab between the cells that show something, a line end after each row that does.
         for (unsigned int row = 0; row < rows && text.size() < kMaxTextChars; ++row) {
-            const qsizetype rowStart = text.size();
-            qsizetype filledEnd = rowStart;
+            bool rowHasText = false;
             for (unsigned short column = 0; column < columns; ++column) {
-                if (column > 0)
-                    text += QLatin1Char('\t');
                 FreeXL_CellValue cell{};
-                if (freexl_get_cell_value(book.handle, row, column, &cell) == FREEXL_OK) {
-                    const qsizetype before = text.size();
-                    appendCell(cell, text);
-                    if (text.size() > before)
-                        filledEnd = text.size();
-                }
+                if (freexl_get_cell_value(book.handle, row, column, &cell) != FREEXL_OK ||
+                    cell.type == FREEXL_CELL_NULL)
+                    continue;
+                const QString shown = cellText(cell);
+                if (shown.isEmpty())
+                    continue;
+                if (rowHasText)
+                    text += QLatin1Char('\t');
+                text += shown;
+                rowHasText = true;
             }
-            text.truncate(filledEnd);
-            if (filledEnd > rowStart)
+            if (rowHasText)
                 text += QLatin1Char('\n');
         }
     }
