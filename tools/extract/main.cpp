@@ -56,7 +56,7 @@ bool looksLikeText(const QString& text) {
     qsizetype shown = 0;
     qsizetype garbled = 0;
     for (const char32_t c : QStringView(text).toUcs4()) {
-        if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || QChar::isSpace(c))
+        if (QChar::isSpace(c)) // tabs and line ends among them
             continue;
         ++shown;
         if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xFFFD || c == 0xFFFE || c == 0xFFFF ||
