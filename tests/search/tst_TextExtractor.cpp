@@ -234,8 +234,8 @@ private slots:
         QCOMPARE(got.text, u"金额\t%1\tTRUE\n"_qs.arg(shown));
     }
 
-    // A workbook of as many sheets as a package may hold is read in a few seconds, its sheets
-    // in their order.
+    // A workbook of as many sheets as a package may hold is read in a few seconds of processor
+    // time (about one in a build without sanitizers), its sheets in their order.
     void manySheets() {
         QTemporaryDir tmp;
         std::vector<Part> parts{{"xl/workbook.xml", "<workbook/>", 11, ' '}};
@@ -251,7 +251,10 @@ private slots:
             parts.push_back({names.back().constData(), xml, xml.size(), ' '});
         }
         const QString book = writeZip(QDir(tmp.path()), u"sheets.xlsx"_qs, parts);
-        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        // The helper's processor time is the measure, not the wall clock of a busy machine.
+        ExtractLimits limits = quickLimits();
+        limits.wallSeconds = 120;
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), limits);
         QVERIFY(extractor.extract(testDataPath(u"sample.txt"_qs)).readable);
         const double before = processorSeconds(extractor.helperPid());
         const Extraction got = extractor.extract(book);
@@ -260,7 +263,12 @@ private slots:
         QVERIFY(got.text.startsWith(u"S1\nS2\nS3\n"));
         QVERIFY(got.text.endsWith(u"S99989\nS99990\n"));
         qInfo("%d sheets read in %.2f s of processor time", sheets, took);
-        QVERIFY2(took < 5, qPrintable(QString::number(took)));
+#ifdef JUANXIA_ADDRESS_SANITIZER
+        const double allowed = 20; // every allocation is checked
+#else
+        const double allowed = 5;
+#endif
+        QVERIFY2(took < allowed, qPrintable(QString::number(took)));
     }
 
     // Plain text in UTF-16 behind its byte-order mark is read as such, not as binary bytes.

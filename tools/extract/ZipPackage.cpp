@@ -65,14 +65,16 @@ ZipPackage::OpenPart ZipPackage::open(const QString& name, QByteArray& why) {
     return file;
 }
 
-bool ZipPackage::next(zip_file_t* file, QByteArray& piece, QByteArray& why) {
-    piece.resize(64 * 1024);
-    const zip_int64_t got = zip_fread(file, piece.data(), static_cast<zip_uint64_t>(piece.size()));
+bool ZipPackage::next(zip_file_t* file, QByteArrayView& piece, QByteArray& why) {
+    if (buffer_.isEmpty())
+        buffer_.resize(64 * 1024);
+    const zip_int64_t got =
+        zip_fread(file, buffer_.data(), static_cast<zip_uint64_t>(buffer_.size()));
     if (got < 0) {
         why = "damaged";
         return false;
     }
-    piece.truncate(static_cast<qsizetype>(got));
+    piece = QByteArrayView(buffer_.constData(), static_cast<qsizetype>(got));
     budget_ -= got;
     if (budget_ < 0) {
         why = "too-large";
@@ -85,7 +87,7 @@ QByteArray ZipPackage::raw(const QString& name, qsizetype maxBytes) {
     QByteArray why;
     const OpenPart file = open(name, why);
     QByteArray bytes;
-    QByteArray piece;
+    QByteArrayView piece;
     while (file && bytes.size() < maxBytes && next(file.get(), piece, why) && !piece.isEmpty())
         bytes += piece;
     return bytes.left(maxBytes);

@@ -47,13 +47,15 @@ private:
     };
     using OpenPart = std::unique_ptr<zip_file_t, FileCloser>;
     OpenPart open(const QString& name, QByteArray& why);
-    // The next piece of the part; empty at its end; false when it is damaged or past the budget.
-    bool next(zip_file_t* file, QByteArray& piece, QByteArray& why);
+    // The next piece of the part, valid until the next call; empty at its end; false when the
+    // part is damaged or past the budget.
+    bool next(zip_file_t* file, QByteArrayView& piece, QByteArray& why);
 
     std::unique_ptr<zip_t, ZipCloser> zip_;
     QStringList names_;
     QHash<QString, zip_uint64_t> index_;
     qint64 budget_ = kMaxInflatedBytes;
+    QByteArray buffer_; // one for all the parts: a workbook may have 100,000 of them
     QByteArray error_;
 };
 
@@ -63,13 +65,13 @@ bool ZipPackage::read(const QString& name, Collector& collect, QByteArray& why) 
     if (!file)
         return false;
     QXmlStreamReader xml;
-    QByteArray piece;
     while (!collect.full()) {
+        QByteArrayView piece;
         if (!next(file.get(), piece, why))
             return false;
         if (piece.isEmpty())
             break;
-        xml.addData(piece);
+        xml.addData(piece.toByteArray());
         collect.feed(xml);
         if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
             why = "damaged";
