@@ -373,37 +373,44 @@ private slots:
                                         QFileDevice::FileModificationTime));
         }
         const QByteArray legacyBytes = LibraryFixture::content(legacyRecords);
-        writeSettings(QString(), 1);
+        writeSettings(QString(), 2);
         auto clock = std::make_unique<ManualClock>();
         TTxtFrm& frm = f.open();
         frm.BackupLibrary();
         settle(frm);
         // Named as an earlier version named its backups, and ahead of the clock.
+        const QString ahead = kLib + u"bak.20991231-235959"_qs;
         QVERIFY(QDir().rename(backup::folder() + kLib + u"bak.20240301-090000.1"_qs,
-                              backup::folder() + kLib + u"bak.20991231-235959"_qs));
+                              backup::folder() + ahead));
         frm.BackupLibrary();
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:00"));
-        const QString legacyDocs = kLib + u"bak"_qs;
-        const QString legacyFile = kLib + u"bak.xxk"_qs;
-        QCOMPARE(backupEntries(),
-                 (QStringList{legacyDocs, kLib + u"bak.20240301-090000.1"_qs,
-                              kLib + u"bak.20991231-235959.~spare"_qs, legacyFile}));
+        const auto folders = [] {
+            QStringList names;
+            for (const backup::Generation& g : backup::generations(kLib))
+                names << (g.legacy ? u"original layout"_qs : QDir(g.folder).dirName());
+            return names;
+        };
+        QCOMPARE(folders(),
+                 (QStringList{kLib + u"bak.20240301-090000.1"_qs, ahead, u"original layout"_qs}));
 
-        // The clock goes back an hour.
+        // The clock goes back an hour: the backup made now is the newest, and the one named
+        // ahead of the clock, now the oldest of three, goes.
         clock.reset();
         clock = std::make_unique<ManualClock>(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
         frm.BackupLibrary();
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 08:00"));
-        QCOMPARE(backupEntries(),
-                 (QStringList{legacyDocs, kLib + u"bak.20240301-080000.2"_qs,
-                              kLib + u"bak.20240301-090000.1.~spare"_qs, legacyFile}));
+        QCOMPARE(folders(),
+                 (QStringList{kLib + u"bak.20240301-080000.2"_qs,
+                              kLib + u"bak.20240301-090000.1"_qs, u"original layout"_qs}));
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak"_qs, kLib + u"bak.20240301-080000.2"_qs,
+                                               kLib + u"bak.20240301-090000.1"_qs,
+                                               ahead + u".~spare"_qs, kLib + u"bak.xxk"_qs}));
         const QList<backup::Generation> gens = backup::generations(kLib);
-        QCOMPARE(gens.size(), 2);
+        QCOMPARE(gens.size(), 3);
         QCOMPARE(gens[0].time(), clock->now());
-        QVERIFY(gens[1].legacy);
-        QCOMPARE(problemsOf(gens[1]), QString());
+        QCOMPARE(problemsOf(gens[2]), QString());
         QCOMPARE(LibraryFixture::content(legacyRecords), legacyBytes);
         QCOMPARE(LibraryFixture::content(legacyDoc), QByteArray("original layout"));
         CHECK_PROMPTS(f);
