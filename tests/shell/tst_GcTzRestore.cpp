@@ -462,8 +462,8 @@ private slots:
         Click(led, u"从备份恢复"_qs);
         QCOMPARE(shown, (QStringList{u"2024-05-06 07:30:00 1"_qs, u"2099-01-01 00:00:00 2"_qs}));
         const QString restored = kLib + u"_恢复20240506"_qs;
-        QCOMPARE(fx->prompts.messages().last(),
-                 QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
+        QCOMPARE(fx->prompts.messages(),
+                 QStringList{QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored)});
         QCOMPARE(LibraryFolders(restored).first(), u"旧版"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
         QCOMPARE(ReadBytes(libraryDocFolder(restored) + u"b_2.doc"_qs), "old b");
