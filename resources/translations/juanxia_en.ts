@@ -194,6 +194,14 @@ and try again.</translation>
     </message>
 </context>
 <context>
+    <name>LibraryRestore</name>
+    <message>
+        <source>恢复</source>
+        <comment>what a library in use cannot be</comment>
+        <translation>restored</translation>
+    </message>
+</context>
+<context>
     <name>MakerLinks</name>
     <message>
         <source>“%1”不是正确的邮件地址，请在 Vell.ini 的 [Update] 节中改正 Mail。</source>
