@@ -257,14 +257,24 @@ private slots:
         ::unlink(gbkName.constData()); // the temporary folder's removal cannot reach it
 #endif
 
-        // Said as one line each.
+        // Said as one line each; a folder whose name holds a control character is left out
+        // with what it holds, by the name rule of folders.
         makeLibrary();
         QVERIFY(writeFile(at(u"hide/.git/a.doc"_qs), "git"));
+#ifdef Q_OS_UNIX
+        QVERIFY(writeFile(at(u"hide/两\n行/b.doc"_qs), "b"));
+#endif
         const Run text = cli({u"import"_qs, lib, at(u"hide"_qs)});
         QCOMPARE(text.code, 2);
         QVERIFY2(
             text.said().contains(u"skipped  "_qs + at(u"hide/.git"_qs) + u": a hidden folder"_qs),
             qPrintable(text.said()));
+#ifdef Q_OS_UNIX
+        QVERIFY2(
+            text.said().contains(u"skipped  "_qs + at(u"hide/两\n行"_qs) + u": 该处不能输入"_qs),
+            qPrintable(text.said()));
+#endif
+        QCOMPARE(outlineOf(lib), kStart);
     }
 
     void mkdir_data() {
