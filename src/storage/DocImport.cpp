@@ -117,9 +117,12 @@ QList<QByteArray> undecodableNames(const QString& folder) {
     if (!dir)
         return names;
     while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != ".." && QFile::encodeName(QFile::decodeName(name)) != name)
-            names << name;
+        const QByteArrayView name(entry->d_name);
+        // A name of ASCII alone always comes back; most do.
+        if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; }))
+            continue;
+        if (QFile::encodeName(QFile::decodeName(name.toByteArray())) != name)
+            names << name.toByteArray();
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
