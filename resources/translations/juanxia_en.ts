@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>DocImport</name>
+    <message>
+        <source>同一文件夹中已有“%1”，名称不能只是大小写不同！</source>
+        <translation>The folder already holds “%1”: names may not differ only in letter case.</translation>
+    </message>
+</context>
+<context>
     <name>DocKinds</name>
     <message>
         <source>Word文档</source>
@@ -2131,6 +2138,26 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>另一个程序正在写入索引</source>
         <translation>another program is writing it</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> 等</source>
+        <translation>, …</translation>
+    </message>
+    <message>
+        <source>%1 个隐藏的文件夹，其中的文件没有导入</source>
+        <translation>%1 hidden folders, whose files were not imported</translation>
+    </message>
+    <message>
+        <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
+        <translation>%1 files whose names are not in this system's encoding (UTF-8); rename them to import them</translation>
     </message>
 </context>
 <context>
