@@ -51,13 +51,19 @@ namespace {
 // nothing in the folder, so no temporary name is made and renamed for each file. Where the
 // file system has no such files (or the link cannot be made so), *unnamed is set to false
 // and nothing was made: the caller copies through a temporary instead.
-CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why,
-                    bool* unnamed = nullptr) {
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, SourceLinks links,
+                    QString& why, bool* unnamed = nullptr) {
     const auto error = [&why] { why = QString::fromLocal8Bit(std::strerror(errno)); };
     // Not blocking: a pipe named like a document must not hang the program on its opening.
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A link is refused in the opening itself, so none can be put in between a look and it.
+    const int in =
+        ::open(QFile::encodeName(source).constData(),
+               O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == SourceLinks::Refuse ? O_NOFOLLOW : 0));
     if (in < 0) {
-        error();
+        if (errno == ELOOP && links == SourceLinks::Refuse)
+            why = QStringLiteral("the source is a symbolic link");
+        else
+            error();
         return CopyResult::Failed;
     }
     const auto closeIn = qScopeGuard([in] { ::close(in); });
@@ -160,7 +166,12 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
     return ok ? CopyResult::Copied : CopyResult::Failed;
 }
 #else
-CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why) {
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, SourceLinks links,
+                    QString& why) {
+    if (links == SourceLinks::Refuse && QFileInfo(source).isSymLink()) {
+        why = QStringLiteral("the source is a symbolic link");
+        return CopyResult::Failed;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         why = in.errorString();
@@ -303,14 +314,16 @@ CopyResult putInPlace(const QString& temp, const QString& dest, CopyMode mode, Q
     return CopyResult::Failed;
 }
 
+std::atomic<bool> g_unnamedCopies{true};
+
 // Copies into a temporary of ours beside dest and moves it to dest only when whole: a copy
 // that fails or is killed never leaves a short file under the document's name.
 CopyResult copyBeside(const QString& source, const QString& dest, CopyMode mode, qint64 limit,
-                      QString& why) {
+                      SourceLinks links, QString& why) {
 #ifdef Q_OS_LINUX
-    if (mode == CopyMode::NewFile) {
+    if (mode == CopyMode::NewFile && g_unnamedCopies.load(std::memory_order_relaxed)) {
         bool unnamed = true;
-        const CopyResult copied = copyInto(source, dest, limit, why, &unnamed);
+        const CopyResult copied = copyInto(source, dest, limit, links, why, &unnamed);
         if (unnamed)
             return copied;
         why.clear();
@@ -318,7 +331,7 @@ CopyResult copyBeside(const QString& source, const QString& dest, CopyMode mode,
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temp = temporaryBeside(dest);
-        CopyResult copied = copyInto(source, temp, limit, why);
+        CopyResult copied = copyInto(source, temp, limit, links, why);
         if (copied == CopyResult::Exists)
             continue; // a temporary of that name is there: take another
         if (copied != CopyResult::Copied)
@@ -371,18 +384,27 @@ QString SafeFolderName(const QString& name) {
     return safe;
 }
 
-bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode, QString* why) {
-    return CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), why) ==
-           CopyResult::Copied;
+bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode, QString* why,
+                      SourceLinks links) {
+    return CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), why,
+                                links) == CopyResult::Copied;
 }
 
 CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
-                                qint64 limit, QString* why) {
+                                qint64 limit, QString* why, SourceLinks links) {
     QString reason;
-    const CopyResult result = copyBeside(source, dest, mode, limit, reason);
+    const CopyResult result = copyBeside(source, dest, mode, limit, links, reason);
     if (result != CopyResult::Copied && why)
         *why = reason;
     return result;
+}
+
+void SetUnnamedCopies(bool allowed) {
+    g_unnamedCopies.store(allowed);
+}
+
+bool UnnamedCopies() {
+    return g_unnamedCopies.load();
 }
 
 bool IsCopyTemporary(const QString& fileName) {
