@@ -273,6 +273,14 @@ private slots:
         QCOMPARE(files(folder.folder()), QStringList());
         QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+        // A trash that refuses the file (its "files" is no folder) leaves it held as well.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("share"))));
+        touch(home.filePath(QStringLiteral("share/Trash/files")));
+        QVERIFY(DocFolder::trashUsable());
+        QCOMPARE(folder.purge(true, {}, &untrashed), 0);
+        QCOMPARE(untrashed, 1);
+        QCOMPARE(content(folder.holdingFolder() + DocumentFileName(kReport)), QByteArray("kept"));
+        QCOMPARE(files(folder.folder()), QStringList());
 #endif
         QDir::setCurrent(before);
         QCOMPARE(folder.purge(false, {}, &untrashed), 1);
