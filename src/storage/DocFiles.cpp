@@ -42,6 +42,36 @@ namespace {
 // disk: a copy is there after a kill, and syncing each of thousands of small documents
 // would cost more than the copies themselves.
 #ifdef Q_OS_LINUX
+// The folder part of a file's path as the system takes it, "." for a bare name.
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0    ? QByteArrayLiteral(".")
+           : slash == 0 ? QByteArrayLiteral("/")
+                        : path.left(slash);
+}
+
+// Links the unnamed file open at fd to target; false with errno set. Through the open file
+// itself where the system lets its owner do so (Linux 6.10 and later), which spares the
+// look-up of the file's entry in /proc that otherwise takes a fifth of the link's time; else
+// through that entry. Never replaces: EEXIST when something is at target.
+bool giveName(int fd, const QByteArray& target) {
+    static std::atomic<bool> direct{true};
+    if (direct.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        // Refused to a process without the right to look up any file by its handle.
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    // The link through /proc was made where the direct one was refused: the system does not
+    // allow the direct one, so it is not tried again.
+    direct.store(false, std::memory_order_relaxed);
+    return true;
+}
+
 // The bytes go from file to file inside the kernel, with no more calls than a plain copy
 // makes: imports and exports of many small files spend their time in these calls.
 //
@@ -80,10 +110,9 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, So
     if (from.st_size > limit)
         return CopyResult::TooLarge;
     const QByteArray target = QFile::encodeName(dest);
-    const int out = unnamed
-                        ? ::open(QFile::encodeName(QFileInfo(dest).absolutePath()).constData(),
-                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
-                        : ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out =
+        unnamed ? ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                : ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0 && unnamed) {
         *unnamed = false;
         return CopyResult::Failed;
@@ -143,9 +172,7 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, So
     if (unnamed) {
         CopyResult result = ok ? CopyResult::Copied : CopyResult::Failed;
         if (ok) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
-                         AT_SYMLINK_FOLLOW) != 0) {
+            if (!giveName(out, target)) {
                 if (errno == EEXIST) {
                     why = QStringLiteral("the file exists");
                     result = CopyResult::Exists;
