@@ -116,9 +116,11 @@ bool writeOutput(const char* data, std::size_t size) {
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
     // Windows has no named pipes or devices among a folder's files: a regular file is what
     // QFileInfo says it is.
+    // A link is not followed: a document folder may be shared, and a link in it may point at
+    // any file this user may read.
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly)) {
         *why = "unreadable";
         return {};
     }
@@ -202,7 +204,10 @@ bool writeOutput(const char* data, std::size_t size) {
 
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
     *why = "unreadable";
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A link is not followed: a document folder may be shared, and a link in it may point at
+    // any file this user may read.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return {};
     struct stat st {};
