@@ -124,9 +124,11 @@ void TBatchFrm::bbtnBatchClick() {
         if (!duplicates)
             return;
         const QSet<QString>& skipped = *duplicates;
-        Chooser->WatchChanges(false);
+        // The copies go to the library's document folder; the tree's watch is given up only
+        // if the run lets the windows take events while it goes on.
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(names.size()), tr("正在导入文档"));
+        progress.beforeEvents([this] { Chooser->WatchChanges(false); });
         QStringList refused;
         QStringList tooLong;
         for (int i = 0; i < names.size(); ++i) {

@@ -30,6 +30,7 @@ QString BulkStartFolder() {
 BulkProgress::BulkProgress(int total, const QString& verb) : verb_(verb), total_(total) {
     if (total <= kQuietFiles)
         return;
+    since_.start(); // before the window's own clock: never later than the window's first events
     window_ = prompter().createProgress();
     window_->setCancelable(true);
     window_->setShowDelay(kShowAfterMs);
@@ -48,6 +49,8 @@ bool BulkProgress::next(int i) {
     if (!window_)
         return true;
     if (i > 0) {
+        if (beforeEvents_ && since_.elapsed() >= kShowAfterMs)
+            std::exchange(beforeEvents_, nullptr)();
         window_->step();
         if (window_->canceled())
             return false;

@@ -6,10 +6,12 @@
 #include "Prompter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -27,12 +29,18 @@ public:
     // Before file i (from 0): false when the user pressed Cancel while the files before it
     // were done, so the run stops after the current file and keeps what it did.
     bool next(int i);
+    // Runs first once before the run first lets the windows take events (its window shows
+    // and takes input only once the run has lasted a while; a run of a few files never lets
+    // them), or never. What is queued meanwhile waits for the end of the run.
+    void beforeEvents(std::function<void()> first) { beforeEvents_ = std::move(first); }
 
 private:
     QString label(int i) const; // "<verb> <i + 1> / <total>"
     std::unique_ptr<ProgressWindow> window_;
     QString verb_;
     int total_;
+    QElapsedTimer since_;
+    std::function<void()> beforeEvents_;
 };
 
 // Copies as CopyDocumentFileUpTo does, with no limit. A large file is copied on a worker

@@ -160,6 +160,10 @@ void TFolderChooser::WatchChanges(bool on) {
     model_->setOption(QFileSystemModel::DontWatchForChanges, !on);
 }
 
+bool TFolderChooser::WatchesChanges() const {
+    return !model_->testOption(QFileSystemModel::DontWatchForChanges);
+}
+
 bool TFolderChooser::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -24,9 +24,11 @@ public:
     // Shows path's volume in the combo and path selected in the tree.
     void SetDirectory(const QString& path);
     // Whether the tree follows folders made and removed meanwhile (on from the start). A run
-    // that writes many files turns it off: every file written would have the folder read
-    // again while the run goes on.
+    // that writes many files turns it off before it lets the windows take events: every file
+    // written would have the folder read again while the run goes on. Turning it off gives
+    // the system's watch back, which waits for the system (often some 20 ms).
     void WatchChanges(bool on);
+    bool WatchesChanges() const;
 
     QComboBox* dcb = nullptr;
     QTreeView* dlb = nullptr;

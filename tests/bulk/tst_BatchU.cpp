@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 
 namespace {
 
@@ -398,6 +399,43 @@ private slots:
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(described(f, QString()).value(6), u"表 #10"_qs);
+    }
+
+    // The folder tree's watch during a run: kept through a run that never lets the windows
+    // take events (giving it up waits for the system), given up before a longer one first
+    // does, and on again afterwards.
+    void treeWatchDuringRun_data() {
+        QTest::addColumn<int>("firstFileMs");      // how long the first file takes
+        QTest::addColumn<QList<bool>>("watching"); // the watch as each file is imported
+        QTest::newRow("short") << 0 << QList<bool>{true, true, true, true, true};
+        QTest::newRow("long") << 400 << QList<bool>{true, false, false, false, false};
+    }
+    void treeWatchDuringRun() {
+        QFETCH(int, firstFileMs);
+        QFETCH(QList<bool>, watching);
+        LibraryFixture f;
+        const QString source =
+            sourceFolder(f, {u"1.doc"_qs, u"2.doc"_qs, u"3.doc"_qs, u"4.doc"_qs, u"5.doc"_qs});
+        struct Target final : TBatchTarget {
+            TBatchFrm* frm = nullptr;
+            int firstFileMs = 0;
+            QList<bool> watching;
+            bool BeginImport() override { return true; }
+            Outcome ImportFile(const QString&, QString*) override {
+                watching << frm->Chooser->WatchesChanges();
+                if (watching.size() == 1)
+                    QThread::msleep(ulong(firstFileMs));
+                return Outcome::Imported;
+            }
+        } target;
+        TBatchFrm frm(target);
+        target.frm = &frm;
+        target.firstFileMs = firstFileMs;
+        frm.SetDirectory(source);
+        frm.rbAll->click();
+        frm.bbtnBatch->click();
+        QCOMPARE(target.watching, watching);
+        QVERIFY(frm.Chooser->WatchesChanges());
     }
 
 private:
