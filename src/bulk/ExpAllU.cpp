@@ -122,9 +122,13 @@ void TExpAllFrm::bbtnBatchClick() {
     for (const int row : rows)
         chosen.push_back(&entries_[size_t(row)]);
     if (!chosen.empty()) {
-        Chooser->WatchChanges(false);
+        // The copies land in the folder the tree shows: its watch is given up while the run
+        // lets the windows take events, lest the tree read the folder again at every copy.
+        // Giving it up waits on the system, as long as a few hundred small copies: a short
+        // run, which takes no events, keeps it.
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(chosen.size()), tr("正在导出文档"));
+        progress.beforeEvents([this] { Chooser->WatchChanges(false); });
         for (size_t i = 0; i < chosen.size(); ++i)
             if (!progress.next(int(i)) || !exportDocument(*chosen[i], folder))
                 break;

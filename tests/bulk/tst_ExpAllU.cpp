@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 
 using Shown = ScriptedPrompter::Shown;
 
@@ -234,6 +235,38 @@ private slots:
         few.bbtnBatch->click();
         QCOMPARE(f.prompts.progressWindows(), 0);
         QCOMPARE(filesBelow(f.outside(u"少"_qs)).size(), 3);
+    }
+
+    // The tree's watch of the export folder is given up only when the run lets the windows
+    // take events (after its first 300 ms), and is back at the end.
+    void treeWatchDuringRun_data() {
+        QTest::addColumn<int>("firstFileMs");      // how long the first file takes
+        QTest::addColumn<QList<bool>>("watching"); // the watch as each next file starts
+        QTest::newRow("short") << 0 << QList<bool>{true, true, true, true};
+        QTest::newRow("long") << 400 << QList<bool>{true, false, false, false};
+    }
+    void treeWatchDuringRun() {
+        QFETCH(int, firstFileMs);
+        QFETCH(QList<bool>, watching);
+        LibraryFixture f;
+        for (int i = 1; i <= 5; ++i)
+            f.addDoc(f.records(), u"文档"_qs + QString::number(i), i);
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(f.outside(u"出"_qs));
+        frm.rbAll->click();
+        QList<bool> seen;
+        f.prompts.onProgressStep([&](int steps) {
+            seen << frm.Chooser->WatchesChanges();
+            if (steps == 1)
+                QThread::msleep(ulong(firstFileMs));
+        });
+        frm.bbtnBatch->click();
+        f.prompts.onProgressStep({});
+        CHECK_PROMPTS(f);
+        QCOMPARE(seen, watching);
+        QVERIFY(frm.Chooser->WatchesChanges());
+        QCOMPARE(filesBelow(f.outside(u"出"_qs)).size(), 5);
     }
 };
 

@@ -33,7 +33,11 @@ public:
     explicit CountingProgress(ScriptedPrompter& owner) : owner_(owner) {}
     void setLabel(const QString& text) override { owner_.progressLabel_ = text; }
     void setMaximum(int) override {}
-    void step() override { ++owner_.progressSteps_; }
+    void step() override {
+        ++owner_.progressSteps_;
+        if (owner_.onStep_)
+            owner_.onStep_(owner_.progressSteps_);
+    }
     void show() override { ++owner_.progressShown_; }
     void repaint() override {}
     void setCancelable(bool cancelable) override {

@@ -61,6 +61,9 @@ public:
     QString progressLabel() const { return progressLabel_; }
     // The user presses Cancel once the progress windows have made this many steps in all.
     void cancelProgressAfter(int steps) { cancelAfterSteps_ = steps; }
+    // Called at each step of a progress window, with the steps made so far (from 1): a test
+    // looks at the run in the middle of it, or makes a step take long.
+    void onProgressStep(std::function<void(int)> call) { onStep_ = std::move(call); }
     // Unexpected prompts and answers left unused; empty when the script ran as written.
     QStringList problems() const;
     void clear();
@@ -105,6 +108,7 @@ private:
     int progressShown_ = 0;
     int progressCancelable_ = 0;
     int cancelAfterSteps_ = -1;
+    std::function<void(int)> onStep_;
     QString progressLabel_;
     friend class CountingProgress;
 };
