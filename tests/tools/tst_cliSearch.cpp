@@ -174,6 +174,11 @@ private slots:
         QVERIFY2(r.err.contains(u"上次保存"), qPrintable(r.err));
         QVERIFY2(!r.err.contains(u"last saved") && !r.err.contains(u"searching"),
                  qPrintable(r.err));
+        // Nothing found: status 1, whatever the language.
+        QCOMPARE(cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, lib_, u"elephant"_qs}).code, 1);
+#ifndef JUANXIA_TRANSLATIONS
+        QSKIP("this build makes no translations (the storage layer's build)");
+#endif
         r = cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(u"The library \"资料\" is in use"), qPrintable(r.err));
