@@ -117,6 +117,13 @@
     </message>
 </context>
 <context>
+    <name>LibraryFiles</name>
+    <message>
+        <source>系统回收站无法使用，%1 个已删除文档的文件没有移入回收站，仍保留在 %2 中。若要彻底删除它们，请在设置中取消“删除时移入回收站”。</source>
+        <translation>The system's trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
+    </message>
+</context>
+<context>
     <name>LibraryLock</name>
     <message>
         <source>未知用户</source>
@@ -556,6 +563,22 @@ and try again.</translation>
     <message>
         <source>无法读取</source>
         <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>有 %1 个文档的文件在待删除文件夹 %2 中，保存时会被删除。</source>
+        <translation>%1 documents have their files in the folder of files to be deleted, %2; they will be deleted when the library is saved.</translation>
+    </message>
+    <message>
+        <source>文件在待删除文件夹中的文档</source>
+        <translation>Documents whose files are waiting to be deleted</translation>
+    </message>
+    <message>
+        <source>文档文件夹中有 %1 个符号链接，程序不会读取或拷贝链接所指的文件。</source>
+        <translation>The document folder holds %1 symbolic links; the program neither reads nor copies the files they point to.</translation>
+    </message>
+    <message>
+        <source>符号链接</source>
+        <translation>Symbolic links</translation>
     </message>
 </context>
 <context>
@@ -2157,7 +2180,7 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     </message>
     <message>
         <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
-        <translation>%1 files whose names are not in this system's encoding (UTF-8); rename them to import them</translation>
+        <translation>%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
     </message>
 </context>
 <context>
