@@ -88,11 +88,6 @@ const std::string kFormat = "5";
 
 } // namespace
 
-QString IndexPathOf(const QString& xxkPath) {
-    const QFileInfo info(xxkPath);
-    return info.dir().filePath(info.completeBaseName() + u".index"_qs);
-}
-
 SearchIndex::SearchIndex(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 SearchIndex::~SearchIndex() = default;
 
@@ -100,7 +95,7 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
     // The index is not synced to disk at each commit: it can always be built again, and one
     // left damaged by a crash is.
     std::string name;
-    if (!indexPathBytes(path, &name, why))
+    if (!indexPathBytes(path, &name, why) || !MakeIndexFolder(path, why))
         return nullptr;
     for (int attempt = 0;; ++attempt) {
         try {
@@ -123,7 +118,8 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
                 *why = heldElsewhere();
             return nullptr;
         } catch (const Xapian::Error& e) {
-            if (attempt == 0 && QFileInfo(path).isDir() && QDir(path).removeRecursively())
+            // Only a folder that is provably the program's own index is made anew.
+            if (attempt == 0 && RemoveIndexFolder(path) && MakeIndexFolder(path))
                 continue;
             if (why)
                 *why = fromUtf8(e.get_description());

@@ -306,16 +306,43 @@ private slots:
         QCOMPARE(found(*index, u"again"_qs), QStringList{u"a_1.txt"_qs});
     }
 
-    // A damaged index (a crash in the middle of a commit) is made anew.
+    // A damaged index (a crash in the middle of a commit) is made anew; a folder at the
+    // index's place that the program did not make is neither written into nor removed, and
+    // neither is a link there.
     void damagedIndexIsMadeAnew() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"lib.index"_qs);
-        QVERIFY(QDir().mkpath(path));
+        QVERIFY(SearchIndex::openForWriting(path));
         writeText(path + u"/iamglass"_qs, "not what it should be");
         writeText(path + u"/postlist.glass"_qs, QByteArray(9000, '\x01'));
         auto index = SearchIndex::openForWriting(path);
         QVERIFY(index);
         QCOMPARE(index->size(), 0);
+    }
+    void foreignFolderIsLeftAlone_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("folder") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+    void foreignFolderIsLeftAlone() {
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkdir(u"docs"_qs));
+        writeText(folder.filePath(u"docs/合同_1.docx"_qs), "a document");
+        writeText(folder.filePath(u"docs/iamglass"_qs), "a document named like the index's");
+        const QString path = folder.filePath(u"lib.index"_qs);
+        if (link)
+            QVERIFY(QFile::link(folder.filePath(u"docs"_qs), path));
+        else
+            QVERIFY(QDir().rename(folder.filePath(u"docs"_qs), path));
+        const QString docs = link ? folder.filePath(u"docs"_qs) : path;
+        const QStringList before = QDir(docs).entryList(QDir::AllEntries | QDir::Hidden);
+        QString why;
+        QVERIFY(!SearchIndex::openForWriting(path, &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!RemoveIndexFolder(path));
+        QCOMPARE(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 
     // A library with a Chinese name, in a folder with one, gets its index under that name and
