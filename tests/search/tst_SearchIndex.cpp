@@ -3,13 +3,17 @@
 // <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
 #include <xapian.h>
 
+#include "IndexWriter.h"
 #include "SearchIndex.h"
+#include "SearchIndexParts.h"
 #include "SearchTestData.h"
 #include "TextExtractor.h"
 
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <set>
 
 namespace {
 
@@ -173,6 +177,55 @@ private slots:
         const QString both = snippetOf(u"火箭 report"_qs);
         QVERIFY2(both.contains(u"<b>火箭</b> <b>report</b>"), qPrintable(both));
         QVERIFY(both.startsWith(u"…") && both.endsWith(u"…"));
+    }
+
+    // A text of distinct words gives its entry a bounded number of terms: its beginning is
+    // found word by word and pair by pair (the pieces the terms are made in part no pair), and
+    // its text is kept whole.
+    void termsOfOneDocumentAreLimited() {
+        QString text;
+        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+            text += u"w"_qs + QString::number(i, 36) + u' ';
+        SearchTerms::TermCounts counts;
+        const Xapian::Document doc = SearchIndexParts::EntryOf(IndexedFile{1, u"a_1.txt"_qs}, "1:1",
+                                                               Extraction{true, text, {}}, counts);
+        const size_t terms = doc.termlist_count();
+        QVERIFY2(terms >= SearchIndexParts::kMaxTermsPerDocument &&
+                     terms <= SearchIndexParts::kMaxTermsPerDocument +
+                                  2 * size_t(SearchIndexParts::kTermPiece),
+                 qPrintable(QString::number(terms)));
+        std::set<std::string> held;
+        for (auto it = doc.termlist_begin(); it != doc.termlist_end(); ++it)
+            held.insert(*it);
+        for (int i = 0; i < 40000; ++i) {
+            const std::string word = "w" + QString::number(i, 36).toStdString();
+            const std::string next = "w" + QString::number(i + 1, 36).toStdString();
+            QVERIFY2(held.count(word) && held.count(word + ' ' + next), word.c_str());
+        }
+        QCOMPARE(SearchIndexParts::fromUtf8(doc.get_value(SearchIndexParts::SlotText) +
+                                            doc.get_value(SearchIndexParts::SlotRest)),
+                 text);
+    }
+
+    // The writer holds a bounded number of terms in memory whatever the entries: entries of
+    // many terms wait fewer at a time and are committed sooner.
+    void writerHoldsBoundedTerms() {
+        QTemporaryDir dir;
+        Xapian::WritableDatabase db(QFile::encodeName(dir.filePath(u"db"_qs)).toStdString(),
+                                    Xapian::DB_CREATE_OR_OPEN | Xapian::DB_NO_SYNC);
+        constexpr size_t kTerms = 80000;
+        std::vector<Xapian::Document> docs(14);
+        for (size_t d = 0; d < docs.size(); ++d)
+            for (size_t t = 0; t < kTerms; ++t)
+                docs[d].add_term(std::to_string(d) + "_" + std::to_string(t));
+        IndexWriter writer(db);
+        for (size_t d = 0; d < docs.size(); ++d)
+            QVERIFY(writer.replace(SearchIndexParts::idTerm(qint32(d)), std::move(docs[d])));
+        QCOMPARE(writer.finish(), std::string());
+        QCOMPARE(db.get_doccount(), Xapian::doccount(docs.size()));
+        const size_t most = writer.mostTermsHeld();
+        QVERIFY2(most <= IndexWriter::kWaitingTerms + IndexWriter::kCommitTerms + kTerms,
+                 qPrintable(QString::number(most)));
     }
 
     // An index made by another version (other terms) is made anew, not searched.
