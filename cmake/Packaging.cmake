@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The search reads Word and Excel 97-2003 files through the catdoc tools.
+# The search reads Word 97-2003 files through catdoc (Excel 97-2003 files through FreeXL,
+# a library the package's dependencies name by themselves).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "catdoc")
 # Folders as Debian expects them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

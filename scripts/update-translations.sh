@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 lupdate=/usr/lib/qt6/bin/lupdate
 [ -x "$lupdate" ] || lupdate=lupdate
 "$lupdate" -locations none -no-ui-lines -source-language zh_CN -target-language en \
-    src app -ts resources/translations/juanxia_en.ts
+    src app tools -ts resources/translations/juanxia_en.ts

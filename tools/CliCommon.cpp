@@ -285,6 +285,13 @@ std::optional<LibraryNode> MakeFolderPath(TCodeList& records, const QStringList&
                 QStringLiteral("%1: a folder's name must not be blank").arg(JoinLibraryPath(at)));
             return std::nullopt;
         }
+        const QString clash = CaseOnlyClash(node.isTop() ? &records : node.record->ChildList.get(),
+                                            nullptr, name, TDocType::DtFolder);
+        if (!IsAcceptedFolderName(name) || !clash.isEmpty()) {
+            complain(JoinLibraryPath(at) + QStringLiteral(": ") +
+                     (clash.isEmpty() ? illegalCharMessage() : CaseOnlyClashMessage(clash)));
+            return std::nullopt;
+        }
         // The new folder brings a list of its own one level below the one it goes into.
         if (!FitsAtDepth(node.depth + 1, 1)) {
             complain(JoinLibraryPath(at) + QStringLiteral(": ") + TooDeepMessage());

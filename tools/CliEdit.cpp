@@ -170,13 +170,21 @@ int runRename(Cli& cli) {
         return refuse(JoinLibraryPath(from), QStringLiteral("the new name is blank"));
     TCodeOb& record = *node->record;
     QString stored = newName;
-    if (record.NodeStyle != TDocType::DtFolder) {
+    if (record.NodeStyle == TDocType::DtFolder) {
+        if (!IsAcceptedFolderName(newName))
+            return refuse(JoinLibraryPath(from), illegalCharMessage());
+    } else {
         if (!IsDocumentName(newName))
             return refuse(JoinLibraryPath(from), illegalCharMessage());
         if (!DocumentNameFits(newName, record.NodeStyle))
             return refuse(JoinLibraryPath(from), windowText("文档名称太长，请使用较短的名称！"));
         // The name as it reads back from the library file, so the file keeps matching.
         stored = fromGbk(toGbk(newName));
+    }
+    const QString clash = CaseOnlyClash(node->list, &record, stored, record.NodeStyle);
+    if (!clash.isEmpty())
+        return refuse(JoinLibraryPath(from), CaseOnlyClashMessage(clash));
+    if (record.NodeStyle != TDocType::DtFolder) {
         QString why;
         if (!edit.renameFile({fromGbk(record.Mc), record.ID, record.NodeStyle},
                              {stored, record.ID, record.NodeStyle}, why))

@@ -34,6 +34,10 @@ QString reasonOf(ImportedFile::Outcome outcome) {
     switch (outcome) {
     case ImportedFile::Outcome::NotDocument:
         return QStringLiteral("kind");
+    case ImportedFile::Outcome::Hidden:
+        return QStringLiteral("hidden");
+    case ImportedFile::Outcome::Undecodable:
+        return QStringLiteral("encoding");
     case ImportedFile::Outcome::BadName:
         return QStringLiteral("name");
     case ImportedFile::Outcome::TooLong:
@@ -158,6 +162,15 @@ int runImport(Cli& cli) {
         switch (file.outcome) {
         case ImportedFile::Outcome::NotDocument:
             message = QStringLiteral("not a kind the library keeps");
+            break;
+        case ImportedFile::Outcome::Hidden:
+            message = QStringLiteral("a hidden folder: what it holds is not imported");
+            break;
+        case ImportedFile::Outcome::Undecodable:
+            message = QStringLiteral("its name is not UTF-8, the system's encoding");
+            if (!file.why.isEmpty())
+                message += QStringLiteral(" (read as GBK: %1; renamed so, it can be imported)")
+                               .arg(file.why);
             break;
         case ImportedFile::Outcome::BadName:
             message = illegalCharMessage();

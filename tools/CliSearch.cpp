@@ -1,8 +1,10 @@
 // search prints the documents of a library that hold the words asked for, best first: name,
 // folder, stored file and a passage. The library's index (in the data folder, IndexPathOf) is
 // built or brought up to date first when this process can take the library's lock; when
-// another copy holds the lock, the existing index is searched as it is. index builds the
-// index, with a line that shows how far it got. The index is written by the helper
+// another copy holds the lock, the existing index is searched as it is, and a note in the
+// user's language says that the results follow the library as last saved and its index as
+// last written. search ends with status 1 when it found nothing, as grep does. index builds
+// the index, with a line that shows how far it got. The index is written by the helper
 // juanxia-index (IndexHelper.h): a write that fails ends only the helper.
 #include "CliSearch.h"
 
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstdio>
 #include <map>
@@ -27,6 +30,25 @@
 #include <unistd.h>
 
 namespace {
+
+// The user's language, as the program speaks it: Chinese on a Chinese system, else the
+// English translation shipped with the program (beside the executable, or in the installed
+// layout's data folder). Its own texts and the program's ones it passes on (who holds the
+// lock) are then in one language. Installed while the returned object lives.
+std::unique_ptr<QTranslator> installLanguage() {
+    if (QLocale::system().language() == QLocale::Chinese)
+        return nullptr;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& dir :
+         {exeDir + u"/translations"_qs, exeDir + u"/../share/juanxia/translations"_qs}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(u"juanxia_en"_qs, dir)) {
+            QCoreApplication::installTranslator(translator.get());
+            return translator;
+        }
+    }
+    return nullptr;
+}
 
 // Nothing could be done: the command line, the library, its lock or its index said no.
 int failWith(const QString& text) {
@@ -73,6 +95,9 @@ bool refreshIndex(const QString& xxk, const QString& indexPath, const TCodeList&
     return true;
 }
 
+// Found nothing, as grep says it: the search ran and no document holds the words.
+constexpr int kNothingFound = 1;
+
 int search(const QString& xxk, const QString& indexPath, const TCodeList& library,
            const QString& query, bool json, int limit) {
     QString why;
@@ -89,18 +114,28 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
                 return failWith(u"%1: %2"_qs.arg(indexPath, why));
         }
     } else {
-        QTextStream(stderr) << why << "; searching the index as it is\n";
+        // What that copy has not saved, or not indexed yet, cannot be found here.
+        QTextStream(stderr) << why << '\n'
+                            << QCoreApplication::translate(
+                                   "CliSearch",
+                                   "结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
+                                   "另一个副本还没有保存或还没有编入索引的改动不在其中。")
+                            << '\n';
         index = SearchIndex::openForReading(indexPath);
         if (!index)
-            return failWith(u"%1: no index yet"_qs.arg(indexPath));
+            return failWith(
+                QCoreApplication::translate("CliSearch", "%1：还没有索引").arg(indexPath));
     }
     if (!index->complete())
-        QTextStream(stderr) << "the index is not complete\n";
+        QTextStream(stderr) << QCoreApplication::translate("CliSearch",
+                                                           "索引还不完整：有些文档可能不在结果中。")
+                            << '\n';
 
     std::map<qint32, DocumentEntry> byId;
     for (const DocumentEntry& doc : ListDocuments(&library))
         byId.emplace(doc.record->ID, doc);
     QJsonArray found;
+    int shown = 0;
     QTextStream out(stdout);
     for (const SearchHit& hit : index->search(query, limit)) {
         const auto it = byId.find(hit.id);
@@ -109,6 +144,7 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
         const QString file =
             DocumentFileName(it->second.name, hit.id, it->second.record->NodeStyle);
         const QString snippet = PlainSnippet(hit.snippet).simplified();
+        ++shown;
         if (json)
             found.append(QJsonObject{{u"name"_qs, it->second.name},
                                      {u"folder"_qs, it->second.folder},
@@ -122,7 +158,9 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
     if (json)
         out << QJsonDocument(found).toJson(QJsonDocument::Indented);
     out.flush();
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    if (std::fflush(stdout) != 0)
+        return 2;
+    return shown > 0 ? 0 : kNothingFound;
 }
 
 } // namespace
@@ -142,6 +180,7 @@ int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryL
             return failWith(u"--limit takes a number above 0"_qs);
         args.remove(at, 2);
     }
+    const auto language = installLanguage();
     const bool searching = args[0] == u"search";
     if (args.size() != (searching ? 3 : 2))
         return failWith(u"usage: juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]\n"

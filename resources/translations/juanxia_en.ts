@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CliSearch</name>
+    <message>
+        <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
+        <translation>The results follow the library as last saved and its index as last written: what the other copy has not saved or indexed yet is not among them.</translation>
+    </message>
+    <message>
+        <source>%1：还没有索引</source>
+        <translation>%1: no index yet</translation>
+    </message>
+    <message>
+        <source>索引还不完整：有些文档可能不在结果中。</source>
+        <translation>The index is not complete: some documents may be missing from the results.</translation>
+    </message>
+</context>
+<context>
+    <name>DocImport</name>
+    <message>
+        <source>同一文件夹中已有“%1”，名称不能只是大小写不同！</source>
+        <translation>The folder already holds “%1”: names may not differ only in letter case.</translation>
+    </message>
+</context>
+<context>
     <name>DocKinds</name>
     <message>
         <source>Word文档</source>
@@ -158,12 +180,32 @@ and try again.</translation>
         <source>信息库“%1”的%2，无法知道谁在使用它，不能%3！</source>
         <translation>The library “%1” cannot be %3: its %2, so it is not known who is using it!</translation>
     </message>
+    <message>
+        <source>修改</source>
+        <translation>changed</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>deleted</translation>
+    </message>
+    <message>
+        <source>更名</source>
+        <translation>renamed</translation>
+    </message>
 </context>
 <context>
     <name>LibraryName</name>
     <message>
         <source>信息库名为非法值!</source>
         <translation>That is not a valid library name!</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryRestore</name>
+    <message>
+        <source>恢复</source>
+        <comment>what a library in use cannot be</comment>
+        <translation>restored</translation>
     </message>
 </context>
 <context>
@@ -2096,6 +2138,26 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>另一个程序正在写入索引</source>
         <translation>another program is writing it</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> 等</source>
+        <translation>, …</translation>
+    </message>
+    <message>
+        <source>%1 个隐藏的文件夹，其中的文件没有导入</source>
+        <translation>%1 hidden folders, whose files were not imported</translation>
+    </message>
+    <message>
+        <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
+        <translation>%1 files whose names are not in this system's encoding (UTF-8); rename them to import them</translation>
     </message>
 </context>
 <context>

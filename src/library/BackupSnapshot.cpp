@@ -189,7 +189,7 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             result.problem = why;
         } else {
             result.complete = true;
-            prune(snapshot.library, snapshot.keep);
+            prune(snapshot.library, snapshot.keep, completedName(snapshot.working));
         }
     }
     if (!result.complete)

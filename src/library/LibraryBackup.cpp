@@ -2,7 +2,9 @@
 
 #include "AppState.h"
 #include "DocFiles.h"
+#include "DocFolder.h"
 #include "FileUtils.h"
+#include "StoredFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,38 +64,51 @@ QString decodeName(const QByteArray& line) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
 }
 
-// A backup folder of library: its stamp, whether it is a working one (being written or
-// being removed), and whether it is the spare.
+// A backup folder of library: its time and number, whether it is a working one (being
+// written or being removed), and whether it is the spare.
 struct Entry {
     QString name;
-    QString stamp;
+    QString stamp;  // "yyyyMMdd-HHmmss", local time
+    int repeat = 0; // n of "_n" (a backup of an earlier version made in the same second)
+    qint64 seq = 0; // the backup's number; 0 for one of an earlier version
     bool working = false;
     bool spare = false;
 };
 
+// Newer first: by number, and the unnumbered ones of earlier versions after all numbered ones,
+// by their time and then "_2" before the plain stamp it repeats.
+bool newerThan(const Entry& a, const Entry& b) {
+    if (a.seq != b.seq)
+        return a.seq > b.seq;
+    if (a.stamp != b.stamp)
+        return a.stamp > b.stamp;
+    return a.repeat > b.repeat;
+}
+
 QList<Entry> entries(const QString& library) {
     const QRegularExpression pattern(
         QLatin1Char('^') + QRegularExpression::escape(library + QStringLiteral("bak.")) +
-        QStringLiteral("(\\d{8}-\\d{6}(?:_\\d+)?)(") + QRegularExpression::escape(kWorking) +
-        QLatin1Char('|') + QRegularExpression::escape(kGoing) + QLatin1Char('|') +
-        QRegularExpression::escape(kSpare) + QStringLiteral(")?$"));
+        QStringLiteral("(\\d{8}-\\d{6})(?:_(\\d{1,9}))?(?:\\.(\\d{1,18}))?(") +
+        QRegularExpression::escape(kWorking) + QLatin1Char('|') +
+        QRegularExpression::escape(kGoing) + QLatin1Char('|') + QRegularExpression::escape(kSpare) +
+        QStringLiteral(")?$"));
     QList<Entry> found;
     const QStringList names =
         QDir(folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = pattern.match(name);
-        if (m.hasMatch()) {
-            const bool spare = m.captured(2) == kSpare;
-            found.append({name, m.captured(1), m.capturedLength(2) > 0 && !spare, spare});
-        }
+        if (!m.hasMatch())
+            continue;
+        Entry e;
+        e.name = name;
+        e.stamp = m.captured(1);
+        e.repeat = m.captured(2).toInt();
+        e.seq = m.captured(3).toLongLong();
+        e.spare = m.captured(4) == kSpare;
+        e.working = m.capturedLength(4) > 0 && !e.spare;
+        found.append(e);
     }
-    // A later stamp first, and "_2" before the plain stamp it repeats.
-    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
-        const QString ka = a.stamp.left(15), kb = b.stamp.left(15);
-        if (ka != kb)
-            return ka > kb;
-        return a.stamp.mid(16).toInt() > b.stamp.mid(16).toInt();
-    });
+    std::sort(found.begin(), found.end(), newerThan);
     return found;
 }
 
@@ -246,7 +262,49 @@ bool readManifest(const QString& generationFolder, const QString& library, Manif
 
 namespace {
 
-QList<Generation> complete(const QString& library, bool measure, int most) {
+QString legacyRecordFile(const QString& library) {
+    return folder() + library + QStringLiteral("bak.xxk");
+}
+
+// The backup of the original layout, listed from its records: every document they name, with
+// the size of its file in the backup's document folder (missing when there is none).
+bool legacyGeneration(const QString& library, bool measure, Generation* g) {
+    const QString records = legacyRecordFile(library);
+    const QFileInfo info(records);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    TCodeList list;
+    if (CheckStoredFile(records, &list).status != LoadStatus::Loaded)
+        return false;
+    g->legacy = true;
+    g->folder = folder();
+    g->recordFile = records;
+    g->documentFolder = folder() + library + QStringLiteral("bak/");
+    g->manifest.time = info.lastModified();
+    g->manifest.recordsSize = info.size();
+    g->bytes = info.size();
+    const QFileInfo documents(QDir::cleanPath(g->documentFolder));
+    const bool folderThere = documents.isDir() && !documents.isSymLink();
+    QSet<QString> seen;
+    for (const DocKey& key : DocumentsOf(list)) {
+        DocumentStamp d;
+        d.fileName = DocumentFileName(key);
+        if (seen.contains(d.fileName) || !IsPlainFileName(d.fileName))
+            continue;
+        seen.insert(d.fileName);
+        const QFileInfo file(g->documentFolder + d.fileName);
+        if (folderThere && file.isFile() && !file.isSymLink()) {
+            d.size = file.size();
+            d.time = file.lastModified().toMSecsSinceEpoch();
+            if (measure)
+                g->bytes += d.size;
+        }
+        g->manifest.documents.append(d);
+    }
+    return true;
+}
+
+QList<Generation> complete(const QString& library, bool measure, int most, bool withLegacy) {
     QList<Generation> list;
     for (const Entry& e : entries(library)) {
         if (e.working || e.spare)
@@ -261,34 +319,49 @@ QList<Generation> complete(const QString& library, bool measure, int most) {
             g.bytes = QFileInfo(g.recordFile).size() + bytesBelow(g.documentFolder);
         list.append(std::move(g));
         if (list.size() == most)
-            break;
+            return list;
     }
+    Generation legacy;
+    if (withLegacy && legacyGeneration(library, measure, &legacy))
+        list.append(std::move(legacy));
     return list;
 }
 
 } // namespace
 
 QList<Generation> generations(const QString& library, bool measure) {
-    return complete(library, measure, -1);
+    return complete(library, measure, -1, true);
 }
 
 bool newestGeneration(const QString& library, Generation* newest) {
-    QList<Generation> list = complete(library, false, 1);
+    QList<Generation> list = complete(library, false, 1, false);
     if (list.isEmpty())
         return false;
     *newest = std::move(list.first());
     return true;
 }
 
+bool stillThere(const Generation& g, const QString& library) {
+    if (!g.legacy) {
+        Manifest now;
+        return readManifest(g.folder, library, &now);
+    }
+    const QFileInfo info(g.recordFile);
+    return info.isFile() && !info.isSymLink() && info.size() == g.manifest.recordsSize &&
+           info.lastModified() == g.manifest.time;
+}
+
 QString startGeneration(const QString& library, const QDateTime& time) {
     const QString stamp = time.toString(kStampFormat);
     const QString base = folder() + library + QStringLiteral("bak.");
-    QString name = stamp;
-    for (int n = 2;
-         FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
-         FileOrLinkExists(base + name + kGoing) || FileOrLinkExists(base + name + kSpare);
-         ++n)
-        name = stamp + QLatin1Char('_') + QString::number(n);
+    // One more than any backup of the library has, working, spare and going ones included.
+    qint64 seq = 1;
+    for (const Entry& e : entries(library))
+        seq = std::max(seq, e.seq + 1);
+    QString name = stamp + QLatin1Char('.') + QString::number(seq);
+    while (FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
+           FileOrLinkExists(base + name + kGoing) || FileOrLinkExists(base + name + kSpare))
+        name = stamp + QLatin1Char('.') + QString::number(++seq);
     const QString working = base + name + kWorking + QLatin1Char('/');
     // The spare, when there is one, is taken as it is: from here on it is a working folder,
     // removed whole should this backup not end.
@@ -298,6 +371,13 @@ QString startGeneration(const QString& library, const QDateTime& time) {
     if (!QDir().mkpath(documentFolderIn(working, library)))
         return QString();
     return working;
+}
+
+QString completedName(const QString& workingFolder) {
+    QString name = QFileInfo(QDir::cleanPath(workingFolder)).fileName();
+    if (name.endsWith(kWorking))
+        name.chop(kWorking.size());
+    return name;
 }
 
 bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why) {
@@ -338,20 +418,24 @@ void removeUnfinished(const QString& library) {
             removeTree(folder() + e.name);
 }
 
-void prune(const QString& library, int keep) {
+void prune(const QString& library, int keep, const QString& completed) {
     const QList<Entry> all = entries(library);
     QStringList spares;
     for (const Entry& e : all)
         if (e.spare)
             spares << e.name;
-    bool spareMade = false;
+    // Only complete backups count and go: a folder of that name without a list that matches
+    // is no backup of ours.
+    const auto counts = [&library](const Entry& e) {
+        return !e.working && !e.spare && looksComplete(folder() + e.name, library);
+    };
     int kept = 0;
+    for (const Entry& e : all)
+        if (e.name == completed && counts(e))
+            kept = 1;
+    bool spareMade = false;
     for (const Entry& e : all) {
-        if (e.working || e.spare)
-            continue;
-        // Only complete backups count and go: a folder of that name without a list that
-        // matches is no backup of ours.
-        if (!looksComplete(folder() + e.name, library))
+        if (e.name == completed || !counts(e))
             continue;
         if (++kept <= keep)
             continue;

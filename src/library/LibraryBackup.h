@@ -2,13 +2,17 @@
 // The timed backup's files, without widgets: where a library's backups lie, how a backup is
 // known to be complete, and the kept generations.
 //
-// Each backup of library L is one folder "信息库定时备份/<L>bak.<yyyyMMdd-HHmmss>/" (with
-// "_2", "_3"... when two fall in one second) holding the records "<L>bak.xxk", the documents
-// in "<L>bak/" and, written last, the list "备份清单.txt": the size and digest of the record
-// file and the file name of every document the records name. A backup is written under the
-// folder name with ".~part" appended and takes its name only when it is whole, so a complete
-// backup is never renamed, replaced or changed; only one that has fallen out of the kept
-// generations is removed, and only after a newer one is complete (renamed with ".~old"
+// Each backup of library L is one folder "信息库定时备份/<L>bak.<yyyyMMdd-HHmmss>.<n>/" holding
+// the records "<L>bak.xxk", the documents in "<L>bak/" and, written last, the list
+// "备份清单.txt": the size and digest of the record file and the file name of every document
+// the records name. n counts the backups of the library: one more than any backup folder of
+// it has, so that the backups are ordered by the order they were made, whatever the clock
+// said (a clock set back, another time zone, the autumn hour). The local time is there for
+// people to read. Backups of earlier versions, "<L>bak.<yyyyMMdd-HHmmss>" (with "_2", "_3"...
+// when two fell in one second), are older than every numbered one and ordered by their time. A
+// backup is written under the folder name with ".~part" appended and takes its name only when it is
+// whole, so a complete backup is never renamed, replaced or changed; only one that has fallen out
+// of the kept generations is removed, and only after a newer one is complete (renamed with ".~old"
 // appended first, then deleted). A ".~part" or ".~old" folder is a backup that did not end
 // (a kill, a full disk) or had begun to go; the next backup removes it.
 //
@@ -16,6 +20,10 @@
 // appended), never listed. The next backup takes the spare as its working folder, so that
 // the documents that did not change since the spare was made are neither linked nor copied
 // again: a backup of an unchanged library costs a look at each document.
+//
+// The one backup of the original layout, the records "信息库定时备份/<L>bak.xxk" with the
+// documents in "信息库定时备份/<L>bak/", is listed as the oldest backup, with the time of its
+// record file, and restored like the others; it is never changed or removed.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -47,18 +55,24 @@ struct Generation {
     QString recordFile;     // folder + "<L>bak.xxk"
     QString documentFolder; // folder + "<L>bak/"
     Manifest manifest;
-    qint64 bytes = 0; // its record file and documents together
+    qint64 bytes = 0;    // its record file and documents together
+    bool legacy = false; // the backup of the original layout (its list made from its records)
     QDateTime time() const { return manifest.time; }
     int documents() const { return int(manifest.documents.size()); }
     QString documentFile(const DocumentStamp& d) const { return documentFolder + d.fileName; }
 };
 
 // The complete backups of library, newest first: those under their final name whose list
-// reads and matches their record file. Backups being written and broken ones are not among
-// them. With measure, bytes is filled in (a walk over every backup's documents).
+// reads and matches their record file, and last the backup of the original layout when its
+// records load. Backups being written and broken ones are not among them. With measure,
+// bytes is filled in (a walk over every backup's documents).
 QList<Generation> generations(const QString& library, bool measure = true);
-// The newest complete backup of library; false when there is none.
+// The newest complete backup of library with a list of its own (not the original layout's);
+// false when there is none.
 bool newestGeneration(const QString& library, Generation* newest);
+// Whether g is still the backup it was when listed: its list still matches its record file
+// (the original layout's: its record file still has the size and time it had).
+bool stillThere(const Generation& g, const QString& library);
 
 // The working folder for a backup made at time: the spare renamed, when there is one (its
 // old list and documents still in it), else a new, empty folder. Empty when it cannot be
@@ -72,11 +86,16 @@ QString documentFolderIn(const QString& generationFolder, const QString& library
 // the reason in why, when either fails; the backup is then not complete.
 bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why);
 
+// The folder name a working folder takes once its backup is complete.
+QString completedName(const QString& workingFolder);
+
 // Removes what backups of library that did not end left behind (".~part" and ".~old").
 void removeUnfinished(const QString& library);
 // Removes the complete backups of library beyond the newest keep, setting the newest of them
-// aside as the spare.
-void prune(const QString& library, int keep);
+// aside as the spare. completed, the folder name of the backup just completed, is one of the
+// kept ones whatever the order says: a backup that was reported made is never removed by
+// its own pruning.
+void prune(const QString& library, int keep, const QString& completed = QString());
 
 // The list of a complete backup folder; false when it is missing or does not match the
 // record file beside it.

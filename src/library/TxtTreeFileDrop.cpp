@@ -64,38 +64,74 @@ public:
     // The record for a dropped entry, or nullptr when it is skipped.
     std::unique_ptr<TCodeOb> import(const QFileInfo& info) { return import_.Import(info); }
 
-    // The one message about what was left out; nothing when every file came in (or was left
-    // out as a duplicate, which the user chose).
-    void report() const {
+    // The one message about what was left out, each file named (below the folder it was
+    // dropped from) under its reason; nothing when every file came in (or was left out as a
+    // duplicate, which the user chose).
+    void report(const QString& droppedFrom) const {
         using Outcome = ImportedFile::Outcome;
-        int notDocuments = 0, badNames = 0, failed = 0, noIds = 0;
+        QStringList notDocuments, hidden, undecodable, badNames, failed;
+        bool noIds = false;
+        const QDir base(droppedFrom);
         for (const ImportedFile& file : import_.Files()) {
-            notDocuments += file.outcome == Outcome::NotDocument;
-            badNames += file.outcome == Outcome::BadName || file.outcome == Outcome::TooLong;
-            failed += file.outcome == Outcome::Failed;
-            noIds += file.outcome == Outcome::NoIdentifier;
+            const QString shown = base.relativeFilePath(file.source);
+            switch (file.outcome) {
+            case Outcome::NotDocument:
+                notDocuments << shown;
+                break;
+            case Outcome::Hidden:
+                hidden << shown;
+                break;
+            case Outcome::Undecodable:
+                undecodable << shown;
+                break;
+            case Outcome::BadName:
+            case Outcome::TooLong:
+                badNames << shown;
+                break;
+            case Outcome::Failed:
+                failed << shown;
+                break;
+            case Outcome::NoIdentifier:
+                noIds = true;
+                break;
+            case Outcome::Added:
+            case Outcome::Duplicate:
+                break;
+            }
         }
         // The counter ran out: the import stopped there, and that is said once.
         if (noIds)
             showMessage(QCoreApplication::translate("TTxtFrm",
                                                     "信息库的文档编号已经用完，不能再增加文档！"),
                         caption(), MsgIcon::Error);
-        const int skipped = notDocuments + badNames + failed;
+        const qsizetype skipped = notDocuments.size() + hidden.size() + undecodable.size() +
+                                  badNames.size() + failed.size();
         if (skipped == 0)
             return;
         QStringList why;
-        if (notDocuments)
-            why << QCoreApplication::translate("TTxtFrm", "%1 个不是信息库能保存的文档")
-                       .arg(notDocuments);
-        if (badNames)
-            why << QCoreApplication::translate("TTxtFrm", "%1 个文件的名称不能作为文档名称")
-                       .arg(badNames);
-        if (failed)
-            why << QCoreApplication::translate("TTxtFrm", "%1 个文件拷贝出错").arg(failed);
+        // A reason's line names its first files; the count says how many there are.
+        const auto reason = [&why](const char* text, const QStringList& files) {
+            if (files.isEmpty())
+                return;
+            constexpr qsizetype kNamed = 10;
+            QString line = QCoreApplication::translate("TTxtFrm", text).arg(files.size()) +
+                           QCoreApplication::translate("TTxtFrm", "：") +
+                           files.mid(0, kNamed).join(QCoreApplication::translate("TTxtFrm", "、"));
+            if (files.size() > kNamed)
+                line += QCoreApplication::translate("TTxtFrm", " 等");
+            why << line;
+        };
+        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个不是信息库能保存的文档"), notDocuments);
+        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个隐藏的文件夹，其中的文件没有导入"), hidden);
+        reason(QT_TRANSLATE_NOOP("TTxtFrm",
+                                 "%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入"),
+               undecodable);
+        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个文件的名称不能作为文档名称"), badNames);
+        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个文件拷贝出错"), failed);
         showMessage(
             QCoreApplication::translate("TTxtFrm", "有 %1 个文件没有导入：\n").arg(skipped) +
                 why.join(QLatin1Char('\n')),
-            caption(), failed ? MsgIcon::Warning : MsgIcon::Information);
+            caption(), failed.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
     }
 
 private:
@@ -145,5 +181,5 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         }
     if (first)
         ShowArrived(first);
-    import.report();
+    import.report(dropped.front().absolutePath());
 }

@@ -31,11 +31,27 @@ tcxlist* parentList(const TMyTreeNode* node) {
     return parent ? parent->ChildList : nullptr;
 }
 
-// The folder name typed into the input box; nullopt when it is blank or cancelled.
-std::optional<QString> askFolderName() {
+// Whether a folder (self, or a new one when nullptr) may take name among the records of
+// siblings; says why not.
+bool folderNameTaken(const QString& name, const tcxlist* siblings, const TCxOb* self) {
+    if (!IsAcceptedFolderName(name)) {
+        showMessage(illegalCharMessage(), QCoreApplication::translate("TTxtFrm", "提示"));
+        return false;
+    }
+    const QString clash = CaseOnlyClash(siblings, self, name, TDocType::DtFolder);
+    if (!clash.isEmpty()) {
+        showMessage(CaseOnlyClashMessage(clash), caption());
+        return false;
+    }
+    return true;
+}
+
+// The folder name typed into the input box for a new folder among siblings; nullopt when it
+// is blank, cancelled or refused.
+std::optional<QString> askFolderName(const tcxlist* siblings) {
     const std::optional<QString> name = prompter().inputText(
         caption(), QCoreApplication::translate("TTxtFrm", "请输入文件夹名称"), QString());
-    if (!name || name->trimmed().isEmpty())
+    if (!name || name->trimmed().isEmpty() || !folderNameTaken(*name, siblings, nullptr))
         return std::nullopt;
     return name;
 }
@@ -78,7 +94,7 @@ void TTxtFrm::N_AddNodeClick() {
         showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
         return;
     }
-    const std::optional<QString> name = askFolderName();
+    const std::optional<QString> name = askFolderName(node->ChildList);
     if (!name)
         return;
     const bool madeList = !node->ChildList;
@@ -113,7 +129,7 @@ void TTxtFrm::N_InsertNodeClick() {
     tcxlist* list = parentList(node);
     if (!list)
         return;
-    const std::optional<QString> name = askFolderName();
+    const std::optional<QString> name = askFolderName(list);
     if (!name)
         return;
     std::unique_ptr<TCodeOb> folder = folderRecord(*name, false);
@@ -156,6 +172,11 @@ void TTxtFrm::N_EditNameClick() {
             showMessage(nameTooLongMessage(), caption());
             return;
         }
+        const QString clash = CaseOnlyClash(parentList(node), ob, newName, ob->NodeStyle);
+        if (!clash.isEmpty()) {
+            showMessage(CaseOnlyClashMessage(clash), caption());
+            return;
+        }
         const QString from = DocumentPath(oldName, ob->ID, ob->NodeStyle);
         const QString to = DocumentPath(newName, ob->ID, ob->NodeStyle);
         if (!isSafeDocumentName(oldName) || !QFile::rename(from, to)) {
@@ -168,6 +189,8 @@ void TTxtFrm::N_EditNameClick() {
         Undo().Renamed(node, oldStored, true);
         return;
     }
+    if (!folderNameTaken(answer, parentList(node), ob))
+        return;
     ob->Mc = toGbk(answer);
     node->SetText(answer);
     Undo().Renamed(node, oldStored, false);

@@ -38,6 +38,9 @@ public:
             pane->findChild<QObject*>(QString(kName), Qt::FindDirectChildrenOnly));
     }
     void show(const QString& text) {
+        // Emptying the pane moves its scroll bar, whose handler would append the old text's
+        // next piece: the old text goes first.
+        rest_.clear();
         pane_->clear();
         rest_ = text;
         showMore();

@@ -41,7 +41,10 @@ bool indexPathBytes(const QString& path, std::string* bytes, QString* why) {
     return true;
 }
 
-// The file's size and modification time, or an empty string when it is no regular file.
+// The file's size and modification time, and where the system has them its identity (inode)
+// and change time, "<size>:<mtime> <inode>:<ctime>": a content change that keeps size and
+// modification time (a tool that sets the time back, a file put in the place of another)
+// still changes the signature. An empty string when it is no regular file.
 std::string signatureOf(const QString& path) {
 #ifdef Q_OS_WIN
     const QFileInfo info(path);
@@ -55,8 +58,22 @@ std::string signatureOf(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
 #endif
+}
+
+// Whether the file recorded with signature recorded is the same now, with signature now. A
+// rename (the library renamed its document) changes only the change time.
+bool unchanged(const std::string& recorded, const std::string& now, bool renamed) {
+    if (recorded == now)
+        return true;
+    if (!renamed)
+        return false;
+    auto withoutChangeTime = [](const std::string& s) {
+        return s.find(' ') == std::string::npos ? s : s.substr(0, s.rfind(':'));
+    };
+    return withoutChangeTime(recorded) == withoutChangeTime(now);
 }
 
 struct Entry {
@@ -84,7 +101,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew.
-const std::string kFormat = "5";
+const std::string kFormat = "6";
 
 } // namespace
 
@@ -160,7 +177,9 @@ int SearchIndex::staleCount(const QString& folder, const std::vector<IndexedFile
         for (const IndexedFile& f : files) {
             const std::string signature = signatureOf(dir.filePath(f.fileName));
             const auto it = entries.find(f.id);
-            if (!signature.empty() && (it == entries.end() || it->second.signature != signature))
+            if (!signature.empty() &&
+                (it == entries.end() ||
+                 !unchanged(it->second.signature, signature, it->second.file != utf8(f.fileName))))
                 ++stale;
         }
         return stale;
@@ -264,10 +283,12 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         auto it = entries.find(f.id);
         if (signature.empty()) // a record whose file is missing has nothing to find
             continue;
-        if (it != entries.end() && it->second.signature == signature) {
-            if (it->second.file != utf8(f.fileName)) { // renamed: same file, new name
+        const bool renamed = it != entries.end() && it->second.file != utf8(f.fileName);
+        if (it != entries.end() && unchanged(it->second.signature, signature, renamed)) {
+            if (renamed) { // same file, new name
                 Xapian::Document doc = db.get_document(it->second.docid);
                 doc.add_value(SlotFile, utf8(f.fileName));
+                doc.add_value(SlotSignature, signature);
                 db.replace_document(it->second.docid, doc);
             }
             entries.erase(it);

@@ -56,7 +56,8 @@ public:
         QString error; // why the index could not be written; empty when it was
     };
     // Brings the index in step with files (every document of the library) in folder (the
-    // document folder): documents whose file is new or changed (size, modification time)
+    // document folder): documents whose file is new or changed (size, modification time, and
+    // where the system has them identity and change time; a rename changes only the latter)
     // are read through extractor; entries of documents that are gone are removed; renamed
     // files are noted. A file recorded unreadable is not read again until it changes.
     // progress(done, total) is called as documents are read; stop ends the run between two

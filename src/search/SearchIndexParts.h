@@ -19,7 +19,8 @@ namespace SearchIndexParts {
 // What each index entry carries besides its terms.
 enum Slot : Xapian::valueno {
     SlotFile = 0,      // the stored file name
-    SlotSignature = 1, // "<size>:<modification time in ns>" of the file when it was read
+    SlotSignature = 1, // the file's size, modification time (and identity, change time) when
+                       // it was read
     SlotWhy = 2,       // why the file gave no text; empty when it did
     SlotId = 3,        // the record's identifier, as text
     SlotText = 4,      // the text the file gave, in UTF-8, up to kHeadBytes: kept as it is (the

@@ -27,7 +27,11 @@ Kind kindOf(char32_t c) {
     return QChar::isLetterOrNumber(c) || QChar::isMark(c) ? Kind::Word : Kind::Other;
 }
 
+// A character as the terms hold it: the full-width forms of ASCII (typed by an input method
+// left in full-width mode) as ASCII, as the tree's name filter takes them; letters without case.
 char32_t folded(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        c -= 0xFEE0;
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
     return QChar::toCaseFolded(c);
@@ -69,6 +73,44 @@ char32_t codeBefore(const QString& s, qsizetype i) {
     if (QChar::isLowSurrogate(u) && i >= 2 && s.at(i - 2).isHighSurrogate())
         return QChar::surrogateToUcs4(s.at(i - 2).unicode(), u);
     return u;
+}
+
+// A unit of a text folded as the terms fold its character; a half of a pair as it is (a
+// passage marks words of the planes beyond the first with their case).
+char16_t foldedUnit(char16_t u) {
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+    if ((u >= 0x4E00 && u <= 0x9FFF) || QChar::isSurrogate(u)) // Chinese: as it is
+        return u;
+    const char32_t f = folded(u);
+    return QChar::requiresSurrogates(f) ? u : char16_t(f);
+}
+
+QString foldedUnits(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        c = QChar(foldedUnit(c.unicode()));
+    return out;
+}
+
+// Where folded (a text's folded units) occurs first in text, folded, from from on; -1 when
+// nowhere. Folds only as far as it looks.
+qsizetype indexOfFolded(const QString& text, const QString& folded, qsizetype from) {
+    const qsizetype n = text.size(), m = folded.size();
+    if (m == 0)
+        return -1;
+    const QChar* s = text.constData();
+    const char16_t first = folded.at(0).unicode();
+    for (qsizetype i = std::max<qsizetype>(0, from); i + m <= n; ++i) {
+        if (foldedUnit(s[i].unicode()) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && foldedUnit(s[i + k].unicode()) == folded.at(k).unicode())
+            ++k;
+        if (k == m)
+            return i;
+    }
+    return -1;
 }
 
 // Calls f(code point, kind) for each character of s.
@@ -217,9 +259,13 @@ Query ParseQuery(const QString& query) {
         if (units.empty())
             return;
         q.clauses.push_back(clauseOf(part, units));
-        for (const Unit& u : units)
-            if (!q.marks.contains(u.text, Qt::CaseInsensitive))
+        for (const Unit& u : units) {
+            const bool known = std::any_of(q.marks.begin(), q.marks.end(), [&](const QString& m) {
+                return foldedUnits(m) == foldedUnits(u.text);
+            });
+            if (!known)
                 q.marks << u.text;
+        }
     };
     const QStringList pieces = query.split(u'"');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -299,60 +345,110 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
         qsizetype at, size;
         int mark;
     };
+    // Words are found without case and width, as the terms hold them; Chinese as it is.
+    QStringList foldedMarks;
+    for (const QString& mark : marks)
+        foldedMarks << foldedUnits(mark);
+    auto isWord = [&](qsizetype at) { return kindOf(codeAt(text, at)) == Kind::Word; };
+    auto isWordBefore = [&](qsizetype at) { return kindOf(codeBefore(text, at)) == Kind::Word; };
+    // Calls f(at) for each place of mark m between from and until, a word whole, while f says
+    // go on.
+    auto forEachPlace = [&](int m, qsizetype from, qsizetype until, auto f) {
+        const QString& mark = foldedMarks[m];
+        if (mark.isEmpty())
+            return;
+        const bool word = kindOf(codeAt(mark, 0)) == Kind::Word;
+        auto next = [&](qsizetype after) {
+            return word ? indexOfFolded(text, mark, after) : text.indexOf(mark, after);
+        };
+        for (qsizetype at = next(from); at >= 0 && at + mark.size() <= until; at = next(at + 1)) {
+            const qsizetype end = at + mark.size();
+            if (word && ((at > 0 && isWordBefore(at)) || (end < text.size() && isWord(end))))
+                continue;
+            if (!f(at))
+                return;
+        }
+    };
+    // Overlapping finds: the first (and longest) stays.
+    auto withoutOverlaps = [](std::vector<Found> found) {
+        std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+            return a.at != b.at ? a.at < b.at : a.size > b.size;
+        });
+        std::vector<Found> kept;
+        for (const Found& f : found)
+            if (kept.empty() || f.at >= kept.back().at + kept.back().size)
+                kept.push_back(f);
+        return kept;
+    };
+
+    // Where the passage goes: the places of each mark, the first 64 of each (of one mark, the
+    // first: every window shows it).
     std::vector<Found> found;
     for (int m = 0; m < marks.size(); ++m) {
-        const QString& mark = marks[m];
-        if (mark.isEmpty())
-            continue;
-        const bool word = kindOf(codeAt(mark, 0)) == Kind::Word;
         int kept = 0;
-        for (qsizetype at = text.indexOf(mark, 0, word ? Qt::CaseInsensitive : Qt::CaseSensitive);
-             at >= 0 && kept < 64;
-             at = text.indexOf(mark, at + 1, word ? Qt::CaseInsensitive : Qt::CaseSensitive)) {
-            const qsizetype end = at + mark.size();
-            if (word && ((at > 0 && kindOf(codeBefore(text, at)) == Kind::Word) ||
-                         (end < text.size() && kindOf(codeAt(text, end)) == Kind::Word)))
-                continue;
-            found.push_back(Found{at, mark.size(), m});
-            ++kept;
-            if (marks.size() == 1) // every window shows it once: the earliest is taken
-                break;
-        }
+        forEachPlace(m, 0, text.size(), [&](qsizetype at) {
+            found.push_back(Found{at, foldedMarks[m].size(), m});
+            return ++kept < (marks.size() == 1 ? 1 : 64);
+        });
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.at != b.at ? a.at < b.at : a.size > b.size;
-    });
-    // Overlapping finds: the first (and longest) stays.
-    std::vector<Found> marked;
-    for (const Found& f : found)
-        if (marked.empty() || f.at >= marked.back().at + marked.back().size)
-            marked.push_back(f);
+    const std::vector<Found> candidates = withoutOverlaps(std::move(found));
 
     // The window that shows the most different marks, the earliest of equals.
     qsizetype start = 0;
     int best = 0;
-    std::vector<size_t> seenFrom(size_t(marks.size()), marked.size()); // the window it was seen in
-    for (size_t i = 0; i < marked.size(); ++i) {
+    std::vector<size_t> seenFrom(size_t(marks.size()), candidates.size()); // window it was seen in
+    for (size_t i = 0; i < candidates.size(); ++i) {
         int seen = 0;
-        for (size_t j = i; j < marked.size() && marked[j].at < marked[i].at + length - 40; ++j) {
-            if (seenFrom[size_t(marked[j].mark)] != i) {
-                seenFrom[size_t(marked[j].mark)] = i;
+        for (size_t j = i;
+             j < candidates.size() && candidates[j].at < candidates[i].at + length - 40; ++j) {
+            if (seenFrom[size_t(candidates[j].mark)] != i) {
+                seenFrom[size_t(candidates[j].mark)] = i;
                 ++seen;
             }
         }
         if (seen > best) {
             best = seen;
-            start = marked[i].at;
+            start = candidates[i].at;
         }
     }
     if (shown)
         *shown = best;
+
+    // A cut inside a word goes to the word's edge: the nearer one in the direction asked for
+    // first, when it is near; a word too long for either is cut.
+    constexpr qsizetype kNear = 20;
+    auto edgeNear = [&](qsizetype at, bool backFirst) {
+        if (at <= 0 || at >= text.size() || !isWordBefore(at) || !isWord(at))
+            return at;
+        qsizetype back = at;
+        while (back > 0 && at - back <= kNear && isWordBefore(back))
+            back -= QChar::requiresSurrogates(codeBefore(text, back)) ? 2 : 1;
+        qsizetype ahead = at;
+        while (ahead < text.size() && ahead - at <= kNear && isWord(ahead))
+            ahead += QChar::requiresSurrogates(codeAt(text, ahead)) ? 2 : 1;
+        const bool backFound = back == 0 || !isWordBefore(back);
+        const bool aheadFound = ahead == text.size() || !isWord(ahead);
+        if (backFound && (backFirst || !aheadFound))
+            return back;
+        return aheadFound ? ahead : at;
+    };
     start = std::max<qsizetype>(0, start - 20);
     if (start > 0 && text.at(start).isLowSurrogate())
         --start;
+    start = edgeNear(start, true);
     qsizetype end = std::min<qsizetype>(text.size(), start + length);
     if (end < text.size() && text.at(end).isLowSurrogate())
         ++end;
+    end = edgeNear(end, false);
+
+    // Every place of every mark the passage shows is marked.
+    found.clear();
+    for (int m = 0; m < marks.size(); ++m)
+        forEachPlace(m, start, end, [&](qsizetype at) {
+            found.push_back(Found{at, foldedMarks[m].size(), m});
+            return true;
+        });
+    const std::vector<Found> marked = withoutOverlaps(std::move(found));
 
     auto plain = [&](qsizetype from, qsizetype to) {
         QString piece = text.mid(from, to - from);
@@ -366,10 +462,6 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
         html += u"…"_qs;
     qsizetype at = start;
     for (const Found& f : marked) {
-        if (f.at < start)
-            continue;
-        if (f.at + f.size > end)
-            break;
         html += plain(at, f.at) + u"<b>"_qs + plain(f.at, f.at + f.size) + u"</b>"_qs;
         at = f.at + f.size;
     }

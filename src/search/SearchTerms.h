@@ -3,9 +3,10 @@
 //
 // Chinese and Japanese characters are indexed one by one, with how often each occurs: a query
 // of one character is one term; a run of two or more asks for its characters and is then
-// looked for, as it is, in the candidates' text. Western words are indexed without case, and
-// each with the word after it, so that a phrase of two words is one term too; a longer phrase
-// asks for its pairs and is checked against the text. A Chinese character parts two words.
+// looked for, as it is, in the candidates' text. Western words are indexed without case (and
+// full-width letters and digits as their ASCII forms), and each with the word after it, so
+// that a phrase of two words is one term too; a longer phrase asks for its pairs and is
+// checked against the text. A Chinese character parts two words.
 #include <QString>
 #include <QStringList>
 
@@ -50,8 +51,10 @@ bool Holds(const QString& normalizedText, const QString& phrase);
 qsizetype HeadEnd(const QString& text, size_t maxBytes);
 
 // A passage of text of about length characters where marks occur, best where most of them
-// do, as HTML with each occurrence between <b> and </b>; words are found whole and without
-// case, Chinese runs as they are. shown: how many different marks the passage shows.
+// do, as HTML with every occurrence it shows between <b> and </b>; words are found whole and
+// without case or width, Chinese runs as they are. It starts and ends at the edge of a word
+// (but inside one longer than about 20 characters). shown: how many different marks the
+// passage shows.
 QString Passage(const QString& text, const QStringList& marks, int length = 160,
                 int* shown = nullptr);
 

@@ -13,6 +13,7 @@
 #include "LibraryWindowOps.h"
 #include "NewGcU.h"
 #include "Prompter.h"
+#include "ShellFiles.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
@@ -58,6 +59,7 @@ bool TGcTzFrm::CheckLibFile() {
     if (!IsLegalLibraryName(name) || !QFileInfo(libraryFile(name)).isFile()) {
         missingFileMessage();
         app().GcList->DeleteOb(SelectedRow() - 1);
+        SaveLedgerFile();
         FillList();
         return false;
     }
@@ -106,6 +108,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
     case LoadStatus::Missing:
         missingFileMessage();
         s.GcList->DeleteOb(r - 1);
+        SaveLedgerFile();
         FillList();
         return;
     case LoadStatus::Damaged:
@@ -168,6 +171,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
         RemoveIndexOf(app().AppPath, libraryFile(name));
     }
     app().GcList->DeleteOb(SelectedRow() - 1);
+    SaveLedgerFile();
     FillList();
 }
 
@@ -227,5 +231,6 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
     }
     RenameIndexOf(app().AppPath, libraryFile(old), libraryFile(typed));
     entry->Mc = toGbk(typed);
+    SaveLedgerFile();
     FillList();
 }

@@ -1,8 +1,8 @@
 // The ledger window's restore: a complete backup of the selected library becomes a new
-// library "<L>_恢复<yyyyMMdd>" with its documents, listed at the top of the ledger. The
-// original library is never touched. Before anything is written the chosen backup is checked
-// against its list: a document without its file is named, and the user may choose another
-// backup instead.
+// library "<L>_恢复<yyyyMMdd>" with its documents, listed at the top of the ledger (whole or
+// not at all, see LibraryRestore.h). The original library is never touched. Before anything
+// is written the chosen backup is checked against its list: a document without its file is
+// named, and the user may choose another backup instead.
 #include "GcTzU.h"
 
 #include "AppState.h"
@@ -12,7 +12,9 @@
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "LibraryBackup.h"
+#include "LibraryLock.h"
 #include "LibraryName.h"
+#include "LibraryRestore.h"
 #include "Prompter.h"
 #include "RestoreU.h"
 #include "ShellFiles.h"
@@ -37,13 +39,15 @@ bool listed(const QString& name) {
     return false;
 }
 
-// "<L>_恢复<yyyyMMdd>", with "_2", "_3"... when a library of that name is there already.
+// "<L>_恢复<yyyyMMdd>", with "_2", "_3"... when a library of that name is there already (its
+// entry, its record file, its document folder, or its lock: another copy restoring it).
 QString restoredName(const QString& library) {
     const QString base =
         library + QStringLiteral("_恢复") + appClock().now().toString(QStringLiteral("yyyyMMdd"));
     QString name = base;
     for (int n = 2; listed(name) || FileOrLinkExists(libraryFile(name)) ||
-                    FileOrLinkExists(QDir::cleanPath(libraryDocFolder(name)));
+                    FileOrLinkExists(QDir::cleanPath(libraryDocFolder(name))) ||
+                    FileOrLinkExists(LibraryLockFile(name));
          ++n)
         name = base + QLatin1Char('_') + QString::number(n);
     return name;
@@ -77,46 +81,6 @@ QString someOf(const QStringList& names) {
     return text;
 }
 
-enum class Outcome { Restored, Failed, Vanished };
-
-// Copies the documents of g and then its records into the new library name; on failure takes
-// away what it wrote.
-Outcome restoreInto(const backup::Generation& g, const QString& name, QString* why) {
-    const QString docs = libraryDocFolder(name);
-    if (!EnsureLibraryFolder() || !QDir().mkpath(docs)) {
-        *why = QDir::toNativeSeparators(docs);
-        return Outcome::Failed;
-    }
-    int failed = 0;
-    QString first;
-    for (const backup::DocumentStamp& d : g.manifest.documents) {
-        const QFileInfo file(g.documentFile(d));
-        if (d.missing() || !file.isFile() || file.size() != d.size)
-            continue; // the user chose to restore without it
-        QString reason;
-        if (!CopyDocumentFile(g.documentFile(d), docs + d.fileName, CopyMode::NewFile, &reason) &&
-            failed++ == 0)
-            first = d.fileName + QStringLiteral(": ") + reason;
-    }
-    // The record file last: a library appears only with all its documents.
-    QString reason;
-    if (failed == 0 &&
-        !CopyDocumentFile(g.recordFile, libraryFile(name), CopyMode::NewFile, &reason)) {
-        failed = 1;
-        first = QDir::toNativeSeparators(libraryFile(name)) + QStringLiteral(": ") + reason;
-    }
-    if (failed == 0)
-        return Outcome::Restored;
-    DeleteFolderTree(QDir::cleanPath(docs));
-    // A backup that went while it was read (pruned by a timed backup) is no fault of the
-    // target.
-    if (!QFileInfo::exists(g.recordFile))
-        return Outcome::Vanished;
-    *why =
-        QCoreApplication::translate("TGcTzFrm", "%1 个文件无法复制，如 %2").arg(failed).arg(first);
-    return Outcome::Failed;
-}
-
 } // namespace
 
 void TGcTzFrm::RestoreBackupClick() {
@@ -141,8 +105,7 @@ void TGcTzFrm::RestoreBackupClick() {
             return;
         const backup::Generation& g = generations[chosen];
         const QString when = g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        backup::Manifest now;
-        if (!backup::readManifest(g.folder, library, &now)) {
+        if (!backup::stillThere(g, library)) {
             showMessage(
                 tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
                 caption(), MsgIcon::Warning);
@@ -165,24 +128,25 @@ void TGcTzFrm::RestoreBackupClick() {
 
         const QString name = restoredName(library);
         QString why;
-        const Outcome outcome = restoreInto(g, name, &why);
-        if (outcome == Outcome::Vanished) {
+        const RestoreOutcome outcome = RestoreGeneration(g, name, &why);
+        if (outcome == RestoreOutcome::Stopped)
+            return;
+        if (outcome == RestoreOutcome::Vanished) {
             showMessage(
                 tr("%1 的备份已经不在了（可能刚被新的定时备份替换），请另选一份备份。").arg(when),
                 caption(), MsgIcon::Warning);
             continue;
         }
-        if (outcome == Outcome::Failed) {
+        if (outcome == RestoreOutcome::Failed) {
             showMessage(tr("恢复失败：%1。没有建立信息库“%2”。").arg(why, name), caption(),
                         MsgIcon::Error);
             return;
         }
-        auto entry = std::make_unique<TGcOb>();
-        entry->Mc = toGbk(name);
-        entry->CreDate = NowCreDate();
-        app().GcList->InsertOb(0, std::move(entry));
         FillList();
-        SelectRow(1);
+        const QByteArray stored = toGbk(name);
+        for (int i = 0; i < app().GcList->Count(); ++i)
+            if (app().GcList->at(i)->Mc == stored)
+                SelectRow(i + 1);
         showMessage(tr("已将备份恢复为新的信息库“%1”。").arg(name), caption(),
                     MsgIcon::Information);
         return;

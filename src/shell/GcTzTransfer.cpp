@@ -49,11 +49,13 @@ bool loadsOrSaysDamaged(const QString& file) {
     return false;
 }
 
+// Lists name at the top of the ledger and writes the ledger file.
 void addEntry(const QString& name) {
     auto entry = std::make_unique<TGcOb>();
     entry->Mc = toGbk(name);
     entry->CreDate = NowCreDate();
     app().GcList->InsertOb(0, std::move(entry));
+    SaveLedgerFile();
 }
 
 } // namespace
@@ -90,7 +92,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items3Click() {
     // holding it or above.
     const QString trimmed = exportName.trimmed();
     if (!trimmed.isEmpty() && trimmed != QLatin1String(".") && trimmed != QLatin1String(".."))
-        CopyFolderSafely(libraryDocFolder(name), folderBeside(target, exportName));
+        CopyLibraryFolder(libraryDocFolder(name), folderBeside(target, exportName));
 }
 
 // 导入信息库
@@ -108,9 +110,10 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
             // Listed only once its file loads and is really there.
             if (loadsOrSaysDamaged(source)) {
                 EnsureLibraryFolder();
+                // Listed last, once its file and documents are in place.
                 if (CopyFileReplacing(source, libraryFile(name))) {
+                    CopyLibraryFolder(folderBeside(source, name), libraryDocFolder(name));
                     addEntry(name);
-                    CopyFolderSafely(folderBeside(source, name), libraryDocFolder(name));
                 }
             }
         } else {
@@ -126,8 +129,8 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items4Click() {
                             kCaption(), MsgIcon::Error);
             } else if (loadsOrSaysDamaged(libraryFile(name))) {
                 // The file already sits in the library folder: list it and bring the documents.
+                CopyLibraryFolder(folderBeside(source, name), libraryDocFolder(name));
                 addEntry(name);
-                CopyFolderSafely(folderBeside(source, name), libraryDocFolder(name));
             }
         }
     }

@@ -201,6 +201,7 @@ void TGcTzFrm::sbUpClick() {
     if (!list || list->Count() <= 1 || r <= 1 || r > list->Count())
         return;
     list->InsertOb(r - 2, list->TakeOb(r - 1));
+    SaveLedgerFile();
     FillList();
     SelectRow(r - 1);
 }
@@ -211,6 +212,7 @@ void TGcTzFrm::sbDownClick() {
     if (!list || list->Count() <= 1 || r < 1 || r >= list->Count())
         return;
     list->InsertOb(r, list->TakeOb(r - 1));
+    SaveLedgerFile();
     FillList();
     SelectRow(r + 1);
 }

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "Ledger.h"
 #include "LibraryName.h"
+#include "LibraryRestore.h"
 #include "Prompter.h"
 #include "ShellFiles.h"
 #include "StoredFile.h"
@@ -214,6 +215,7 @@ void TMainFrm::FormCreate() {
     }
     app().GcAttOb = PrepareLedger(*app().GcList);
     RememberLedgerFile();
+    FinishInterruptedRestores();
     StatusPanel0->setText(CreditLine());
 }
 

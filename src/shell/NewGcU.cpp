@@ -92,5 +92,7 @@ void TNewGcFrm::bbtnOkClick() {
     entry->CreDate = NowCreDate();
     app().GcList->InsertOb(0, std::move(entry));
     QDir().mkdir(libraryDocFolder(name));
+    // Written at once, so that the library stays listed should the program not end cleanly.
+    SaveLedgerFile();
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DocFiles.h"
+#include "DocFolder.h"
 #include "FileReplace.h"
 #include "FileUtils.h"
 #include "Gbk.h"
@@ -61,6 +62,38 @@ bool CopyFolderSafely(const QString& source, const QString& target) {
     if (from.isEmpty() || to.isEmpty() || to.startsWith(from))
         return false;
     return CopyFolderTree(source, target);
+}
+
+namespace {
+
+// The files and folders the program keeps in a library's document folder while it works.
+bool isWorkingEntry(const QString& name) {
+    return name == DocFolder::holdingName() || name == DocFolder::sessionMarkerName() ||
+           IsCopyTemporary(name);
+}
+
+} // namespace
+
+bool CopyLibraryFolder(const QString& source, const QString& target) {
+    const QString from = canonicalFolder(source);
+    const QString to = prospectiveFolder(target);
+    const QFileInfo info(source);
+    if (from.isEmpty() || to.isEmpty() || to.startsWith(from) || !info.isDir() || info.isSymLink())
+        return false;
+    if (!QDir().mkpath(target))
+        return true; // nothing can be copied, as with CopyFolderTree
+    const QDir into(target);
+    const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || isWorkingEntry(entry.fileName()))
+            continue;
+        if (entry.isDir())
+            CopyFolderTree(entry.filePath(), into.filePath(entry.fileName()));
+        else
+            CopyDocumentFile(entry.filePath(), into.filePath(entry.fileName()), CopyMode::Replace);
+    }
+    return true;
 }
 
 namespace {

@@ -15,6 +15,13 @@ bool CopyFileReplacing(const QString& source, const QString& target);
 // and false when source is no folder.
 bool CopyFolderSafely(const QString& source, const QString& target);
 
+// Copies a library's document folder source into target as CopyFolderSafely does, leaving
+// out the program's working files in it: the folder of documents held for deletion, the mark
+// of a session that did not end, copies that did not end. Exports and imports of libraries
+// copy the documents alone, so that the copy neither claims an unclean end nor offers to
+// delete anything.
+bool CopyLibraryFolder(const QString& source, const QString& target);
+
 // True when both paths name the same existing file or folder.
 bool SameFile(const QString& a, const QString& b);
 

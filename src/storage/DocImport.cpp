@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "Gbk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include <system_error>
 #include <thread>
 
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#endif
+
 std::optional<TDocType> ImportedKind(const QString& fileName) {
     return DocKindOfFile(fileName);
 }
@@ -22,13 +27,43 @@ QString ImportedName(const QFileInfo& file) {
     return fromGbk(toGbk(DocumentNameOfFile(file.filePath())));
 }
 
-bool IsAcceptedDocumentName(const QString& name) {
-    if (!IsPlainFileName(name))
-        return false;
+namespace {
+bool hasControlChar(const QString& name) {
     for (const QChar c : name)
         if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
+            return true;
+    return false;
+}
+} // namespace
+
+bool IsAcceptedDocumentName(const QString& name) {
+    return IsPlainFileName(name) && !hasControlChar(name);
+}
+
+bool IsAcceptedFolderName(const QString& name) {
+    return !hasControlChar(name);
+}
+
+QString CaseOnlyClash(const tcxlist* list, const TCxOb* self, const QString& name, TDocType kind) {
+    const bool folder = kind == TDocType::DtFolder;
+    for (int i = 0; list && i < list->Count(); ++i) {
+        const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i));
+        if (!ob || ob == self || (ob->NodeStyle == TDocType::DtFolder) != folder)
+            continue;
+        if (!folder && DocumentExtension(ob->NodeStyle)
+                               .compare(DocumentExtension(kind), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString other = fromGbk(ob->Mc);
+        if (other != name && other.compare(name, Qt::CaseInsensitive) == 0)
+            return other;
+    }
+    return QString();
+}
+
+QString CaseOnlyClashMessage(const QString& clash) {
+    return QCoreApplication::translate("DocImport",
+                                       "同一文件夹中已有“%1”，名称不能只是大小写不同！")
+        .arg(clash);
 }
 
 bool IsDocumentName(const QString& name) {
@@ -56,12 +91,59 @@ qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& 
     return records.GetMaxId() >= kMaxDocumentId ? 0 : records.GetMaxId();
 }
 
-QFileInfoList ImportEntries(const QString& folder) {
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                      QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+QString EscapedFileName(const QByteArray& name) {
+    // Parts of a name in another encoding may look like UTF-8 characters by chance: every
+    // byte beyond ASCII is written out.
+    QString shown;
+    for (const char c : name) {
+        const auto byte = uchar(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            shown += QLatin1Char(c);
+        else
+            shown +=
+                QStringLiteral("\\x") + QString::number(byte, 16).rightJustified(2, u'0').toUpper();
+    }
+    return shown;
 }
 
-QFileInfoList ImportListing::Entries(const QString& folder) {
+namespace {
+
+#ifndef Q_OS_WIN
+// The names in folder that do not come back as they are from a file path: the file system's
+// own listing, for Qt's leaves them out.
+QList<QByteArray> undecodableNames(const QString& folder) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        // A name of ASCII alone always comes back; most do.
+        if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; }))
+            continue;
+        if (QFile::encodeName(QFile::decodeName(name.toByteArray())) != name)
+            names << name.toByteArray();
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+#endif
+
+} // namespace
+
+ImportFolder ImportEntries(const QString& folder) {
+    ImportFolder listed;
+    listed.entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot,
+                                                QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+#ifndef Q_OS_WIN
+    listed.undecodable = undecodableNames(folder);
+#endif
+    return listed;
+}
+
+const ImportFolder& ImportListing::Entries(const QString& folder) {
     auto it = folders_.find(folder);
     if (it == folders_.end())
         it = folders_.insert(folder, ImportEntries(folder));
@@ -70,21 +152,22 @@ QFileInfoList ImportListing::Entries(const QString& folder) {
 
 namespace {
 
-QFileInfoList entriesOf(const QFileInfo& info, ImportListing* listing) {
+ImportFolder entriesOf(const QFileInfo& info, ImportListing* listing) {
     return listing ? listing->Entries(info.filePath()) : ImportEntries(info.filePath());
 }
 
 // A folder the walk goes into: any folder named by the user, and below it folders that are
-// no links.
+// neither links nor hidden (a version control's or a desktop's own folder).
 bool walkedInto(const QFileInfo& info, bool top) {
-    return info.isDir() && (top || !info.isSymLink());
+    return info.isDir() && (top || (!info.isSymLink() && !info.isHidden()));
 }
 
 int countFiles(const QFileInfo& info, bool top, ImportListing* listing) {
     if (!walkedInto(info, top))
         return 1;
-    int count = 0;
-    for (const QFileInfo& entry : entriesOf(info, listing))
+    const ImportFolder listed = entriesOf(info, listing);
+    int count = int(listed.undecodable.size());
+    for (const QFileInfo& entry : listed.entries)
         count += countFiles(entry, false, listing);
     return count;
 }
@@ -93,14 +176,14 @@ int nestedFolders(const QFileInfo& info, bool top, ImportListing* listing) {
     if (!walkedInto(info, top))
         return 0;
     int deepest = 0;
-    for (const QFileInfo& entry : entriesOf(info, listing))
+    for (const QFileInfo& entry : entriesOf(info, listing).entries)
         deepest = std::max(deepest, nestedFolders(entry, false, listing));
     return deepest + 1;
 }
 
 void collectDocuments(const QFileInfo& info, bool top, QStringList& files, ImportListing* listing) {
     if (walkedInto(info, top)) {
-        for (const QFileInfo& entry : entriesOf(info, listing))
+        for (const QFileInfo& entry : entriesOf(info, listing).entries)
             collectDocuments(entry, false, files, listing);
     } else if (!info.isDir() && ImportedKind(info.fileName())) {
         files << info.filePath();
@@ -256,12 +339,19 @@ void DocImport::Finish(tcxlist& top) {
 std::unique_ptr<TCodeOb> DocImport::Import(const QFileInfo& info, bool top) {
     if (stopped_)
         return nullptr;
+    if (walkedInto(info, top) && !IsAcceptedFolderName(info.fileName())) {
+        if (OnStep)
+            OnStep();
+        walked(info, ImportedFile::Outcome::BadName).name = info.fileName();
+        return nullptr;
+    }
     if (walkedInto(info, top))
         return importFolder(info);
     if (OnStep)
         OnStep();
     if (info.isDir()) {
-        walked(info, ImportedFile::Outcome::NotDocument);
+        walked(info, info.isHidden() && !info.isSymLink() ? ImportedFile::Outcome::Hidden
+                                                          : ImportedFile::Outcome::NotDocument);
         return nullptr;
     }
     return importFile(info);
@@ -286,13 +376,29 @@ std::unique_ptr<TCodeOb> DocImport::importFolder(const QFileInfo& info) {
     folder->Mc = toGbk(info.fileName());
     folder->NodeStyle = TDocType::DtFolder;
     folder->ChildList = std::make_unique<tcxlist>();
-    for (const QFileInfo& entry : entriesOf(info, listing_))
+    const ImportFolder listed = entriesOf(info, listing_);
+    for (const QFileInfo& entry : listed.entries)
         if (std::unique_ptr<TCodeOb> child = Import(entry, false)) {
             const TCodeOb* placed = child.get();
             folder->ChildList->AddOb(std::move(child));
             if (!pending_.empty() && pending_.back().record == placed)
                 pending_.back().list = folder->ChildList.get();
         }
+    for (const QByteArray& name : listed.undecodable) {
+        if (stopped_)
+            break;
+        if (OnStep)
+            OnStep();
+        ImportedFile file;
+        file.name = EscapedFileName(name);
+        file.source = info.filePath() + u'/' + file.name;
+        file.outcome = ImportedFile::Outcome::Undecodable;
+        // Most such names come from an older Chinese system: how they read there.
+        const QString asGbk = fromGbk(name);
+        if (!asGbk.contains(QChar::ReplacementCharacter))
+            file.why = asGbk;
+        files_.push_back(std::move(file));
+    }
     return folder;
 }
 

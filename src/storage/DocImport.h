@@ -36,6 +36,19 @@ QString ImportedName(const QFileInfo& file);
 bool IsAcceptedDocumentName(const QString& name);
 // IsAcceptedDocumentName, and not empty: the rule for a name taken from a file's name.
 bool IsDocumentName(const QString& name);
+// The name rule of new folders (made, imported or renamed): a folder has no file of its own,
+// so any character may stand in its name but control characters (a newline, an escape),
+// which would hide in the tree, break the lines of every listing that shows the name and
+// become part of the folders an export makes. Names already stored are left as they are.
+bool IsAcceptedFolderName(const QString& name);
+// The name of a record in list, other than self, that differs from name (the name a folder or
+// a document of kind is to take) only in letter case: exported, the two would be one folder or
+// one file wherever case is not told apart. Folders are compared with folders, documents with
+// documents of the same extension. Empty when there is none.
+QString CaseOnlyClash(const tcxlist* list, const TCxOb* self, const QString& name, TDocType kind);
+// Says that a name differs from a sibling's (clash) only in letter case.
+QString CaseOnlyClashMessage(const QString& clash);
+
 // Whether a document of kind named so gets a file name the file system takes (255 bytes; on
 // Windows 255 UTF-16 units), whatever identifier the counter gives it.
 bool DocumentNameFits(const QString& name, TDocType kind);
@@ -53,8 +66,18 @@ constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
 qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& name, TDocType kind,
                       bool lookInFolder = true);
 
-// What a folder brings into an import, folders first, each part by name.
-QFileInfoList ImportEntries(const QString& folder);
+// What a folder brings into an import: its entries, folders first, each part by name, hidden
+// ones, links and special files included (the walk says what becomes of each); and the names
+// of entries no path can reach because they do not decode (on Linux, names in another encoding
+// than UTF-8, such as GBK names from an older system). An import names those as skipped.
+struct ImportFolder {
+    QFileInfoList entries;
+    QList<QByteArray> undecodable; // as the file system holds them
+};
+ImportFolder ImportEntries(const QString& folder);
+// A file name's bytes for display, when they do not decode: each byte beyond printable ASCII
+// (and the backslash) written "\xNN".
+QString EscapedFileName(const QByteArray& name);
 
 // The entries of the folders one import walks, each folder read once however often it is
 // walked: the checks before an import (depth, duplicates) and the import itself then go
@@ -62,10 +85,10 @@ QFileInfoList ImportEntries(const QString& folder);
 class ImportListing {
 public:
     // ImportEntries(folder), read at the first call for that folder.
-    QFileInfoList Entries(const QString& folder);
+    const ImportFolder& Entries(const QString& folder);
 
 private:
-    QHash<QString, QFileInfoList> folders_;
+    QHash<QString, ImportFolder> folders_;
 };
 
 // The functions below list each folder anew, or through listing when one is given.
@@ -83,6 +106,8 @@ struct ImportedFile {
     enum class Outcome {
         Added,
         NotDocument,  // of a kind the library does not keep (or a link to a folder)
+        Hidden,       // a hidden folder below the one named: not walked
+        Undecodable,  // its name does not decode: no path reaches it (see ImportFolder)
         BadName,      // its name breaks the name rule
         TooLong,      // its name would make a file name longer than the file system takes
         Duplicate,    // the caller chose to leave it out: the library holds its content
@@ -94,8 +119,8 @@ struct ImportedFile {
     QString name;  // the document's name (when the file got that far)
     qint32 id = 0; // Added: its identifier
     TDocType kind = TDocType::DtDoc;
-    QString why;                     // Failed: what went wrong with the copy
-    QString file;                    // Added: the stored file name, <name>_<id>.<ext>
+    QString why;  // Failed: what went wrong with the copy; Undecodable: the name read as GBK
+    QString file; // Added: the stored file name, <name>_<id>.<ext>
     const TCodeOb* record = nullptr; // Added: its record, while the caller keeps it
 };
 
@@ -116,9 +141,10 @@ public:
     std::function<void()> OnStep;
 
     // The record for a file or a folder (a folder becomes a folder record holding what it
-    // holds), or nullptr when it is left out. top: named by the user; a link to a folder is
-    // followed only there. The file's copy is made and the counter advanced; the record is
-    // the caller's to place and save. Once the counter has run out, nothing more comes in.
+    // holds), or nullptr when it is left out. top: named by the user; a link to a folder, and
+    // a hidden folder, is walked only there. Hidden files are taken like any other. The file's copy
+    // is made and the counter advanced; the record is the caller's to place and save. Once the
+    // counter has run out, nothing more comes in.
     std::unique_ptr<TCodeOb> Import(const QFileInfo& info, bool top = true);
 
     // The copies are made on threads of their own while the walk goes on, for a caller that

@@ -433,10 +433,10 @@ LoadResult LoadFromFile(tcxlist& list, const QString& fileName, bool showProgres
     return loadBytes(list, bytes, {showProgress, true, {}});
 }
 
-LoadResult CheckStoredFile(const QString& fileName) {
+LoadResult CheckStoredFile(const QString& fileName, tcxlist* read) {
     QByteArray bytes;
     if (const std::optional<LoadResult> failed = readFileBytes(fileName, bytes))
         return *failed;
     tcxlist scratch;
-    return loadBytes(scratch, bytes, {false, false, {}});
+    return loadBytes(read ? *read : scratch, bytes, {false, false, {}});
 }

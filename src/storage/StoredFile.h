@@ -30,8 +30,9 @@ bool SaveToFile(const tcxlist& list, const QString& fileName, qint32 progressTot
 LoadResult LoadFromFile(tcxlist& list, const QString& fileName, bool showProgress);
 
 // Whether fileName holds a stored file that loads (Loaded, Missing or Damaged), without
-// asking for its header password and without showing anything.
-LoadResult CheckStoredFile(const QString& fileName);
+// asking for its header password and without showing anything. With read (an empty list),
+// what was read is kept in it.
+LoadResult CheckStoredFile(const QString& fileName, tcxlist* read = nullptr);
 
 // The container without the file: exposed for tools, tests and benchmarks.
 QByteArray compressStream(const QByteArray& stream);

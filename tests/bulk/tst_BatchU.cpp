@@ -50,14 +50,21 @@ QStringList listed(const TBatchFrm& frm) {
 }
 
 // Runs the batch command: the dialog shows folder, the listed files at rows are selected,
-// then before(frm) runs and "增加" is pressed; the message boxes shown get answers.
+// then before(frm) runs and "增加" is pressed; the message boxes shown get answers. A row the
+// list does not have fails the test (the caller then stops, see kStopOnFailure).
 void runBatch(LibraryFixture& f, const QString& folder, const QList<int>& rows,
               const QList<MsgButton>& answers = {}, std::function<void(TBatchFrm&)> before = {}) {
     f.prompts.answerDialog([=](QDialog& d) {
         auto& frm = dynamic_cast<TBatchFrm&>(d);
         frm.SetDirectory(folder);
-        for (int row : rows)
-            frm.flb->item(row)->setSelected(true);
+        for (int row : rows) {
+            QListWidgetItem* item = frm.flb->item(row);
+            if (!item) {
+                QTest::qFail(qPrintable(u"the list has no row %1"_qs.arg(row)), __FILE__, __LINE__);
+                return int(QDialog::Rejected);
+            }
+            item->setSelected(true);
+        }
         if (before)
             before(frm);
         frm.bbtnBatch->click();
@@ -67,6 +74,13 @@ void runBatch(LibraryFixture& f, const QString& folder, const QList<int>& rows,
         f.prompts.answerMessage(answer);
     f.run("N_BatchImp");
 }
+
+// What a test follows after a helper whose check may have failed: it stops there instead.
+#define STOP_ON_FAILURE()                                                                          \
+    do {                                                                                           \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
 
 // "label #ID" of a node's children.
 QStringList described(LibraryFixture& f, const QString& path) {
@@ -144,16 +158,20 @@ private slots:
         const QString source = sourceFolder(f, {u"报告.doc"_qs, u"a.b.doc"_qs, u"表.XLS"_qs});
         f.select(selection);
         runBatch(f, source, {0, 1, 2});
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(described(f, folder), children);
         QCOMPARE(f.counter(), counter);
         // Records follow the tree; the last document is selected; the files are copies.
-        const tcxlist* list = f.node(folder)->ChildList;
+        const TMyTreeNode* folderNode = f.node(folder);
+        QVERIFY(folderNode);
+        const tcxlist* list = folderNode->ChildList;
         QVERIFY(list);
         QCOMPARE(LibraryFixture::names(list), f.children(folder));
         if (!selection.isEmpty() && selection != u"夹/甲")
-            QCOMPARE(static_cast<TCodeOb*>(f.node(folder)->CodeOb)->ChildList.get(), list);
+            QCOMPARE(static_cast<TCodeOb*>(folderNode->CodeOb)->ChildList.get(), list);
         const TMyTreeNode* last = f.tree().Selected();
+        QVERIFY(last);
         QCOMPARE(last->Text(), u"表"_qs);
         QCOMPARE(last->SelectedIndex(), int(ImgTree::TickedSheet));
         QCOMPARE(last->ImageIndex(), int(ImgTree::ExcelDoc));
@@ -180,9 +198,11 @@ private slots:
         // The second of three cannot be copied: the first stays, one error box, no third.
         runBatch(f, source, {1, 2, 3}, {MbOk},
                  [&](TBatchFrm&) { QFile::remove(source + u"/x2.doc"_qs); });
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"x1"_qs}));
         QCOMPARE(f.prompts.messages(), QStringList(u"导入文件失败，请重新导入！\nx2.doc"_qs));
+        QCOMPARE(f.prompts.shown().size(), 2); // the dialog, the error box
         QCOMPARE(f.prompts.shown().at(1).icon, MsgIcon::Error);
         QCOMPARE(f.prompts.shown().at(1).caption, kCaption);
         QCOMPARE(f.counter(), 8);
@@ -191,9 +211,10 @@ private slots:
         // A name that cannot be a document name is skipped and named at the end.
         f.prompts.clear();
         runBatch(f, source, {0, 2}, {MbOk}); // kRefusedFile, x3.doc
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
-        QCOMPARE(listedNames(f).last(), u"x3"_qs);
-        QVERIFY(f.prompts.messages().at(0).endsWith(u"没有导入：\n"_qs + kRefusedFile));
+        QCOMPARE(listedNames(f).value(3), u"x3"_qs);
+        QVERIFY(f.prompts.messages().value(0).endsWith(u"没有导入：\n"_qs + kRefusedFile));
 
         // Nothing selected in the list: nothing happens, the dialog still closes.
         f.prompts.clear();
@@ -212,6 +233,7 @@ private slots:
         // Nothing selected in the tree: nothing is imported.
         f.tree().SelectNone();
         runBatch(f, source, {0, 1, 2});
+        STOP_ON_FAILURE();
         QCOMPARE(f.allFiles(), before);
         CHECK_PROMPTS(f);
     }
@@ -241,6 +263,7 @@ private slots:
         for (int row = 0; row < names.size(); ++row)
             rows << row;
         runBatch(f, source, rows, QList<MsgButton>(expected.size(), MbOk));
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"好"_qs}));
         QCOMPARE(f.prompts.messages(), expected);
@@ -263,6 +286,7 @@ private slots:
         bottom->SetSelected(true);
         const QStringList files = f.allFiles();
         runBatch(f, source, {0, 1}, {MbOk});
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(f.prompts.messages(), QStringList{u"文件夹的层次太深，不能再往下增加！"_qs});
         QCOMPARE(bottom->Count(), 0);
@@ -282,6 +306,7 @@ private slots:
         const QString source = sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs, u"x3.doc"_qs});
         f.select(u"夹"_qs);
         runBatch(f, source, {0, 1, 2}, {MbOk});
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(described(f, u"夹"_qs),
                  QStringList({u"甲 #1"_qs, u"乙 #2"_qs, u"x1 #"_qs + QString::number(last)}));
@@ -300,6 +325,7 @@ private slots:
         f.select(QString());
         f.prompts.cancelProgressAfter(2);
         runBatch(f, source, {0, 1, 2, 3, 4});
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(f.prompts.progressCancelable(), 1);
         QCOMPARE(f.children(QString()), QStringList({u"1"_qs, u"2"_qs}));
@@ -312,7 +338,12 @@ private slots:
             auto& frm = dynamic_cast<TBatchFrm&>(d);
             frm.SetDirectory(source);
             frm.show();
-            const QPoint row = frm.flb->visualItemRect(frm.flb->item(5)).center();
+            QListWidgetItem* sixth = frm.flb->item(5);
+            if (!sixth) {
+                QTest::qFail("the list has no sixth row", __FILE__, __LINE__);
+                return int(QDialog::Rejected);
+            }
+            const QPoint row = frm.flb->visualItemRect(sixth).center();
             QTest::mouseClick(frm.flb->viewport(), Qt::LeftButton, {}, row);
             QTest::mouseDClick(frm.flb->viewport(), Qt::LeftButton, {}, row);
             return result = d.result();
@@ -320,7 +351,7 @@ private slots:
         f.run("N_BatchImp");
         CHECK_PROMPTS(f);
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(f.children(QString()).last(), u"6"_qs);
+        QCOMPARE(f.children(QString()).value(2), u"6"_qs);
         QCOMPARE(f.prompts.progressWindows(), 0);
     }
 
@@ -338,8 +369,10 @@ private slots:
         LibraryFixture::touch(source + u"/表.xls"_qs, "乙");   // as 乙, in a folder
         f.select(QString());
         runBatch(f, source, {0, 1, 2, 3}, {MbNo});
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(f.prompts.shown().size(), 2); // the dialog, the question
         const ScriptedPrompter::Shown& asked = f.prompts.shown().at(1);
         QCOMPARE(asked.defaultButton, MbNo);
         for (const QString& named :
@@ -352,8 +385,9 @@ private slots:
 
         f.prompts.clear();
         runBatch(f, source, {0}, {MbYes});
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
-        QCOMPARE(described(f, QString()).last(), u"副本 #9"_qs);
+        QCOMPARE(described(f, QString()).value(5), u"副本 #9"_qs);
         QCOMPARE(LibraryFixture::content(f.docFile(u"副本"_qs, 9, TDocType::DtDoc)),
                  QByteArray("丙"));
 
@@ -361,8 +395,9 @@ private slots:
         f.prompts.clear();
         runBatch(f, source, {3});
         app().CheckDuplicates = true;
+        STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
-        QCOMPARE(described(f, QString()).last(), u"表 #10"_qs);
+        QCOMPARE(described(f, QString()).value(6), u"表 #10"_qs);
     }
 
 private:

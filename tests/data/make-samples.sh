@@ -43,6 +43,20 @@ for k in xls xlsx ods; do
     cp "$work/out/$k.$k" "sample.$k"
 done
 
+# Figures and dates in cells, and strings with 一 (U+4E00), a character whose low byte is zero:
+# the search must find the amount, the date as the sheet shows it and the whole string.
+cat > "$work/figures.csv" <<'CSV'
+卷匣样本,第一季度 销售 统计
+合同金额,12345.67
+签订日期,2024-03-05
+到期时间,2024-03-05 14:30
+Quarterly total,一二三
+CSV
+for k in xls xlsx; do
+    convert "CSV:44,34,76" "$work/figures.csv" "$k"
+    cp "$work/out/figures.$k" "sample-figures.$k"
+done
+
 slides() { # name, text
     cat > "$work/$1.fodp" <<FODP
 <?xml version="1.0" encoding="UTF-8"?>

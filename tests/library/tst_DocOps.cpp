@@ -547,11 +547,17 @@ private slots:
         QCOMPARE(f.tree().ItemsCount(), nodes);
         QCOMPARE(f.counter(), 3);
         QCOMPARE(f.tree().Selected()->Text(), u"甲"_qs);
-        // Folders never reach the disk, so their names stay free.
+        // Folders never reach the disk, so the characters a file name cannot hold are theirs
+        // to take; control characters are not (they would break every listing of the names).
+        const bool control = std::any_of(
+            name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
         f.select(u"夹"_qs);
         f.prompts.answerInput(name);
+        if (control)
+            f.prompts.answerMessage(MbOk);
         f.run("N_EditName");
-        QCOMPARE(fromGbk(f.records().at(0)->Mc), name);
+        QCOMPARE(fromGbk(f.records().at(0)->Mc), control ? u"夹"_qs : name);
+        QCOMPARE(f.prompts.messages().size(), control ? 6 : 5);
         CHECK_PROMPTS(f);
     }
 

@@ -8,6 +8,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The middle of the row of the node at path ("" the root; "-" a blank area below the last
@@ -395,7 +400,8 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"乙/二"_qs));
         QCOMPARE(f.prompts.messages(),
-                 QStringList{u"有 2 个文件没有导入：\n2 个不是信息库能保存的文档"_qs});
+                 QStringList{u"有 3 个文件没有导入：\n3 个不是信息库能保存的文档："
+                             u"报表/季度/草稿.docm、报表/空/.keep、报表/说明.md"_qs});
         const QStringList tree{u"甲"_qs,       u"  一#1"_qs,       u"  子"_qs,   u"    孙#2"_qs,
                                u"    孙夹"_qs, u"乙"_qs,           u"  二#3"_qs, u"  报表"_qs,
                                u"    季度"_qs, u"      一季#5"_qs, u"    空"_qs, u"    年度#6"_qs,
@@ -419,6 +425,37 @@ private slots:
         QCOMPARE(f.prompts.progressSteps(), 41);
         QCOMPARE(f.node(u"很多"_qs)->Count(), 41);
         CHECK_PROMPTS(f);
+    }
+
+    // Every file a drop leaves out is named under its reason: hidden files come in, a hidden
+    // folder is named and not walked, a name not in the system's encoding is named.
+    void filesDroppedNameEveryFileLeftOut() {
+        LibraryFixture f;
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        LibraryFixture::touch(drop + u"/夹/.草稿.docx"_qs, "draft");
+        LibraryFixture::touch(drop + u"/夹/.git/a.doc"_qs, "git");
+        QString expected =
+            u"有 1 个文件没有导入：\n1 个隐藏的文件夹，其中的文件没有导入：夹/.git"_qs;
+#ifdef Q_OS_UNIX
+        const QByteArray gbkName = QFile::encodeName(drop) + "/夹/\xBA\xCF\xCD\xAC.doc";
+        const int fd = ::open(gbkName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        expected = u"有 2 个文件没有导入：\n1 个隐藏的文件夹，其中的文件没有导入：夹/.git\n"
+                   u"1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入："
+                   u"夹/\\xBA\\xCF\\xCD\\xAC.doc"_qs;
+#endif
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList{expected});
+        QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"夹"_qs, u"  .草稿#1"_qs}));
+        QCOMPARE(LibraryFixture::content(f.docFile(u".草稿"_qs, 1, TDocType::DtDocx)),
+                 QByteArray("draft"));
+#ifdef Q_OS_UNIX
+        ::unlink(gbkName.constData()); // the temporary folder's removal cannot reach it
+#endif
     }
 
     // A folder saved with no children has no list until something goes in: every file of one
@@ -541,7 +578,7 @@ private slots:
     }
 
     // Files whose names cannot be document names (a control character, too long a name) are
-    // left out and counted. No file on Windows has a control character in its name, and its
+    // left out, counted and named. No file on Windows has a control character in its name, and its
     // limit is 255 UTF-16 units, not bytes (in Latin letters: Wine keeps a name only as long
     // as Linux takes it in UTF-8).
     void filesWithRefusedNames() {
@@ -563,12 +600,14 @@ private slots:
         f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
         QCOMPARE(f.prompts.messages(),
                  QStringList{
-                     u"有 %1 个文件没有导入：\n%1 个文件的名称不能作为文档名称"_qs.arg(refused)});
+                     u"有 %1 个文件没有导入：\n%1 个文件的名称不能作为文档名称："_qs.arg(refused) +
+                     names.mid(0, refused).join(u"、"_qs)});
         QCOMPARE(f.children(QString()), QStringList{u"好"_qs});
         CHECK_PROMPTS(f);
     }
 
-    // Files dropped whose copies fail are counted in the one message about what was left out.
+    // Files dropped whose copies fail are counted and named in the one message about what was
+    // left out.
     void filesWhoseCopiesFailAreReported() {
         LibraryFixture f;
         // The document folder is a file: nothing can be copied into it. Made so before the
@@ -584,7 +623,8 @@ private slots:
         f.frm->MTVFilesDrop(
             {QUrl::fromLocalFile(drop + u"/甲.doc"_qs), QUrl::fromLocalFile(drop + u"/乙.xls"_qs)},
             pointOf(f, u"-"_qs));
-        QCOMPARE(f.prompts.messages(), QStringList{u"有 2 个文件没有导入：\n2 个文件拷贝出错"_qs});
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"有 2 个文件没有导入：\n2 个文件拷贝出错：甲.doc、乙.xls"_qs});
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Warning);
         QCOMPARE(f.children(QString()), QStringList());
         CHECK_PROMPTS(f);

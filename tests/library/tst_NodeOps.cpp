@@ -128,6 +128,88 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // The name rule of folders and renames: no control characters (they would break every
+    // listing of the names and become part of the folders an export makes), and no name that
+    // differs from a sibling's only in letter case (exported where case is not told apart, the
+    // two would be one folder or one file). Nothing changes.
+    void nameRuleRefusals_data() {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        const QString illegal = u"该处不能输入 \\、/、:、*、?、<、>、| 等非法字符"_qs;
+        const QString clash = u"同一文件夹中已有“%1”，名称不能只是大小写不同！"_qs;
+        QTest::newRow("new folder, a newline")
+            << QByteArray("N_AddNode") << QString() << u"两\n行"_qs << illegal << u"提示"_qs;
+        QTest::newRow("insert folder, an escape")
+            << QByteArray("N_InsertNode") << u"乙"_qs << u"x\x1b[31m"_qs << illegal << u"提示"_qs;
+        QTest::newRow("rename folder, a tab")
+            << QByteArray("N_EditName") << u"乙"_qs << u"乙\t"_qs << illegal << u"提示"_qs;
+        QTest::newRow("new folder, a sibling's name in other case")
+            << QByteArray("N_AddNode") << QString() << u"AB"_qs << clash.arg(u"Ab"_qs) << kCaption;
+        QTest::newRow("insert folder, a sibling's name in other case")
+            << QByteArray("N_InsertNode") << u"乙"_qs << u"ab"_qs << clash.arg(u"Ab"_qs)
+            << kCaption;
+        QTest::newRow("rename folder, a sibling's name in other case")
+            << QByteArray("N_EditName") << u"丙"_qs << u"aB"_qs << clash.arg(u"Ab"_qs) << kCaption;
+        QTest::newRow("rename document, a sibling's name in other case")
+            << QByteArray("N_EditName") << u"ce"_qs << u"CD"_qs << clash.arg(u"Cd"_qs) << kCaption;
+    }
+    void nameRuleRefusals() {
+        QFETCH(QByteArray, action);
+        QFETCH(QString, selection);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        LibraryFixture f;
+        buildSample(f);
+        LibraryFixture::addFolder(f.records(), u"Ab"_qs);
+        f.addDoc(f.records(), u"Cd"_qs, 5);
+        f.addDoc(f.records(), u"ce"_qs, 6);
+        f.setCounter(7);
+        f.open();
+        f.select(selection);
+        const QStringList files = f.allFiles();
+        const QStringList tree = LibraryFixture::outline(f.tree());
+        const QStringList top = LibraryFixture::names(&f.records());
+        f.prompts.answerInput(answer);
+        f.prompts.answerMessage(MbOk);
+        f.run(action.constData());
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList{message});
+        QCOMPARE(f.prompts.shown().back().caption, caption);
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
+        QCOMPARE(LibraryFixture::names(&f.records()), top);
+        QCOMPARE(f.allFiles(), files);
+        QVERIFY(!f.frm->N_Undo->isEnabled());
+    }
+
+    // Its own name in another case, and a sibling's name in another case for a document of
+    // another extension, are taken.
+    void caseChangesThatClashWithNothing() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"Cd"_qs, 1);
+        f.addDoc(f.records(), u"ce"_qs, 2, TDocType::DtXls);
+        LibraryFixture::addFolder(f.records(), u"Ab"_qs);
+        f.setCounter(3);
+        f.open();
+        f.select(u"Ab"_qs);
+        f.prompts.answerInput(u"AB"_qs);
+        f.run("N_EditName");
+        f.select(u"ce"_qs);
+        f.prompts.answerInput(u"CD"_qs);
+        f.run("N_EditName");
+        f.select(u"Cd"_qs);
+        f.prompts.answerInput(u"cd"_qs);
+        f.run("N_EditName");
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(LibraryFixture::names(&f.records()), (QStringList{u"cd"_qs, u"CD"_qs, u"AB"_qs}));
+        QVERIFY(QFileInfo::exists(f.docFile(u"cd"_qs, 1, TDocType::DtDoc)));
+        QVERIFY(QFileInfo::exists(f.docFile(u"CD"_qs, 2, TDocType::DtXls)));
+    }
+
     void insertFolder() {
         LibraryFixture f;
         buildSample(f);

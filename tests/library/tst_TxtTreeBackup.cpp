@@ -193,13 +193,15 @@ private slots:
         }
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:10"));
-        QCOMPARE(backup::generations(kLib).first().time(), clock.now());
+        const QList<backup::Generation> gens = backup::generations(kLib);
+        QVERIFY(!gens.isEmpty());
+        QCOMPARE(gens.first().time(), clock.now());
         clock.advance(600000);
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:20"));
         // The one beyond those kept is set aside as the spare, which the next backup takes.
-        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-091000.~spare"_qs,
-                                               kLib + u"bak.20240301-092000"_qs}));
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-091000.1.~spare"_qs,
+                                               kLib + u"bak.20240301-092000.2"_qs}));
         CHECK_PROMPTS(f);
     }
 
@@ -225,7 +227,9 @@ private slots:
 
         frm.BackupLibrary();
         settle(frm);
-        backup::Generation first = backup::generations(kLib).first();
+        const QList<backup::Generation> made = backup::generations(kLib);
+        QVERIFY(!made.isEmpty());
+        const backup::Generation& first = made.first();
         QCOMPARE(storedNames(first.recordFile),
                  (QStringList{u"项目"_qs, u"纪要"_qs, u"表"_qs, u"未保存"_qs}));
         QCOMPARE(filesIn(first.documentFolder), (QStringList{u"纪要_1.doc"_qs, u"表_2.xls"_qs}));
@@ -306,10 +310,10 @@ private slots:
         QCOMPARE(gens.size(), 3);
         QCOMPARE(gens[0].time().time(), QTime(9, 4));
         QCOMPARE(gens[2].time().time(), QTime(9, 2));
-        QCOMPARE(
-            backupEntries(),
-            (QStringList{kLib + u"bak.20240301-090100.~spare"_qs, kLib + u"bak.20240301-090200"_qs,
-                         kLib + u"bak.20240301-090300"_qs, kLib + u"bak.20240301-090400"_qs}));
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090100.1.~spare"_qs,
+                                               kLib + u"bak.20240301-090200.2"_qs,
+                                               kLib + u"bak.20240301-090300.3"_qs,
+                                               kLib + u"bak.20240301-090400.4"_qs}));
         const QString notes = f.docFile(QStringLiteral("纪要"), 1, TDocType::DtDoc);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(gens[i].documents(), 2);
@@ -330,7 +334,7 @@ private slots:
         // Back to one generation: the others go at the next backup, which is made in the spare
         // of 09:01: its documents of then are replaced by today's (the notes edited in place,
         // the table as at 09:04), and what it held besides goes.
-        const QString spare = backup::folder() + kLib + u"bak.20240301-090100.~spare/"_qs;
+        const QString spare = backup::folder() + kLib + u"bak.20240301-090100.1.~spare/"_qs;
         LibraryFixture::touch(spare + kLib + u"bak/旧_9.doc"_qs, "named by no record");
         writeSettings(u"1"_qs, 1);
         frm.ReadSettings();
@@ -345,8 +349,91 @@ private slots:
                  QByteArray("edited in place"));
         QCOMPARE(LibraryFixture::content(last[0].documentFolder + u"表_2.xls"_qs), "4");
         QCOMPARE(problemsOf(last[0]), QString());
-        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090400.~spare"_qs,
-                                               kLib + u"bak.20240301-090500"_qs}));
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090400.4.~spare"_qs,
+                                               kLib + u"bak.20240301-090500.5"_qs}));
+        CHECK_PROMPTS(f);
+    }
+
+    // Backups are ordered by the order they were made, not by the time in their names: with a
+    // backup of an earlier version named ahead of the clock, and after the clock was set back,
+    // each new backup is the newest, kept, and the older ones go. The backup of the original
+    // layout is listed last, whatever the time of its record file, and never goes.
+    void backupsInTheOrderMade() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        const QString legacyRecords = backup::folder() + kLib + u"bak.xxk"_qs;
+        const QString legacyDoc = backup::folder() + kLib + u"bak/纪要_1.doc"_qs;
+        QVERIFY(QDir().mkpath(backup::folder()));
+        QVERIFY(SaveToFile(f.records(), legacyRecords, 10000, false));
+        LibraryFixture::touch(legacyDoc, "original layout");
+        {
+            QFile records(legacyRecords);
+            QVERIFY(records.open(QIODevice::ReadWrite));
+            QVERIFY(records.setFileTime(QDateTime(QDate(2099, 1, 1), QTime(0, 0)),
+                                        QFileDevice::FileModificationTime));
+        }
+        const QByteArray legacyBytes = LibraryFixture::content(legacyRecords);
+        writeSettings(QString(), 2);
+        auto clock = std::make_unique<ManualClock>();
+        TTxtFrm& frm = f.open();
+        frm.BackupLibrary();
+        settle(frm);
+        // Named as an earlier version named its backups, and ahead of the clock.
+        const QString ahead = kLib + u"bak.20991231-235959"_qs;
+        QVERIFY(QDir().rename(backup::folder() + kLib + u"bak.20240301-090000.1"_qs,
+                              backup::folder() + ahead));
+        frm.BackupLibrary();
+        settle(frm);
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:00"));
+        const auto folders = [] {
+            QStringList names;
+            for (const backup::Generation& g : backup::generations(kLib))
+                names << (g.legacy ? u"original layout"_qs : QDir(g.folder).dirName());
+            return names;
+        };
+        QCOMPARE(folders(),
+                 (QStringList{kLib + u"bak.20240301-090000.1"_qs, ahead, u"original layout"_qs}));
+
+        // The clock goes back an hour: the backup made now is the newest, and the one named
+        // ahead of the clock, now the oldest of three, goes.
+        clock.reset();
+        clock = std::make_unique<ManualClock>(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+        frm.BackupLibrary();
+        settle(frm);
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 08:00"));
+        QCOMPARE(folders(),
+                 (QStringList{kLib + u"bak.20240301-080000.2"_qs,
+                              kLib + u"bak.20240301-090000.1"_qs, u"original layout"_qs}));
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak"_qs, kLib + u"bak.20240301-080000.2"_qs,
+                                               kLib + u"bak.20240301-090000.1"_qs,
+                                               ahead + u".~spare"_qs, kLib + u"bak.xxk"_qs}));
+        const QList<backup::Generation> gens = backup::generations(kLib);
+        QCOMPARE(gens.size(), 3);
+        QCOMPARE(gens[0].time(), clock->now());
+        QCOMPARE(problemsOf(gens[2]), QString());
+        QCOMPARE(LibraryFixture::content(legacyRecords), legacyBytes);
+        QCOMPARE(LibraryFixture::content(legacyDoc), QByteArray("original layout"));
+        CHECK_PROMPTS(f);
+    }
+
+    // The backup just completed is one of those kept by its own pruning, wherever the order
+    // puts it: a backup said to be made is never removed at once.
+    void justCompletedNeverPruned() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        writeSettings(QString(), 2);
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        for (int i = 0; i < 2; ++i) {
+            clock.advance(60000);
+            frm.BackupLibrary();
+            settle(frm);
+        }
+        const QString older = kLib + u"bak.20240301-090100.1"_qs;
+        const QString newer = kLib + u"bak.20240301-090200.2"_qs;
+        QCOMPARE(backupEntries(), (QStringList{older, newer}));
+        backup::prune(kLib, 1, older);
+        QCOMPARE(backupEntries(), (QStringList{older, newer + u".~spare"_qs}));
         CHECK_PROMPTS(f);
     }
 
@@ -383,18 +470,19 @@ private slots:
             QCOMPARE(problemsOf(g), QString());
 
         // Left by kills: a working folder with a list, and a pruned backup half removed.
+        const QList<backup::Generation> kept = backup::generations(kLib);
+        QCOMPARE(kept.size(), 2);
         const QString working = backup::startGeneration(kLib, clock.now());
-        QVERIFY(QFile::copy(backup::generations(kLib).first().folder + u"备份清单.txt"_qs,
-                            working + u"备份清单.txt"_qs));
         QVERIFY(
-            QDir().rename(backup::generations(kLib).last().folder,
-                          QDir::cleanPath(backup::generations(kLib).last().folder) + u".~old"_qs));
+            QFile::copy(kept.first().folder + u"备份清单.txt"_qs, working + u"备份清单.txt"_qs));
+        QVERIFY(
+            QDir().rename(kept.last().folder, QDir::cleanPath(kept.last().folder) + u".~old"_qs));
         QCOMPARE(backup::generations(kLib).size(), 1);
         clock.advance(60000);
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:04"));
-        QCOMPARE(backupEntries(),
-                 (QStringList{kLib + u"bak.20240301-090200"_qs, kLib + u"bak.20240301-090400"_qs}));
+        QCOMPARE(backupEntries(), (QStringList{kLib + u"bak.20240301-090200.2"_qs,
+                                               kLib + u"bak.20240301-090400.3"_qs}));
         CHECK_PROMPTS(f);
     }
 
@@ -492,7 +580,7 @@ private slots:
         QVERIFY(copied.tryAcquire(1, 10000));
         QVERIFY(frm.Backup()->isRunning());
         clock.advance(60000); // skipped
-        QCOMPARE(backupEntries(), QStringList{kLib + u"bak.20240301-090100.~part"_qs});
+        QCOMPARE(backupEntries(), QStringList{kLib + u"bak.20240301-090100.1.~part"_qs});
         // Released once the close has asked the copy to stop.
         std::thread release([&goOn] {
             QThread::msleep(200);

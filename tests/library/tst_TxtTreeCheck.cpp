@@ -136,6 +136,38 @@ private slots:
         QVERIFY2(cutTitles.isEmpty(), qPrintable(cutTitles.join(u", ")));
         CHECK_PROMPTS(f);
     }
+
+    // Several missing documents in one folder, among present ones: only the missing records
+    // go, whatever their order, and undo and redo bring back and take away exactly those.
+    void removeMissingInOneFolder() {
+        LibraryFixture f(kLib);
+        TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"夹"_qs);
+        f.addDoc(*folder->ChildList, u"缺一"_qs, 1, TDocType::DtDoc, false);
+        f.addDoc(*folder->ChildList, u"缺二"_qs, 2, TDocType::DtXls, false);
+        f.addDoc(*folder->ChildList, u"在"_qs, 3);
+        f.addDoc(*folder->ChildList, u"缺三"_qs, 4, TDocType::DtDoc, false);
+        f.setCounter(5);
+        f.open();
+        f.prompts.answerDialog([](QDialog& d) {
+            auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
+            dlg.bbtnRemoveMissing->click();
+            dlg.bbtnClose->click();
+            return d.result();
+        });
+        f.prompts.answerMessage(MbYes);
+        f.run("N_CheckLib");
+        CHECK_PROMPTS(f);
+        const QStringList all{u"缺一#1"_qs, u"缺二#2"_qs, u"在#3"_qs, u"缺三#4"_qs};
+        QCOMPARE(records(folder->ChildList.get()), QStringList{u"在#3"_qs});
+        QCOMPARE(f.children(u"夹"_qs), QStringList{u"在"_qs});
+        f.run("N_Undo");
+        QCOMPARE(records(folder->ChildList.get()), all);
+        QCOMPARE(f.children(u"夹"_qs), (QStringList{u"缺一"_qs, u"缺二"_qs, u"在"_qs, u"缺三"_qs}));
+        f.run("N_Redo");
+        QCOMPARE(records(folder->ChildList.get()), QStringList{u"在#3"_qs});
+        QCOMPARE(f.children(u"夹"_qs), QStringList{u"在"_qs});
+        CHECK_PROMPTS(f);
+    }
 };
 
 QTEST_MAIN(tst_TxtTreeCheck)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -276,7 +277,13 @@ private slots:
         LibraryFixture f;
         buildSample(f);
         f.addDoc(f.records(), u"坏"_qs, 3); // its file is no document
-        f.setCounter(4);
+        // Longer than the piece the pane shows at once.
+        f.addDoc(f.records(), u"长"_qs, 4, TDocType::DtTxt);
+        QByteArray longText;
+        for (int line = 0; line < 20000; ++line)
+            longText += "line " + QByteArray::number(line) + " of a long text\n";
+        LibraryFixture::touch(f.docFile(u"长"_qs, 4, TDocType::DtTxt), longText);
+        f.setCounter(5);
         TTxtFrm& frm = f.open();
         waitIndexed(frm);
         QVERIFY(frm.Preview->isHidden());
@@ -284,6 +291,14 @@ private slots:
         QVERIFY(frm.Preview->isVisible());
         f.select(u"成本"_qs);
         QVERIFY(frm.Preview->toPlainText().contains(u"Weather report"));
+        f.select(u"坏"_qs);
+        QCOMPARE(frm.Preview->toPlainText(), u"无法读取文档内容"_qs);
+        // A long text scrolled to its end, then a short one: only the short one is shown.
+        f.select(u"长"_qs);
+        QScrollBar* bar = frm.Preview->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(frm.Preview->toPlainText().size() > 64 * 1024);
         f.select(u"坏"_qs);
         QCOMPARE(frm.Preview->toPlainText(), u"无法读取文档内容"_qs);
 

@@ -437,6 +437,60 @@ private slots:
                  QByteArray("计划"));
         CHECK_PROMPTS(f);
     }
+
+    // A step of several changes that fails part way, taken back or done again: what it
+    // changed already is put back, the step stays to be tried again (Undo and Redo as they
+    // were), and once the way is clear it goes through.
+    void stepFailingPartWay() {
+        LibraryFixture f(kLib);
+        buildSample(f);
+        f.open();
+        const LibraryState before = stateOf(f);
+        const QString dir = f.outside(u"批量"_qs);
+        for (const char* name : {"a.doc", "b.doc", "c.xls"})
+            LibraryFixture::touch(dir + u'/' + QString::fromUtf8(name), name);
+        f.select(u"项目/子项"_qs);
+        f.prompts.answerDialog([dir](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            frm.SetDirectory(dir);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        f.run("N_BatchImp");
+        const LibraryState imported = stateOf(f);
+        QCOMPARE(f.children(u"项目/子项"_qs), (QStringList{u"计划"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
+
+        // Undo takes c out first, then meets b, whose file cannot be held (a folder took its
+        // place): c comes back.
+        const QString second = f.docFile(u"b"_qs, 6, TDocType::DtDoc);
+        QVERIFY(QFile::remove(second));
+        QVERIFY(QDir().mkdir(second));
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Undo");
+        QCOMPARE(f.prompts.messages().value(0), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
+        QVERIFY(QDir().rmdir(second));
+        LibraryFixture::touch(second, "b.doc");
+        COMPARE_STATE(stateOf(f), imported);
+        QVERIFY(f.frm->N_Undo->isEnabled());
+        QVERIFY(!f.frm->N_Redo->isEnabled());
+        f.run("N_Undo");
+        COMPARE_STATE(stateOf(f), before);
+
+        // Redo brings a back first, then meets a file in b's place: a goes again.
+        LibraryFixture::touch(second, "someone else's");
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Redo");
+        QCOMPARE(f.prompts.messages().value(1), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
+        QVERIFY(QFile::remove(second));
+        COMPARE_STATE(stateOf(f), before);
+        QVERIFY(f.frm->N_Redo->isEnabled());
+        QVERIFY(!f.frm->N_Undo->isEnabled());
+        f.run("N_Redo");
+        COMPARE_STATE(stateOf(f), imported);
+        QVERIFY(!f.frm->N_Redo->isEnabled());
+        CHECK_PROMPTS(f);
+    }
 };
 
 QTEST_MAIN(tst_Undo)

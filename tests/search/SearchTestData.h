@@ -12,7 +12,7 @@ inline QString testDataPath(const QString& name) {
 }
 
 // The Windows build has no reader of PDF files (poppler) nor of Word and Excel 97-2003 files
-// (the catdoc tools): there these are "unsupported", and the tests leave them out.
+// (catdoc, FreeXL): there these are "unsupported", and the tests leave them out.
 #ifdef Q_OS_WIN
 inline constexpr bool kReadsPdfAndOldOffice = false;
 #else

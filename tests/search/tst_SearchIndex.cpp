@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include <set>
 
@@ -120,6 +121,8 @@ private slots:
             << u"\"report growth\""_qs << QStringList{u"a_1.txt"_qs, u"b_2.txt"_qs};
         QTest::newRow("three words in a row")
             << u"\"Annual Report Growth\""_qs << QStringList{u"b_2.txt"_qs};
+        QTest::newRow("full-width phrase")
+            << u"\"ａｎｎｕａｌ　Ｒｅｐｏｒｔ ｇｒｏｗｔｈ\""_qs << QStringList{u"b_2.txt"_qs};
         QTest::newRow("two words parted by Chinese") << u"\"budget report\""_qs << QStringList{};
     }
     void checkedAgainstText() {
@@ -296,8 +299,14 @@ private slots:
         auto index = SearchIndex::openForWriting(indexPath);
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
         std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
-        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 2);
+        QCOMPARE(index->refresh(folder.path(), {files.front()}, extractor).extracted, 1);
         QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
+
+        // Added to the library since: counted, read, found.
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(index->staleCount(folder.path(), files), 0);
+        QCOMPARE(found(*index, u"banana"_qs), QStringList{u"b_2.txt"_qs});
 
         // Renamed: found under its new file name without being read again.
         QVERIFY(QFile::rename(folder.filePath(u"a_1.txt"_qs), folder.filePath(u"c_1.txt"_qs)));
@@ -327,6 +336,68 @@ private slots:
         QString why;
         QVERIFY(!SearchIndex::openForWriting(indexPath, &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    // A content change that keeps the file's size and modification time is read again: made
+    // in place (its change time moves), or by another file put in its place.
+    void changeKeepingSizeAndTime() {
+#ifdef Q_OS_WIN
+        QSKIP("the index records no change time or file identity on Windows");
+#endif
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString path = folder.filePath(u"a_1.txt"_qs);
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000);
+        auto writeAt = [&](const QString& file, const QByteArray& text) {
+            writeText(file, text);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        writeAt(path, "apple");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}};
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+
+        QTest::qSleep(30); // past the file system's clock tick
+        writeAt(path, "mango");
+        QCOMPARE(QFileInfo(path).size(), 5);
+        QCOMPARE(QFileInfo(path).lastModified(), time);
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"mango"_qs), QStringList{u"a_1.txt"_qs});
+
+        writeAt(folder.filePath(u"new.tmp"_qs), "peach");
+        QVERIFY(std::rename(QFile::encodeName(folder.filePath(u"new.tmp"_qs)).constData(),
+                            QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+        QCOMPARE(found(*index, u"peach"_qs), QStringList{u"a_1.txt"_qs});
+        QCOMPARE(found(*index, u"mango"_qs), QStringList{});
+    }
+
+    // A run stopped while the helper reads ahead leaves that answer behind; the next run's
+    // first file, another one, gets its own text.
+    void readAheadOfAStoppedRun() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeText(folder.filePath(u"a_1.txt"_qs), "apple");
+        writeText(folder.filePath(u"b_2.txt"_qs), "banana");
+        writeText(folder.filePath(u"c_3.txt"_qs), "cherry");
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}, {3, u"c_3.txt"_qs}};
+        std::atomic<bool> stop = false;
+        const auto first = index->refresh(folder.path(), files, extractor, &stop,
+                                          [&](int done, int) { stop = done >= 1; });
+        QVERIFY(first.stopped);
+        QCOMPARE(first.extracted, 1);
+        files.erase(files.begin() + 1); // b, read ahead, leaves the library
+        stop = false;
+        QCOMPARE(index->refresh(folder.path(), files, extractor, &stop).extracted, 1);
+        QCOMPARE(found(*index, u"cherry"_qs), QStringList{u"c_3.txt"_qs});
+        QCOMPARE(found(*index, u"banana"_qs), QStringList{});
     }
 
     // A file that ends the helper twice is unreadable and not tried again until it changes.

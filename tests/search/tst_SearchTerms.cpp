@@ -33,6 +33,22 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // Full-width letters and digits (typed with an input method left in full-width mode) are
+    // the terms of their ASCII forms, in a text and in a query, and a passage marks them.
+    void fullWidthIsFolded() {
+        TermCounts wide, narrow;
+        AddTermsOf(u"Ｐｅｌｉｃａｎ　Ｂａｙ，２０２４"_qs, wide);
+        AddTermsOf(u"pelican bay 2024"_qs, narrow);
+        QVERIFY(wide == narrow);
+        QCOMPARE(ParseQuery(u"ＰＥＬＩＣＡＮ"_qs).clauses[0].terms,
+                 std::vector<std::string>{"pelican"});
+        QVERIFY(Holds(Normalized(u"Ｐｅｌｉｃａｎ　Ｂａｙ"_qs), Normalized(u"pelican bay"_qs)));
+        QCOMPARE(Passage(u"the Pelican flies"_qs, ParseQuery(u"ｐｅｌｉｃａｎ"_qs).marks),
+                 u"the <b>Pelican</b> flies"_qs);
+        QCOMPARE(Passage(u"the Ｐｅｌｉｃａｎ flies"_qs, ParseQuery(u"pelican"_qs).marks),
+                 u"the <b>Ｐｅｌｉｃａｎ</b> flies"_qs);
+    }
+
     // A very long word is indexed, and asked for, by its beginning.
     void longWordIsCut() {
         TermCounts counts;
@@ -145,6 +161,13 @@ private slots:
         QVERIFY2(!passage.contains(u"<b>人</b>") && !passage.contains(u"<b>民</b>"),
                  qPrintable(passage));
         QVERIFY(passage.startsWith(u"…") && passage.endsWith(u"…"));
+        // One word: each place the passage shows is marked; the passage starts and ends at
+        // the edge of a word.
+        const QString words =
+            u"an extraordinarily long introduction report and another report, then reporting"_qs;
+        QCOMPARE(Passage(words, ParseQuery(u"Report"_qs).marks, 62),
+                 u"…extraordinarily long introduction <b>report</b> and another <b>report</b>, "
+                 u"then…"_qs);
         // Nothing to mark: the text's beginning.
         QCOMPARE(Passage(u"短文本"_qs, {u"火箭"_qs}), u"短文本"_qs);
     }

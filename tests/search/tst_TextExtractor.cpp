@@ -13,6 +13,7 @@
 #include <zip.h>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -92,6 +93,36 @@ QString writeZip(const QDir& dir, const QString& name, const std::vector<Part>& 
     return path;
 }
 
+QByteArray readTestData(const QString& name) {
+    QFile f(testDataPath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Where the stream of a compound file that starts with head begins: the first one past the
+// file's header.
+qsizetype streamAt(const QByteArray& bytes, const QByteArray& head) {
+    return bytes.indexOf(head, 512);
+}
+
+// The processor time a process has used so far, in seconds (0 where the system does not say).
+double processorSeconds(qint64 pid) {
+#ifdef Q_OS_LINUX
+    QFile stat(u"/proc/%1/stat"_qs.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name, which stands in parentheses: utime and stime are
+    // the 12th and 13th of them.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+#else
+    Q_UNUSED(pid)
+    return 0;
+#endif
+}
+
 } // namespace
 
 class TstTextExtractor : public QObject {
@@ -112,6 +143,152 @@ private slots:
         QVERIFY2(got.text.contains(QRegularExpression(u"[A-Za-z]{5,}"_qs)), qPrintable(got.text));
     }
 
+    void spreadsheetCells_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << u"sample-figures.xls"_qs;
+        QTest::newRow("xlsx") << u"sample-figures.xlsx"_qs;
+    }
+    // A spreadsheet's strings, figures and dates are read from its cells, dates as the sheet
+    // shows them; a string with 一 (U+4E00, whose low byte is zero) is read whole.
+    void spreadsheetCells() {
+        QFETCH(QString, file);
+        if (file.endsWith(u".xls") && !kReadsPdfAndOldOffice)
+            QSKIP("this build reads no Excel 97-2003 file");
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(testDataPath(file));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        for (const char16_t* shown :
+             {u"卷匣样本\t第一季度 销售 统计\n", u"合同金额\t12345.67\n", u"签订日期\t2024-03-05\n",
+              u"到期时间\t2024-03-05 14:30:00\n", u"Quarterly total\t一二三\n"})
+            QVERIFY2(got.text.contains(QStringView(shown)), qPrintable(got.text));
+    }
+
+    void workbookDates_data() {
+        QTest::addColumn<int>("format");   // the number format's id
+        QTest::addColumn<QString>("code"); // its code, for an id of the workbook's own
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("general") << 0 << QString() << u"45356"_qs << false << u"45356"_qs;
+        QTest::newRow("built-in date") << 14 << QString() << u"45356"_qs << false << u"2024/3/5"_qs;
+        QTest::newRow("built-in Chinese date")
+            << 31 << QString() << u"45356"_qs << false << u"2024年3月5日"_qs;
+        QTest::newRow("own Chinese date and time")
+            << 164 << u"yyyy\"年\"m\"月\"d\"日\" h:mm"_qs << u"45356.6041666667"_qs << false
+            << u"2024年3月5日 14:30"_qs;
+        QTest::newRow("locale and month name")
+            << 164 << u"[$-409]d\\ mmmm\\ yyyy"_qs << u"45356"_qs << false << u"5 March 2024"_qs;
+        QTest::newRow("twelve hours")
+            << 164 << u"h:mm AM/PM"_qs << u"0.6041666667"_qs << false << u"2:30 PM"_qs;
+        QTest::newRow("elapsed hours")
+            << 164 << u"[h]:mm:ss"_qs << u"1.5"_qs << false << u"36:00:00"_qs;
+        QTest::newRow("counted from 1904")
+            << 164 << u"yyyy-mm-dd"_qs << u"0"_qs << true << u"1904-01-01"_qs;
+        QTest::newRow("before 1 March 1900")
+            << 14 << QString() << u"59"_qs << false << u"1900/2/28"_qs;
+        QTest::newRow("percent is no date")
+            << 164 << u"0.00%"_qs << u"0.12"_qs << false << u"0.12"_qs;
+        QTest::newRow("quoted letters are no date")
+            << 164 << u"#,##0\" days\""_qs << u"12"_qs << false << u"12"_qs;
+        QTest::newRow("colour is no date")
+            << 164 << u"[Red]0.00"_qs << u"-3.5"_qs << false << u"-3.5"_qs;
+        QTest::newRow("no day of the calendar") << 14 << QString() << u"-1"_qs << false << u"-1"_qs;
+    }
+    // A figure is read as it is, a date as its cell's number format shows it.
+    void workbookDates() {
+        QFETCH(int, format);
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        QFETCH(bool, date1904);
+        QFETCH(QString, shown);
+        const QString main =
+            u"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""_qs;
+        auto part = [](const char* name, const QString& xml) {
+            const QByteArray bytes = xml.toUtf8();
+            return Part{name, bytes, bytes.size(), ' '};
+        };
+        const QString numFmt =
+            code.isEmpty()
+                ? QString()
+                : u"<numFmts><numFmt numFmtId=\"%1\" formatCode=\"%2\"/></numFmts>"_qs.arg(format)
+                      .arg(code.toHtmlEscaped());
+        QTemporaryDir tmp;
+        const QString book = writeZip(
+            QDir(tmp.path()), u"dates.xlsx"_qs,
+            {part("xl/workbook.xml",
+                  u"<workbook %1><workbookPr date1904=\"%2\"/></workbook>"_qs.arg(
+                      main, date1904 ? u"1"_qs : u"0"_qs)),
+             part("xl/styles.xml",
+                  u"<styleSheet %1>%2<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"%3\"/>"
+                  "</cellXfs></styleSheet>"_qs.arg(main, numFmt)
+                      .arg(format)),
+             part("xl/sharedStrings.xml",
+                  u"<sst %1><si><t>金额</t><rPh><t>きんがく</t></rPh></si></sst>"_qs.arg(main)),
+             part("xl/worksheets/sheet1.xml",
+                  u"<worksheet %1><sheetData><row><c t=\"s\"><v>0</v></c><c s=\"1\"><v>%2</v></c>"
+                  "<c t=\"s\"><v>7</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"_qs
+                      .arg(main, value))});
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(book);
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QCOMPARE(got.text, u"金额\t%1\tTRUE\n"_qs.arg(shown));
+    }
+
+    // A workbook of as many sheets as a package may hold is read in a few seconds of processor
+    // time (about one in a build without sanitizers), its sheets in their order.
+    void manySheets() {
+        QTemporaryDir tmp;
+        std::vector<Part> parts{{"xl/workbook.xml", "<workbook/>", 11, ' '}};
+        std::vector<QByteArray> names;
+        const int sheets = 99990;
+        names.reserve(sheets);
+        parts.reserve(sheets + 1);
+        for (int i = 1; i <= sheets; ++i) {
+            names.push_back("xl/worksheets/sheet" + QByteArray::number(i) + ".xml");
+            const QByteArray xml = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>S" +
+                                   QByteArray::number(i) +
+                                   "</t></is></c></row></sheetData></worksheet>";
+            parts.push_back({names.back().constData(), xml, xml.size(), ' '});
+        }
+        const QString book = writeZip(QDir(tmp.path()), u"sheets.xlsx"_qs, parts);
+        // The helper's processor time is the measure, not the wall clock of a busy machine.
+        ExtractLimits limits = quickLimits();
+        limits.wallSeconds = 120;
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), limits);
+        QVERIFY(extractor.extract(testDataPath(u"sample.txt"_qs)).readable);
+        const double before = processorSeconds(extractor.helperPid());
+        const Extraction got = extractor.extract(book);
+        const double took = processorSeconds(extractor.helperPid()) - before;
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QVERIFY(got.text.startsWith(u"S1\nS2\nS3\n"));
+        QVERIFY(got.text.endsWith(u"S99989\nS99990\n"));
+        qInfo("%d sheets read in %.2f s of processor time", sheets, took);
+#ifdef JUANXIA_ADDRESS_SANITIZER
+        const double allowed = 20; // every allocation is checked
+#else
+        const double allowed = 5;
+#endif
+        QVERIFY2(took < allowed, qPrintable(QString::number(took)));
+    }
+
+    // Plain text in UTF-16 behind its byte-order mark is read as such, not as binary bytes.
+    void utf16Text() {
+        QTemporaryDir tmp;
+        const QDir dir(tmp.path());
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const QString text = u"卷匣样本 Unicode text 一二三"_qs;
+        QByteArray little("\xFF\xFE");
+        QByteArray big("\xFE\xFF");
+        for (const QChar c : text) {
+            little += char(c.unicode() & 0xFF);
+            little += char(c.unicode() >> 8);
+            big += char(c.unicode() >> 8);
+            big += char(c.unicode() & 0xFF);
+        }
+        QCOMPARE(extractor.extract(writeFile(dir, u"le.txt"_qs, little)).text, text);
+        QCOMPARE(extractor.extract(writeFile(dir, u"be.txt"_qs, big)).text, text);
+    }
+
     void hostileFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
@@ -126,9 +303,16 @@ private slots:
         QTest::newRow("empty txt") << u"b.txt"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("txt of a byte-order mark and blanks")
             << u"f.txt"_qs << QByteArray("\xEF\xBB\xBF \r\n\t\xE3\x80\x80\n") << u"empty"_qs;
-        QTest::newRow("docx with a password")
-            << u"c.docx"_qs << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
-            << u"encrypted"_qs;
+        // Office Open XML with a password is a compound file, not a zip, whatever its kind.
+        const QByteArray compound =
+            QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0');
+        for (const char* kind : {"docx", "xlsx", "pptx"})
+            QTest::newRow(qPrintable(u"%1 with a password"_qs.arg(QLatin1String(kind))))
+                << u"c.%1"_qs.arg(QLatin1String(kind)) << compound << u"encrypted"_qs;
+        QByteArray binary;
+        for (int i = 0; i < 3000; ++i)
+            binary += char(i * 37);
+        QTest::newRow("txt of binary bytes") << u"g.txt"_qs << binary << u"unreadable"_qs;
         QTest::newRow("doc that is html")
             << u"d.doc"_qs << QByteArray("<html><body>x</body></html>") << u"unsupported"_qs;
         QTest::newRow("doc of random bytes")
@@ -165,6 +349,22 @@ private slots:
         // Read as the RTF it is, or refused: never a crash.
         QVERIFY(rtf.readable ? rtf.text.contains(u"hello") : !rtf.why.isEmpty());
 
+        // A Word file whose header says it is encrypted, an Excel file whose workbook opens
+        // with a password record: the tools' word is kept.
+        QByteArray doc = readTestData(u"sample.doc"_qs);
+        const qsizetype fib = streamAt(doc, QByteArray("\xEC\xA5", 2));
+        QVERIFY(fib >= 0);
+        doc[fib + 0x0B] = char(doc[fib + 0x0B] | 0x01); // fEncrypted
+        QByteArray xls = readTestData(u"sample-figures.xls"_qs);
+        const qsizetype bof = streamAt(xls, QByteArray("\x09\x08\x10\x00", 4));
+        QVERIFY(bof >= 0);
+        xls[bof + 20] = '\x2F'; // the record after the workbook's BOF becomes FILEPASS
+        xls[bof + 21] = '\0';
+        if (kReadsPdfAndOldOffice) {
+            QCOMPARE(extractor.extract(writeFile(dir, u"locked.doc"_qs, doc)).why, u"encrypted"_qs);
+            QCOMPARE(extractor.extract(writeFile(dir, u"locked.xls"_qs, xls)).why, u"encrypted"_qs);
+        }
+
         QFile real(testDataPath(u"sample.docx"_qs));
         QVERIFY(real.open(QIODevice::ReadOnly));
         QByteArray bytes = real.readAll();
@@ -196,6 +396,17 @@ private slots:
         clock.start();
         const Extraction inflated = extractor.extract(bomb);
         QCOMPARE(inflated.why, u"too-large"_qs);
+
+        // The budget is the document's, not each part's: three slides of 50 MB each stay
+        // under it one by one and go over it together.
+        const qint64 slide = 50LL * 1024 * 1024;
+        const QString slides =
+            writeZip(dir, u"slides.pptx"_qs,
+                     {{"ppt/presentation.xml", "<p:presentation xmlns:p=\"p\"/>", 30, ' '},
+                      {"ppt/slides/slide1.xml", "<p:sld xmlns:p=\"p\">", slide, ' '},
+                      {"ppt/slides/slide2.xml", "<p:sld xmlns:p=\"p\">", slide, ' '},
+                      {"ppt/slides/slide3.xml", "<p:sld xmlns:p=\"p\">", slide, ' '}});
+        QCOMPARE(extractor.extract(slides).why, u"too-large"_qs);
 
         if (!kReadsPdfAndOldOffice)
             return;

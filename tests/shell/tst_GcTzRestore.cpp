@@ -5,6 +5,7 @@
 #include "GcTzU.h"
 #include "LibraryBackup.h"
 #include "LibraryName.h"
+#include "LibraryRestore.h"
 #include "MainU.h"
 #include "ManualClock.h"
 #include "RestoreU.h"
@@ -96,6 +97,13 @@ int cancelDialog(QDialog& d) {
     return d.result();
 }
 
+// The working folders of restores in the program folder.
+QStringList restoreWorkingFolders() {
+    return QDir(app().AppPath)
+        .entryList({QStringLiteral(".juanxia-restore-*")},
+                   QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 const QDateTime kNewer(QDate(2024, 5, 6), QTime(7, 30));
 const QDateTime kOlder(QDate(2024, 5, 5), QTime(17, 0));
 
@@ -117,6 +125,7 @@ private slots:
     void init() { fx = std::make_unique<ShellFixture>(); }
     void cleanup() {
         backup::setCopyHookForTesting({});
+        SetRestoreStopForTesting({});
         frame.reset();
         const QStringList problems = fx->prompts.problems();
         fx.reset();
@@ -132,9 +141,9 @@ private slots:
         MakeLibrary(kLib, {u"原"_qs});
         WriteLedger({{kLib}});
         const QByteArray original = ReadBytes(libraryFile(kLib));
+        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
         const backup::Generation newer =
             makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
-        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
         // Files no record names, and a holding folder: neither counted nor restored.
         WriteBytes(newer.documentFolder + u"c_3.doc"_qs, "c");
         QVERIFY(QDir().mkpath(newer.documentFolder + u".待删除"_qs));
@@ -151,6 +160,9 @@ private slots:
         QCOMPARE(fx->prompts.messages().last(),
                  QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
         QCOMPARE(LedgerNames(), (QStringList{restored, kLib}));
+        // The ledger file lists it at once, and the restore's working folder is gone.
+        QCOMPARE(LedgerNames(ReadLedger().get()), (QStringList{restored, kLib}));
+        QCOMPARE(restoreWorkingFolders(), QStringList());
         QCOMPARE(led.SelectedName(), restored);
         QCOMPARE(LibraryFolders(restored).first(), u"旧"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
@@ -182,9 +194,9 @@ private slots:
         ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
         MakeLibrary(kLib);
         WriteLedger({{kLib}});
+        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
         const backup::Generation newer =
             makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs});
-        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
         QVERIFY(QFile::remove(newer.documentFolder + u"b_2.doc"_qs));
         WriteBytes(newer.documentFolder + u"c_3.doc"_qs, "c");
         TGcTzFrm& led = ledger();
@@ -313,6 +325,150 @@ private slots:
         QCOMPARE(LedgerNames(), QStringList{kLib});
         QVERIFY(!QFileInfo::exists(libraryFile(restored)));
         QVERIFY(!QFileInfo::exists(libraryDocFolder(restored)));
+        QCOMPARE(restoreWorkingFolders(), QStringList());
+    }
+
+    // A restore that ends abnormally at any step (a kill, a power loss) is finished or undone
+    // at the next start: the new library is there whole and listed in the ledger file, or
+    // nothing of it is anywhere; no working folder stays.
+    void interruptedRestoreLandsWholeOrNotAtAll_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("noted") << int(RestoreStep::Noted) << false;
+        QTest::newRow("copied") << int(RestoreStep::Copied) << false;
+        QTest::newRow("folder placed") << int(RestoreStep::FolderPlaced) << true;
+        QTest::newRow("file placed") << int(RestoreStep::FilePlaced) << true;
+        QTest::newRow("listed") << int(RestoreStep::Listed) << true;
+    }
+    void interruptedRestoreLandsWholeOrNotAtAll() {
+        QFETCH(int, step);
+        QFETCH(bool, lands);
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        TGcTzFrm& led = ledger();
+        SetRestoreStopForTesting([step](RestoreStep s) { return int(s) == step; });
+        fx->prompts.answerDialog(choose(0));
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(restoreWorkingFolders().size(), 1);
+
+        // The program starts again.
+        frame.reset();
+        ResetAppState(fx->dir.path());
+        frame = std::make_unique<TMainFrm>();
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(restoreWorkingFolders(), QStringList());
+        if (lands) {
+            QCOMPARE(LedgerNames(ReadLedger().get()), (QStringList{restored, kLib}));
+            QCOMPARE(LedgerNames(), (QStringList{restored, kLib}));
+            QCOMPARE(LibraryFolders(restored).first(), u"新"_qs);
+            QCOMPARE(files(libraryDocFolder(restored)),
+                     (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
+        } else {
+            QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{kLib});
+            QCOMPARE(files(libraryFolder()),
+                     (QStringList{u"XxkList.orr"_qs, kLib, kLib + u".xxk"_qs}));
+        }
+    }
+
+    // The new name passes over a document folder of that name that is there already, with no
+    // library file beside it: its files are left alone, and the name takes "_2".
+    void restoreNamePassesOverAFolderThatIsThere() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs});
+        const QString taken = kLib + u"_恢复20240506"_qs;
+        QVERIFY(QDir().mkpath(libraryDocFolder(taken)));
+        WriteBytes(libraryDocFolder(taken) + u"别人的_1.doc"_qs, "someone's");
+        TGcTzFrm& led = ledger();
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(LedgerNames(), (QStringList{taken + u"_2"_qs, kLib}));
+        QCOMPARE(files(libraryDocFolder(taken + u"_2"_qs)), QStringList{u"a_1.doc"_qs});
+        QCOMPARE(files(libraryDocFolder(taken)), QStringList{u"别人的_1.doc"_qs});
+        QCOMPARE(ReadBytes(libraryDocFolder(taken) + u"别人的_1.doc"_qs), "someone's");
+        QVERIFY(!QFileInfo::exists(libraryFile(taken)));
+    }
+
+    // Documents whose names hold "%" or control characters are listed by the backup under
+    // their own names, and restored.
+    void namesWithPercentAndControlCharactersRestored_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("percent") << QStringList{u"利润50%_1.doc"_qs, u"a%41b_2.doc"_qs,
+                                                u"%%_3.doc"_qs, u"末尾%_4.doc"_qs};
+#ifndef Q_OS_WIN // no file name there holds them
+        QTest::newRow("control") << QStringList{u"两\n行_1.doc"_qs, u"制表\t符_2.doc"_qs,
+                                                u"删除\x7f_3.doc"_qs, u"回车\r_4.doc"_qs};
+#endif
+    }
+    void namesWithPercentAndControlCharactersRestored() {
+        QFETCH(QStringList, names);
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        const backup::Generation g = makeGeneration(kLib, kNewer, u"新"_qs, names);
+        QStringList listed;
+        for (const backup::DocumentStamp& d : g.manifest.documents)
+            listed << d.fileName;
+        QCOMPARE(listed, names);
+        TGcTzFrm& led = ledger();
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(LedgerNames().first(), restored);
+        names.sort();
+        QCOMPARE(files(libraryDocFolder(restored)), names);
+    }
+
+    // A backup of the original layout ("<L>bak.xxk" with the folder "<L>bak") is listed after
+    // every other, with the time of its record file, and restored like them: the documents its
+    // records name, nothing else of its folder.
+    void originalLayoutBackupListedAndRestored() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs});
+        const QString records = backup::folder() + kLib + u"bak.xxk"_qs;
+        const QString docs = backup::folder() + kLib + u"bak/"_qs;
+        QVERIFY(QDir().mkpath(docs + u".待删除"_qs));
+        QVERIFY(SaveToFile(*recordsOf(u"旧版"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs}), records, 10000,
+                           false));
+        WriteBytes(docs + u"a_1.doc"_qs, "old a");
+        WriteBytes(docs + u"b_2.doc"_qs, "old b");
+        WriteBytes(docs + u"c_3.doc"_qs, "named by no record");
+        WriteBytes(docs + u".待删除/d_4.doc"_qs, "held");
+        // Made long ago, or in the future by a clock that was wrong: the oldest all the same.
+        for (const QDateTime& time : {QDateTime(QDate(2024, 5, 1), QTime(12, 0)),
+                                      QDateTime(QDate(2099, 1, 1), QTime(0, 0))}) {
+            QFile f(records);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+            f.close();
+            const QList<backup::Generation> gens = backup::generations(kLib);
+            QCOMPARE(gens.size(), 2);
+            QVERIFY(!gens[0].legacy);
+            QVERIFY(gens[1].legacy);
+            QCOMPARE(gens[1].time(), time);
+        }
+
+        TGcTzFrm& led = ledger();
+        QStringList shown;
+        fx->prompts.answerDialog(choose(1, &shown));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(shown, (QStringList{u"2024-05-06 07:30:00 1"_qs, u"2099-01-01 00:00:00 2"_qs}));
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(fx->prompts.messages(),
+                 QStringList{QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored)});
+        QCOMPARE(LibraryFolders(restored).first(), u"旧版"_qs);
+        QCOMPARE(files(libraryDocFolder(restored)), (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
+        QCOMPARE(ReadBytes(libraryDocFolder(restored) + u"b_2.doc"_qs), "old b");
+        QCOMPARE(files(docs),
+                 (QStringList{u".待删除"_qs, u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs}));
     }
 
     // A ledger entry whose name leads out of the library folder is refused, as by every other

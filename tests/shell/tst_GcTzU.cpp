@@ -1,6 +1,7 @@
 // The ledger window: every command with its messages and its effects in memory and on disk.
 #include "AppEnd.h"
 #include "CreDate.h"
+#include "DocFolder.h"
 #include "FsGcU.h"
 #include "Gbk.h"
 #include "GcTzU.h"
@@ -243,6 +244,7 @@ private slots:
         QCOMPARE(fx->prompts.shown().front().icon, MsgIcon::Error);
         QCOMPARE(fx->prompts.shown().front().caption, QStringLiteral("Orra 提示"));
         QCOMPARE(LedgerNames(), QStringList{QStringLiteral("甲")});
+        QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("甲")});
         QCOMPARE(led.sgFileList->rowCount(), 1);
         QVERIFY(led.result() != QDialog::Accepted);
         QVERIFY(!app().CurCodeList);
@@ -382,6 +384,7 @@ private slots:
         QVERIFY(QFileInfo(libraryDocFolder(QStringLiteral(" 财务 "))).isDir());
         QVERIFY(qAbs(app().GcList->GetObject(0)->CreDate - NowCreDate()) < 1.0 / 1440);
         QCOMPARE(cellText(led, 0, 1), QStringLiteral(" 财务 "));
+        QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral(" 财务 ")});
         QVERIFY(led.result() != QDialog::Accepted); // listed, not opened
         QVERIFY(!app().CurCodeList);
 
@@ -437,7 +440,6 @@ private slots:
 
     void deleteLibrary() {
         start({QStringLiteral("甲"), QStringLiteral("乙")});
-        const QByteArray ledger = ReadBytes(ledgerFile());
         TGcTzFrm led(frame.get());
         fx->prompts.answerMessage(MbNo);
         Click(led, kDelete);
@@ -460,7 +462,8 @@ private slots:
         QVERIFY(!QFile::exists(libraryFile(QStringLiteral("甲"))));
         QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("甲"))));
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("乙"))));
-        QCOMPARE(ReadBytes(ledgerFile()), ledger); // the ledger is written at the end only
+        // Written at once: a run that ends abnormally now lists no library that is gone.
+        QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("乙")});
     }
 
     // The index of a library lies where no library's files can be: a library named after
@@ -623,6 +626,38 @@ private slots:
         QCOMPARE(ReadBytes(outside(QStringLiteral("备份.xxk"))), original);
     }
 
+    // A library travels with its documents alone: exporting the open library leaves out the
+    // program's working files in its folder (the mark of the session, the files held for
+    // deletion, a copy that did not end), and so does importing a folder that holds them.
+    void exportAndImportLeaveWorkingFilesOut() {
+        start({QStringLiteral("甲")});
+        openThroughFrame(1);
+        const QString folder = libraryDocFolder(QStringLiteral("甲"));
+        QVERIFY(QFileInfo(folder + DocFolder::sessionMarkerName()).isDir());
+        const QStringList working{DocFolder::sessionMarkerName(), DocFolder::holdingName(),
+                                  DocFolder::holdingName() + QStringLiteral("/旧_9.doc"),
+                                  QStringLiteral(".juanxia-1-1.part")};
+        QVERIFY(QDir().mkpath(folder + working[1]));
+        WriteBytes(folder + working[2], "held");
+        WriteBytes(folder + working[3], "cut short");
+        TGcTzFrm led(frame.get());
+        fx->prompts.answerSaveFile(outside(QStringLiteral("出.xxk")));
+        Click(led, kExport);
+        QCOMPARE(tree(outside(QStringLiteral("出"))), QStringList{QStringLiteral("文档_1.doc")});
+
+        QVERIFY(QFile::copy(outside(QStringLiteral("出.xxk")), outside(QStringLiteral("入.xxk"))));
+        QVERIFY(QDir().rename(outside(QStringLiteral("出")), outside(QStringLiteral("入"))));
+        QVERIFY(QDir().mkpath(outside(QStringLiteral("入/")) + working[0]));
+        QVERIFY(QDir().mkpath(outside(QStringLiteral("入/")) + working[1]));
+        WriteBytes(outside(QStringLiteral("入/")) + working[2], "held");
+        WriteBytes(outside(QStringLiteral("入/")) + working[3], "cut short");
+        fx->prompts.answerOpenFile(outside(QStringLiteral("入.xxk")));
+        Click(led, kImport);
+        QCOMPARE(LedgerNames().first(), QStringLiteral("入"));
+        QCOMPARE(tree(libraryDocFolder(QStringLiteral("入"))),
+                 QStringList{QStringLiteral("文档_1.doc")});
+    }
+
     // Exporting a library onto its own file changes nothing.
     void exportOntoItself() {
         start({QStringLiteral("甲")});
@@ -650,6 +685,8 @@ private slots:
         Click(led, kImport);
         QCOMPARE(fx->prompts.shown().back().text, QStringLiteral("导入信息库文件"));
         QCOMPARE(LedgerNames(), (QStringList{QStringLiteral("外来"), QStringLiteral("甲")}));
+        QCOMPARE(LedgerNames(ReadLedger().get()),
+                 (QStringList{QStringLiteral("外来"), QStringLiteral("甲")}));
         QCOMPARE(cellText(led, 0, 1), QStringLiteral("外来"));
         QVERIFY(qAbs(app().GcList->GetObject(0)->CreDate - NowCreDate()) < 1.0 / 1440);
         QCOMPARE(LibraryFolders(QStringLiteral("外来")), QStringList{QStringLiteral("甲-目录")});
@@ -674,6 +711,7 @@ private slots:
         fx->prompts.answerOpenFile(outside(QStringLiteral("孤儿.xxk")));
         Click(led, kImport);
         QCOMPARE(LedgerNames().first(), QStringLiteral("孤儿"));
+        QCOMPARE(LedgerNames(ReadLedger().get()).first(), QStringLiteral("孤儿"));
         QCOMPARE(ReadBytes(libraryFile(QStringLiteral("孤儿"))), orphan);
         QCOMPARE(ReadBytes(libraryDocFolder(QStringLiteral("孤儿")) + QStringLiteral("新.doc")),
                  QByteArray("new"));
@@ -738,7 +776,6 @@ private slots:
 
     void renameLibrary() {
         start({QStringLiteral("甲"), QStringLiteral("乙")});
-        const QByteArray ledger = ReadBytes(ledgerFile());
         TGcTzFrm led(frame.get());
         QString caption, label, initial;
         TInputFrm* first = nullptr;
@@ -769,7 +806,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("甲")))));
         QVERIFY(QFile::exists(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("丙"))) +
                               QStringLiteral("/iamglass")));
-        QCOMPARE(ReadBytes(ledgerFile()), ledger);
+        QCOMPARE(LedgerNames(ReadLedger().get()),
+                 (QStringList{QStringLiteral("丙"), QStringLiteral("乙")}));
 
         // The same dialog serves every rename; cancelling it changes nothing.
         TInputFrm* second = nullptr;
@@ -890,7 +928,6 @@ private slots:
 
     void upAndDown() {
         start({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
-        const QByteArray ledger = ReadBytes(ledgerFile());
         TGcTzFrm led(frame.get());
         const auto order = [] { return LedgerNames().join(QString()); };
         led.SelectRow(3);
@@ -910,7 +947,7 @@ private slots:
         led.sbDown->click(); // the last row stays
         QCOMPARE(order(), QStringLiteral("甲丙乙"));
         QCOMPARE(cellText(led, 2, 1), QStringLiteral("乙"));
-        QCOMPARE(ReadBytes(ledgerFile()), ledger);
+        QCOMPARE(LedgerNames(ReadLedger().get()).join(QString()), QStringLiteral("甲丙乙"));
     }
 
     void exitManagement() {

@@ -15,7 +15,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace clitest;
@@ -155,25 +157,30 @@ private slots:
     // The copies are made on threads while the walk goes on, and what they report is put
     // right after it: a document whose file turned out to be there already (left by work that
     // was never saved) gets the counter's next free identifier, one whose copy failed (a pipe
-    // named like a document) leaves no record, and the others keep theirs.
+    // named like a document, at the top or in a subfolder) leaves no record, and the others
+    // keep theirs.
     void importPutsRightWhatTheCopiesMet() {
         QVERIFY(writeFile(docs + u"b_4.xls"_qs, "left"));
         QStringList args{u"import"_qs, u"L"_qs, u"S/tree"_qs};
         QString after = u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#6.x} a#5}} a/b{} 说明#3"_qs;
         QString says = u"2 added"_qs;
         QString moved = u"b_6.xls"_qs;
+        QString aFile = u"a_5.doc"_qs;
 #ifdef Q_OS_UNIX
-        // Given 6 after the tree's files, and not copied: b then gets 7.
+        // Pipes named like documents, in a subfolder (given 5) and at the top (given 7 after
+        // the tree's files), are not copied and leave no record: a gets 6, b then 8.
+        QCOMPARE(::mkfifo(QFile::encodeName(at(u"tree/sub/g.doc"_qs)).constData(), 0600), 0);
         QCOMPARE(::mkfifo(QFile::encodeName(at(u"f.doc"_qs)).constData(), 0600), 0);
         args << u"S/f.doc"_qs;
-        after = u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#7.x} a#5}} a/b{} 说明#3"_qs;
+        after = u"合同{2024{报告#1} 表#2.x} 空{tree{sub{b#8.x} a#6}} a/b{} 说明#3"_qs;
         says = u"f.doc: the copy failed"_qs;
-        moved = u"b_7.xls"_qs;
+        moved = u"b_8.xls"_qs;
+        aFile = u"a_6.doc"_qs;
 #endif
         check(args << u"--into"_qs << u"空"_qs, 1, says, after);
         QCOMPARE(readFile(docs + u"b_4.xls"_qs), QByteArray("left"));
         QCOMPARE(readFile(docs + moved), QByteArray("b"));
-        QCOMPARE(readFile(docs + u"a_5.doc"_qs), QByteArray("a"));
+        QCOMPARE(readFile(docs + aFile), QByteArray("a"));
     }
 
     // A library whose last session did not end cleanly: a run puts right what it can (the
@@ -212,6 +219,64 @@ private slots:
         QVERIFY(skipped[0][u"source"_qs].toString().endsWith(u"c.bin"_qs));
     }
 
+    // Every file of a folder that is not imported is named with why: hidden files are taken,
+    // a hidden folder is named and not walked, and a name that is not in the system's
+    // encoding (a GBK name on Linux) is named with how it reads in GBK.
+    void importNamesEveryFileLeftOut() {
+        QVERIFY(writeFile(at(u"hide/.draft.docx"_qs), "draft"));
+        QVERIFY(writeFile(at(u"hide/.git/a.doc"_qs), "git"));
+        int expectedSkips = 1;
+#ifdef Q_OS_UNIX
+        const QByteArray gbkName = QFile::encodeName(at(u"hide"_qs)) + "/\xBA\xCF\xCD\xAC.doc";
+        const int fd = ::open(gbkName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "gbk", 3), ssize_t(3));
+        ::close(fd);
+        ++expectedSkips;
+#endif
+        const Run r = cli({u"import"_qs, lib, at(u"hide"_qs), u"--json"_qs});
+        QCOMPARE(r.code, 1);
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        const QJsonArray added = json[u"added"_qs].toArray();
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0][u"path"_qs].toString(), u"hide/.draft"_qs);
+        QCOMPARE(readFile(docs + added[0][u"file"_qs].toString()), QByteArray("draft"));
+        const QJsonArray skipped = json[u"skipped"_qs].toArray();
+        QCOMPARE(skipped.size(), expectedSkips);
+        QCOMPARE(skipped[0][u"reason"_qs].toString(), u"hidden"_qs);
+        QCOMPARE(skipped[0][u"source"_qs].toString(), at(u"hide/.git"_qs));
+#ifdef Q_OS_UNIX
+        QCOMPARE(skipped[1][u"reason"_qs].toString(), u"encoding"_qs);
+        QCOMPARE(skipped[1][u"source"_qs].toString(), at(u"hide/\\xBA\\xCF\\xCD\\xAC.doc"_qs));
+        QVERIFY2(skipped[1][u"message"_qs].toString().contains(u"合同.doc"_qs),
+                 qPrintable(skipped[1][u"message"_qs].toString()));
+#endif
+        QCOMPARE(outlineOf(lib), kStart + u" hide{.draft#4}"_qs);
+        QVERIFY(everyFileThere(lib));
+#ifdef Q_OS_UNIX
+        ::unlink(gbkName.constData()); // the temporary folder's removal cannot reach it
+#endif
+
+        // Said as one line each; a folder whose name holds a control character is left out
+        // with what it holds, by the name rule of folders.
+        makeLibrary();
+        QVERIFY(writeFile(at(u"hide/.git/a.doc"_qs), "git"));
+#ifdef Q_OS_UNIX
+        QVERIFY(writeFile(at(u"hide/两\n行/b.doc"_qs), "b"));
+#endif
+        const Run text = cli({u"import"_qs, lib, at(u"hide"_qs)});
+        QCOMPARE(text.code, 2);
+        QVERIFY2(
+            text.said().contains(u"skipped  "_qs + at(u"hide/.git"_qs) + u": a hidden folder"_qs),
+            qPrintable(text.said()));
+#ifdef Q_OS_UNIX
+        QVERIFY2(
+            text.said().contains(u"skipped  "_qs + at(u"hide/两\n行"_qs) + u": 该处不能输入"_qs),
+            qPrintable(text.said()));
+#endif
+        QCOMPARE(outlineOf(lib), kStart);
+    }
+
     void mkdir_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
@@ -228,6 +293,12 @@ private slots:
             << QStringList{u"mkdir"_qs, u"L"_qs, u"空/  "_qs} << 1 << u"blank"_qs << kStart;
         QTest::newRow("the top") << QStringList{u"mkdir"_qs, u"L"_qs, u"/"_qs} << 1
                                  << u"no folder path"_qs << kStart;
+        // The name rule of folders: no control characters, no sibling's name in other case.
+        QTest::newRow("a newline")
+            << QStringList{u"mkdir"_qs, u"L"_qs, u"空/两\n行"_qs} << 1 << u"非法字符"_qs << kStart;
+        QTest::newRow("a sibling's name in other case")
+            << QStringList{u"mkdir"_qs, u"L"_qs, u"A\\/B"_qs} << 1
+            << u"A\\/B: 同一文件夹中已有“a/b”，名称不能只是大小写不同！"_qs << kStart;
     }
     void mkdir() {
         QFETCH(QStringList, args);
@@ -315,6 +386,12 @@ private slots:
             << QStringList{u"rename"_qs, u"L"_qs, u"合同/2024/报告"_qs, u"总结"_qs} << 0
             << u"-> 合同/2024/总结"_qs << u"合同{2024{总结#1} 表#2.x} 空{} a/b{} 说明#3"_qs
             << QStringList{u"总结_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
+        // U+1E3F is stored as the GBK code that reads back as U+E7C7: the record and the file
+        // both take the name as it reads back.
+        QTest::newRow("a document, to a name GBK gives back changed")
+            << QStringList{u"rename"_qs, u"L"_qs, u"合同/2024/报告"_qs, u"总\u1E3F"_qs} << 0
+            << u"-> 合同/2024/总\uE7C7"_qs << u"合同{2024{总\uE7C7#1} 表#2.x} 空{} a/b{} 说明#3"_qs
+            << QStringList{u"总\uE7C7_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
         QTest::newRow("a folder, to a name with a slash")
             << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u"c/d"_qs} << 0 << u"-> c\\/d"_qs
             << u"合同{2024{报告#1} 表#2.x} c/d{} a/b{} 说明#3"_qs << all;
@@ -324,6 +401,12 @@ private slots:
                                  << u"根目录不允许修改"_qs << kStart << all;
         QTest::newRow("a blank name") << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u" "_qs} << 1
                                       << u"blank"_qs << kStart << all;
+        QTest::newRow("a folder, to a name with an escape")
+            << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u"x\x1b[0m"_qs} << 1 << u"非法字符"_qs
+            << kStart << all;
+        QTest::newRow("a folder, to a sibling's name in other case")
+            << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u"A/B"_qs} << 1
+            << u"同一文件夹中已有“a/b”"_qs << kStart << all;
     }
     void rename() {
         QFETCH(QStringList, args);

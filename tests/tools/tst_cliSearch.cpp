@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,27 @@ QString dataFolder;
 Run cli(const QStringList& args) {
     const clitest::Run r = clitest::cli(QStringList{u"--app-path"_qs, dataFolder} + args);
     return {r.code, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
+}
+
+// The same, with the system's language set to locale.
+Run cliIn(const QString& locale, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"LANGUAGE"_qs);
+    env.insert(u"LC_ALL"_qs, locale);
+    env.insert(u"LANG"_qs, locale);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(JUANXIA_CLI), QStringList{u"--app-path"_qs, dataFolder} + args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Whether text holds a Chinese character.
+bool hasChinese(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
 } // namespace
@@ -105,9 +127,13 @@ private slots:
         r = cli({u"search"_qs, lib_, u"卷匣样本"_qs, u"--json"_qs, u"--limit"_qs, u"1"_qs});
         QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 1);
 
+        // Nothing found: status 1, as grep.
         r = cli({u"search"_qs, lib_, u"elephant"_qs});
-        QCOMPARE(r.code, 0);
+        QCOMPARE(r.code, 1);
         QVERIFY(r.out.isEmpty());
+        r = cli({u"search"_qs, lib_, u"elephant"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
         QCOMPARE(cli({u"search"_qs, lib_, u"x"_qs, u"--limit"_qs, u"0"_qs}).code, 2);
     }
 
@@ -119,6 +145,20 @@ private slots:
         QVERIFY(doc.remove());
         QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.docx"), doc.fileName()));
         QCOMPARE(cli({u"search"_qs, lib_, u"成立"_qs}).out.count(u'\n'), 2);
+    }
+
+    // A document added to the library after the index was last brought up to date is read
+    // before the search, though the index says it is complete.
+    void searchFindsDocumentsAddedSince() {
+        QCOMPARE(cli({u"index"_qs, lib_}).code, 0);
+        TCodeList lib;
+        QVERIFY(LoadFromFile(lib, lib_, false));
+        lib.AddOb(record(u"笔记"_qs, TDocType::DtTxt, 4));
+        QVERIFY(SaveToFile(lib, lib_, 10000, false));
+        QVERIFY(clitest::writeFile(dir_.filePath(u"资料/笔记_4.txt"_qs), "pelican"));
+        const Run r = cli({u"search"_qs, lib_, u"pelican"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith(u"笔记\t"), qPrintable(r.out));
     }
 
     // On a nearly full disk (a file-size limit, which the helpers inherit) index says that the
@@ -170,12 +210,32 @@ private slots:
         // The lock names this process, which is alive: another copy as far as cli can tell.
         Run r = cli({u"index"_qs, lib_});
         QCOMPARE(r.code, 2);
-        // The program's own message, naming the library and who holds it.
-        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"资料"), qPrintable(r.err));
         r = cli({u"search"_qs, lib_, u"晴朗"_qs});
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
         QVERIFY(r.out.contains(u"年度成本"));
+#ifdef Q_OS_WIN
+        QSKIP("Windows takes the language from the user's settings, not from the environment");
+#endif
+        // The program's own message, naming the library and who holds it.
+        r = cliIn(u"zh_CN.UTF-8"_qs, {u"index"_qs, lib_});
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
+        // The search says, in one language, who holds the library and that the results follow
+        // it as last saved.
+        r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, lib_, u"晴朗"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(u"信息库“资料”正在被使用"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"上次保存"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(u"last saved") && !r.err.contains(u"searching"),
+                 qPrintable(r.err));
+        r = cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, lib_, u"晴朗"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(u"The library \"资料\" is in use"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"cannot be changed!"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"as last saved"), qPrintable(r.err));
+        QVERIFY2(!hasChinese(r.err.remove(u"资料"_qs)), qPrintable(r.err));
+        // Nothing found there either: status 1.
+        QCOMPARE(cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, lib_, u"elephant"_qs}).code, 1);
     }
 };
 

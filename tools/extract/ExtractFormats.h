@@ -32,7 +32,9 @@ Result readZipXml(const QString& path, const QString& suffix);
 // PDF.
 Result readPdf(const QByteArray& bytes);
 // Word 97-2003 and Excel 97-2003 files and the WPS Office files that share their container
-// (.wps, .et), through the catdoc tools.
+// (.wps, .et).
 Result readCompoundFile(const QString& path, const QString& suffix);
+// Excel 97-2003 workbooks (.xls, .et): the cells of every sheet.
+Result readExcelBiff(const QString& path);
 
 } // namespace extract

@@ -1,6 +1,8 @@
-// Word and Excel 97-2003 files (and the WPS Office files of the same container) through the
-// catdoc tools, run as children of the helper under the same limits. PowerPoint 97-2003
-// files are not read: the catdoc tools find no text in the files the office suite writes.
+// Word 97-2003 files (and the WPS Office files of the same container) through catdoc, run as
+// a child of the helper under the same limits; Excel 97-2003 files through readExcelBiff
+// (catdoc's own spreadsheet tool misreads every string that holds a character such as 一,
+// U+4E00, whose low byte is zero). PowerPoint 97-2003 files are not read: the catdoc tools
+// find no text in the files the office suite writes.
 #include "ExtractFormats.h"
 
 #include <QProcess>
@@ -14,23 +16,17 @@
 namespace extract {
 
 Result readCompoundFile(const QString& path, const QString& suffix) {
-    QString tool = u"catdoc"_qs;
     if (suffix == u"xls" || suffix == u"et")
-        tool = u"xls2csv"_qs;
-    else if (suffix != u"doc" && suffix != u"wps")
+        return readExcelBiff(path);
+    if (suffix != u"doc" && suffix != u"wps")
         return failed("unsupported");
-    const QString program = QStandardPaths::findExecutable(tool);
+    const QString program = QStandardPaths::findExecutable(u"catdoc"_qs);
     if (program.isEmpty())
         return failed("unsupported");
     QProcess run;
     run.setProgram(program);
-    QStringList args{u"-d"_qs, u"utf-8"_qs};
-    if (tool == u"catdoc")
-        args << u"-w"_qs;
-    args << path;
-    run.setArguments(args);
+    run.setArguments({u"-d"_qs, u"utf-8"_qs, u"-w"_qs, path});
     run.setStandardInputFile(QProcess::nullDevice());
-    run.setStandardErrorFile(QProcess::nullDevice());
 #ifdef Q_OS_LINUX
     // The tool ends with the helper, whatever ends the helper.
     run.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -39,9 +35,12 @@ Result readCompoundFile(const QString& path, const QString& suffix) {
     if (!run.waitForStarted())
         return failed("unsupported");
     QByteArray out;
+    QByteArray err; // catdoc's own word on why it stopped, when it did
     while (run.state() != QProcess::NotRunning) {
         run.waitForReadyRead(1000);
         out += run.readAllStandardOutput();
+        const QByteArray said = run.readAllStandardError();
+        err += said.left(qMax<qsizetype>(0, 4096 - err.size()));
         if (out.size() > 4 * kMaxTextChars) {
             run.kill();
             run.waitForFinished();
@@ -49,11 +48,12 @@ Result readCompoundFile(const QString& path, const QString& suffix) {
         }
     }
     out += run.readAllStandardOutput();
+    err += run.readAllStandardError().left(qMax<qsizetype>(0, 4096 - err.size()));
     if (run.exitStatus() != QProcess::NormalExit)
         return failed("damaged");
     if (run.exitCode() != 0) {
-        // catdoc says so on its way out when the document has a password.
-        return failed(out.contains("encrypted") ? "encrypted" : "damaged");
+        // "[File is encrypted. ...]" on its error stream when the document has a password.
+        return failed(err.contains("encrypted") ? "encrypted" : "damaged");
     }
     QString text = QString::fromUtf8(out);
     text.truncate(kMaxTextChars);

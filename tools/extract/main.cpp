@@ -48,6 +48,24 @@ bool nextRequest(QString* path) {
     return false;
 }
 
+// Whether a reader's text is text: a reader that misreads a file (a tool that takes a
+// document's UTF-16 for bytes, a plain-text file that is binary) gives control characters and
+// replacement characters, which no document shows. More than one in fifty of the characters
+// that are not blanks, and the text is not indexed.
+bool looksLikeText(const QString& text) {
+    qsizetype shown = 0;
+    qsizetype garbled = 0;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (QChar::isSpace(c)) // tabs and line ends among them
+            continue;
+        ++shown;
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xFFFD || c == 0xFFFE || c == 0xFFFF ||
+            QChar::isSurrogate(c))
+            ++garbled;
+    }
+    return garbled * 50 <= shown;
+}
+
 Result extractFile(const QString& path) {
     const char* why = nullptr;
     const QByteArray bytes = extract::readRegularFile(path, extract::kMaxFileBytes, &why);
@@ -95,6 +113,8 @@ int main(int argc, char** argv) {
             // a text of nothing but a byte-order mark or blanks, a page with nothing on it.
             if (result.ok && result.text.trimmed().isEmpty())
                 result = extract::failed("empty");
+            else if (result.ok && !looksLikeText(result.text))
+                result = extract::failed("unreadable");
         } catch (...) { // std::bad_alloc at the memory limit, or a reader's own exception
             result = extract::failed("unreadable");
         }
