@@ -14,6 +14,7 @@
 #include "BenchData.h"
 #include "ExpAllU.h"
 #include "FolderChooser.h"
+#include "LibrarySearch.h"
 #include "Progress.h"
 #include "ScriptedPrompter.h"
 #include "StoredFile.h"
@@ -148,6 +149,11 @@ int main(int argc, char* argv[]) {
     const QStringList sourceNames = QDir(sources).entryList(QDir::Files, QDir::Name);
 
     auto frm = std::make_unique<TTxtFrm>();
+    // The search index is kept in step on a thread of its own after every change to the
+    // document folder (bench_search measures it). Left running, the indexing of what one timed
+    // run brought in would take the processor from the next run, baseline or not.
+    if (LibrarySearch* search = frm->Search())
+        search->Stop();
     frm->show();
     QCoreApplication::processEvents();
     TMyTreeNode* root = frm->MTV->ItemAt(0);

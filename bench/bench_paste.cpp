@@ -7,6 +7,7 @@
 #include "BenchData.h"
 #include "DataStruc.h"
 #include "Gbk.h"
+#include "LibrarySearch.h"
 #include "MyTV.h"
 #include "TxtTreeU.h"
 
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
     app().CurGcOb = entry.get();
     app().SaveOnClose = false;
     auto frm = std::make_unique<TTxtFrm>();
+    // The search index is kept in step on a thread of its own after every change to the
+    // document folder (bench_search measures it). Left running, the indexing of what one timed
+    // run brought in would take the processor from the next run, baseline or not.
+    if (LibrarySearch* search = frm->Search())
+        search->Stop();
     TMyTreeView* tree = frm->MTV;
     TMyTreeNode* root = tree->ItemAt(0);
     root->Item(root->Count() - 1)->SetSelected(true);

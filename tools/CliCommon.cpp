@@ -133,6 +133,20 @@ LibraryEdit::~LibraryEdit() {
     untilExit->push_back(std::move(loaded_));
 }
 
+namespace {
+// Ends the held files of folder; those the desktop's trash cannot take stay held, and the
+// user is told where.
+void endHeld(const DocFolder& folder, bool toTrash) {
+    int untrashed = 0;
+    folder.purge(toTrash, {}, &untrashed);
+    if (untrashed > 0)
+        complain(QStringLiteral("the desktop's trash cannot be used: %1 deleted documents' files "
+                                "stay in %2 (the next rm with --no-trash deletes them for good)")
+                     .arg(untrashed)
+                     .arg(QDir::toNativeSeparators(folder.holdingFolder())));
+}
+} // namespace
+
 bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
     where = libraryArg(cli, arg);
     if (!QFileInfo(where.file).isFile()) {
@@ -167,7 +181,7 @@ bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
         folder.restore(Decoded(saved_), &unnamed);
         RemoveCopyLeftovers(folder.folder(), unnamed);
     }
-    folder.purge(true);
+    endHeld(folder, true);
     return true;
 }
 
@@ -218,7 +232,7 @@ bool LibraryEdit::save(bool toTrash) {
     }
     for (const QString& file : std::as_const(renamedFrom_))
         QFile::remove(file);
-    folder.purge(toTrash);
+    endHeld(folder, toTrash);
     if (marked_)
         folder.markSessionEnded();
     marked_ = false;

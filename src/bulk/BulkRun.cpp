@@ -57,15 +57,16 @@ bool BulkProgress::next(int i) {
 }
 
 CopyResult CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
-                                  QString* why) {
-    const CopyResult small = CopyDocumentFileUpTo(source, dest, mode, kLargeFile, why);
+                                  QString* why, SourceLinks links) {
+    const CopyResult small = CopyDocumentFileUpTo(source, dest, mode, kLargeFile, why, links);
     if (small != CopyResult::TooLarge)
         return small;
     CopyResult ok = CopyResult::Failed;
     QString reason;
     QEventLoop wait;
     QThread* worker = QThread::create([&] {
-        ok = CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), &reason);
+        ok = CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), &reason,
+                                  links);
     });
     QObject::connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
     worker->start();

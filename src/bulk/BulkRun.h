@@ -39,7 +39,7 @@ private:
 // thread while this thread goes on painting the windows (input waits until the copy is
 // done), so that the program does not look hung.
 CopyResult CopyFileKeepingPainted(const QString& source, const QString& dest, CopyMode mode,
-                                  QString* why = nullptr);
+                                  QString* why = nullptr, SourceLinks links = SourceLinks::Refuse);
 
 // The hint above a bulk dialog's multi-selection list ("按Ctrl  或 Shift 键选择多项").
 QLabel* NewSelectionHint(QWidget* parent);

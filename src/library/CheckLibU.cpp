@@ -1,5 +1,6 @@
 #include "CheckLibU.h"
 
+#include "DocFolder.h"
 #include "LibraryCheck.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,25 @@ void TCheckLibFrm::ShowReport(const LibraryCheckReport& report) {
     QTreeWidgetItem* unsafe = group(tvReport, tr("名称越出文档文件夹的文档"), report.unsafe.size());
     for (const CheckedDocument& doc : report.unsafe)
         entry(unsafe, doc.place, doc.fileName);
+    // Faults that only a damaged or shared folder shows: listed when there are any.
+    if (!report.held.isEmpty()) {
+        lblSummary->setText(lblSummary->text() +
+                            tr("有 %1 个文档的文件在待删除文件夹 %2 中，保存时会被删除。")
+                                .arg(report.held.size())
+                                .arg(DocFolder::holdingName()));
+        QTreeWidgetItem* held =
+            group(tvReport, tr("文件在待删除文件夹中的文档"), report.held.size());
+        for (const CheckedDocument& doc : report.held)
+            entry(held, doc.place, doc.fileName);
+    }
+    if (!report.links.isEmpty()) {
+        lblSummary->setText(lblSummary->text() +
+                            tr("文档文件夹中有 %1 个符号链接，程序不会读取或拷贝链接所指的文件。")
+                                .arg(report.links.size()));
+        QTreeWidgetItem* links = group(tvReport, tr("符号链接"), report.links.size());
+        for (const QString& file : report.links)
+            entry(links, QString(), file);
+    }
     if (!report.unreadable.isEmpty()) {
         lblSummary->setText(lblSummary->text() +
                             tr("另有 %1 个文档的内容无法读取，按内容查找时找不到它们。")

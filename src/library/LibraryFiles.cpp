@@ -4,7 +4,12 @@
 #include "DocFiles.h"
 #include "DocFolder.h"
 #include "Gbk.h"
+#include "Prompter.h"
 #include "StoredFile.h"
+#include "TxtTreeOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -42,6 +47,24 @@ void remember() {
     remember(app().CurCodeList ? StoredDocumentsOf(*app().CurCodeList) : QList<StoredDocKey>());
 }
 
+// Ends the held files of folder. Those the desktop's trash cannot take stay held, never
+// deleted in its place; the user is told once a run where they are.
+void endHeld(const DocFolder& folder, const QSet<QString>& keep = {}) {
+    int untrashed = 0;
+    folder.purge(app().TrashOnDelete, keep, &untrashed);
+    static bool told = false;
+    if (untrashed == 0 || told)
+        return;
+    told = true;
+    showMessage(QCoreApplication::translate(
+                    "LibraryFiles",
+                    "系统回收站无法使用，%1 个已删除文档的文件没有移入回收站，仍保留在 %2 中。"
+                    "若要彻底删除它们，请在设置中取消“删除时移入回收站”。")
+                    .arg(untrashed)
+                    .arg(QDir::toNativeSeparators(folder.holdingFolder())),
+                txtops::caption(), MsgIcon::Warning);
+}
+
 } // namespace
 
 QStringList OpenedLibrary() {
@@ -62,7 +85,7 @@ QStringList OpenedLibrary(QList<StoredDocKey> documents) {
         RemoveCopyLeftovers(folder.folder(), unnamed);
         unnamed.removeIf([](const QString& f) { return IsCopyTemporary(f); });
     }
-    folder.purge(app().TrashOnDelete);
+    endHeld(folder);
     folder.markSessionOpen();
     return unnamed;
 }
@@ -88,7 +111,7 @@ bool WriteOpenLibrary(bool showProgress) {
     if (!SaveToFile(*app().CurCodeList, libraryFile(name), 10000, showProgress))
         return false;
     remember();
-    DocFolder(libraryDocFolder(name)).purge(app().TrashOnDelete, keptHeldFiles());
+    endHeld(DocFolder(libraryDocFolder(name)), keptHeldFiles());
     return true;
 }
 
@@ -98,7 +121,7 @@ void LeftOpenLibraryUnsaved() {
         return;
     const DocFolder folder(libraryDocFolder(name));
     folder.restore(Decoded(saved().documents));
-    folder.purge(app().TrashOnDelete, keptHeldFiles());
+    endHeld(folder, keptHeldFiles());
 }
 
 bool HoldDocumentFile(const QString& fileName) {
@@ -113,5 +136,5 @@ void KeepHeldFiles(std::function<QSet<QString>()> kept) {
 void EndHeldFiles() {
     const QString name = openLibraryName();
     if (!name.isEmpty())
-        DocFolder(libraryDocFolder(name)).purge(app().TrashOnDelete, keptHeldFiles());
+        endHeld(DocFolder(libraryDocFolder(name)), keptHeldFiles());
 }

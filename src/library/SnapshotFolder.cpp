@@ -22,7 +22,7 @@ namespace {
 Stamp stampAt(const std::filesystem::path& file) {
     Stamp s;
     std::error_code e;
-    if (std::filesystem::is_regular_file(file, e)) {
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, e))) {
         s.size = qint64(std::filesystem::file_size(file, e));
         if (!e)
             s.time = qint64(std::filesystem::last_write_time(file, e).time_since_epoch().count());
@@ -101,7 +101,7 @@ namespace {
 Stamp stampAt(int folder, const char* name) {
     Stamp s;
     struct stat st;
-    if (::fstatat(folder, name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
         s.file = true;
         s.size = qint64(st.st_size);
         s.time = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

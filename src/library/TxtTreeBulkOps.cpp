@@ -55,8 +55,9 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
         const qint32 id = frm.AllocDocumentId(name, kind, TTxtFrm::IdCheck::ByCopy);
         if (id == 0)
             return TBatchTarget::Outcome::Stopped;
-        const CopyResult copied = CopyFileKeepingPainted(
-            source, folder + DocumentFileName(name, id, kind), CopyMode::NewFile, why);
+        const CopyResult copied =
+            CopyFileKeepingPainted(source, folder + DocumentFileName(name, id, kind),
+                                   CopyMode::NewFile, why, SourceLinks::Follow);
         if (copied == CopyResult::Exists) {
             app().CurCodeList->IncMaxId();
             continue;

@@ -224,7 +224,8 @@ void TTxtFrm::N_CheckLibClick() {
                 caption(), MsgIcon::Error);
             return;
         }
-        if (!CopyDocumentFile(source, folder + doc.fileName, CopyMode::NewFile)) {
+        if (!CopyDocumentFile(source, folder + doc.fileName, CopyMode::NewFile, nullptr,
+                              SourceLinks::Follow)) {
             showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption(),
                         MsgIcon::Error);
             return;

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 using namespace txtops;
 
@@ -101,14 +102,24 @@ TCxOb* put(const Placement& place, std::unique_ptr<TCxOb> record) {
     return raw;
 }
 
-bool copyDocumentFile(const QString& from, const QString& to) {
-    if (CopyDocumentFile(from, to, CopyMode::NewFile))
-        return true;
+namespace {
+
+CopyResult copyNewDocumentFile(const QString& from, const QString& to) {
+    const CopyResult copied =
+        CopyDocumentFileUpTo(from, to, CopyMode::NewFile, std::numeric_limits<qint64>::max());
+    if (copied != CopyResult::Failed)
+        return copied;
     // The library's document folder may have gone missing since the library was made.
     const QString folder = QFileInfo(to).absolutePath();
     if (QFileInfo::exists(folder) || !QFileInfo::exists(from) || !QDir().mkpath(folder))
-        return false;
-    return CopyDocumentFile(from, to, CopyMode::NewFile);
+        return copied;
+    return CopyDocumentFileUpTo(from, to, CopyMode::NewFile, std::numeric_limits<qint64>::max());
+}
+
+} // namespace
+
+bool copyDocumentFile(const QString& from, const QString& to) {
+    return copyNewDocumentFile(from, to) == CopyResult::Copied;
 }
 
 QString documentFileIn(const QString& folder, const QString& name, qint32 id, TDocType kind) {
@@ -120,16 +131,27 @@ QString documentFileIn(const QString& folder, const QString& name, qint32 id, TD
 Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
     const QString name = fromGbk(ob.Mc);
     const QString source = documentFileIn(sourceFolder, name, ob.ID, ob.NodeStyle);
-    const qint32 id = frm.AllocDocumentId(name, ob.NodeStyle);
-    if (id == 0) // no identifier left, and said so
-        return Renewed::NoIdentifier;
-    app().CurCodeList->IncMaxId();
-    ob.ID = id;
     // A name that would lead out of the document folder names no file to read or write.
-    return !source.isEmpty() && isSafeDocumentName(name) &&
-                   copyDocumentFile(source, frm.DocumentPath(name, id, ob.NodeStyle))
-               ? Renewed::Copied
-               : Renewed::NotCopied;
+    const bool copies = !source.isEmpty() && isSafeDocumentName(name);
+    // The copy itself never replaces a file: one left under the identifier given makes it
+    // report so, and the next identifier is tried, with no look into the folder beforehand.
+    for (;;) {
+        const qint32 id = frm.AllocDocumentId(
+            name, ob.NodeStyle, copies ? TTxtFrm::IdCheck::ByCopy : TTxtFrm::IdCheck::Folder);
+        if (id == 0) // no identifier left, and said so
+            return Renewed::NoIdentifier;
+        app().CurCodeList->IncMaxId();
+        if (!copies) {
+            ob.ID = id;
+            return Renewed::NotCopied;
+        }
+        const CopyResult copied =
+            copyNewDocumentFile(source, frm.DocumentPath(name, id, ob.NodeStyle));
+        if (copied == CopyResult::Exists)
+            continue;
+        ob.ID = id;
+        return copied == CopyResult::Copied ? Renewed::Copied : Renewed::NotCopied;
+    }
 }
 
 bool renewOne(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder, const QString& caption) {

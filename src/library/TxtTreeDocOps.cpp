@@ -131,7 +131,7 @@ std::optional<QString> askDocumentName(const QString& prompt, TDocType kind) {
 // application that edits it, whatever the source's permissions.
 bool copyDocumentFile(const QString& source, const QString& dest) {
     QDir().mkpath(QFileInfo(dest).absolutePath());
-    return CopyDocumentFile(source, dest, CopyMode::NewFile);
+    return CopyDocumentFile(source, dest, CopyMode::NewFile, nullptr, SourceLinks::Follow);
 }
 
 // The blank template of the kind: the one in the program's data folder (where the user may

@@ -42,6 +42,36 @@ namespace {
 // disk: a copy is there after a kill, and syncing each of thousands of small documents
 // would cost more than the copies themselves.
 #ifdef Q_OS_LINUX
+// The folder part of a file's path as the system takes it, "." for a bare name.
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0    ? QByteArrayLiteral(".")
+           : slash == 0 ? QByteArrayLiteral("/")
+                        : path.left(slash);
+}
+
+// Links the unnamed file open at fd to target; false with errno set. Through the open file
+// itself where the system lets its owner do so (Linux 6.10 and later), which spares the
+// look-up of the file's entry in /proc that otherwise takes a fifth of the link's time; else
+// through that entry. Never replaces: EEXIST when something is at target.
+bool giveName(int fd, const QByteArray& target) {
+    static std::atomic<bool> direct{true};
+    if (direct.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        // Refused to a process without the right to look up any file by its handle.
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    // The link through /proc was made where the direct one was refused: the system does not
+    // allow the direct one, so it is not tried again.
+    direct.store(false, std::memory_order_relaxed);
+    return true;
+}
+
 // The bytes go from file to file inside the kernel, with no more calls than a plain copy
 // makes: imports and exports of many small files spend their time in these calls.
 //
@@ -51,13 +81,19 @@ namespace {
 // nothing in the folder, so no temporary name is made and renamed for each file. Where the
 // file system has no such files (or the link cannot be made so), *unnamed is set to false
 // and nothing was made: the caller copies through a temporary instead.
-CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why,
-                    bool* unnamed = nullptr) {
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, SourceLinks links,
+                    QString& why, bool* unnamed = nullptr) {
     const auto error = [&why] { why = QString::fromLocal8Bit(std::strerror(errno)); };
     // Not blocking: a pipe named like a document must not hang the program on its opening.
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A link is refused in the opening itself, so none can be put in between a look and it.
+    const int in =
+        ::open(QFile::encodeName(source).constData(),
+               O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == SourceLinks::Refuse ? O_NOFOLLOW : 0));
     if (in < 0) {
-        error();
+        if (errno == ELOOP && links == SourceLinks::Refuse)
+            why = QStringLiteral("the source is a symbolic link");
+        else
+            error();
         return CopyResult::Failed;
     }
     const auto closeIn = qScopeGuard([in] { ::close(in); });
@@ -74,10 +110,9 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
     if (from.st_size > limit)
         return CopyResult::TooLarge;
     const QByteArray target = QFile::encodeName(dest);
-    const int out = unnamed
-                        ? ::open(QFile::encodeName(QFileInfo(dest).absolutePath()).constData(),
-                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
-                        : ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out =
+        unnamed ? ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                : ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0 && unnamed) {
         *unnamed = false;
         return CopyResult::Failed;
@@ -137,9 +172,7 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
     if (unnamed) {
         CopyResult result = ok ? CopyResult::Copied : CopyResult::Failed;
         if (ok) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
-                         AT_SYMLINK_FOLLOW) != 0) {
+            if (!giveName(out, target)) {
                 if (errno == EEXIST) {
                     why = QStringLiteral("the file exists");
                     result = CopyResult::Exists;
@@ -160,7 +193,12 @@ CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QS
     return ok ? CopyResult::Copied : CopyResult::Failed;
 }
 #else
-CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, QString& why) {
+CopyResult copyInto(const QString& source, const QString& dest, qint64 limit, SourceLinks links,
+                    QString& why) {
+    if (links == SourceLinks::Refuse && QFileInfo(source).isSymLink()) {
+        why = QStringLiteral("the source is a symbolic link");
+        return CopyResult::Failed;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         why = in.errorString();
@@ -303,14 +341,16 @@ CopyResult putInPlace(const QString& temp, const QString& dest, CopyMode mode, Q
     return CopyResult::Failed;
 }
 
+std::atomic<bool> g_unnamedCopies{true};
+
 // Copies into a temporary of ours beside dest and moves it to dest only when whole: a copy
 // that fails or is killed never leaves a short file under the document's name.
 CopyResult copyBeside(const QString& source, const QString& dest, CopyMode mode, qint64 limit,
-                      QString& why) {
+                      SourceLinks links, QString& why) {
 #ifdef Q_OS_LINUX
-    if (mode == CopyMode::NewFile) {
+    if (mode == CopyMode::NewFile && g_unnamedCopies.load(std::memory_order_relaxed)) {
         bool unnamed = true;
-        const CopyResult copied = copyInto(source, dest, limit, why, &unnamed);
+        const CopyResult copied = copyInto(source, dest, limit, links, why, &unnamed);
         if (unnamed)
             return copied;
         why.clear();
@@ -318,7 +358,7 @@ CopyResult copyBeside(const QString& source, const QString& dest, CopyMode mode,
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temp = temporaryBeside(dest);
-        CopyResult copied = copyInto(source, temp, limit, why);
+        CopyResult copied = copyInto(source, temp, limit, links, why);
         if (copied == CopyResult::Exists)
             continue; // a temporary of that name is there: take another
         if (copied != CopyResult::Copied)
@@ -371,18 +411,27 @@ QString SafeFolderName(const QString& name) {
     return safe;
 }
 
-bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode, QString* why) {
-    return CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), why) ==
-           CopyResult::Copied;
+bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode, QString* why,
+                      SourceLinks links) {
+    return CopyDocumentFileUpTo(source, dest, mode, std::numeric_limits<qint64>::max(), why,
+                                links) == CopyResult::Copied;
 }
 
 CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
-                                qint64 limit, QString* why) {
+                                qint64 limit, QString* why, SourceLinks links) {
     QString reason;
-    const CopyResult result = copyBeside(source, dest, mode, limit, reason);
+    const CopyResult result = copyBeside(source, dest, mode, limit, links, reason);
     if (result != CopyResult::Copied && why)
         *why = reason;
     return result;
+}
+
+void SetUnnamedCopies(bool allowed) {
+    g_unnamedCopies.store(allowed);
+}
+
+bool UnnamedCopies() {
+    return g_unnamedCopies.load();
 }
 
 bool IsCopyTemporary(const QString& fileName) {

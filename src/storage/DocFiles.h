@@ -23,15 +23,25 @@ enum class CopyMode {
     Replace, // renames over the destination
 };
 
+// Whether a copy may read through a symbolic link at its source. A document folder may be
+// shared, so a link in it can point at any file its reader may read: copies out of a library
+// (paste, export, backup, restore) refuse links. A file the user picks to bring in (an
+// import, a relink, a template) is followed as any program follows it.
+enum class SourceLinks {
+    Refuse,
+    Follow,
+};
+
 // Copies source to dest: every copy is written beside dest, into a file with no name yet where
 // the file system has them (a new file on Linux), else under a temporary name of ours
 // (".juanxia-<pid>-<n>.part"), and takes its name only when whole, so a copy that fails, runs
 // out of room or is killed never leaves a short file under a real name. A copy that fails
 // takes away what it wrote and leaves a file already at dest as it was. The copy is readable and
 // writable by its owner, whatever the source's permissions, so that the application that edits it
-// can save it. On failure why (when given) says what went wrong.
+// can save it. A source that is a symbolic link is refused unless links says Follow. On failure
+// why (when given) says what went wrong.
 bool CopyDocumentFile(const QString& source, const QString& dest, CopyMode mode,
-                      QString* why = nullptr);
+                      QString* why = nullptr, SourceLinks links = SourceLinks::Refuse);
 
 enum class CopyResult {
     Copied,
@@ -43,7 +53,13 @@ enum class CopyResult {
 // size is read from the opened source, so a caller that copies small files at once and
 // large ones elsewhere pays nothing for asking.
 CopyResult CopyDocumentFileUpTo(const QString& source, const QString& dest, CopyMode mode,
-                                qint64 limit, QString* why = nullptr);
+                                qint64 limit, QString* why = nullptr,
+                                SourceLinks links = SourceLinks::Refuse);
+
+// For tests: with false, every copy takes the way of file systems that have no unnamed files
+// (network and FAT file systems): a temporary of ours beside the target, renamed when whole.
+void SetUnnamedCopies(bool allowed);
+bool UnnamedCopies();
 
 // Whether fileName is a temporary a copy of ours writes before it takes its name.
 bool IsCopyTemporary(const QString& fileName);

@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
@@ -213,7 +216,7 @@ bool DocFolder::unhold(const QString& heldName, const QString& fileName) const {
 QString DocFolder::locate(const DocKey& doc) const {
     const QString name = DocumentFileName(doc);
     for (const QString& path : {folder_ + name, holdingFolder() + name})
-        if (QFileInfo(path).isFile())
+        if (const QFileInfo info(path); info.isFile() && !info.isSymLink())
             return path;
     QString found;
     for (const QString& f : plainFiles(folder_)) {
@@ -347,33 +350,71 @@ void DocFolder::markSessionEnded() const {
     QDir().rmdir(folder_ + sessionMarkerName());
 }
 
-int DocFolder::purge(bool toTrash, const QSet<QString>& keep) const {
+bool DocFolder::trashUsable() {
+#if defined(Q_OS_WIN)
+    // Wine's recycle bin, unless set up otherwise, deletes the files it is given.
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && ::GetProcAddress(ntdll, "wine_get_version"));
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The trash lies in the user's data folder, made when it is missing, as the desktop's own
+    // programs do. Where it cannot be made, the trash of the file system would be a folder
+    // relative to the current one.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || QDir::isRelativePath(data) || !QDir().mkpath(data))
+        return false;
+    const QDir dataDir(data);
+    const QString trash = QStringLiteral("Trash");
+    if (!dataDir.exists(trash))
+        dataDir.mkdir(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfo info(dataDir.filePath(trash));
+    return info.isDir() && !info.isSymLink() && info.isWritable();
+#else
+    return true;
+#endif
+}
+
+int DocFolder::purge(bool toTrash, const QSet<QString>& keep, int* untrashed) const {
     const QString holding = holdingFolder();
     int ended = 0;
-    // The trash lies in the user's data folder, made when it is missing, as the desktop's own
-    // programs do; without it the files would end up in a "files" folder below the current
-    // one.
-    if (toTrash && !plainFiles(holding).isEmpty())
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    int kept = 0;
+    std::optional<bool> trash; // looked at once, when there is a file for it
     static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
     for (const QString& f : plainFiles(holding)) {
         if (keep.contains(f))
             continue;
-        QString path = holding + f;
+        const QString path = holding + f;
+        if (!toTrash) {
+            if (QFile::remove(path))
+                ++ended;
+            continue;
+        }
+        if (!trash)
+            trash = trashUsable();
+        if (!*trash) {
+            ++kept;
+            continue;
+        }
         // A file goes to the trash from the document folder under the document's own name
         // (a numbered twin once the first one has gone: names sort before their twins), so
         // that the trash names the document folder as its place and a file put back from
         // the trash lands where the library's check finds it.
         const QString own = folder_ + QString(f).remove(twin);
-        if (toTrash && !FileOrLinkExists(own) && QFile::rename(path, own))
-            path = own;
-        if (toTrash && QFile::moveToTrash(path)) {
+        const bool moved = !FileOrLinkExists(own) && QFile::rename(path, own);
+        const QString from = moved ? own : path;
+        QString inTrash;
+        if (QFile::moveToTrash(from, &inTrash) && !QDir::isRelativePath(inTrash)) {
             ++ended;
             continue;
         }
-        if (QFile::remove(path))
-            ++ended;
+        // Refused by the trash (or put in a place that is none): held again, never removed.
+        if (!inTrash.isEmpty())
+            QFile::rename(inTrash, path);
+        else if (moved)
+            QFile::rename(own, path);
+        ++kept;
     }
     QDir().rmdir(holding);
+    if (untrashed)
+        *untrashed = kept;
     return ended;
 }

@@ -89,10 +89,15 @@ public:
     bool sessionLeftOpen() const;
     void markSessionOpen() const;
     void markSessionEnded() const;
-    // Ends the held files but those named in keep: to the desktop's trash when toTrash and the
-    // platform has one, removed otherwise. Returns how many were ended; what cannot be ended
-    // stays held.
-    int purge(bool toTrash, const QSet<QString>& keep = {}) const;
+    // Ends the held files but those named in keep: to the desktop's trash when toTrash,
+    // removed otherwise. Returns how many were ended; what cannot be ended stays held. A file
+    // the trash cannot take (there is none, or it refuses the file) is never removed instead:
+    // it stays held, and untrashed (when given) receives how many did, for the caller to say.
+    int purge(bool toTrash, const QSet<QString>& keep = {}, int* untrashed = nullptr) const;
+    // Whether the desktop's trash can take files: a trash folder in the user's data folder that
+    // is there or can be made (without one, files would go to a "files" folder below the
+    // current folder), and none under Wine, whose recycle bin deletes files for good.
+    static bool trashUsable();
     // The file names in the holding folder.
     QStringList held() const;
 

@@ -270,7 +270,8 @@ private:
             lock.unlock();
             Done done;
             done.result = CopyDocumentFileUpTo(job.source, job.dest, CopyMode::NewFile,
-                                               std::numeric_limits<qint64>::max(), &done.why);
+                                               std::numeric_limits<qint64>::max(), &done.why,
+                                               SourceLinks::Follow);
             lock.lock();
             done_[job.index] = std::move(done);
         }
@@ -414,8 +415,9 @@ ImportedFile::Outcome DocImport::copyInLine(const QString& source, const QString
             return ImportedFile::Outcome::NoIdentifier;
         }
         file = DocumentFileName(name, id, kind);
-        const CopyResult copied = CopyDocumentFileUpTo(source, folder_ + file, CopyMode::NewFile,
-                                                       std::numeric_limits<qint64>::max(), &why);
+        const CopyResult copied =
+            CopyDocumentFileUpTo(source, folder_ + file, CopyMode::NewFile,
+                                 std::numeric_limits<qint64>::max(), &why, SourceLinks::Follow);
         if (copied == CopyResult::Exists) {
             records_.IncMaxId();
             continue;

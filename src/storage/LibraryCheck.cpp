@@ -1,10 +1,12 @@
 #include "LibraryCheck.h"
 
 #include "DocFiles.h"
+#include "DocFolder.h"
 #include "DocKinds.h"
 #include "Gbk.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -73,7 +75,8 @@ bool StaysInDocumentFolder(const QString& name) {
 }
 
 bool LibraryCheckReport::clean() const {
-    return missing.isEmpty() && unregistered.isEmpty() && shared.isEmpty() && unsafe.isEmpty();
+    return missing.isEmpty() && held.isEmpty() && unregistered.isEmpty() && links.isEmpty() &&
+           shared.isEmpty() && unsafe.isEmpty();
 }
 
 QByteArray LibraryCheckReport::toJson() const {
@@ -85,7 +88,9 @@ QByteArray LibraryCheckReport::toJson() const {
     const QJsonObject counts{
         {QStringLiteral("documents"), documents},
         {QStringLiteral("missing"), int(missing.size())},
+        {QStringLiteral("held"), int(held.size())},
         {QStringLiteral("unregistered"), int(unregistered.size())},
+        {QStringLiteral("links"), int(links.size())},
         {QStringLiteral("shared"), int(shared.size())},
         {QStringLiteral("unsafe"), int(unsafe.size())},
         {QStringLiteral("unreadable"), int(unreadable.size())},
@@ -100,7 +105,9 @@ QByteArray LibraryCheckReport::toJson() const {
         {QStringLiteral("clean"), clean()},
         {QStringLiteral("counts"), counts},
         {QStringLiteral("missing"), documentsJson(missing)},
+        {QStringLiteral("held"), documentsJson(held)},
         {QStringLiteral("unregistered"), QJsonArray::fromStringList(unregistered)},
+        {QStringLiteral("links"), QJsonArray::fromStringList(links)},
         {QStringLiteral("shared"), sharedArray},
         {QStringLiteral("unsafe"), documentsJson(unsafe)},
         {QStringLiteral("unreadable"), unreadableArray},
@@ -124,21 +131,38 @@ LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder) {
             order << key;
         byFile[key] << doc;
     }
+    // A file the holding folder keeps under the document's own name is the document's, held.
+    const QDir holding(DocFolder(folder).holdingFolder());
     for (const QString& key : order) {
         const QList<CheckedDocument>& docs = byFile[key];
-        const QFileInfo file(dir.filePath(docs.first().fileName));
-        if (!file.exists() && !file.isSymLink())
-            report.missing << docs;
-        else if (docs.size() > 1)
+        const QString fileName = docs.first().fileName;
+        const QFileInfo file(dir.filePath(fileName));
+        if (!file.exists() && !file.isSymLink()) {
+            const QFileInfo held(holding.filePath(fileName));
+            (held.isFile() && !held.isSymLink() ? report.held : report.missing) << docs;
+        } else if (docs.size() > 1) {
             report.shared << SharedFile{docs.first().fileName, docs};
+        }
     }
 
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    // The temporary of a copy under way is no document.
-    for (const QString& file : files)
-        if (!byFile.contains(fileKey(file)) && !IsCopyTemporary(file))
+    // Every entry but folders: a link is listed as a link whatever it points at (a file, a
+    // folder, nothing), and only there.
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        const QString file = entry.fileName();
+        if (entry.isSymLink())
+            report.links << file;
+        else if (entry.isDir())
+            continue;
+        // The temporary of a copy under way is no document.
+        else if (!byFile.contains(fileKey(file)) && !IsCopyTemporary(file))
             report.unregistered << file;
+    }
     report.unregistered.sort();
+    report.links.sort();
     return report;
 }
 

@@ -28,15 +28,24 @@ struct UnreadableDocument {
 };
 
 struct LibraryCheckReport {
-    QList<CheckedDocument> missing; // documents whose file is not in the folder
-    QStringList unregistered;       // files in the folder that no record names, sorted
-    QList<SharedFile> shared;       // files that several records name
-    QList<CheckedDocument> unsafe;  // names that would leave the folder; never looked up
+    QList<CheckedDocument> missing; // documents whose file is not in the folder, nor held
+    // Documents whose file waits in the holding folder to be deleted (a delete that was never
+    // saved, or cut short): the file is there, so the record is no missing one, but the next
+    // save that ends the held files would take it.
+    QList<CheckedDocument> held;
+    QStringList unregistered; // files in the folder that no record names, sorted
+    // Symbolic links in the folder, named by a record or not, sorted. No copy or reading of
+    // the library goes through a link (the folder may be shared), so a document whose file is
+    // a link has no content of its own.
+    QStringList links;
+    QList<SharedFile> shared;      // files that several records name
+    QList<CheckedDocument> unsafe; // names that would leave the folder; never looked up
     // Documents the search index could not read (see NoteUnreadable); no fault of the library.
     QList<UnreadableDocument> unreadable;
     int documents = 0; // document records checked
     bool clean() const;
-    // The report as a JSON object: "clean", "counts", the four lists and "unreadable".
+    // The report as a JSON object: "clean", "counts", the lists of faults ("missing", "held",
+    // "unregistered", "links", "shared", "unsafe") and "unreadable".
     QByteArray toJson() const;
 };
 
@@ -46,7 +55,8 @@ QString documentFileName(const TCodeOb& ob);
 // holds a path separator (either kind) or a NUL.
 bool StaysInDocumentFolder(const QString& name);
 
-// Checks records (a library's top-level list) against the files directly in folder.
+// Checks records (a library's top-level list) against the files directly in folder and the
+// files held for deletion in its holding folder.
 LibraryCheckReport CheckLibrary(tcxlist& records, const QString& folder);
 
 // Adds to report the documents of records whose identifier is in why (from the search index),

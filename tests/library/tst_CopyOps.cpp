@@ -40,6 +40,33 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A file left under the identifier the counter gives (a copy whose record was never
+    // saved) stays as it is: the pasted document takes the next identifier, and so does a
+    // pasted document whose new name is a dangling link.
+    void pasteSkipsIdentifiersWithAFileLeft() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"计划"_qs, 1);
+        LibraryFixture::addFolder(f.records(), u"归档"_qs);
+        f.setCounter(2);
+        LibraryFixture::touch(f.docFile(u"计划"_qs, 2, TDocType::DtDoc), "left");
+        QVERIFY(QFile::link(f.docFile(u"无"_qs, 9, TDocType::DtDoc),
+                            f.docFile(u"计划"_qs, 3, TDocType::DtDoc)));
+        f.open();
+        f.select(u"计划"_qs);
+        f.run("N_Copy");
+        f.select(u"归档"_qs);
+        f.run("N_Paste");
+        QCOMPARE(LibraryFixture::outline(f.tree()),
+                 (QStringList{u"计划#1"_qs, u"归档"_qs, u"  计划#4"_qs}));
+        QCOMPARE(f.counter(), 5);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, 2, TDocType::DtDoc)),
+                 QByteArray("left"));
+        QVERIFY(QFileInfo(f.docFile(u"计划"_qs, 3, TDocType::DtDoc)).isSymLink());
+        QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, 4, TDocType::DtDoc)),
+                 QByteArray("计划"));
+        CHECK_PROMPTS(f);
+    }
+
     void pasteOntoDocumentLandsBeforeIt() {
         LibraryFixture f;
         TCodeOb* folder = LibraryFixture::addFolder(f.records(), u"甲"_qs);

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "FileSizeLimit.h"
@@ -252,6 +253,43 @@ private slots:
         QCOMPARE(LibraryFixture::content(gens[1].documentFolder + u"表_2.xls"_qs),
                  QByteArray("表"));
         QCOMPARE(LibraryFixture::content(libraryFile(kLib)), saved);
+        CHECK_PROMPTS(f);
+    }
+
+    // A document whose file is a symbolic link is backed up as missing, with hard links and
+    // with copies: the backup holds neither the link nor the file it points at, and is
+    // complete.
+    void linksAreNotBackedUp_data() {
+        QTest::addColumn<bool>("links");
+        QTest::newRow("links") << true;
+        QTest::newRow("no links") << false;
+    }
+    void linksAreNotBackedUp() {
+        QFETCH(bool, links);
+        backup::setHardLinksForTesting(links);
+        QTemporaryDir outside;
+        const QString secret = outside.filePath(u"secret"_qs);
+        LibraryFixture::touch(secret, "secret");
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        f.addDoc(f.records(), QStringLiteral("链"), 2);
+        f.setCounter(3);
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        writeSettings(QString(), 2);
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        const QString link = f.docFile(QStringLiteral("链"), 2, TDocType::DtDoc);
+        QVERIFY(QFile::remove(link));
+        if (!QFile::link(secret, link))
+            QSKIP("no symbolic links here");
+
+        frm.BackupLibrary();
+        settle(frm);
+        const QList<backup::Generation> gens = backup::generations(kLib);
+        QCOMPARE(gens.size(), 1);
+        QCOMPARE(filesIn(gens[0].documentFolder), QStringList{u"纪要_1.doc"_qs});
+        QCOMPARE(gens[0].documents(), 2);
+        QCOMPARE(gens[0].manifest.missing(), 1);
         CHECK_PROMPTS(f);
     }
 

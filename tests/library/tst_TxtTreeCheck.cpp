@@ -111,6 +111,46 @@ private slots:
                                 "多个记录共用的文件 1 个，名称越出文档文件夹 0 个。"));
     }
 
+    // A document whose file waits in the holding folder, and one whose file is a link, are
+    // listed apart and are no missing documents: removing the missing records keeps them.
+    void heldAndLinkedDocumentsAreNotMissing() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), u"留"_qs, 1, TDocType::DtDoc, false);
+        f.addDoc(f.records(), u"缺"_qs, 2, TDocType::DtDoc, false);
+        f.addDoc(f.records(), u"链"_qs, 3, TDocType::DtDoc, false);
+        f.setCounter(4);
+        f.open();
+        LibraryFixture::touch(f.docFolder() + u".待删除/留_1.doc"_qs, "held");
+        const QString secret = f.outside(u"secret"_qs);
+        LibraryFixture::touch(secret, "secret");
+        if (!QFile::link(secret, f.docFile(u"链"_qs, 3, TDocType::DtDoc)))
+            QSKIP("no symbolic links here");
+
+        QStringList groups;
+        QString summary;
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TCheckLibFrm&>(d);
+            summary = dlg.lblSummary->text();
+            for (int i = 0; i < dlg.tvReport->topLevelItemCount(); ++i)
+                groups << dlg.tvReport->topLevelItem(i)->text(0);
+            dlg.bbtnRemoveMissing->click();
+            return int(QDialog::Accepted);
+        });
+        f.prompts.answerMessage(MbYes);
+        f.run("N_CheckLib");
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"将删除 1 个文件缺失的文档记录，是否继续？"_qs});
+        QCOMPARE(records(&f.records()), (QStringList{u"留#1"_qs, u"链#3"_qs}));
+        QVERIFY(summary.contains(u"待删除文件夹"_qs));
+        QVERIFY(summary.contains(u"符号链接"_qs));
+        QVERIFY(std::any_of(groups.begin(), groups.end(), [](const QString& g) {
+            return g.startsWith(u"文件在待删除文件夹中的文档"_qs);
+        }));
+        QVERIFY(std::any_of(groups.begin(), groups.end(),
+                            [](const QString& g) { return g.startsWith(u"符号链接"_qs); }));
+    }
+
     void cleanLibrary() {
         LibraryFixture f(kLib);
         f.addDoc(f.records(), u"计划"_qs, 1);

@@ -503,6 +503,22 @@ private slots:
         QCOMPARE(extractor.starts(), 1);
 #endif
     }
+
+    // A link among a library's documents is not read through: a shared document folder
+    // must not show the text of whatever file the link points at.
+    void linkNamedLikeADocument() {
+        QTemporaryDir tmp;
+        const QDir dir(tmp.path());
+        const QString secret = writeFile(dir, u"secret"_qs, "hidden words");
+        const QString link = dir.filePath(u"link_1.txt"_qs);
+        if (!QFile::link(secret, link))
+            QSKIP("no symbolic links here");
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        QVERIFY(extractor.extract(writeFile(dir, u"plain.txt"_qs, "hidden words")).readable);
+        const Extraction through = extractor.extract(link);
+        QVERIFY(!through.readable);
+        QCOMPARE(through.why, u"unreadable"_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTextExtractor)

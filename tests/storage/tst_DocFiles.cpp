@@ -95,6 +95,34 @@ private slots:
         QVERIFY(!QFileInfo(path(u"链.doc"_qs)).isSymLink());
     }
 
+    // A link at the source is refused: a document folder may be shared, and a link in it may
+    // point at any file the user may read (a paste, export or backup would copy it as a
+    // document). Nothing is made. A file the user picks to bring in is followed when asked.
+    void linkedSourcesAreRefused() {
+        QTemporaryDir here;
+        QTemporaryDir outside;
+        const QString secret = outside.filePath(u"secret"_qs);
+        write(secret, "secret");
+        if (!QFile::link(secret, here.filePath(u"链_1.doc"_qs)))
+            QSKIP("no symbolic links here");
+        QVERIFY(QFile::link(here.filePath(u"无此_2.doc"_qs), here.filePath(u"断_2.doc"_qs)));
+        for (const char16_t* name : {u"链_1.doc", u"断_2.doc"})
+            for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace}) {
+                const QString source = here.filePath(QString::fromUtf16(name));
+                QString why;
+                QVERIFY(!CopyDocumentFile(source, here.filePath(u"出.doc"_qs), mode, &why));
+                QVERIFY2(why.contains(u"link"_qs), qPrintable(why));
+                QCOMPARE(CopyDocumentFileUpTo(source, here.filePath(u"出.doc"_qs), mode, 1 << 20),
+                         CopyResult::Failed);
+            }
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{u"断_2.doc"_qs, u"链_1.doc"_qs}));
+        QVERIFY(CopyDocumentFile(here.filePath(u"链_1.doc"_qs), here.filePath(u"入.doc"_qs),
+                                 CopyMode::NewFile, nullptr, SourceLinks::Follow));
+        QCOMPARE(read(here.filePath(u"入.doc"_qs)), QByteArray("secret"));
+        QVERIFY(!QFileInfo(here.filePath(u"入.doc"_qs)).isSymLink());
+    }
+
     // What a copy reports, for callers that treat each case on its own: a file that is there,
     // a source above the limit (nothing made), and a source that gives no size.
     void copyResults() {
@@ -195,13 +223,14 @@ private slots:
                 here.filePath(mode == CopyMode::NewFile ? u"新.doc"_qs : u"旧.doc"_qs);
             child.start(QCoreApplication::applicationFilePath(),
                         {u"--copy"_qs, source, target,
-                         mode == CopyMode::NewFile ? u"new"_qs : u"replace"_qs});
+                         mode == CopyMode::NewFile ? u"new"_qs : u"replace"_qs,
+                         UnnamedCopies() ? u"unnamed"_qs : u"named"_qs});
             QVERIFY(child.waitForFinished());
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
             QStringList left = QDir(here.path()).entryList(QDir::Files | QDir::Hidden);
             QCOMPARE(read(here.filePath(u"旧.doc"_qs)), QByteArray("old"));
 #ifdef Q_OS_LINUX
-            if (mode == CopyMode::NewFile) {
+            if (mode == CopyMode::NewFile && UnnamedCopies()) {
                 QCOMPARE(left, (QStringList{u"旧.doc"_qs, u"源.doc"_qs}));
                 continue;
             }
@@ -285,16 +314,25 @@ private slots:
 
 int main(int argc, char* argv[]) {
     // The child of copiesAreWholeOrAbsent: one copy, killed in the middle.
-    if (argc == 5 && qstrcmp(argv[1], "--copy") == 0) {
+    if (argc == 6 && qstrcmp(argv[1], "--copy") == 0) {
         QCoreApplication app(argc, argv);
         const bool replace = qstrcmp(argv[4], "replace") == 0;
+        SetUnnamedCopies(qstrcmp(argv[5], "unnamed") == 0);
         return CopyDocumentFile(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]),
                                 replace ? CopyMode::Replace : CopyMode::NewFile)
                    ? 0
                    : 1;
     }
     QCoreApplication app(argc, argv);
-    tst_DocFiles test;
-    return QTest::qExec(&test, argc, argv);
+    // Every test twice: with the unnamed files new copies are written into where the file
+    // system has them, and the way of file systems without them (network and FAT file
+    // systems: a temporary of ours, renamed when whole).
+    int failed = 0;
+    for (const bool unnamed : {true, false}) {
+        SetUnnamedCopies(unnamed);
+        tst_DocFiles test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
 }
 #include "tst_DocFiles.moc"

@@ -170,6 +170,10 @@ private slots:
         QVERIFY(QDir().mkpath(data));
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         const QString trashFiles = home.filePath(QStringLiteral(".local/share/Trash/files/"));
+#ifdef Q_OS_WIN
+        if (!DocFolder::trashUsable())
+            QSKIP("Wine's recycle bin deletes files: nothing goes to it");
+#endif
         const DocFolder folder(home.filePath(QStringLiteral("lib")));
         touch(folder.folder() + DocumentFileName(kReport), "first");
         QVERIFY(folder.hold(DocumentFileName(kReport)));
@@ -183,7 +187,7 @@ private slots:
         QCOMPARE(files(folder.folder()), QStringList());
 #ifndef Q_OS_WIN
         // The desktop's trash of the test's home is looked into on Linux; on Windows the files
-        // go to the tester's own Recycle Bin (Wine has none, and they are removed).
+        // go to the tester's own Recycle Bin.
         const QStringList trashed = files(trashFiles);
         QCOMPARE(trashed.size(), 3);
         QVERIFY(trashed.contains(DocumentFileName(kReport)));
@@ -222,6 +226,10 @@ private slots:
         QTemporaryDir cwd;
         qputenv("HOME", QFile::encodeName(home.path()));
         qunsetenv("XDG_DATA_HOME");
+#ifdef Q_OS_WIN
+        if (!DocFolder::trashUsable())
+            QSKIP("Wine's recycle bin deletes files: nothing goes to it");
+#endif
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(cwd.path()));
         const DocFolder folder(home.filePath(QStringLiteral("lib")));
@@ -236,6 +244,49 @@ private slots:
 #endif
         QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A trash that cannot be used (its data folder cannot be made) takes nothing: the file
+    // stays held, with its content, and the caller learns how many stayed. It is neither
+    // removed in the trash's place nor put in a "files" folder below the current folder.
+    // Asked to delete for good, the purge still does.
+    void purgeWithoutAUsableTrashKeepsTheFiles() {
+        QTemporaryDir home;
+        QTemporaryDir cwd;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        touch(home.filePath(QStringLiteral("blocked")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("blocked/share"))));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        const DocFolder folder(home.filePath(QStringLiteral("lib")));
+        touch(folder.folder() + DocumentFileName(kReport), "kept");
+        QVERIFY(folder.hold(DocumentFileName(kReport)));
+        int untrashed = -1;
+#ifndef Q_OS_WIN
+        QVERIFY(!DocFolder::trashUsable());
+        const int ended = folder.purge(true, {}, &untrashed);
+        QDir::setCurrent(before);
+        QCOMPARE(ended, 0);
+        QCOMPARE(untrashed, 1);
+        QCOMPARE(folder.held(), QStringList{DocumentFileName(kReport)});
+        QCOMPARE(content(folder.holdingFolder() + DocumentFileName(kReport)), QByteArray("kept"));
+        QCOMPARE(files(folder.folder()), QStringList());
+        QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        // A trash that refuses the file (its "files" is no folder) leaves it held as well.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("share"))));
+        touch(home.filePath(QStringLiteral("share/Trash/files")));
+        QVERIFY(DocFolder::trashUsable());
+        QCOMPARE(folder.purge(true, {}, &untrashed), 0);
+        QCOMPARE(untrashed, 1);
+        QCOMPARE(content(folder.holdingFolder() + DocumentFileName(kReport)), QByteArray("kept"));
+        QCOMPARE(files(folder.folder()), QStringList());
+#endif
+        QDir::setCurrent(before);
+        QCOMPARE(folder.purge(false, {}, &untrashed), 1);
+        QCOMPARE(untrashed, 0);
+        QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        qunsetenv("XDG_DATA_HOME");
     }
 };
 

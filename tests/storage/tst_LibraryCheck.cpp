@@ -96,6 +96,49 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(r.toJson()).object()[u"clean"_qs].toBool(), true);
     }
 
+    // A document whose file waits in the holding folder is held, not missing (removing the
+    // "missing" records would lose it); links are a fault of their own, never unregistered
+    // files to adopt, whatever they point at.
+    void heldFilesAndLinks() {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString folder = dir.path() + u'/';
+        const QString secret = outside.filePath(u"secret"_qs);
+        touch(secret);
+        TCodeList lib;
+        add(lib, u"留"_qs, 1);
+        add(lib, u"缺"_qs, 2);
+        add(lib, u"链"_qs, 3);
+        add(lib, u"假"_qs, 4); // held as a link: nothing of the document is there
+        QVERIFY(QDir().mkpath(folder + u".待删除"_qs));
+        touch(folder + u".待删除/留_1.doc"_qs);
+        QVERIFY(QFile::link(secret, folder + u".待删除/假_4.doc"_qs));
+        QVERIFY(QFile::link(secret, folder + u"链_3.doc"_qs));
+        QVERIFY(QFile::link(secret, folder + u"外_8.doc"_qs));
+        QVERIFY(QFile::link(outside.path(), folder + u"夹"_qs));
+        QVERIFY(QFile::link(folder + u"无"_qs, folder + u"断_9.doc"_qs));
+
+        const LibraryCheckReport r = CheckLibrary(lib, folder);
+        QVERIFY(!r.clean());
+        QCOMPARE(places(r.held), QStringList{u"留"_qs});
+        QCOMPARE(places(r.missing), (QStringList{u"缺"_qs, u"假"_qs}));
+        QVERIFY(r.unregistered.isEmpty());
+        QCOMPARE(r.links, (QStringList{u"外_8.doc"_qs, u"夹"_qs, u"断_9.doc"_qs, u"链_3.doc"_qs}));
+        const QJsonObject json = QJsonDocument::fromJson(r.toJson()).object();
+        QCOMPARE(json[u"counts"_qs].toObject()[u"held"_qs].toInt(), 1);
+        QCOMPARE(json[u"counts"_qs].toObject()[u"links"_qs].toInt(), 4);
+        QCOMPARE(json[u"links"_qs].toArray().size(), 4);
+        QCOMPARE(json[u"held"_qs].toArray()[0].toObject()[u"id"_qs].toInt(), 1);
+
+        // Held files alone leave the library unclean: a save would end them.
+        TCodeList heldOnly;
+        add(heldOnly, u"留"_qs, 1);
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder + u".待删除"_qs));
+        touch(folder + u".待删除/留_1.doc"_qs);
+        QVERIFY(!CheckLibrary(heldOnly, folder).clean());
+    }
+
     // A library without a document folder: every document is missing, nothing else.
     void noFolder() {
         TCodeList lib;

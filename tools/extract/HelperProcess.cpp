@@ -113,12 +113,16 @@ bool writeOutput(const char* data, std::size_t size) {
                    [](const char* d, std::size_t n) { return _write(1, d, chunkOf(n)); });
 }
 
-QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why,
+                           QString* opened) {
+    *opened = path;
     // Windows has no named pipes or devices among a folder's files: a regular file is what
     // QFileInfo says it is.
+    // A link is not followed: a document folder may be shared, and a link in it may point at
+    // any file this user may read.
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly)) {
         *why = "unreadable";
         return {};
     }
@@ -200,9 +204,19 @@ bool writeOutput(const char* data, std::size_t size) {
     });
 }
 
-QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why) {
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why,
+                           QString* opened) {
+    // The last request's file, kept open for its readers until this one.
+    static int kept = -1;
+    if (kept >= 0)
+        ::close(kept);
+    kept = -1;
+    opened->clear();
     *why = "unreadable";
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A link is not followed: a document folder may be shared, and a link in it may point at
+    // any file this user may read. Not closed on exec: catdoc, the helper's only child, opens
+    // the file through the descriptor it inherits.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return {};
     struct stat st {};
@@ -216,10 +230,12 @@ QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** wh
         return {};
     }
     QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-    const bool whole = readExactly(fd, bytes.data(), static_cast<std::size_t>(st.st_size));
-    ::close(fd);
-    if (!whole)
+    if (!readExactly(fd, bytes.data(), static_cast<std::size_t>(st.st_size))) {
+        ::close(fd);
         return {};
+    }
+    kept = fd;
+    *opened = u"/proc/self/fd/"_qs + QString::number(fd);
     *why = nullptr;
     return bytes;
 }

@@ -21,8 +21,11 @@ void limitProcessorTime(std::uint64_t cpuSeconds);
 bool readInput(char* data, std::size_t size);
 bool writeOutput(const char* data, std::size_t size);
 
-// A regular file's bytes; never blocks on a pipe or a device named like a document.
-// Gives "unreadable", "empty" or "too-large" when it has none to give.
-QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why);
+// A regular file's bytes; never blocks on a pipe or a device named like a document, and
+// never follows a link. Gives "unreadable", "empty" or "too-large" when it has none to give.
+// The file stays open until the next call: *opened names that open file for the readers that
+// open it again by name (the zip and spreadsheet libraries, catdoc, which inherits it), so a
+// link put in the file's place after this read is not followed either.
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, const char** why, QString* opened);
 
 } // namespace extract

@@ -68,14 +68,15 @@ bool looksLikeText(const QString& text) {
 
 Result extractFile(const QString& path) {
     const char* why = nullptr;
-    const QByteArray bytes = extract::readRegularFile(path, extract::kMaxFileBytes, &why);
+    QString opened; // the file as read, for the readers that open it again
+    const QByteArray bytes = extract::readRegularFile(path, extract::kMaxFileBytes, &why, &opened);
     if (why)
         return extract::failed(why);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"txt")
         return extract::readPlainText(bytes);
     if (bytes.startsWith("PK\x03\x04"))
-        return extract::readZipXml(path, suffix);
+        return extract::readZipXml(opened, suffix);
     if (bytes.left(1024).contains("%PDF-"))
         return extract::readPdf(bytes);
     const bool compound = bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
@@ -84,7 +85,7 @@ Result extractFile(const QString& path) {
         return extract::failed("encrypted"); // an Office Open XML file with a password
     const bool rtf = bytes.startsWith("{\\rtf");
     if (compound || (rtf && (suffix == u"doc" || suffix == u"wps")))
-        return extract::readCompoundFile(path, suffix);
+        return extract::readCompoundFile(opened, suffix);
     return extract::failed("unsupported");
 }
 
