@@ -223,7 +223,7 @@ int runCheck(Cli& cli) {
     const QString& folder = where.docFolder;
     LibraryCheckReport report = CheckLibrary(library, folder);
     // The documents the search index (when there is one) could not read.
-    if (const auto index = SearchIndex::openForReading(IndexPathOf(where.file))) {
+    if (const auto index = SearchIndex::openForReading(IndexPathOf(cli.appPath, where.file))) {
         QHash<qint32, QString> unreadable;
         for (const auto& [id, reason] : index->unreadable())
             unreadable.insert(id, reason);

@@ -1,18 +1,19 @@
 // search prints the documents of a library that hold the words asked for, best first: name,
-// folder, stored file and a passage. The index beside the library file is built or brought
-// up to date first when this process can take the library's lock; when another copy holds
-// the lock, the existing index is searched as it is, and a note in the user's language says
-// that the results follow the library as last saved and its index as last written. search
-// ends with status 1 when it found nothing, as grep does. index builds the index, with a line
-// that shows how far it got.
+// folder, stored file and a passage. The library's index (in the data folder, IndexPathOf) is
+// built or brought up to date first when this process can take the library's lock; when
+// another copy holds the lock, the existing index is searched as it is, and a note in the
+// user's language says that the results follow the library as last saved and its index as
+// last written. search ends with status 1 when it found nothing, as grep does. index builds
+// the index, with a line that shows how far it got. The index is written by the helper
+// juanxia-index (IndexHelper.h): a write that fails ends only the helper.
 #include "CliSearch.h"
 
 #include "DataStruc.h"
 #include "DocFiles.h"
+#include "IndexHelper.h"
 #include "LibraryDocuments.h"
 #include "LockFiles.h"
 #include "SearchIndex.h"
-#include "TextExtractor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -68,14 +69,15 @@ std::unique_ptr<LibraryLockAttempt> lockLibrary(const QString& xxk, QString& why
 }
 
 // Brings the index up to date. progressLine shows how far it got on standard error.
-bool refreshIndex(SearchIndex& index, const QString& xxk, const TCodeList& library,
+bool refreshIndex(const QString& xxk, const QString& indexPath, const TCodeList& library,
                   bool progressLine) {
-    TextExtractor extractor;
     const bool tty = isatty(STDERR_FILENO) != 0;
     int shown = -1;
-    const auto result = index.refresh(
-        DocumentFolderOf(xxk), IndexedFilesOf(&library), extractor, nullptr,
-        [&](int done, int total) {
+    IndexJob job;
+    job.indexPath = indexPath;
+    job.folder = DocumentFolderOf(xxk);
+    const auto result =
+        RefreshInHelper(job, IndexedFilesOf(&library), nullptr, [&](int done, int total) {
             if (!progressLine || total == 0 || (!tty && done != total && done / 1000 == shown))
                 return;
             shown = done / 1000;
@@ -86,7 +88,7 @@ bool refreshIndex(SearchIndex& index, const QString& xxk, const TCodeList& libra
     if (progressLine && tty)
         QTextStream(stderr) << '\n';
     if (!result.error.isEmpty())
-        return failWith(u"%1: index not written: %2"_qs.arg(IndexPathOf(xxk), result.error)) == 0;
+        return failWith(u"%1: index not written: %2"_qs.arg(indexPath, result.error)) == 0;
     if (progressLine)
         QTextStream(stdout) << result.extracted << " indexed, " << result.unreadable
                             << " unreadable, " << result.removed << " removed\n";
@@ -96,18 +98,21 @@ bool refreshIndex(SearchIndex& index, const QString& xxk, const TCodeList& libra
 // Found nothing, as grep says it: the search ran and no document holds the words.
 constexpr int kNothingFound = 1;
 
-int search(const QString& xxk, const TCodeList& library, const QString& query, bool json,
-           int limit) {
+int search(const QString& xxk, const QString& indexPath, const TCodeList& library,
+           const QString& query, bool json, int limit) {
     QString why;
     std::unique_ptr<SearchIndex> index;
     if (auto lock = lockLibrary(xxk, why)) {
-        index = SearchIndex::openForWriting(IndexPathOf(xxk), &why);
-        if (!index)
-            return failWith(u"%1: %2"_qs.arg(IndexPathOf(xxk), why));
-        if (!index->complete() ||
-            index->staleCount(DocumentFolderOf(xxk), IndexedFilesOf(&library)) != 0)
-            if (!refreshIndex(*index, xxk, library, false))
+        index = SearchIndex::openForReading(indexPath);
+        if (!index || !index->complete() ||
+            index->staleCount(DocumentFolderOf(xxk), IndexedFilesOf(&library)) != 0) {
+            index.reset();
+            if (!refreshIndex(xxk, indexPath, library, false))
                 return 2;
+            index = SearchIndex::openForReading(indexPath, &why);
+            if (!index)
+                return failWith(u"%1: %2"_qs.arg(indexPath, why));
+        }
     } else {
         // What that copy has not saved, or not indexed yet, cannot be found here.
         QTextStream(stderr) << why << '\n'
@@ -116,10 +121,10 @@ int search(const QString& xxk, const TCodeList& library, const QString& query, b
                                    "结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
                                    "另一个副本还没有保存或还没有编入索引的改动不在其中。")
                             << '\n';
-        index = SearchIndex::openForReading(IndexPathOf(xxk));
+        index = SearchIndex::openForReading(indexPath);
         if (!index)
             return failWith(
-                QCoreApplication::translate("CliSearch", "%1：还没有索引").arg(IndexPathOf(xxk)));
+                QCoreApplication::translate("CliSearch", "%1：还没有索引").arg(indexPath));
     }
     if (!index->complete())
         QTextStream(stderr) << QCoreApplication::translate("CliSearch",
@@ -164,7 +169,7 @@ bool IsSearchCommand(const QStringList& args) {
     return !args.isEmpty() && (args[0] == u"search" || args[0] == u"index");
 }
 
-int RunSearchCommand(QStringList args, const LibraryLoader& load) {
+int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryLoader& load) {
     const bool json = args.removeAll(u"--json"_qs) > 0;
     int limit = 20;
     const qsizetype at = args.indexOf(u"--limit"_qs);
@@ -184,13 +189,11 @@ int RunSearchCommand(QStringList args, const LibraryLoader& load) {
     QString why;
     if (!load(library, args[1], why))
         return failWith(why);
+    const QString indexPath = IndexPathOf(dataFolder, args[1]);
     if (searching)
-        return search(args[1], library, args[2], json, limit);
+        return search(args[1], indexPath, library, args[2], json, limit);
     auto lock = lockLibrary(args[1], why);
     if (!lock)
         return failWith(why);
-    auto index = SearchIndex::openForWriting(IndexPathOf(args[1]), &why);
-    if (!index)
-        return failWith(u"%1: %2"_qs.arg(IndexPathOf(args[1]), why));
-    return refreshIndex(*index, args[1], library, true) ? 0 : 2;
+    return refreshIndex(args[1], indexPath, library, true) ? 0 : 2;
 }

@@ -12,5 +12,6 @@ class TCodeList;
 using LibraryLoader = std::function<bool(TCodeList& library, const QString& file, QString& why)>;
 
 bool IsSearchCommand(const QStringList& args);
-// Runs search or index; returns the exit status.
-int RunSearchCommand(QStringList args, const LibraryLoader& load);
+// Runs search or index; returns the exit status. dataFolder: the program's data folder, where
+// the indexes lie (IndexPathOf).
+int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryLoader& load);

@@ -51,9 +51,10 @@ int runSearchCommand(Cli& cli, const char* name) {
     args.prepend(QString::fromLatin1(name));
     if (cli.json)
         args << QStringLiteral("--json");
-    return RunSearchCommand(args, [&](TCodeList& library, const QString& file, QString& why) {
-        return loadStored(library, file, cli.prompts, why);
-    });
+    return RunSearchCommand(args, cli.appPath,
+                            [&](TCodeList& library, const QString& file, QString& why) {
+                                return loadStored(library, file, cli.prompts, why);
+                            });
 }
 int runSearch(Cli& cli) {
     return runSearchCommand(cli, "search");

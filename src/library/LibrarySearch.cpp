@@ -1,8 +1,8 @@
 #include "LibrarySearch.h"
 
 #include "DataStruc.h"
+#include "IndexHelper.h"
 #include "LibraryDocuments.h"
-#include "TextExtractor.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,8 +17,9 @@ QString& LibrarySearch::HelperPath() {
 }
 
 LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& folder,
-                             QList<StoredDocKey> documents, QObject* parent)
-    : QObject(parent), xxk_(xxkPath), folder_(folder), index_(IndexPathOf(xxkPath)) {
+                             const QString& indexPath, QList<StoredDocKey> documents,
+                             QObject* parent)
+    : QObject(parent), xxk_(xxkPath), folder_(folder), index_(indexPath) {
     soon_ = new QTimer(this);
     soon_->setSingleShot(true);
     soon_->setInterval(700);
@@ -146,10 +147,9 @@ QString LibrarySearch::Failure() const {
     return failure_;
 }
 
-// The worker: one writer for the window's life, one helper process, refreshes as asked.
+// The worker: refreshes as asked, each written by the indexer helper (IndexHelper.h), so
+// that an index library that ends its process on a failed write ends only the helper.
 void LibrarySearch::run() {
-    std::unique_ptr<SearchIndex> index;
-    std::unique_ptr<TextExtractor> extractor;
     for (;;) {
         QList<StoredDocKey> taken;
         {
@@ -165,31 +165,20 @@ void LibrarySearch::run() {
         for (const StoredDocKey& d : taken)
             files.push_back({d.id, DocumentFileName(d.decoded())});
         taken = {};
-        QString failure;
-        if (!index)
-            index = SearchIndex::openForWriting(index_, &failure);
-        if (index) {
-            if (!extractor) {
-                extractor = std::make_unique<TextExtractor>(
-                    HelperPath().isEmpty() ? TextExtractor::DefaultHelper() : HelperPath());
-                extractor->setStop(&stop_);
-            }
-            QElapsedTimer shown;
-            shown.start();
-            const auto result =
-                index->refresh(folder_, files, *extractor, &stop_, [&](int done, int total) {
-                    if (done != total && done != 0 && shown.elapsed() < 200)
-                        return;
-                    shown.restart();
-                    QMetaObject::invokeMethod(
-                        this, [this, done, total] { emit Progress(done, total); },
-                        Qt::QueuedConnection);
-                });
-            // A writer that failed is opened anew by the next refresh.
-            failure = result.error;
-            if (!failure.isEmpty())
-                index.reset();
-        }
+        IndexJob job;
+        job.indexPath = index_;
+        job.folder = folder_;
+        job.extractor = HelperPath();
+        QElapsedTimer shown;
+        shown.start();
+        const auto result = RefreshInHelper(job, files, &stop_, [&](int done, int total) {
+            if (done != total && done != 0 && shown.elapsed() < 200)
+                return;
+            shown.restart();
+            QMetaObject::invokeMethod(
+                this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
+        });
+        const QString failure = result.error;
         {
             std::lock_guard lock(mutex_);
             failure_ = failure;

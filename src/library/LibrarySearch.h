@@ -32,10 +32,11 @@ struct ExtractLimits;
 class LibrarySearch : public QObject {
     Q_OBJECT
 public:
-    // xxkPath: the library file; folder: its document folder. Starts the first refresh with
-    // documents (the library's documents as they are now), as soon as the folder is watched.
-    LibrarySearch(const QString& xxkPath, const QString& folder, QList<StoredDocKey> documents,
-                  QObject* parent = nullptr);
+    // xxkPath: the library file; folder: its document folder; indexPath: its index
+    // (IndexPathOf). Starts the first refresh with documents (the library's documents as they
+    // are now), as soon as the folder is watched.
+    LibrarySearch(const QString& xxkPath, const QString& folder, const QString& indexPath,
+                  QList<StoredDocKey> documents, QObject* parent = nullptr);
     ~LibrarySearch() override;
 
     // Asks for a refresh with the records as they are now (the last of several requests made

@@ -215,7 +215,9 @@ void TTxtFrm::StartSearch() {
     if (search_ || !app().CurCodeList || !app().CurGcOb)
         return;
     const QString name = LibraryName();
-    search_ = new LibrarySearch(libraryFile(name), libraryDocFolder(name), SavedDocuments(), this);
+    search_ =
+        new LibrarySearch(libraryFile(name), libraryDocFolder(name),
+                          IndexPathOf(app().AppPath, libraryFile(name)), SavedDocuments(), this);
     search_->Records = [] { return app().CurCodeList.get(); };
     lblIndex = new QLabel(this);
     lblIndex->setObjectName(QStringLiteral("lblIndex"));

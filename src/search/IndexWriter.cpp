@@ -4,9 +4,10 @@
 
 namespace {
 
-// Entries waiting to be written at most.
+// Entries waiting to be written at most (their terms: kWaitingTerms).
 constexpr size_t kWaiting = 16;
-// Entries written between two commits at most, and the longest time between two commits.
+// Entries written between two commits at most (their terms: kCommitTerms), and the longest
+// time between two commits.
 constexpr int kCommitEvery = 64;
 constexpr auto kCommitAfter = std::chrono::seconds(2);
 
@@ -19,15 +20,26 @@ IndexWriter::~IndexWriter() {
 }
 
 bool IndexWriter::replace(std::string uniqueTerm, Xapian::Document doc) {
+    const size_t terms = doc.termlist_count() + 1;
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !error_.empty() || waiting_.size() < kWaiting; });
+    changed_.wait(lock, [&] {
+        return !error_.empty() || waiting_.empty() ||
+               (waiting_.size() < kWaiting && waitingTerms_ + terms <= kWaitingTerms);
+    });
     if (!error_.empty())
         return false;
     // Moved in whole: the entry's parts are counted without locks, so no copy of it may stay
     // with this thread.
-    waiting_.emplace_back(std::move(uniqueTerm), std::move(doc));
+    waiting_.push_back(Waiting{std::move(uniqueTerm), std::move(doc), terms});
+    waitingTerms_ += terms;
+    noteTermsHeld();
     changed_.notify_all();
     return true;
+}
+
+size_t IndexWriter::mostTermsHeld() const {
+    std::lock_guard lock(mutex_);
+    return mostTermsHeld_;
 }
 
 std::string IndexWriter::finish() {
@@ -47,7 +59,7 @@ void IndexWriter::run() {
     int sinceCommit = 0;
     try {
         for (;;) {
-            std::pair<std::string, Xapian::Document> entry;
+            Waiting entry;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] { return finishing_ || !waiting_.empty(); });
@@ -56,12 +68,24 @@ void IndexWriter::run() {
                 entry = std::move(waiting_.front());
                 waiting_.pop_front();
             }
+            db_.replace_document(entry.uniqueTerm, entry.doc);
+            entry.doc = Xapian::Document(); // let go before the next one may be taken in
+            bool commit = false;
+            {
+                std::lock_guard lock(mutex_);
+                uncommittedTerms_ += entry.terms;
+                noteTermsHeld();
+                waitingTerms_ -= entry.terms;
+                commit = uncommittedTerms_ >= kCommitTerms;
+            }
             changed_.notify_all();
-            db_.replace_document(entry.first, entry.second);
-            if (++sinceCommit >= kCommitEvery || Clock::now() - lastCommit > kCommitAfter) {
+            if (commit || ++sinceCommit >= kCommitEvery ||
+                Clock::now() - lastCommit > kCommitAfter) {
                 db_.commit();
                 lastCommit = Clock::now();
                 sinceCommit = 0;
+                std::lock_guard lock(mutex_);
+                uncommittedTerms_ = 0;
             }
         }
         db_.commit();
@@ -71,6 +95,7 @@ void IndexWriter::run() {
         if (error_.empty())
             error_ = "index not written";
         waiting_.clear();
+        waitingTerms_ = 0;
         changed_.notify_all();
     }
 }

@@ -2,17 +2,19 @@
 // Writes the entries of an index on a thread of its own, so that the next document is read
 // and its terms made while the last one is written. Entries are committed in batches:
 // searches see the documents written so far within a few seconds, and the changes the index
-// holds in memory stay small.
+// holds in memory stay small: the entries waiting and the terms written since the last
+// commit are counted, and both have a ceiling (with the limit of terms per entry, the
+// indexing's memory has a bound whatever the documents hold).
 //
 // Only this writer uses the database between its making and finish().
 #include <xapian.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 class IndexWriter {
 public:
@@ -28,13 +30,33 @@ public:
     // empty when it did not.
     std::string finish();
 
+    // The terms of the entries waiting at most (an entry with more waits alone), and of the
+    // entries written since the last commit before a commit is made: the index holds their
+    // changes in memory until it. Together with the limit of terms per entry
+    // (SearchIndexParts::kMaxTermsPerDocument) they bound the memory the writing takes.
+    static constexpr size_t kWaitingTerms = 400000;
+    static constexpr size_t kCommitTerms = 500000;
+    // The most terms held at once so far: waiting, being written and not yet committed.
+    size_t mostTermsHeld() const;
+
 private:
     void run();
 
     Xapian::WritableDatabase& db_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<std::string, Xapian::Document>> waiting_;
+    struct Waiting {
+        std::string uniqueTerm;
+        Xapian::Document doc;
+        size_t terms = 0;
+    };
+    std::deque<Waiting> waiting_;
+    size_t waitingTerms_ = 0;     // the terms of the entries in waiting_ and being written
+    size_t uncommittedTerms_ = 0; // the terms written since the last commit
+    size_t mostTermsHeld_ = 0;
+    void noteTermsHeld() {
+        mostTermsHeld_ = std::max(mostTermsHeld_, waitingTerms_ + uncommittedTerms_);
+    }
     bool finishing_ = false;
     std::string error_;
     std::thread thread_;

@@ -25,18 +25,12 @@ QString PlainSnippet(const QString& html) {
     return text.replace(u"&amp;"_qs, u"&"_qs);
 }
 
-void RemoveIndexOf(const QString& xxkPath) {
-    const QString index = IndexPathOf(xxkPath);
-    if (QFileInfo(index).isDir() && !QFileInfo(index).isSymLink())
-        QDir(index).removeRecursively();
-    else
-        QFile::remove(index);
+void RemoveIndexOf(const QString& dataFolder, const QString& xxkPath) {
+    RemoveIndexFolder(IndexPathOf(dataFolder, xxkPath));
 }
 
-void RenameIndexOf(const QString& oldXxk, const QString& newXxk) {
-    RemoveIndexOf(newXxk);
-    const QString from = IndexPathOf(oldXxk);
-    const QFileInfo there(from);
-    if ((there.exists() || there.isSymLink()) && !QDir().rename(from, IndexPathOf(newXxk)))
-        RemoveIndexOf(oldXxk);
+void RenameIndexOf(const QString& dataFolder, const QString& oldXxk, const QString& newXxk) {
+    const QString from = IndexPathOf(dataFolder, oldXxk), to = IndexPathOf(dataFolder, newXxk);
+    if (!RemoveIndexFolder(to) || !IsIndexFolder(from) || !QDir().rename(from, to))
+        RemoveIndexFolder(from);
 }

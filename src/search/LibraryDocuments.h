@@ -15,8 +15,10 @@ QString DocumentFolderOf(const QString& xxkPath);
 // A snippet's HTML as plain text: the marks taken out, the entities written out.
 QString PlainSnippet(const QString& html);
 
-// Removes the index of library file xxkPath (it is deleted with its library).
-void RemoveIndexOf(const QString& xxkPath);
+// Removes the index of library file xxkPath (it is deleted with its library), when it is an
+// index folder of the program's (IndexFolder.h); dataFolder as for IndexPathOf.
+void RemoveIndexOf(const QString& dataFolder, const QString& xxkPath);
 // The index follows its library file renamed from oldXxk to newXxk. One that cannot be moved
 // is removed: it is built again when needed. A stale index under the new name goes first.
-void RenameIndexOf(const QString& oldXxk, const QString& newXxk);
+// Folders that are not the program's indexes are left alone.
+void RenameIndexOf(const QString& dataFolder, const QString& oldXxk, const QString& newXxk);

@@ -105,11 +105,6 @@ const std::string kFormat = "6";
 
 } // namespace
 
-QString IndexPathOf(const QString& xxkPath) {
-    const QFileInfo info(xxkPath);
-    return info.dir().filePath(info.completeBaseName() + u".index"_qs);
-}
-
 SearchIndex::SearchIndex(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 SearchIndex::~SearchIndex() = default;
 
@@ -117,7 +112,7 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
     // The index is not synced to disk at each commit: it can always be built again, and one
     // left damaged by a crash is.
     std::string name;
-    if (!indexPathBytes(path, &name, why))
+    if (!indexPathBytes(path, &name, why) || !MakeIndexFolder(path, why))
         return nullptr;
     for (int attempt = 0;; ++attempt) {
         try {
@@ -140,7 +135,8 @@ std::unique_ptr<SearchIndex> SearchIndex::openForWriting(const QString& path, QS
                 *why = heldElsewhere();
             return nullptr;
         } catch (const Xapian::Error& e) {
-            if (attempt == 0 && QFileInfo(path).isDir() && QDir(path).removeRecursively())
+            // Only a folder that is provably the program's own index is made anew.
+            if (attempt == 0 && RemoveIndexFolder(path) && MakeIndexFolder(path))
                 continue;
             if (why)
                 *why = fromUtf8(e.get_description());
@@ -210,6 +206,42 @@ SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
     return result;
 }
 
+namespace {
+
+// Whether c parts two words (and is no part of one).
+bool partsWords(QChar c) {
+    return !c.isLetterOrNumber() && !c.isMark() && !c.isSurrogate();
+}
+
+// The terms of text, piece by piece, until there are kMaxTermsPerDocument of them. A piece
+// ends where words part, and the next one begins with the last word of the piece, so that
+// it still makes a pair with the word after it.
+void addTermsUpToTheLimit(const QString& text, SearchTerms::TermCounts& terms) {
+    qsizetype from = 0;
+    while (from < text.size() && terms.size() < kMaxTermsPerDocument) {
+        qsizetype end = std::min(text.size(), from + kTermPiece);
+        qsizetype next = end;
+        if (end < text.size()) {
+            qsizetype cut = end;
+            while (cut > from && !partsWords(text.at(cut)))
+                --cut;
+            if (cut > from) {
+                end = cut;
+                qsizetype word = cut;
+                while (word > from && !partsWords(text.at(word - 1)))
+                    --word;
+                next = word > from ? word : cut;
+            } else if (text.at(end - 1).isHighSurrogate()) { // one long run: a pair stays whole
+                next = --end;
+            }
+        }
+        SearchTerms::AddTermsOf(QStringView(text).mid(from, end - from).toString(), terms);
+        from = next;
+    }
+}
+
+} // namespace
+
 Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::string& signature,
                                            const Extraction& got, SearchTerms::TermCounts& terms) {
     Xapian::Document doc;
@@ -219,7 +251,7 @@ Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::s
     doc.add_value(SlotSignature, signature);
     if (got.readable) {
         terms.clear();
-        SearchTerms::AddTermsOf(got.text, terms);
+        addTermsUpToTheLimit(got.text, terms);
         for (const auto& [term, count] : terms)
             doc.add_term(term, count);
         const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);

@@ -1,6 +1,6 @@
 #pragma once
-// A library's full-text index: a search-engine database beside the library file,
-// "信息库文件/<name>.index", holding for every document (by its record's identifier) the
+// A library's full-text index: a search-engine database in a folder of the program's own
+// (IndexFolder.h says where), holding for every document (by its record's identifier) the
 // text its file gave, the file's stored name, and the file's size and modification time when
 // it was read. It is never part of the library file, of a backup or of an export, and can be
 // deleted at any time: the next refresh builds it again.
@@ -9,6 +9,8 @@
 // every document that holds it (a run is then looked for in the candidates' text); Western
 // text by word and by pair of neighbouring words, without case.
 // Only the holder of the library's lock writes the index.
+#include "IndexFolder.h"
+
 #include <QString>
 
 #include <atomic>
@@ -32,14 +34,13 @@ struct SearchHit {
     double weight = 0;
 };
 
-// The index of library file xxkPath: "<folder>/<name>.index".
-QString IndexPathOf(const QString& xxkPath);
-
 class SearchIndex {
 public:
     ~SearchIndex();
-    // Opens (creating it when missing) for writing. nullptr, with why, when it cannot be
-    // opened: another process writes it, or the folder takes no files.
+    // Opens (creating it when missing, with MakeIndexFolder) for writing. nullptr, with why,
+    // when it cannot be opened: another process writes it, the folder takes no files, or it
+    // is a folder that is not an index of this program's. An index of the program's that
+    // cannot be opened is made anew.
     static std::unique_ptr<SearchIndex> openForWriting(const QString& path, QString* why = nullptr);
     // The why of openForWriting when another process writes the index.
     static QString heldElsewhere();

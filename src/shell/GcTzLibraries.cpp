@@ -168,7 +168,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items2Click() {
             }
         }
         QFile::remove(libraryFile(name));
-        RemoveIndexOf(libraryFile(name));
+        RemoveIndexOf(app().AppPath, libraryFile(name));
     }
     app().GcList->DeleteOb(SelectedRow() - 1);
     SaveLedgerFile();
@@ -229,7 +229,7 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items5Click() {
             kCaption());
         return;
     }
-    RenameIndexOf(libraryFile(old), libraryFile(typed));
+    RenameIndexOf(app().AppPath, libraryFile(old), libraryFile(typed));
     entry->Mc = toGbk(typed);
     SaveLedgerFile();
     FillList();

@@ -210,7 +210,7 @@ public:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = QDir(app().AppPath).relativeFilePath(it.next());
-            if (!file.contains(QStringLiteral(".index/")))
+            if (!file.startsWith(QStringLiteral("搜索索引/")))
                 files << file;
         }
         files.sort();

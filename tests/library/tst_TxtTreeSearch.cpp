@@ -2,6 +2,7 @@
 // status bar's progress, the preview pane, and the index kept fresh by the window's commands
 // and by edits of the files on disk.
 #include "CheckLibU.h"
+#include "FileSizeLimit.h"
 #include "LibraryFixture.h"
 #include "LibrarySearch.h"
 #include "SearchIndex.h"
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -207,7 +210,8 @@ private slots:
         clock.start();
         f.close();
         QVERIFY(clock.elapsed() < 5000);
-        auto index = SearchIndex::openForReading(IndexPathOf(libraryFile(u"行政"_qs)));
+        auto index =
+            SearchIndex::openForReading(IndexPathOf(app().AppPath, libraryFile(u"行政"_qs)));
         QVERIFY(index);
         QVERIFY(index->size() > 0);
     }
@@ -217,7 +221,8 @@ private slots:
     void refusedIndexSaysWhy() {
         LibraryFixture f;
         buildSample(f);
-        auto held = SearchIndex::openForWriting(IndexPathOf(libraryFile(u"行政"_qs)));
+        auto held =
+            SearchIndex::openForWriting(IndexPathOf(app().AppPath, libraryFile(u"行政"_qs)));
         QVERIFY(held);
         TTxtFrm& frm = f.open();
         waitIndexed(frm);
@@ -228,6 +233,36 @@ private slots:
         QVERIFY(frm.lblIndexState->isVisible());
 
         held.reset();
+        frm.Search()->Refresh(app().CurCodeList.get());
+        waitIndexed(frm);
+        QCOMPARE(frm.Search()->Failure(), QString());
+        QVERIFY(frm.lblIndex->isHidden());
+        QCOMPARE(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs});
+        CHECK_PROMPTS(f);
+    }
+
+    // On a nearly full disk the index is not written: the status bar says so, and the window,
+    // its library and its edits go on (the failure that can end the process writing the index
+    // ends the indexer only); once there is room the index is built.
+    void fullDiskSaysWhy() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
+        LibraryFixture f;
+        buildSample(f);
+        for (qint32 id = 3; id < 300; ++id) {
+            f.addDoc(f.records(), u"样本"_qs, id, TDocType::DtOdt);
+            putFile(sample(u"sample.odt"_qs), f.docFile(u"样本"_qs, id, TDocType::DtOdt));
+        }
+        f.setCounter(300);
+        std::optional<FileSizeLimit> full(std::in_place, 100 * 1024);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QVERIFY(!frm.Search()->Failure().isEmpty());
+        QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
+        QVERIFY2(frm.lblIndex->text().startsWith(u"无法建立索引："), qPrintable(frm.lblIndex->text()));
+        f.select(u"成本"_qs);
+        QVERIFY(f.tree().Selected());
+
+        full.reset();
         frm.Search()->Refresh(app().CurCodeList.get());
         waitIndexed(frm);
         QCOMPARE(frm.Search()->Failure(), QString());

@@ -24,6 +24,7 @@ need() {
 }
 need ./usr/bin/juanxia
 need ./usr/bin/juanxia-cli
+need ./usr/bin/juanxia-index
 need ./usr/share/juanxia/SysFile/Blank.doc
 need ./usr/share/juanxia/SysFile/Blank.xls
 need ./usr/share/juanxia/translations/juanxia_en.qm

@@ -3,7 +3,9 @@
 // <xapian.h> comes before every Qt header: Qt's keyword macros clash with its names.
 #include <xapian.h>
 
+#include "IndexWriter.h"
 #include "SearchIndex.h"
+#include "SearchIndexParts.h"
 #include "SearchTestData.h"
 #include "TextExtractor.h"
 
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+
+#include <set>
 
 namespace {
 
@@ -176,6 +180,55 @@ private slots:
         const QString both = snippetOf(u"火箭 report"_qs);
         QVERIFY2(both.contains(u"<b>火箭</b> <b>report</b>"), qPrintable(both));
         QVERIFY(both.startsWith(u"…") && both.endsWith(u"…"));
+    }
+
+    // A text of distinct words gives its entry a bounded number of terms: its beginning is
+    // found word by word and pair by pair (the pieces the terms are made in part no pair), and
+    // its text is kept whole.
+    void termsOfOneDocumentAreLimited() {
+        QString text;
+        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+            text += u"w"_qs + QString::number(i, 36) + u' ';
+        SearchTerms::TermCounts counts;
+        const Xapian::Document doc = SearchIndexParts::EntryOf(IndexedFile{1, u"a_1.txt"_qs}, "1:1",
+                                                               Extraction{true, text, {}}, counts);
+        const size_t terms = doc.termlist_count();
+        QVERIFY2(terms >= SearchIndexParts::kMaxTermsPerDocument &&
+                     terms <= SearchIndexParts::kMaxTermsPerDocument +
+                                  2 * size_t(SearchIndexParts::kTermPiece),
+                 qPrintable(QString::number(terms)));
+        std::set<std::string> held;
+        for (auto it = doc.termlist_begin(); it != doc.termlist_end(); ++it)
+            held.insert(*it);
+        for (int i = 0; i < 40000; ++i) {
+            const std::string word = "w" + QString::number(i, 36).toStdString();
+            const std::string next = "w" + QString::number(i + 1, 36).toStdString();
+            QVERIFY2(held.count(word) && held.count(word + ' ' + next), word.c_str());
+        }
+        QCOMPARE(SearchIndexParts::fromUtf8(doc.get_value(SearchIndexParts::SlotText) +
+                                            doc.get_value(SearchIndexParts::SlotRest)),
+                 text);
+    }
+
+    // The writer holds a bounded number of terms in memory whatever the entries: entries of
+    // many terms wait fewer at a time and are committed sooner.
+    void writerHoldsBoundedTerms() {
+        QTemporaryDir dir;
+        Xapian::WritableDatabase db(QFile::encodeName(dir.filePath(u"db"_qs)).toStdString(),
+                                    Xapian::DB_CREATE_OR_OPEN | Xapian::DB_NO_SYNC);
+        constexpr size_t kTerms = 80000;
+        std::vector<Xapian::Document> docs(14);
+        for (size_t d = 0; d < docs.size(); ++d)
+            for (size_t t = 0; t < kTerms; ++t)
+                docs[d].add_term(std::to_string(d) + "_" + std::to_string(t));
+        IndexWriter writer(db);
+        for (size_t d = 0; d < docs.size(); ++d)
+            QVERIFY(writer.replace(SearchIndexParts::idTerm(qint32(d)), std::move(docs[d])));
+        QCOMPARE(writer.finish(), std::string());
+        QCOMPARE(db.get_doccount(), Xapian::doccount(docs.size()));
+        const size_t most = writer.mostTermsHeld();
+        QVERIFY2(most <= IndexWriter::kWaitingTerms + IndexWriter::kCommitTerms + kTerms,
+                 qPrintable(QString::number(most)));
     }
 
     // An index made by another version (other terms) is made anew, not searched.
@@ -377,16 +430,43 @@ private slots:
         QCOMPARE(found(*index, u"again"_qs), QStringList{u"a_1.txt"_qs});
     }
 
-    // A damaged index (a crash in the middle of a commit) is made anew.
+    // A damaged index (a crash in the middle of a commit) is made anew; a folder at the
+    // index's place that the program did not make is neither written into nor removed, and
+    // neither is a link there.
     void damagedIndexIsMadeAnew() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"lib.index"_qs);
-        QVERIFY(QDir().mkpath(path));
+        QVERIFY(SearchIndex::openForWriting(path));
         writeText(path + u"/iamglass"_qs, "not what it should be");
         writeText(path + u"/postlist.glass"_qs, QByteArray(9000, '\x01'));
         auto index = SearchIndex::openForWriting(path);
         QVERIFY(index);
         QCOMPARE(index->size(), 0);
+    }
+    void foreignFolderIsLeftAlone_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("folder") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+    void foreignFolderIsLeftAlone() {
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkdir(u"docs"_qs));
+        writeText(folder.filePath(u"docs/合同_1.docx"_qs), "a document");
+        writeText(folder.filePath(u"docs/iamglass"_qs), "a document named like the index's");
+        const QString path = folder.filePath(u"lib.index"_qs);
+        if (link)
+            QVERIFY(QFile::link(folder.filePath(u"docs"_qs), path));
+        else
+            QVERIFY(QDir().rename(folder.filePath(u"docs"_qs), path));
+        const QString docs = link ? folder.filePath(u"docs"_qs) : path;
+        const QStringList before = QDir(docs).entryList(QDir::AllEntries | QDir::Hidden);
+        QString why;
+        QVERIFY(!SearchIndex::openForWriting(path, &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!RemoveIndexFolder(path));
+        QCOMPARE(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 
     // A library with a Chinese name, in a folder with one, gets its index under that name and

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "InputU.h"
+#include "LibrarySearch.h"
 #include "MainU.h"
 #include "MyTV.h"
 #include "NewGcU.h"
@@ -451,8 +452,8 @@ private slots:
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("甲"))));
 
         // The library's search index goes with it.
-        const QString index = IndexPathOf(libraryFile(QStringLiteral("甲")));
-        QVERIFY(QDir().mkpath(index));
+        const QString index = IndexPathOf(app().AppPath, libraryFile(QStringLiteral("甲")));
+        QVERIFY(MakeIndexFolder(index));
         QVERIFY(QFile(index + QStringLiteral("/iamglass")).open(QIODevice::WriteOnly));
         fx->prompts.answerMessage(MbYes);
         Click(led, kDelete);
@@ -463,6 +464,45 @@ private slots:
         QVERIFY(QFile::exists(libraryFile(QStringLiteral("乙"))));
         // Written at once: a run that ends abnormally now lists no library that is gone.
         QCOMPARE(LedgerNames(ReadLedger().get()), QStringList{QStringLiteral("乙")});
+    }
+
+    // The index of a library lies where no library's files can be: a library named after
+    // another and ".index" (where indexes once lay) keeps exactly its files whatever the
+    // ledger does with the other one and its index.
+    void indexesLieOutsideTheLibraries_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << kOpen;
+        QTest::newRow("delete") << kDelete;
+        QTest::newRow("rename") << kRename;
+    }
+    void indexesLieOutsideTheLibraries() {
+        QFETCH(QString, command);
+        start({QStringLiteral("甲"), QStringLiteral("甲.index")});
+        const QString neighbour = libraryDocFolder(QStringLiteral("甲.index"));
+        WriteBytes(neighbour + QStringLiteral("合同_2.docx"), "a document");
+        const QStringList files = tree(neighbour);
+        const QString index = IndexPathOf(app().AppPath, libraryFile(QStringLiteral("甲")));
+        if (command != kOpen)
+            QVERIFY(MakeIndexFolder(index));
+        if (command == kOpen) {
+            openThroughFrame(1);
+            QVERIFY(app().TxtFrm && app().TxtFrm->Search());
+            QTRY_VERIFY_WITH_TIMEOUT(!app().TxtFrm->Search()->Building(), 20000);
+            QVERIFY(IsIndexFolder(index));
+        } else {
+            TGcTzFrm led(frame.get());
+            led.SelectRow(1);
+            if (command == kDelete)
+                fx->prompts.answerMessage(MbYes);
+            else
+                fx->prompts.answerDialog(newName(QStringLiteral("乙")));
+            Click(led, command);
+            QVERIFY(!QFileInfo::exists(index));
+            QCOMPARE(IsIndexFolder(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("乙")))),
+                     command == kRename);
+        }
+        QCOMPARE(tree(neighbour), files);
+        QVERIFY(QFile::exists(libraryFile(QStringLiteral("甲.index"))));
     }
 
     // Deleting or renaming the attached library closes the attached pane first: its tree
@@ -740,8 +780,9 @@ private slots:
         QString caption, label, initial;
         TInputFrm* first = nullptr;
         // The library's search index follows it.
-        QVERIFY(QDir().mkpath(IndexPathOf(libraryFile(QStringLiteral("甲")))));
-        QVERIFY(QFile(IndexPathOf(libraryFile(QStringLiteral("甲"))) + QStringLiteral("/iamglass"))
+        QVERIFY(MakeIndexFolder(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("甲")))));
+        QVERIFY(QFile(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("甲"))) +
+                      QStringLiteral("/iamglass"))
                     .open(QIODevice::WriteOnly));
         fx->prompts.answerDialog([&](QDialog& d) {
             auto& frm = dynamic_cast<TInputFrm&>(d);
@@ -762,8 +803,8 @@ private slots:
             QFile::exists(libraryDocFolder(QStringLiteral("丙")) + QStringLiteral("文档_1.doc")));
         QVERIFY(!QFileInfo::exists(libraryFile(QStringLiteral("甲"))));
         QVERIFY(!QFileInfo::exists(libraryDocFolder(QStringLiteral("甲"))));
-        QVERIFY(!QFileInfo::exists(IndexPathOf(libraryFile(QStringLiteral("甲")))));
-        QVERIFY(QFile::exists(IndexPathOf(libraryFile(QStringLiteral("丙"))) +
+        QVERIFY(!QFileInfo::exists(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("甲")))));
+        QVERIFY(QFile::exists(IndexPathOf(app().AppPath, libraryFile(QStringLiteral("丙"))) +
                               QStringLiteral("/iamglass")));
         QCOMPARE(LedgerNames(ReadLedger().get()),
                  (QStringList{QStringLiteral("丙"), QStringLiteral("乙")}));

@@ -1,5 +1,7 @@
 // juanxia-cli search and index, run as separate processes on a library of real documents.
 #include "CliRun.h"
+#include "FileSizeLimit.h"
+#include "IndexFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +23,10 @@ struct Run {
     QString err;
 };
 
-// juanxia-cli's exit code and what it wrote, as text.
+// juanxia-cli's exit code and what it wrote, as text; its data folder is dataFolder.
+QString dataFolder;
 Run cli(const QStringList& args) {
-    const clitest::Run r = clitest::cli(args);
+    const clitest::Run r = clitest::cli(QStringList{u"--app-path"_qs, dataFolder} + args);
     return {r.code, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
@@ -35,7 +38,7 @@ Run cliIn(const QString& locale, const QStringList& args) {
     env.insert(u"LC_ALL"_qs, locale);
     env.insert(u"LANG"_qs, locale);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(JUANXIA_CLI), args);
+    p.start(QStringLiteral(JUANXIA_CLI), QStringList{u"--app-path"_qs, dataFolder} + args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()),
@@ -57,9 +60,14 @@ class tst_cliSearch : public QObject {
 
 private slots:
     // 报表 {年度成本#2 (the .xlsx: 北京 天气 晴朗)}, 说明#1 (the .docx: 中华人民共和国 成立 于
-    // 北京), 空#3 (an empty .docx). Kinds that both systems' builds read.
+    // 北京), 空#3 (an empty .docx). Kinds that both systems' builds read. Beside it the library
+    // "资料.index", named like the folder where indexes once lay, with a document.
     void initTestCase() {
         RegisterDataClasses();
+        dataFolder = dir_.filePath(u"data"_qs);
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(SaveToFile(TCodeList(), dir_.filePath(u"资料.index.xxk"_qs), 10000, false));
+        QVERIFY(clitest::writeFile(dir_.filePath(u"资料.index/合同_1.docx"_qs), "a document"));
         TCodeList lib;
         auto folder = record(u"报表"_qs, TDocType::DtFolder, 0);
         folder->ChildList->AddOb(record(u"年度成本"_qs, TDocType::DtXlsx, 2));
@@ -78,13 +86,18 @@ private slots:
         QVERIFY(empty.open(QIODevice::WriteOnly));
     }
 
-    // index builds the index beside the library file and says how far it got.
+    // index builds the index in the data folder's folder of indexes and says how far it got;
+    // the library beside keeps exactly its files.
     void indexBuildsTheIndex() {
         const Run r = cli({u"index"_qs, lib_});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(u"3 indexed, 1 unreadable, 0 removed"), qPrintable(r.out));
         QVERIFY2(r.err.contains(u"indexing 3/3"), qPrintable(r.err));
-        QVERIFY(QFileInfo(dir_.filePath(u"资料.index"_qs)).isDir());
+        QVERIFY(IsIndexFolder(IndexPathOf(dataFolder, lib_)));
+        QVERIFY(IndexPathOf(dataFolder, lib_).startsWith(dataFolder + u"/搜索索引/"_qs));
+        QCOMPARE(QDir(dir_.filePath(u"资料.index"_qs))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"合同_1.docx"_qs});
 
         // check lists, from the index, the document whose text could not be read.
         const Run checked = cli({u"check"_qs, lib_});
@@ -126,7 +139,7 @@ private slots:
 
     // A missing index is built, a stale one brought up to date before the search.
     void searchRefreshesTheIndex() {
-        QVERIFY(QDir(dir_.filePath(u"资料.index"_qs)).removeRecursively());
+        QVERIFY(RemoveIndexFolder(IndexPathOf(dataFolder, lib_)));
         QCOMPARE(cli({u"search"_qs, lib_, u"成立"_qs}).out.count(u'\n'), 1);
         QFile doc(dir_.filePath(u"资料/空_3.docx"_qs));
         QVERIFY(doc.remove());
@@ -146,6 +159,47 @@ private slots:
         const Run r = cli({u"search"_qs, lib_, u"pelican"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.startsWith(u"笔记\t"), qPrintable(r.out));
+    }
+
+    // On a nearly full disk (a file-size limit, which the helpers inherit) index says that the
+    // index was not written, and ends as it does when nothing could be done, whichever write
+    // of the index library fails: one of them used to end the process.
+    void fullDisk() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
+        QTemporaryDir dir;
+        TCodeList lib;
+        const QDir docs(dir.filePath(u"大/"_qs));
+        QVERIFY(docs.mkpath(u"."_qs));
+        const std::pair<const char*, TDocType> kinds[] = {{"sample.docx", TDocType::DtDocx},
+                                                          {"sample.xlsx", TDocType::DtXlsx},
+                                                          {"sample.txt", TDocType::DtTxt},
+                                                          {"sample.odt", TDocType::DtOdt}};
+        for (qint32 id = 1; id <= 300; ++id) {
+            const auto& [sample, kind] = kinds[id % 4];
+            const QString file =
+                QString::fromLatin1(sample).replace(u"sample"_qs, u"d_%1"_qs.arg(id));
+            lib.AddOb(record(u"d"_qs, kind, id));
+            QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/") + QString::fromLatin1(sample),
+                                docs.filePath(file)));
+        }
+        const QString file = dir.filePath(u"大.xxk"_qs);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        const QByteArray stored = clitest::readFile(file);
+        int failed = 0;
+        for (const rlim_t kb : {50, 100, 150, 200}) {
+            QVERIFY(RemoveIndexFolder(IndexPathOf(dataFolder, file)));
+            Run r;
+            {
+                FileSizeLimit full(kb * 1024);
+                r = cli({u"index"_qs, file});
+            }
+            const bool clean = r.code == 0 || (r.code == 2 && r.err.contains(u"index not written"));
+            QVERIFY2(clean, qPrintable(u"%1 KB: status %2, %3"_qs.arg(kb).arg(r.code).arg(r.err)));
+            failed += r.code == 2;
+        }
+        QVERIFY(failed > 0);
+        QCOMPARE(clitest::readFile(file), stored);
+        QCOMPARE(docs.entryList(QDir::Files).size(), 300);
     }
 
     // While another copy holds the library, index is refused and search reads the index as
