@@ -258,16 +258,7 @@ Result readWorkbook(ZipPackage& package) {
         return failed(why.constData());
     QString text;
     SheetCells cells(strings, styles, settings.date1904, text);
-    for (const QString& sheet : package.numbered(u"xl/worksheets/sheet"_qs)) {
-        if (!package.read(sheet, cells, why))
-            return failed(why.constData());
-        if (cells.full())
-            break;
-        if (!text.endsWith(u'\n') && !text.isEmpty())
-            text += QLatin1Char('\n');
-    }
-    text.truncate(kMaxTextChars);
-    return Result{true, text, {}};
+    return package.readText(package.numbered(u"xl/worksheets/sheet"_qs), cells, text);
 }
 
 } // namespace extract

@@ -94,17 +94,7 @@ Result readZipXml(const QString& path, const QString&) {
         return failed("unsupported");
     QString text;
     TextCollector collect(flavour, text);
-    for (const QString& part : parts) {
-        QByteArray why;
-        if (!package.read(part, collect, why))
-            return failed(why.constData());
-        if (collect.full())
-            break;
-        if (!text.endsWith(u'\n') && !text.isEmpty())
-            text += QLatin1Char('\n');
-    }
-    text.truncate(kMaxTextChars);
-    return Result{true, text, {}};
+    return package.readText(parts, collect, text);
 }
 
 } // namespace extract

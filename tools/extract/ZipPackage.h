@@ -34,6 +34,10 @@ public:
     // damaged, encrypted or past the budget.
     template <typename Collector>
     bool read(const QString& name, Collector& collect, QByteArray& why);
+    // The parts one after another through collect, a line between two, until collect is full:
+    // the text, cut to what a document may give, or the first failure.
+    template <typename Collector>
+    Result readText(const QStringList& parts, Collector& collect, QString& text);
     // The part's first maxBytes bytes as they are, counted against the budget; empty when it
     // cannot be read.
     QByteArray raw(const QString& name, qsizetype maxBytes);
@@ -84,5 +88,20 @@ bool ZipPackage::read(const QString& name, Collector& collect, QByteArray& why) 
 // Office Open XML workbooks (.xlsx): every sheet's cells, with their shared strings, inline
 // strings, figures and dates as the sheet shows them.
 Result readWorkbook(ZipPackage& package);
+
+template <typename Collector>
+Result ZipPackage::readText(const QStringList& parts, Collector& collect, QString& text) {
+    for (const QString& part : parts) {
+        QByteArray why;
+        if (!read(part, collect, why))
+            return failed(why.constData());
+        if (collect.full())
+            break;
+        if (!text.endsWith(u'\n') && !text.isEmpty())
+            text += QLatin1Char('\n');
+    }
+    text.truncate(kMaxTextChars);
+    return Result{true, text, {}};
+}
 
 } // namespace extract
