@@ -81,3 +81,11 @@ done
 
 printf '%s\n' "卷匣样本 纯文本 上海 港口。Plain text sample about the harbour." > sample.txt
 printf '%s\n' "卷匣样本 国标编码 杭州 西湖。Encoded text about the lake." | iconv -f UTF-8 -t GBK > sample-gbk.txt
+
+# A Chinese paragraph longer than a line: the PDF wraps it inside the word 习惯, which the
+# search must still find.
+printf '%s%s\n' "合同双方应当按照约定全面履行自己的义务，当事人应当遵循诚实信用原则，根据合同的性质、目的和交易习惯履行通知、协助、保密等义务。" \
+    "合同双方应当按照约定全面履行自己的义务，当事人应当遵循诚实信用原则，根据合同的性质、目的和交易习惯履行通知、协助、保密等义务。" \
+    > "$work/wrapped.txt"
+convert "Text (encoded):UTF8" "$work/wrapped.txt" pdf
+cp "$work/out/wrapped.pdf" sample-wrapped.pdf

@@ -163,6 +163,18 @@ private slots:
             QVERIFY2(got.text.contains(QStringView(shown)), qPrintable(got.text));
     }
 
+    // A Chinese paragraph the PDF wraps inside a word (交易习|惯) is one run again; the line
+    // after a full stop or a comma stays a line.
+    void wrappedPdfLine() {
+        if (!kReadsPdfAndOldOffice)
+            QSKIP("this build reads no PDF");
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(testDataPath(u"sample-wrapped.pdf"_qs));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QCOMPARE(got.text.count(u"交易习惯履行"_qs), 2);
+        QVERIFY2(got.text.contains(u"原则，\n根据"_qs), qPrintable(got.text));
+    }
+
     void workbookDates_data() {
         QTest::addColumn<int>("format");   // the number format's id
         QTest::addColumn<QString>("code"); // its code, for an id of the workbook's own

@@ -27,6 +27,38 @@ constexpr int kMaxPages = 5000;
 
 void quiet(const std::string&, void*) {}
 
+bool isHan(char32_t c) {
+    return QChar::script(c) == QChar::Script_Han;
+}
+
+// A page's text lays out its lines as the page does: a Chinese sentence that wraps at the
+// margin comes out as two lines, and the word across the break ("交易习\n惯") would not be
+// found. Chinese runs no spaces between words, so a line break between two Han characters is
+// the margin's, not the writer's: it is taken out. Elsewhere lines stay as they are.
+void joinWrappedHan(QString& text) {
+    QString joined;
+    joined.reserve(text.size());
+    char32_t before = 0; // the last character kept, whole
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' && isHan(before)) {
+            qsizetype next = i + 1;
+            char32_t after = next < text.size() ? text.at(next).unicode() : 0;
+            if (QChar::isHighSurrogate(after) && next + 1 < text.size())
+                after = QChar::surrogateToUcs4(text.at(next), text.at(next + 1));
+            if (isHan(after))
+                continue;
+        }
+        joined += c;
+        before = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            before = QChar::surrogateToUcs4(c, text.at(i + 1));
+            joined += text.at(++i);
+        }
+    }
+    text = std::move(joined);
+}
+
 } // namespace
 
 Result readPdf(const QByteArray& bytes) {
@@ -44,7 +76,9 @@ Result readPdf(const QByteArray& bytes) {
         if (!page)
             continue;
         const poppler::byte_array utf8 = page->text().to_utf8();
-        text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        QString pageText = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        joinWrappedHan(pageText);
+        text += pageText;
         text += QLatin1Char('\n');
     }
     text.truncate(kMaxTextChars);
