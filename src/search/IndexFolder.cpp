@@ -63,7 +63,7 @@ bool MakeIndexFolder(const QString& path, QString* why) {
         return false;
     }
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    // The two folders above the index ("搜索索引/信息库") are the program's: made when
+    // The index folder and the two above it ("搜索索引/信息库") are the program's: made when
     // missing, never taken through a link.
     // The data folder above them is made as a whole when it is missing (the command line may
     // be the first to use it).
@@ -71,25 +71,16 @@ bool MakeIndexFolder(const QString& path, QString* why) {
     const QString root = QFileInfo(parent).absolutePath();
     if (!QFileInfo::exists(QFileInfo(root).absolutePath()))
         QDir().mkpath(QFileInfo(root).absolutePath());
-    for (const QString& above : {root, parent}) {
-        const QFileInfo info(above);
+    for (const QString& folder : {root, parent, clean}) {
+        const QFileInfo info(folder);
         if (info.isSymLink() || (info.exists() && !info.isDir())) {
-            say(why, u"%1 is no folder of this program's"_qs.arg(QDir::toNativeSeparators(above)));
+            say(why, u"%1 is no folder of this program's"_qs.arg(QDir::toNativeSeparators(folder)));
             return false;
         }
-        if (!info.exists() && !QDir().mkdir(above)) {
-            say(why, u"%1 cannot be made"_qs.arg(QDir::toNativeSeparators(above)));
+        if (!info.exists() && !QDir().mkdir(folder)) {
+            say(why, u"%1 cannot be made"_qs.arg(QDir::toNativeSeparators(folder)));
             return false;
         }
-    }
-    const QFileInfo info(clean);
-    if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        say(why, u"%1 is no folder of this program's"_qs.arg(QDir::toNativeSeparators(clean)));
-        return false;
-    }
-    if (!info.exists() && !QDir().mkdir(clean)) {
-        say(why, u"%1 cannot be made"_qs.arg(QDir::toNativeSeparators(clean)));
-        return false;
     }
     if (IsIndexFolder(clean))
         return true;

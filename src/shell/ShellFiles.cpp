@@ -56,14 +56,6 @@ bool CopyFileReplacing(const QString& source, const QString& target) {
     return SameFile(source, target) || CopyDocumentFile(source, target, CopyMode::Replace);
 }
 
-bool CopyFolderSafely(const QString& source, const QString& target) {
-    const QString from = canonicalFolder(source);
-    const QString to = prospectiveFolder(target);
-    if (from.isEmpty() || to.isEmpty() || to.startsWith(from))
-        return false;
-    return CopyFolderTree(source, target);
-}
-
 namespace {
 
 // The files and folders the program keeps in a library's document folder while it works.
@@ -77,23 +69,9 @@ bool isWorkingEntry(const QString& name) {
 bool CopyLibraryFolder(const QString& source, const QString& target) {
     const QString from = canonicalFolder(source);
     const QString to = prospectiveFolder(target);
-    const QFileInfo info(source);
-    if (from.isEmpty() || to.isEmpty() || to.startsWith(from) || !info.isDir() || info.isSymLink())
+    if (from.isEmpty() || to.isEmpty() || to.startsWith(from))
         return false;
-    if (!QDir().mkpath(target))
-        return true; // nothing can be copied, as with CopyFolderTree
-    const QDir into(target);
-    const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                             QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || isWorkingEntry(entry.fileName()))
-            continue;
-        if (entry.isDir())
-            CopyFolderTree(entry.filePath(), into.filePath(entry.fileName()));
-        else
-            CopyDocumentFile(entry.filePath(), into.filePath(entry.fileName()), CopyMode::Replace);
-    }
-    return true;
+    return CopyFolderTree(source, target, isWorkingEntry);
 }
 
 namespace {

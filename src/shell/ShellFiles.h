@@ -10,12 +10,8 @@ bool EnsureLibraryFolder();
 // onto itself leaves it untouched and counts as done.
 bool CopyFileReplacing(const QString& source, const QString& target);
 
-// Copies the folder source into target as CopyFolderTree does, unless target is source or
-// lies inside it (which would replace files by themselves or copy without end); false then,
-// and false when source is no folder.
-bool CopyFolderSafely(const QString& source, const QString& target);
-
-// Copies a library's document folder source into target as CopyFolderSafely does, leaving
+// Copies a library's document folder source into target as CopyFolderTree does (false when
+// source is no folder, or target is source or lies inside it), leaving
 // out the program's working files in it: the folder of documents held for deletion, the mark
 // of a session that did not end, copies that did not end. Exports and imports of libraries
 // copy the documents alone, so that the copy neither claims an unclean end nor offers to

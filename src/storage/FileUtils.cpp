@@ -65,7 +65,8 @@ bool DeleteFolderTree(const QString& path) {
     return !QFileInfo::exists(path);
 }
 
-bool CopyFolderTree(const QString& source, const QString& dest) {
+bool CopyFolderTree(const QString& source, const QString& dest,
+                    const std::function<bool(const QString&)>& leaveOut) {
     if (source.isEmpty() || !isRealDir(QFileInfo(source)))
         return false;
     const QDir sourceDir(source);
@@ -74,7 +75,7 @@ bool CopyFolderTree(const QString& source, const QString& dest) {
     const QDir destDir(dest);
     const QFileInfoList entries = sourceDir.entryInfoList(kAllEntries);
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink())
+        if (entry.isSymLink() || (leaveOut && leaveOut(entry.fileName())))
             continue;
         const QString target = destDir.filePath(entry.fileName());
         if (entry.isDir()) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <filesystem>
 
 // The eight characters a file name cannot hold, in the order they are searched.
@@ -30,5 +32,7 @@ bool DeleteFolderTree(const QString& path);
 
 // Copies a folder's content into dest (created with its parents when missing), replacing
 // files of the same name. False only when the source cannot be listed. Symbolic links are
-// not followed, so nothing outside the source folder is copied.
-bool CopyFolderTree(const QString& source, const QString& dest);
+// not followed, so nothing outside the source folder is copied. Entries of source itself
+// (not of its subfolders) whose names leaveOut takes are not copied.
+bool CopyFolderTree(const QString& source, const QString& dest,
+                    const std::function<bool(const QString&)>& leaveOut = {});
