@@ -97,8 +97,10 @@ QStringList plainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// The names in folder that are no folders (files, links, and whatever else), unsorted: one
-// pass over the folder, with no look at any entry the listing itself tells the kind of.
+// The names in folder that are neither folders nor links (files, and whatever else),
+// unsorted: one pass over the folder, with no look at any entry the listing itself tells the
+// kind of. A link is no document's file: it is never renamed into a document's place nor
+// offered as a file to adopt (the check lists it).
 QStringList listedFiles(const QString& folder) {
 #ifdef Q_OS_UNIX
     QStringList names;
@@ -109,19 +111,20 @@ QStringList listedFiles(const QString& folder) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        bool isFolder = entry->d_type == DT_DIR;
+        bool skipped = entry->d_type == DT_DIR || entry->d_type == DT_LNK;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isFolder = ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISDIR(info.st_mode);
+            skipped = ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode));
         }
-        if (!isFolder)
+        if (!skipped)
             names.append(QFile::decodeName(name));
     }
     ::closedir(dir);
     return names;
 #else
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                                  QDir::NoSort);
 #endif
 }
 

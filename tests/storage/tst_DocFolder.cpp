@@ -114,6 +114,27 @@ private slots:
             QVERIFY(QFileInfo::exists(folder.folder() + DocumentFileName(kTable)));
     }
 
+    // A link in the folder or among the held files is no document's file: it is not renamed
+    // into a missing document's place, nor offered as a file no record names.
+    void linksAreNoDocumentsFiles() {
+        QTemporaryDir tmp, outside;
+        const DocFolder folder(tmp.path());
+        touch(outside.filePath(u"elsewhere"_qs), "not a document");
+        QDir().mkpath(folder.holdingFolder());
+        if (!QFile::link(outside.filePath(u"elsewhere"_qs), folder.folder() + u"甲_2.xls"_qs) ||
+            !QFile::link(outside.filePath(u"elsewhere"_qs),
+                         folder.holdingFolder() + DocumentFileName(kReport)))
+            QSKIP("no symbolic links here");
+        QStringList unnamed;
+        const RestoreResult r = folder.restore({kReport, kTable}, &unnamed);
+        QCOMPARE(r.restored, 0);
+        QCOMPARE(r.relinked, 0);
+        QCOMPARE(r.missing, 2);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+        QVERIFY(!QFileInfo::exists(folder.folder() + DocumentFileName(kReport)));
+        QVERIFY(!QFileInfo(folder.folder() + DocumentFileName(kTable)).isSymLink());
+    }
+
     void holdRefusesPathsAndKeepsTwins() {
         QTemporaryDir tmp;
         const DocFolder folder(tmp.filePath(QStringLiteral("lib")));
