@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -69,6 +70,16 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     // Tab leaves the grid for the buttons; Enter in it opens the selected library.
     sgFileList->setTabKeyNavigation(false);
     sgFileList->installEventFilter(this);
+
+    lblEmpty = new QLabel(tr("还没有信息库。\n\n点右边的“新建信息库”建立第一个信息库；"
+                             "已有信息库的备份，可用“导入信息库”或“从备份恢复”取回。"),
+                          sgFileList->viewport());
+    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    lblEmpty->setAlignment(Qt::AlignCenter);
+    lblEmpty->setWordWrap(true);
+    lblEmpty->setMargin(24);
+    lblEmpty->hide();
+    (new QVBoxLayout(sgFileList->viewport()))->addWidget(lblEmpty);
 
     sbUp = new QToolButton(this);
     sbUp->setObjectName(QStringLiteral("sbUp"));
@@ -142,6 +153,7 @@ bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
 void TGcTzFrm::FillList() {
     const int dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), 131);
     sgFileList->setMinimumWidth(30 + 257 + dateWidth + 2 * sgFileList->frameWidth() + 20);
+    lblEmpty->setVisible(sgFileList->rowCount() == 0);
     // With no library there is nothing to pick in the list: the keyboard goes to making one.
     if (sgFileList->rowCount() == 0 && focusWidget() == sgFileList)
         if (auto* make = findChild<QPushButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items1")))

@@ -6,6 +6,7 @@
 
 class QTableWidget;
 class QGroupBox;
+class QLabel;
 class QToolButton;
 
 class TGcTzFrm : public QDialog {
@@ -41,6 +42,8 @@ public:
     QGroupBox* fcOutlookBar1; // the command bar
     QToolButton* sbUp;
     QToolButton* sbDown;
+    // In the grid's place while the ledger holds no library: how to begin.
+    QLabel* lblEmpty;
 
 protected:
     // Enter in the grid opens the selected library.
