@@ -191,6 +191,24 @@ private slots:
                  QStringLiteral("fcOutlookBar1OutlookList1Items1"));
     }
 
+    // The widths the user gives the grid's columns come back the next time; the spec's
+    // widths until then.
+    void columnWidthsAreRemembered() {
+        start({QStringLiteral("甲")});
+        {
+            TGcTzFrm led(frame.get());
+            QCOMPARE(led.sgFileList->columnWidth(1), 257);
+            led.sgFileList->setColumnWidth(1, 320);
+            led.sgFileList->setColumnWidth(2, 200);
+        }
+        TGcTzFrm led(frame.get());
+        QCOMPARE(led.sgFileList->columnWidth(1), 320);
+        QCOMPARE(led.sgFileList->columnWidth(2), 200);
+        led.FillList();
+        QCOMPARE(led.sgFileList->columnWidth(1), 320);
+        QCOMPARE(led.sgFileList->columnWidth(2), 200);
+    }
+
     void commandBarOrder() {
         start({});
         TGcTzFrm led(frame.get());
