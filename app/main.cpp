@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
         // ledger closed.
         for (const QString& file : files)
             frame.OpenLibraryFile(file);
-        frame.showMaximized();
+        frame.ShowAsBefore();
         // Ask for the focus: the first activation opens the ledger, and some window managers
         // (or none at all) would otherwise leave a new window inactive.
         frame.raise();

@@ -940,6 +940,14 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
         <comment>added to a restored library&apos;s name</comment>
         <translation>_restored</translation>
     </message>
+    <message>
+        <source>还没有信息库。
+
+点右边的“新建信息库”建立第一个信息库；已有信息库的备份，可用“导入信息库”或“从备份恢复”取回。</source>
+        <translation>There is no library yet.
+
+Click “New library” on the right to make your first one; a library you have a copy of comes back with “Import library” or “Restore from backup”.</translation>
+    </message>
 </context>
 <context>
     <name>THelpFrm</name>
@@ -2199,6 +2207,50 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
         <source>未登记文档</source>
         <comment>the folder of adopted files</comment>
         <translation>Unregistered documents</translation>
+    </message>
+    <message>
+        <source>按内容查找的结果</source>
+        <translation>Documents found by their contents</translation>
+    </message>
+    <message>
+        <source>没有找到含“%1”的文档。
+
+试试更少或别的词，或在查找框旁改选“名称”，按文档的名称查找。</source>
+        <translation>No document contains “%1”.
+
+Try fewer or other words, or choose “Name” beside the find line to find documents by their names.</translation>
+    </message>
+    <message>
+        <source>索引还没有建完，建完后结果会更全。</source>
+        <translation>The index is not complete yet; once it is, more may be found.</translation>
+    </message>
+    <message>
+        <source>没有名称含“%1”的文件夹或文档。
+
+试试更短的词，或在查找框旁改选“内容”，按文档里的文字查找。</source>
+        <translation>No folder or document has “%1” in its name.
+
+Try a shorter word, or choose “Contents” beside the find line to find documents by what they say.</translation>
+    </message>
+    <message>
+        <source>移到右侧</source>
+        <translation>Move to the side</translation>
+    </message>
+    <message>
+        <source>移到下方</source>
+        <translation>Move below</translation>
+    </message>
+    <message>
+        <source>把查找结果放到信息库树的右侧</source>
+        <translation>Show the results beside the library tree</translation>
+    </message>
+    <message>
+        <source>把查找结果放到窗口下方，横跨整个窗口</source>
+        <translation>Show the results below, across the whole window</translation>
+    </message>
+    <message>
+        <source>附属信息库：把其中的文件夹或文档拖到左边，即复制到本信息库</source>
+        <translation>Attached library: drag its folders or documents to the left to copy them into this library</translation>
     </message>
 </context>
 <context>

@@ -7,10 +7,12 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "DocKinds.h"
 #include "Gbk.h"
 #include "IniFile.h"
 #include "LibraryFiles.h"
 #include "LibrarySearch.h"
+#include "TxtTreeOps.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,9 +23,12 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -64,8 +69,7 @@ protected:
             frm_->lstFoundEnter();
             return true;
         case Qt::Key_Escape:
-            frm_->lstFound->hide();
-            frm_->lblIndexState->hide();
+            frm_->ShowResults(false);
             frm_->MTV->setFocus(Qt::OtherFocusReason);
             return true;
         case Qt::Key_Up:
@@ -81,6 +85,32 @@ protected:
 
 private:
     TTxtFrm* frm_;
+};
+
+// Keeps each result row as high as its text needs at the list's width: a wider list shows a
+// passage on fewer lines.
+class RowHeights : public QObject {
+public:
+    explicit RowHeights(QListWidget* list) : QObject(list), list_(list) {}
+    static void fit(QListWidget* list) {
+        const int width = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (auto* label = qobject_cast<QLabel*>(list->itemWidget(item)))
+                item->setSizeHint(QSize(width, label->heightForWidth(width)));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize &&
+            static_cast<QResizeEvent*>(event)->oldSize().width() != list_->viewport()->width())
+            fit(list_);
+        return false;
+    }
+
+private:
+    QListWidget* list_;
 };
 
 } // namespace
@@ -99,20 +129,47 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     row->setSpacing(2);
     pane->removeWidget(edtFind);
     row->addWidget(edtFind, 1);
+    row->addWidget(lblFound);
     row->addWidget(cbFindIn);
     pane->addLayout(row);
 
-    lblIndexState = new QLabel(tr("索引未完成"), Panel3);
+    // The results' own pane (placed by createLayout): a title with the choice of where the
+    // pane stands, the index state, and the list.
+    PanelFound = new QWidget(this);
+    PanelFound->setObjectName(QStringLiteral("PanelFound"));
+    auto* found = new QVBoxLayout(PanelFound);
+    found->setContentsMargins(0, 0, 0, 0);
+    found->setSpacing(0);
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(4, 0, 0, 0);
+    auto* caption = new QLabel(tr("按内容查找的结果"), PanelFound);
+    caption->setObjectName(QStringLiteral("lblFoundTitle"));
+    title->addWidget(caption, 1);
+    tbFoundPlace = new QToolButton(PanelFound);
+    tbFoundPlace->setObjectName(QStringLiteral("tbFoundPlace"));
+    tbFoundPlace->setAutoRaise(true);
+    title->addWidget(tbFoundPlace);
+    found->addLayout(title);
+    lblIndexState = new QLabel(tr("索引未完成"), PanelFound);
     lblIndexState->setObjectName(QStringLiteral("lblIndexState"));
     lblIndexState->hide();
-    pane->addWidget(lblIndexState);
-    lstFound = new QListWidget(Panel3);
+    found->addWidget(lblIndexState);
+    lstFound = new QListWidget(PanelFound);
     lstFound->setObjectName(QStringLiteral("lstFound"));
     lstFound->setWordWrap(true);
     lstFound->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFound->hide();
     lstFound->installEventFilter(new ResultKeys(this));
-    pane->addWidget(lstFound, 2);
+    lstFound->viewport()->installEventFilter(new RowHeights(lstFound));
+    found->addWidget(lstFound, 1);
+    lblNoFound = new QLabel(lstFound->viewport());
+    lblNoFound->setObjectName(QStringLiteral("lblNoFound"));
+    lblNoFound->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblNoFound->setWordWrap(true);
+    lblNoFound->setMargin(16);
+    lblNoFound->hide();
+    (new QVBoxLayout(lstFound->viewport()))->addWidget(lblNoFound);
+    PanelFound->hide();
 
     contentsTimer_ = new QTimer(this);
     contentsTimer_->setSingleShot(true);
@@ -132,8 +189,7 @@ void TTxtFrm::cbFindInChange(int index) {
     const QString text = edtFind->text();
     ClearFind(true);
     lstFound->clear();
-    lstFound->hide();
-    lblIndexState->hide();
+    ShowResults(false);
     {
         const QSignalBlocker quiet(edtFind);
         edtFind->setText(text);
@@ -146,8 +202,7 @@ void TTxtFrm::ContentsFindChange() {
     const QString query = edtFind->text().trimmed();
     lstFound->clear();
     if (query.isEmpty() || !search_ || !FindingContents()) {
-        lstFound->hide();
-        lblIndexState->hide();
+        ShowResults(false);
         if (lblFound)
             lblFound->hide();
         return;
@@ -162,13 +217,17 @@ void TTxtFrm::ContentsFindChange() {
             auto* item = new QListWidgetItem(lstFound);
             item->setData(Qt::UserRole, hit.id);
             item->setData(Qt::AccessibleTextRole, node->Text());
+            // Name (with its extension beside a namesake of another kind), kind and folder on
+            // the first line, the passage below, as wide as the list is.
             const QString folder = folderPath(node);
+            const TCodeOb* ob = txtops::recordOf(node);
+            const QString kind = ob ? DocKindLabel(ob->NodeStyle) : QString();
+            QStringList where{kind.toHtmlEscaped()};
+            if (!folder.isEmpty())
+                where << folder.toHtmlEscaped();
             auto* label = new QLabel(
-                u"<b>%1</b>%2<br>%3"_qs.arg(
-                    node->Text().toHtmlEscaped(),
-                    folder.isEmpty()
-                        ? QString()
-                        : u" <span style=\"color:gray\">%1</span>"_qs.arg(folder.toHtmlEscaped()),
+                u"<b>%1</b>&nbsp;&nbsp;<span style=\"color:gray\">%2</span><br>%3"_qs.arg(
+                    MTV->DisplayText(*node).toHtmlEscaped(), where.join(u"&nbsp;·&nbsp;"_qs),
                     QString(hit.snippet).replace(u"<b>"_qs, u"<b style=\"color:#c00000\">"_qs)),
                 lstFound);
             label->setWordWrap(true);
@@ -178,10 +237,18 @@ void TTxtFrm::ContentsFindChange() {
             lstFound->setItemWidget(item, label);
         }
     }
-    lstFound->show();
+    ShowResults(true);
+    RowHeights::fit(lstFound);
     lblIndexState->setVisible(!search_->Complete());
+    const int found = lstFound->count();
+    QString none = tr("没有找到含“%1”的文档。\n\n试试更少或别的词，或在查找框旁改选“名称”，"
+                      "按文档的名称查找。")
+                       .arg(query);
+    if (!search_->Complete())
+        none += u"\n\n"_qs + tr("索引还没有建完，建完后结果会更全。");
+    lblNoFound->setText(none);
+    lblNoFound->setVisible(found == 0);
     if (lblFound) {
-        const int found = lstFound->count();
         lblFound->setText(found > 0 ? tr("找到 %n 项", nullptr, found) : tr("没有找到"));
         lblFound->show();
     }

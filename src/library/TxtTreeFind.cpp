@@ -32,8 +32,7 @@ protected:
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape && (watched == frm_->edtFind || frm_->MTV->Filtering())) {
             const bool had = frm_->MTV->Filtering() || !frm_->edtFind->text().isEmpty();
-            frm_->lstFound->hide();
-            frm_->lblIndexState->hide();
+            frm_->ShowResults(false);
             frm_->ClearFind(true);
             frm_->edtFind->clear();
             frm_->MTV->setFocus(Qt::ShortcutFocusReason);
@@ -64,11 +63,18 @@ void TTxtFrm::createFind(QVBoxLayout* pane) {
     edtFind->setPlaceholderText(tr("查找文件夹或文档（Ctrl+Shift+F）"));
     pane->addWidget(edtFind);
 
-    lblFound = new QLabel(this);
+    // Beside the find line, where the eye is (createContentsFind puts it in the row).
+    lblFound = new QLabel(Panel3);
     lblFound->setObjectName(QStringLiteral("lblFound"));
     lblFound->hide();
-    if (app().MainFrm)
-        app().MainFrm->statusBar()->addPermanentWidget(lblFound);
+    // Over the tree when no name matched.
+    lblTreeNoFound = new QLabel(MTV->viewport());
+    lblTreeNoFound->setObjectName(QStringLiteral("lblTreeNoFound"));
+    lblTreeNoFound->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblTreeNoFound->setWordWrap(true);
+    lblTreeNoFound->setMargin(16);
+    lblTreeNoFound->hide();
+    (new QVBoxLayout(MTV->viewport()))->addWidget(lblTreeNoFound);
 
     auto* keys = new FindKeys(this);
     edtFind->installEventFilter(keys);
@@ -91,6 +97,11 @@ void TTxtFrm::edtFindChange(const QString& text) {
         return;
     }
     const int found = MTV->SetFilter(text);
+    lblTreeNoFound->setText(
+        tr("没有名称含“%1”的文件夹或文档。\n\n试试更短的词，或在查找框旁改选“内容”，"
+           "按文档里的文字查找。")
+            .arg(text));
+    lblTreeNoFound->setVisible(!text.isEmpty() && found == 0);
     if (!lblFound)
         return;
     if (text.isEmpty()) {
@@ -128,6 +139,7 @@ void TTxtFrm::ClearFind(bool restoreSelection) {
         edtFind->clear();
     }
     MTV->ClearFilter(restoreSelection);
+    lblTreeNoFound->hide();
     if (lblFound) {
         lblFound->clear();
         lblFound->hide();

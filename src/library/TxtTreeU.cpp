@@ -4,6 +4,7 @@
 #include "BackupJob.h"
 #include "Clock.h"
 #include "ConfigFile.h"
+#include "DocKinds.h"
 #include "Gbk.h"
 #include "IniFile.h"
 #include "LibraryFiles.h"
@@ -43,6 +44,24 @@ void dropPlaceholder(std::unique_ptr<TCodeOb>& placeholder) {
     placeholder.reset();
 }
 
+// A document's extension where a document of the same name and another kind lies in the
+// same folder ("季度总结.ppt" beside "季度总结.pptx"); nothing otherwise.
+QString sameNameSuffix(const TMyTreeNode& node) {
+    const TCodeOb* ob = txtops::recordOf(&node);
+    const TMyTreeNode* parent = node.Parent();
+    if (node.ID <= 0 || !parent || !txtops::isDocument(ob))
+        return QString();
+    for (int i = 0; i < parent->Count(); ++i) {
+        const TMyTreeNode* sibling = parent->Item(i);
+        if (sibling == &node || sibling->ID <= 0 || sibling->Text() != node.Text())
+            continue;
+        const TCodeOb* other = txtops::recordOf(sibling);
+        if (txtops::isDocument(other) && other->NodeStyle != ob->NodeStyle)
+            return DocumentExtension(ob->NodeStyle);
+    }
+    return QString();
+}
+
 } // namespace
 
 TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent), undo_(std::make_unique<UndoStack>(*this)) {
@@ -57,6 +76,7 @@ TTxtFrm::TTxtFrm(QWidget* parent) : QWidget(parent), undo_(std::make_unique<Undo
 }
 
 TTxtFrm::~TTxtFrm() {
+    saveLayout();
     KeepHeldFiles(nullptr);
     delete lblFound; // it may live in the main frame's status bar
     StopSearch();
@@ -97,11 +117,16 @@ void TTxtFrm::createControls() {
     top->addWidget(Memo);
     layout->addWidget(Panel1);
 
-    Splitter = new QSplitter(Qt::Horizontal, this);
+    SplitterV = new QSplitter(Qt::Vertical, this);
+    SplitterV->setObjectName(QStringLiteral("SplitterV"));
+    SplitterV->setHandleWidth(4);
+    SplitterV->setChildrenCollapsible(false);
+    layout->addWidget(SplitterV, 1);
+    Splitter = new QSplitter(Qt::Horizontal, SplitterV);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(2);
     Splitter->setChildrenCollapsible(false);
-    layout->addWidget(Splitter, 1);
+    SplitterV->addWidget(Splitter);
 
     Panel3 = new QWidget(Splitter);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -120,13 +145,21 @@ void TTxtFrm::createControls() {
 
     // The attached pane begins where the library tree does, below the find line, so that
     // the rows of the two trees stand side by side.
+    // Its title, as high as the find line, says what the pane is for.
     auto* attached = new QWidget(Splitter);
     attached->setObjectName(QStringLiteral("Panel4"));
+    Panel4 = attached;
     auto* right = new QVBoxLayout(attached);
     right->setContentsMargins(left->contentsMargins());
-    auto* findRoom = new QWidget(attached);
-    findRoom->setFixedHeight(edtFind->sizeHint().height());
-    right->addWidget(findRoom);
+    lblAttached =
+        new QLabel(tr("附属信息库：把其中的文件夹或文档拖到左边，即复制到本信息库"), attached);
+    lblAttached->setObjectName(QStringLiteral("lblAttached"));
+    lblAttached->setFixedHeight(edtFind->sizeHint().height());
+    lblAttached->setIndent(4);
+    lblAttached->setMinimumWidth(0);
+    lblAttached->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblAttached->setToolTip(lblAttached->text());
+    right->addWidget(lblAttached);
     TvMB = new TMyTreeView(attached);
     TvMB->setObjectName(QStringLiteral("TvMB"));
     TvMB->SetDragAutomatic(true);
@@ -145,6 +178,9 @@ void TTxtFrm::createControls() {
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({kLeftPaneWidth, width() - kLeftPaneWidth});
     createPreview();
+    createLayout();
+    MTV->SetLabelSuffix(sameNameSuffix);
+    TvMB->SetLabelSuffix(sameNameSuffix);
 
     TimerBak = appClock().createTimer(this);
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
@@ -183,7 +219,7 @@ void TTxtFrm::FormCreate() {
     N_Paste->setEnabled(app().CopyOb != nullptr);
     app().SaveOnClose = true;
     if (QLabel* panel0 = statusPanel(QStringLiteral("StatusPanel0")))
-        panel0->setFixedWidth(kLeftPaneWidth);
+        panel0->setFixedWidth(paneSizes_.tree);
     const QString name = LibraryName();
     setWindowTitle(name);
     QList<StoredDocKey> documents;
@@ -256,6 +292,7 @@ void TTxtFrm::ClearAttachedPane() {
     TvMB->Clear();
     dropPlaceholder(tvmbRootOb_);
     N_CloseFS->setEnabled(false);
+    Panel4->hide(); // its room goes to the other panes until a library is attached again
 }
 
 // ---------------------------------------------------------------------------------------
@@ -283,6 +320,8 @@ void TTxtFrm::BuildTree(TMyTreeView* view, TCodeList* records, const QString& ro
     }
     view->AddTopLevelNode(root);
     root->SetExpanded(true); // only opens when there are children
+    if (view == TvMB)
+        Panel4->show();
 }
 
 void TTxtFrm::AddChildNodes(tcxlist* list, TMyTreeNode* parent) {
@@ -353,6 +392,7 @@ void TTxtFrm::MTVDblClick() {
 }
 
 void TTxtFrm::SplitterMoved() {
+    rememberPaneSizes();
     if (QLabel* panel0 = statusPanel(QStringLiteral("StatusPanel0")))
         panel0->setFixedWidth(Splitter->sizes().value(0));
 }

@@ -15,6 +15,7 @@
 //   TxtTreeFind.cpp      the find line above the library tree
 //   TxtTreeContents.cpp  finding documents by their contents: the result list, the index
 //   TxtTreePreview.cpp   the preview pane with a document's text
+//   TxtTreeLayout.cpp    where the panes stand and the sizes the user gave them
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
 #include "BackupSnapshot.h"
 #include "Clock.h"
@@ -46,6 +47,7 @@ struct StoredDocKey;
 class QComboBox;
 class QListWidget;
 class QVBoxLayout;
+class QToolButton;
 
 // Writes the open library (app().CurCodeList) to its file. When that fails, says
 // "信息库保存失败！" and returns false; the records stay in memory as they were.
@@ -168,10 +170,30 @@ public:
     QPlainTextEdit* Preview = nullptr; // the preview pane
     QAction* mmPreview =
         nullptr; // 查看 > 预览窗格, in the main frame's menu while this window lives
-    // How many nodes the find line matched; in the main frame's status bar while there is one.
+    // How many nodes or documents the find line found ("找到 5 项", "没有找到"), beside it.
     QPointer<QLabel> lblFound;
+    // The contents search's own pane: a title with the choice of where it stands, the index
+    // state and lstFound. Beside the library tree, or below the trees across the window.
+    QWidget* PanelFound = nullptr;
+    QToolButton* tbFoundPlace = nullptr;
+    // Over the result list when nothing was found, over the tree when no name matched: what
+    // happened and what to try.
+    QLabel* lblNoFound = nullptr;
+    QLabel* lblTreeNoFound = nullptr;
+    // Shows or hides the contents search's results with their pane.
+    void ShowResults(bool shown);
+    // Whether the results stand below the trees (else beside the library tree); kept in the
+    // settings file.
+    bool FoundBelow() const;
+    void SetFoundBelow(bool below);
     TMyTreeView* MTV = nullptr;
     QSplitter* Splitter = nullptr;
+    // Splitter above, and the contents results below it when they stand below.
+    QSplitter* SplitterV = nullptr;
+    // The attached library's pane: hidden until a library is attached; its title says what
+    // the pane is for.
+    QWidget* Panel4 = nullptr;
+    QLabel* lblAttached = nullptr;
     TMyTreeView* TvMB = nullptr;
     IntervalTimer* TimerBak = nullptr;
 
@@ -297,6 +319,12 @@ private:
     static QString IndexFailureText(const QString& why, int length);
     // The preview pane (TxtTreePreview.cpp).
     void createPreview();
+    // The panes' places and sizes, as the user left them (TxtTreeLayout.cpp).
+    void createLayout();
+    void applyPaneSizes();
+    void rememberPaneSizes();
+    void saveLayout();
+    void placeFound();
     void FormCreate();
     // The close steps; false, with everything kept, when the library could not be saved.
     bool FormClose();
@@ -328,6 +356,18 @@ private:
     QDateTime backupTime_;          // when the running backup started
     QPointer<QLabel> backupStatus_; // on the main frame's status bar, while there is one
     QString backupStatusText_;
+
+    // The panes' sizes the user set, by pane (Vell.ini [Layout]); written when the window
+    // goes, if the user changed one.
+    struct PaneSizes {
+        int tree = 283;
+        int found = 480;
+        int foundHeight = 260;
+        int preview = 420;
+        int attached = 283;
+    } paneSizes_;
+    bool foundBelow_ = false;
+    bool layoutChanged_ = false;
 
     LibrarySearch* search_ = nullptr;
     QTimer* contentsTimer_ = nullptr; // runs the contents search once typing pauses

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTableWidget>
 
 namespace {
 
@@ -124,13 +125,19 @@ void TGcTzFrm::fcOutlookBar1OutlookList1Items0Click() {
     accept();
 }
 
-// 新建信息库: the new library is listed, not opened.
+// 新建信息库: the new library is listed, not opened. It is selected, on top, and the keyboard
+// is in the list, so that Enter opens it.
 void TGcTzFrm::fcOutlookBar1OutlookList1Items1Click() {
+    bool made = false;
     {
         TNewGcFrm frm(this);
-        prompter().execDialog(frm);
+        made = prompter().execDialog(frm) == QDialog::Accepted;
     }
     FillList();
+    if (made && sgFileList->rowCount() > 0) {
+        SelectRow(1);
+        sgFileList->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // 删除信息库

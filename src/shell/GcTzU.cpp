@@ -3,6 +3,7 @@
 
 #include "AppEnd.h"
 #include "AppState.h"
+#include "IniFile.h"
 #include "LedgerGrid.h"
 #include "LibraryWindowOps.h"
 #include "MainU.h"
@@ -12,10 +13,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -59,16 +62,41 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sgFileList->verticalHeader()->hide();
     sgFileList->verticalHeader()->setDefaultSectionSize(22);
     sgFileList->setColumnWidth(0, 30);
-    sgFileList->setColumnWidth(1, 257);
-    sgFileList->setColumnWidth(2, 131);
+    const auto kept = [](const char* key, int fallback) {
+        const int width =
+            IniReadInt(settingsFile(), QStringLiteral("Layout"), QLatin1String(key), fallback);
+        return width >= 40 && width <= 2000 ? width : fallback;
+    };
+    nameWidth_ = kept("LedgerNameWidth", nameWidth_);
+    dateWidth_ = kept("LedgerDateWidth", dateWidth_);
+    sgFileList->setColumnWidth(1, nameWidth_);
+    sgFileList->setColumnWidth(2, dateWidth_);
     sgFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgFileList->setMinimumSize(30 + 257 + 131 + 2 * sgFileList->frameWidth() + 20, 300);
+    sgFileList->setMinimumSize(30 + nameWidth_ + dateWidth_ + 2 * sgFileList->frameWidth() + 20,
+                               300);
+    connect(sgFileList->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column == 1 || column == 2) {
+                    (column == 1 ? nameWidth_ : dateWidth_) = width;
+                    widthsChanged_ = true;
+                }
+            });
     connect(sgFileList, &QTableWidget::cellDoubleClicked, this, &TGcTzFrm::sgFileListDblClickCell);
     // Tab leaves the grid for the buttons; Enter in it opens the selected library.
     sgFileList->setTabKeyNavigation(false);
     sgFileList->installEventFilter(this);
+
+    lblEmpty = new QLabel(tr("还没有信息库。\n\n点右边的“新建信息库”建立第一个信息库；"
+                             "已有信息库的备份，可用“导入信息库”或“从备份恢复”取回。"),
+                          sgFileList->viewport());
+    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    lblEmpty->setAlignment(Qt::AlignCenter);
+    lblEmpty->setWordWrap(true);
+    lblEmpty->setMargin(24);
+    lblEmpty->hide();
+    (new QVBoxLayout(sgFileList->viewport()))->addWidget(lblEmpty);
 
     sbUp = new QToolButton(this);
     sbUp->setObjectName(QStringLiteral("sbUp"));
@@ -128,6 +156,13 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     SelectRow(1);
 }
 
+TGcTzFrm::~TGcTzFrm() {
+    if (widthsChanged_ && !app().AppPath.isEmpty())
+        IniWriteValues(settingsFile(), QStringLiteral("Layout"),
+                       {{QStringLiteral("LedgerNameWidth"), QString::number(nameWidth_)},
+                        {QStringLiteral("LedgerDateWidth"), QString::number(dateWidth_)}});
+}
+
 bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgFileList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -140,8 +175,15 @@ bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGcTzFrm::FillList() {
-    const int dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), 131);
-    sgFileList->setMinimumWidth(30 + 257 + dateWidth + 2 * sgFileList->frameWidth() + 20);
+    // FillLedgerGrid sizes the date column: a width the user gave is not a change of theirs.
+    const bool changed = widthsChanged_;
+    const int kept = dateWidth_;
+    const int dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), kept);
+    widthsChanged_ = changed;
+    dateWidth_ = std::max(kept, dateWidth);
+    sgFileList->setMinimumWidth(30 + sgFileList->columnWidth(1) + dateWidth +
+                                2 * sgFileList->frameWidth() + 20);
+    lblEmpty->setVisible(sgFileList->rowCount() == 0);
     // With no library there is nothing to pick in the list: the keyboard goes to making one.
     if (sgFileList->rowCount() == 0 && focusWidget() == sgFileList)
         if (auto* make = findChild<QPushButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items1")))

@@ -6,12 +6,15 @@
 
 class QTableWidget;
 class QGroupBox;
+class QLabel;
 class QToolButton;
 
 class TGcTzFrm : public QDialog {
     Q_OBJECT
 public:
     explicit TGcTzFrm(QWidget* parent = nullptr);
+    // Keeps the widths the user gave the grid's columns for the next time.
+    ~TGcTzFrm() override;
 
     // Rewrites the grid from GcList.
     void FillList();
@@ -41,6 +44,8 @@ public:
     QGroupBox* fcOutlookBar1; // the command bar
     QToolButton* sbUp;
     QToolButton* sbDown;
+    // In the grid's place while the ledger holds no library: how to begin.
+    QLabel* lblEmpty;
 
 protected:
     // Enter in the grid opens the selected library.
@@ -49,4 +54,9 @@ protected:
 private:
     // True when the selected library is the one shown in the library window.
     bool selectedIsOpen() const;
+    // The widths of the name and date columns (Vell.ini [Layout] LedgerNameWidth,
+    // LedgerDateWidth), and whether the user changed one here.
+    int nameWidth_ = 257;
+    int dateWidth_ = 131;
+    bool widthsChanged_ = false;
 };

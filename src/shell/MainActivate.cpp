@@ -149,6 +149,10 @@ bool TMainFrm::FormClose() {
     if (app().GcList && !SaveLedgerFile())
         return false;
     closed_ = true;
+    if (shownAsBefore_) {
+        RememberGeometry();
+        shownAsBefore_ = false;
+    }
     ReleaseAll();
     // The updater takes over from a program that has ended the normal way, all saved.
     if (!updaterOnClose_.isEmpty() && !prompter().startDetached(updaterOnClose_, {}, app().AppPath))

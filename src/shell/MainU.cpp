@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FsGcU.h"
 #include "Gbk.h"
+#include "IniFile.h"
 #include "Ledger.h"
 #include "LibraryName.h"
 #include "LibraryRestore.h"
@@ -174,6 +175,8 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainFrm::~TMainFrm() {
+    if (shownAsBefore_)
+        RememberGeometry();
     // The library window goes with the frame's children; nothing is saved here.
     app().TxtFrm = nullptr;
     if (app().MainFrm == this)
@@ -340,4 +343,24 @@ void TMainFrm::createStatusBar() {
 
 void TMainFrm::MainHint(const QString& hint) {
     StatusPanel1->setText(hint.isEmpty() ? HomePage() : hint);
+}
+
+void TMainFrm::ShowAsBefore() {
+    shownAsBefore_ = true;
+    if (RestoreGeometry())
+        show();
+    else
+        showMaximized();
+}
+
+bool TMainFrm::RestoreGeometry() {
+    const std::optional<QString> kept =
+        IniReadString(settingsFile(), QStringLiteral("Layout"), QStringLiteral("MainGeometry"));
+    return kept && !kept->isEmpty() && restoreGeometry(QByteArray::fromBase64(kept->toLatin1()));
+}
+
+void TMainFrm::RememberGeometry() {
+    IniWriteValues(
+        settingsFile(), QStringLiteral("Layout"),
+        {{QStringLiteral("MainGeometry"), QString::fromLatin1(saveGeometry().toBase64())}});
 }

@@ -56,6 +56,14 @@ public:
     // nothing without a library window or when the item is disabled.
     void Forward(const QString& itemName);
 
+    // Shows the frame where and as large as the user left it (maximised at the first start).
+    void ShowAsBefore();
+    // The frame's place and size from the settings file (Vell.ini [Layout] MainGeometry);
+    // false when none is kept or it cannot be used.
+    bool RestoreGeometry();
+    // Keeps the frame's place and size in the settings file for the next start.
+    void RememberGeometry();
+
     // A new library window for app().CurGcOb and app().CurCodeList, maximized in the frame.
     void ShowLibraryWindow();
     // "撤销" and "重做" of the menu and the toolbar take the texts and states of the library
@@ -94,6 +102,7 @@ private:
     bool appActive_ = true;
     bool inActivation_ = false;
     bool closed_ = false;
-    QString updaterOnClose_; // the updater to start once the frame has closed
+    bool shownAsBefore_ = false; // ShowAsBefore showed it: its place is kept when it goes
+    QString updaterOnClose_;     // the updater to start once the frame has closed
     UpdateSettings links_ = DefaultUpdateSettings();
 };

@@ -490,3 +490,12 @@ std::unique_ptr<TCxOb> CopyNodeRecord(const TMyTreeNode* node) {
         return nullptr;
     return node->CodeOb->CopySelf();
 }
+
+void TMyTreeView::SetLabelSuffix(LabelSuffix suffix) {
+    labelSuffix_ = std::move(suffix);
+    viewport()->update();
+}
+
+QString TMyTreeView::DisplayText(const TMyTreeNode& node) const {
+    return labelSuffix_ ? node.Text() + labelSuffix_(node) : node.Text();
+}

@@ -229,6 +229,13 @@ public:
     // Whether label holds text by the filter's rule.
     static bool FilterMatch(const QString& label, const QString& text);
 
+    // What a row shows after a node's label (an extension that tells two documents of one
+    // name apart, say); the label itself, which the filter and the commands use, stays.
+    using LabelSuffix = std::function<QString(const TMyTreeNode& node)>;
+    void SetLabelSuffix(LabelSuffix suffix);
+    // The text a node's row shows: its label and the suffix the view gives it.
+    QString DisplayText(const TMyTreeNode& node) const;
+
     // The data format of a node dragged from one of these trees.
     static QString NodeMimeType();
     // Makes the data a drag of node carries besides the node format (files for other
@@ -371,6 +378,7 @@ private:
     // marked the shown nodes, the number of matches, and what to restore when it ends.
     std::u16string filter_;
     QString filterText_;
+    LabelSuffix labelSuffix_;
     mutable unsigned filterPass_ = 0;
     mutable int filterMatches_ = 0;
     mutable TMyTreeNode* firstMatch_ = nullptr;

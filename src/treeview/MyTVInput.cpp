@@ -246,7 +246,7 @@ void TMyTreeView::startDrag(TMyTreeNode* node) {
     // The press has already selected the node under it.
     dragNode_ = node;
 
-    const QString label = node->Text();
+    const QString label = DisplayText(*node);
     const QSize iconSize(16, 16);
     const QFontMetrics fm(font());
     const QSize size(iconSize.width() + 4 + fm.horizontalAdvance(label) + 2,
@@ -431,9 +431,10 @@ bool TMyTreeView::viewportEvent(QEvent* event) {
         QString tip;
         if (toolTips_ && node) {
             // A label cut off by the edge is shown whole; a very long one is shortened.
-            const int need = labelLeft(node) + fontMetrics().horizontalAdvance(node->Text()) + 4;
+            const QString shown = DisplayText(*node);
+            const int need = labelLeft(node) + fontMetrics().horizontalAdvance(shown) + 4;
             if (need > viewport()->width()) {
-                tip = node->Text();
+                tip = shown;
                 if (tip.size() >= 80)
                     tip.truncate(79);
             }

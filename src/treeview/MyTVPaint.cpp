@@ -321,7 +321,7 @@ void TMyTreeView::paintRow(QPainter& painter, const QStyleOptionViewItem& base,
 
     const int indent = (level + 1) * indent_;
     opt.rect = QRect(indent - hOffset, y, contentWidth() - indent, rowHeight_);
-    opt.text = node->label_;
+    opt.text = DisplayText(*node);
     opt.icon = node->Icon();
     if (hotTrack_ && node == hoverNode_) {
         opt.font.setUnderline(true);

@@ -71,9 +71,20 @@ private slots:
         QCOMPARE(f.tree().Selected(), f.node(u"2023/一月/报告甲"_qs));
         QVERIFY(frm.Memo->toPlainText().endsWith(u"报告甲_2.doc"_qs));
 
+        // The count stands beside the find line, in the row the line is in.
+        QCOMPARE(frm.lblFound->parentWidget(), frm.edtFind->parentWidget());
+        QCOMPARE(frm.lblFound->geometry().center().y(), frm.edtFind->geometry().center().y());
+        QVERIFY(frm.lblFound->isVisible());
+        QVERIFY(frm.lblTreeNoFound->isHidden());
+
         frm.edtFind->setText(u"没有"_qs);
         QCOMPARE(frm.lblFound->text(), u"没有找到"_qs);
         QCOMPARE(shownRows(f.tree()), QStringList{u"行政"_qs});
+        // Where the rows would be: what happened and what to try.
+        QVERIFY(frm.lblTreeNoFound->isVisible());
+        QVERIFY2(frm.lblTreeNoFound->text().startsWith(u"没有名称含“没有”的文件夹或文档。"),
+                 qPrintable(frm.lblTreeNoFound->text()));
+        QVERIFY(frm.lblTreeNoFound->text().contains(u"改选“内容”"));
 
         // Esc gives the search up: the tree as it was, the root selected again.
         frm.edtFind->setText(u"纪要"_qs);
@@ -81,6 +92,7 @@ private slots:
         QVERIFY(!f.tree().Filtering());
         QVERIFY(frm.edtFind->text().isEmpty());
         QVERIFY(frm.lblFound->isHidden());
+        QVERIFY(frm.lblTreeNoFound->isHidden());
         QCOMPARE(f.tree().Selected(), f.node(QString()));
         QCOMPARE(shownRows(f.tree()),
                  (QStringList{u"行政"_qs, u"2023"_qs, u"名单"_qs, u"报告乙"_qs}));

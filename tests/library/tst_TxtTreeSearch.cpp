@@ -95,6 +95,39 @@ private slots:
                               u"内容无法读取的文档（1） | 空白 | 空白_3.docx：没有文字"_qs}));
     }
 
+    // The results have a pane of their own, beside the tree, with each row's name, kind,
+    // folder and passage; two documents of one name and another kind show their extensions.
+    void resultRows() {
+        LibraryFixture f;
+        buildSample(f);
+        f.addDoc(f.records(), u"成本"_qs, 3, TDocType::DtTxt, false);
+        LibraryFixture::touch(f.docFile(u"成本"_qs, 3, TDocType::DtTxt), "天气 晴朗 多云");
+        f.setCounter(4);
+        TTxtFrm& frm = f.open();
+        frm.resize(1200, 600);
+        waitIndexed(frm);
+        QCOMPARE(found(frm, u"晴朗"_qs), (QStringList{u"成本"_qs, u"成本"_qs}));
+        QVERIFY(frm.PanelFound->isVisible());
+        QVERIFY(!frm.Panel3->isAncestorOf(frm.lstFound));
+        QTRY_VERIFY(frm.lstFound->width() > 3 * frm.MTV->width());
+        QStringList rows;
+        for (int i = 0; i < frm.lstFound->count(); ++i)
+            rows << qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(i)))->text();
+        rows.sort();
+        QVERIFY2(rows[0].startsWith(u"<b>成本.txt</b>"), qPrintable(rows[0]));
+        QVERIFY2(rows[0].contains(u"文本文件"), qPrintable(rows[0]));
+        QVERIFY2(rows[1].startsWith(u"<b>成本.xlsx</b>"), qPrintable(rows[1]));
+        QVERIFY2(rows[1].contains(u"Excel"), qPrintable(rows[1]));
+        QVERIFY2(rows[1].contains(u"color:#c00000\">晴朗</b>"), qPrintable(rows[1]));
+        // A name of its own shows as it is, with its kind and folder.
+        QCOMPARE(found(frm, u"成立"_qs), QStringList{u"说明"_qs});
+        const QString one =
+            qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(0)))->text();
+        QVERIFY2(one.startsWith(u"<b>说明</b>"), qPrintable(one));
+        QVERIFY2(one.contains(u"Word文档&nbsp;·&nbsp;报告"), qPrintable(one));
+        CHECK_PROMPTS(f);
+    }
+
     void resultListAndKeys() {
         LibraryFixture f;
         buildSample(f);
@@ -131,6 +164,14 @@ private slots:
         QCOMPARE(found(frm, u"晴朗 weather"_qs), QStringList{u"成本"_qs});
         QCOMPARE(found(frm, u"elephant"_qs), QStringList{});
         QCOMPARE(frm.lblFound->text(), u"没有找到"_qs);
+        // The empty list says so itself, and what to try.
+        QVERIFY(frm.lstFound->isVisible());
+        QVERIFY(frm.lblNoFound->isVisible());
+        QVERIFY2(frm.lblNoFound->text().startsWith(u"没有找到含“elephant”的文档。"),
+                 qPrintable(frm.lblNoFound->text()));
+        QVERIFY(frm.lblNoFound->text().contains(u"改选“名称”"));
+        QCOMPARE(found(frm, u"成立"_qs), QStringList{u"说明"_qs});
+        QVERIFY(frm.lblNoFound->isHidden());
         frm.cbFindIn->setCurrentIndex(0);
         frm.edtFind->setText(u"成本"_qs);
         QVERIFY(f.tree().Filtering());
@@ -258,7 +299,8 @@ private slots:
         waitIndexed(frm);
         QVERIFY(!frm.Search()->Failure().isEmpty());
         QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
-        QVERIFY2(frm.lblIndex->text().startsWith(u"无法建立索引："), qPrintable(frm.lblIndex->text()));
+        QVERIFY2(frm.lblIndex->text().startsWith(u"无法建立索引："),
+                 qPrintable(frm.lblIndex->text()));
         f.select(u"成本"_qs);
         QVERIFY(f.tree().Selected());
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DataStruc.h"
 #include "Gbk.h"
+#include "IniFile.h"
 #include "ScriptedPrompter.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
+#include <numeric>
 
 namespace {
 
@@ -483,16 +486,124 @@ private slots:
         QCOMPARE(panel1->text(), u"可直接拖拉文件夹或者文档！"_qs);
         QCoreApplication::sendEvent(frm->TvMB, &enter);
         QCOMPARE(panel1->text(), u"双击打开即时帮助信息！"_qs);
-        // Panel 0 follows the splitter.
+        // Panel 0 follows the splitter (between the tree and an attached library).
         frm->resize(800, 400);
         frm->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm));
+        std::unique_ptr<TCodeList> other = sampleLibrary();
+        frm->BuildTree(frm->TvMB, other.get(), u"附属"_qs);
         frm->Splitter->setSizes({400, 398});
         frm->SplitterMoved();
         QCOMPARE(panel0->width(), frm->Splitter->sizes().value(0));
         QCOMPARE(panel0->width(), 400);
         delete frm;
         app().MainFrm = nullptr;
+    }
+
+    // The attached library's pane takes no room until a library is attached; it then says
+    // what it is for, and closing the library gives its room back to the library tree.
+    void attachedPaneTakesRoomOnlyWhileAttached() {
+        TTxtFrm* frm = openSaved();
+        frm->resize(1000, 500);
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        QVERIFY(frm->Panel4->isHidden());
+        QCOMPARE(frm->Panel3->width(), frm->Splitter->width());
+        std::unique_ptr<TCodeList> other = sampleLibrary();
+        frm->BuildTree(frm->TvMB, other.get(), u"附属"_qs);
+        QVERIFY(frm->Panel4->isVisible());
+        QVERIFY(frm->lblAttached->text().contains(u"附属信息库"));
+        QTRY_COMPARE(frm->Panel3->width(), 283);
+        QVERIFY(frm->Panel4->width() > 500);
+        frm->N_CloseFSClick();
+        QVERIFY(frm->Panel4->isHidden());
+        QTRY_COMPARE(frm->Panel3->width(), frm->Splitter->width());
+    }
+
+    // The sizes the user gives the panes, and where the contents results stand, come back
+    // with the next window; they are kept in the settings file, not in the library.
+    void paneSizesAreRemembered() {
+        std::unique_ptr<TCodeList> other = sampleLibrary();
+        auto showAll = [&](TTxtFrm* frm) {
+            frm->resize(1000, 600);
+            frm->show();
+            frm->BuildTree(frm->TvMB, other.get(), u"附属"_qs);
+            frm->Preview->show();
+            frm->ShowResults(true);
+            QVERIFY(QTest::qWaitForWindowExposed(frm));
+            QCoreApplication::processEvents();
+        };
+        auto width = [](TTxtFrm* frm, QWidget* pane) {
+            return frm->Splitter->sizes().value(frm->Splitter->indexOf(pane));
+        };
+        TTxtFrm* frm = openSaved();
+        showAll(frm);
+        QVERIFY(!frm->FoundBelow()); // beside the tree at first
+        QCOMPARE(frm->PanelFound->parentWidget(), frm->Splitter);
+        QCOMPARE(width(frm, frm->Panel3), 283);
+        QList<int> sizes = frm->Splitter->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        // Tree, results, preview, attached library.
+        frm->Splitter->setSizes({350, total - 350 - 260 - 170, 260, 170});
+        emit frm->Splitter->splitterMoved(350, 1);
+        delete frm;
+        QCOMPARE(IniReadInt(settingsFile(), u"Layout"_qs, u"TreeWidth"_qs, 0), 350);
+
+        frm = openSaved();
+        showAll(frm);
+        QCOMPARE(width(frm, frm->Panel3), 350);
+        QCOMPARE(width(frm, frm->Preview), 260);
+        QCOMPARE(width(frm, frm->Panel4), 170);
+        // The results go below the trees, across the window, at the height the user gives.
+        frm->tbFoundPlace->click();
+        QVERIFY(frm->FoundBelow());
+        QCOMPARE(frm->PanelFound->parentWidget(), frm->SplitterV);
+        QVERIFY(frm->PanelFound->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(frm->PanelFound->width(), frm->width());
+        const int high = frm->SplitterV->height() - frm->SplitterV->handleWidth();
+        frm->SplitterV->setSizes({high - 150, 150});
+        emit frm->SplitterV->splitterMoved(high - 150, 1);
+        delete frm;
+
+        frm = openSaved();
+        showAll(frm);
+        QVERIFY(frm->FoundBelow());
+        QCOMPARE(frm->SplitterV->sizes().value(1), 150);
+        QCOMPARE(width(frm, frm->Panel3), 350);
+        // A window that is only looked at writes nothing.
+        const QByteArray before = fileBytes(settingsFile());
+        delete frm;
+        QCOMPARE(fileBytes(settingsFile()), before);
+        // Nothing of it went into the library's own files.
+        QVERIFY(!fileBytes(libraryFile(kLib)).contains("TreeWidth"));
+    }
+
+    // Two documents of one name and another kind in one folder show their extensions; a
+    // name of its own shows as it is, and the record's name stays the name.
+    void sameNamesShowTheirExtensions() {
+        auto lib = std::make_unique<TCodeList>();
+        lib->AddOb(record("季度总结", TDocType::DtPpt, 1));
+        lib->AddOb(record("季度总结", TDocType::DtPptx, 2));
+        lib->AddOb(record("年度工作报告", TDocType::DtDocx, 3));
+        auto folder = record("其他", TDocType::DtFolder);
+        folder->ChildList = std::make_unique<tcxlist>();
+        folder->ChildList->AddOb(record("季度总结", TDocType::DtPdf, 4));
+        lib->AddOb(std::move(folder));
+        lib->GetMaxId();
+        while (lib->GetMaxId() < 5)
+            lib->IncMaxId();
+        app().CurCodeList = std::move(lib);
+        TTxtFrm* frm = open();
+        QStringList shown;
+        for (int i = 1; i < frm->MTV->ItemsCount(); ++i)
+            shown << frm->MTV->DisplayText(*frm->MTV->ItemAt(i));
+        QCOMPARE(shown, (QStringList{u"季度总结.ppt"_qs, u"季度总结.pptx"_qs, u"年度工作报告"_qs,
+                                     u"其他"_qs, u"季度总结"_qs}));
+        QCOMPARE(frm->MTV->ItemAt(1)->Text(), u"季度总结"_qs);
+        // Renamed apart, the two are told apart by their names alone.
+        frm->MTV->ItemAt(2)->SetText(u"季度总结（新）"_qs);
+        QCOMPARE(frm->MTV->DisplayText(*frm->MTV->ItemAt(1)), u"季度总结"_qs);
     }
 };
 

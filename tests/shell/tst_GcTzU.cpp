@@ -163,12 +163,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&led));
             QCOMPARE(led.sgFileList->rowCount(), 0);
             QVERIFY(led.sgFileList->selectionModel()->selectedIndexes().isEmpty());
+            // In the grid's place: what to do first.
+            QVERIFY(led.lblEmpty->isVisible());
+            QVERIFY(led.lblEmpty->text().contains(u"点右边的“新建信息库”"));
             QCOMPARE(QApplication::focusWidget()->objectName(),
                      QStringLiteral("fcOutlookBar1OutlookList1Items1"));
             fx->prompts.answerDialog(newLibrary(QStringLiteral("第一个")));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(LedgerNames(), QStringList{QStringLiteral("第一个")});
             QCOMPARE(led.SelectedName(), QStringLiteral("第一个"));
+            QVERIFY(led.lblEmpty->isHidden());
+            // The next Enter opens the new library, not a second new-library dialog.
+            QCOMPARE(QApplication::focusWidget(), led.sgFileList);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(led.result(), int(QDialog::Accepted));
+            QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("第一个"));
         }
         TGcTzFrm led(frame.get());
         led.show();
@@ -180,6 +189,24 @@ private slots:
         QCOMPARE(led.sgFileList->rowCount(), 0);
         QCOMPARE(QApplication::focusWidget()->objectName(),
                  QStringLiteral("fcOutlookBar1OutlookList1Items1"));
+    }
+
+    // The widths the user gives the grid's columns come back the next time; the spec's
+    // widths until then.
+    void columnWidthsAreRemembered() {
+        start({QStringLiteral("甲")});
+        {
+            TGcTzFrm led(frame.get());
+            QCOMPARE(led.sgFileList->columnWidth(1), 257);
+            led.sgFileList->setColumnWidth(1, 320);
+            led.sgFileList->setColumnWidth(2, 200);
+        }
+        TGcTzFrm led(frame.get());
+        QCOMPARE(led.sgFileList->columnWidth(1), 320);
+        QCOMPARE(led.sgFileList->columnWidth(2), 200);
+        led.FillList();
+        QCOMPARE(led.sgFileList->columnWidth(1), 320);
+        QCOMPARE(led.sgFileList->columnWidth(2), 200);
     }
 
     void commandBarOrder() {
@@ -365,6 +392,26 @@ private slots:
         QCOMPARE(fromGbk(app().CurGcOb->Mc), QStringLiteral("甲"));
         QCOMPARE(app().CurCodeList->Count(), 2);
         app().SaveOnClose = false;
+    }
+
+    // A library made beside others is the one selected afterwards, on top of the list.
+    void newLibraryIsSelected() {
+        start({QStringLiteral("甲"), QStringLiteral("乙")});
+        TGcTzFrm led(frame.get());
+        led.show();
+        QVERIFY(QTest::qWaitForWindowActive(&led));
+        led.SelectRow(2);
+        QVERIFY(led.lblEmpty->isHidden());
+        fx->prompts.answerDialog(newLibrary(QStringLiteral("丙")));
+        Click(led, kNew);
+        QCOMPARE(led.SelectedRow(), 1);
+        QCOMPARE(led.SelectedName(), QStringLiteral("丙"));
+        QCOMPARE(QApplication::focusWidget(), led.sgFileList);
+        // A cancelled dialog leaves the selection where it was.
+        led.SelectRow(3);
+        fx->prompts.answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+        Click(led, kNew);
+        QCOMPARE(led.SelectedName(), QStringLiteral("乙"));
     }
 
     void newLibraryTwice() {

@@ -97,15 +97,19 @@ private slots:
         frm->ClearFind(false);
     }
 
-    // Tab goes from the find line to the library tree and on to the attached pane, whose
-    // rows stand beside the library tree's; the windows show the program's icon, the
-    // library window maximised in the frame too.
+    // Tab goes from the find line to the library tree and on to the attached pane (while a
+    // library is attached), whose rows stand beside the library tree's; the windows show the
+    // program's icon, the library window maximised in the frame too.
     void panesInOrder() {
         openLibrary();
         TTxtFrm* frm = app().TxtFrm;
         frm->edtFind->setFocus();
         QTest::keyClick(frm->edtFind, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), frm->MTV);
+        QTest::keyClick(frm->MTV, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != frm->TvMB); // no attached library: no pane
+        frm->BuildTree(frm->TvMB, app().CurCodeList.get(), QStringLiteral("附属"));
+        frm->MTV->setFocus();
         QTest::keyClick(frm->MTV, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), frm->TvMB);
 

@@ -172,6 +172,22 @@ private slots:
         QVERIFY(EndApplicationRequested());
     }
 
+    // The frame comes back where and as large as the user left it; kept per user in the
+    // settings file. Nothing kept: no place to restore (the program starts maximised).
+    void geometryIsRemembered() {
+        frame = std::make_unique<TMainFrm>();
+        QVERIFY(!frame->RestoreGeometry());
+        const QRect place(40, 50, 640, 420);
+        frame->setGeometry(place);
+        frame->RememberGeometry();
+        frame.reset();
+        frame = std::make_unique<TMainFrm>();
+        QVERIFY(frame->geometry() != place);
+        QVERIFY(frame->RestoreGeometry());
+        QCOMPARE(frame->geometry(), place);
+        QVERIFY(!frame->isMaximized());
+    }
+
     void startWithLedger() {
         start({QStringLiteral("甲"), QStringLiteral("乙")});
         QCOMPARE(LedgerNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
