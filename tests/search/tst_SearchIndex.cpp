@@ -338,6 +338,48 @@ private slots:
         QVERIFY(!why.isEmpty());
     }
 
+    // The freshness check reads the index's record of many documents at once and the folder
+    // in one listing: an entry whose signature is empty (its file changed while it was read)
+    // is stale and leaves its neighbours' records where they are; an edited file is stale; a
+    // file of the folder no record names, a record whose file is gone and a name the listing
+    // does not give as it is (in a subfolder) change nothing.
+    void staleAmongMany() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkdir(u"sub"_qs));
+        std::vector<IndexedFile> files;
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = i == 6 ? u"sub/f_6.txt"_qs : u"f_%1.txt"_qs.arg(i);
+            writeText(folder.filePath(name), "word" + QByteArray::number(i));
+            files.push_back(IndexedFile{i, name});
+        }
+        writeText(folder.filePath(u"stray.txt"_qs), "no record names it");
+        const QString path = folder.filePath(u"lib.index"_qs);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        {
+            auto index = SearchIndex::openForWriting(path);
+            QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 6);
+            QCOMPARE(index->staleCount(folder.path(), files), 0);
+        }
+        {
+            Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
+            const std::string term = SearchIndexParts::idTerm(3);
+            Xapian::Document doc = db.get_document(*db.postlist_begin(term));
+            doc.remove_value(SearchIndexParts::SlotSignature);
+            db.replace_document(term, doc);
+            db.commit();
+        }
+        auto index = SearchIndex::openForWriting(path);
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        writeText(folder.filePath(u"f_5.txt"_qs), "edited, and longer");
+        files.push_back(IndexedFile{7, u"gone_7.txt"_qs});
+        QCOMPARE(index->staleCount(folder.path(), files), 2);
+        writeText(folder.filePath(u"sub/f_6.txt"_qs), "edited too, and longer");
+        QCOMPARE(index->staleCount(folder.path(), files), 3);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 3);
+        QCOMPARE(index->staleCount(folder.path(), files), 0);
+    }
+
     // A content change that keeps the file's size and modification time is read again: made
     // in place (its change time moves), or by another file put in its place.
     void changeKeepingSizeAndTime() {
