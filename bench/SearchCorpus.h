@@ -273,6 +273,11 @@ struct Corpus {
     bool write(int argc, char** argv) {
         if (!vocabulary.read())
             return false;
+        // Kept to be looked at (or searched by another tool) when asked for.
+        if (qEnvironmentVariableIsSet("JUANXIA_BENCH_KEEP")) {
+            tmp.setAutoRemove(false);
+            std::printf("documents kept in %s\n", qPrintable(folder.path()));
+        }
         const int documents = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
         for (int i = 1; i <= documents; ++i) {
             const QString text = makeText(vocabulary, rng, 2500 + int(rng() % 5000));
