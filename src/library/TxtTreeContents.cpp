@@ -1,6 +1,7 @@
 // Finding documents by what they say. With "内容" chosen beside the find line, typing
 // searches the library's index and lists the documents found under the find line, best
-// first: name, folder, and a passage with the words found marked. Up and Down move through
+// first: name, folder, and a passage with the words found marked, made as its row comes into
+// view. Up and Down move through
 // the list and select each document in the tree, Enter opens it, Esc goes back to the tree.
 // While the index is being built the list says "索引未完成", and the status bar shows how
 // far indexing got.
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -83,6 +85,52 @@ private:
     TTxtFrm* frm_;
 };
 
+// A row of the result list: the document's name, its folder, and its passage once made.
+constexpr int kPassageMadeRole = Qt::UserRole + 1;
+QString rowHtml(const QString& name, const QString& folder, const QString& snippet) {
+    return u"<b>%1</b>%2<br>%3"_qs.arg(
+        name.toHtmlEscaped(),
+        folder.isEmpty() ? QString()
+                         : u" <span style=\"color:gray\">%1</span>"_qs.arg(folder.toHtmlEscaped()),
+        QString(snippet).replace(u"<b>"_qs, u"<b style=\"color:#c00000\">"_qs));
+}
+
+// Makes the passages of the rows the list shows that have none yet: a passage is made for a
+// row when it comes into view, not for the rows below it. A row grows with its passage, so
+// that fewer may then be in view; it is looked again until every row in view has one.
+void showPassages(QListWidget* list, const LibrarySearch* search) {
+    const QString query = list->property("query").toString();
+    if (!search || query.isEmpty())
+        return;
+    const QRect view = list->viewport()->rect();
+    list->doItemsLayout();
+    for (int round = 0; round < 8; ++round) {
+        std::vector<QListWidgetItem*> rows;
+        std::vector<qint32> ids;
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (item->data(kPassageMadeRole).toBool() ||
+                !list->visualItemRect(item).intersects(view))
+                continue;
+            rows.push_back(item);
+            ids.push_back(item->data(Qt::UserRole).toInt());
+        }
+        if (rows.empty())
+            return;
+        const std::vector<QString> passages = search->Passages(query, ids);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto* label = qobject_cast<QLabel*>(list->itemWidget(rows[i]));
+            rows[i]->setData(kPassageMadeRole, true);
+            if (!label)
+                continue;
+            label->setText(rowHtml(label->property("name").toString(),
+                                   label->property("folder").toString(), passages[i]));
+            rows[i]->setSizeHint(label->sizeHint());
+        }
+        list->doItemsLayout();
+    }
+}
+
 } // namespace
 
 void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
@@ -121,6 +169,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     connect(cbFindIn, &QComboBox::currentIndexChanged, this, &TTxtFrm::cbFindInChange);
     connect(lstFound, &QListWidget::currentRowChanged, this, &TTxtFrm::lstFoundChange);
     connect(lstFound, &QListWidget::itemActivated, this, [this] { lstFoundEnter(); });
+    connect(lstFound->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { showPassages(lstFound, search_); });
 }
 
 bool TTxtFrm::FindingContents() const {
@@ -153,9 +203,10 @@ void TTxtFrm::ContentsFindChange() {
         return;
     }
     TMyTreeNode* root = MTV->ItemsCount() > 0 ? MTV->ItemAt(0) : nullptr;
+    lstFound->setProperty("query", query);
     {
         const QSignalBlocker quiet(lstFound);
-        for (const SearchHit& hit : search_->Search(query, kMaxResults)) {
+        for (const SearchHit& hit : search_->Search(query, kMaxResults, 0)) {
             const TMyTreeNode* node = documentNode(root, hit.id);
             if (!node) // indexed before its record went
                 continue;
@@ -163,14 +214,9 @@ void TTxtFrm::ContentsFindChange() {
             item->setData(Qt::UserRole, hit.id);
             item->setData(Qt::AccessibleTextRole, node->Text());
             const QString folder = folderPath(node);
-            auto* label = new QLabel(
-                u"<b>%1</b>%2<br>%3"_qs.arg(
-                    node->Text().toHtmlEscaped(),
-                    folder.isEmpty()
-                        ? QString()
-                        : u" <span style=\"color:gray\">%1</span>"_qs.arg(folder.toHtmlEscaped()),
-                    QString(hit.snippet).replace(u"<b>"_qs, u"<b style=\"color:#c00000\">"_qs)),
-                lstFound);
+            auto* label = new QLabel(rowHtml(node->Text(), folder, QString()), lstFound);
+            label->setProperty("name", node->Text());
+            label->setProperty("folder", folder);
             label->setWordWrap(true);
             label->setTextFormat(Qt::RichText);
             label->setContentsMargins(4, 2, 4, 2);
@@ -179,6 +225,7 @@ void TTxtFrm::ContentsFindChange() {
         }
     }
     lstFound->show();
+    showPassages(lstFound, search_);
     lblIndexState->setVisible(!search_->Complete());
     if (lblFound) {
         const int found = lstFound->count();

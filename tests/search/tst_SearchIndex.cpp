@@ -108,6 +108,29 @@ private slots:
         QVERIFY(text.contains(u"Quarterly meeting notes"));
     }
 
+    // Passages are made for as many results as asked for, best first; the others' are made
+    // when asked for by identifier, the same as a search makes them.
+    void passagesOnlyForTheShown() {
+        const auto all = kept_->search(u"report"_qs, 100);
+        const auto first = kept_->search(u"report"_qs, 100, 1);
+        QVERIFY(all.size() >= 2);
+        QCOMPARE(first.size(), all.size());
+        std::vector<qint32> rest;
+        for (size_t i = 0; i < first.size(); ++i) {
+            QCOMPARE(first[i].id, all[i].id);
+            QCOMPARE(first[i].snippet.isEmpty(), i > 0);
+            if (i > 0)
+                rest.push_back(first[i].id);
+        }
+        QVERIFY(first[0].snippet.contains(u"<b>"));
+        rest.push_back(9999); // in no index
+        const std::vector<QString> made = kept_->passages(u"report"_qs, rest);
+        QCOMPARE(made.size(), rest.size());
+        for (size_t i = 0; i + 1 < rest.size(); ++i)
+            QCOMPARE(made[i], all[i + 1].snippet);
+        QCOMPARE(made.back(), QString());
+    }
+
     // A run of three characters or more, and a phrase of three words or more, is asked for by
     // its pairs and then checked against the text: a document with every pair, but not in a
     // row, is not found.
