@@ -11,11 +11,10 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #ifndef Q_OS_WIN
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace SearchIndexParts;
@@ -118,37 +117,28 @@ std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
     return entries;
 }
 
-// The signatures of files (signatureOf, in their order) in folder, from one listing of the
-// folder: a name of the listing that is no document's is not looked at, and a document's
-// file is looked at by its name in the open folder, not by its whole path. A file the
-// listing does not show (a name the system spells otherwise) is looked at by its path.
+// The signatures of files (signatureOf, in their order) in folder: each file looked at by its
+// name in the folder opened once, not by its whole path from the root. (A listing of the
+// folder would not spare these looks: it gives names, not sizes and times; read as well, it
+// costs more than it saves.)
 std::vector<std::string> signaturesOf(const QString& folder,
                                       const std::vector<IndexedFile>& files) {
     std::vector<std::string> signatures(files.size());
-    std::vector<bool> seen(files.size(), false);
 #ifndef Q_OS_WIN
-    std::unordered_map<std::string, size_t> byName;
-    byName.reserve(files.size());
-    for (size_t i = 0; i < files.size(); ++i)
-        byName.emplace(QFile::encodeName(files[i].fileName).toStdString(), i);
-    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
-        const int fd = ::dirfd(dir);
-        while (const dirent* e = ::readdir(dir)) {
-            const auto it = byName.find(e->d_name);
-            if (it == byName.end())
-                continue;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        for (size_t i = 0; i < files.size(); ++i) {
             struct stat st {};
-            seen[it->second] = true;
-            if (::fstatat(fd, e->d_name, &st, 0) == 0)
-                signatures[it->second] = signatureOf(st);
+            if (::fstatat(fd, QFile::encodeName(files[i].fileName).constData(), &st, 0) == 0)
+                signatures[i] = signatureOf(st);
         }
-        ::closedir(dir);
+        ::close(fd);
+        return signatures;
     }
 #endif
     const QDir dir(folder);
     for (size_t i = 0; i < files.size(); ++i)
-        if (!seen[i])
-            signatures[i] = signatureOf(dir.filePath(files[i].fileName));
+        signatures[i] = signatureOf(dir.filePath(files[i].fileName));
     return signatures;
 }
 

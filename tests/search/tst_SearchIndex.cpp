@@ -361,11 +361,11 @@ private slots:
         QVERIFY(!why.isEmpty());
     }
 
-    // The freshness check reads the index's record of many documents at once and the folder
-    // in one listing: an entry whose signature is empty (its file changed while it was read)
-    // is stale and leaves its neighbours' records where they are; an edited file is stale; a
-    // file of the folder no record names, a record whose file is gone and a name the listing
-    // does not give as it is (in a subfolder) change nothing.
+    // The freshness check reads the index's record of many documents at once (through the
+    // value streams) and looks at each file by its name in the folder: an entry whose
+    // signature is empty (its file changed while it was read) is stale and leaves its
+    // neighbours' records where they are; an edited file is stale, in a subfolder too; a file
+    // of the folder no record names and a record whose file is gone change nothing.
     void staleAmongMany() {
         QTemporaryDir dir;
         const QDir folder(dir.path());
