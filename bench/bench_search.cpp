@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
     // The queries: their bare matching first (which also brings the index into memory), then
     // as the program asks them, with passages.
     const std::vector<Query> asked = queries(corpus);
+    if (qEnvironmentVariableIsSet("JUANXIA_BENCH_KEEP")) { // to be asked of another tool
+        QFile list(corpus.folder.filePath(u"queries.txt"_qs));
+        if (list.open(QIODevice::WriteOnly))
+            for (const Query& q : asked)
+                list.write(q.text.toUtf8() + '\n');
+    }
     const Xapian::Database db(QFile::encodeName(indexPath).toStdString());
     std::vector<double> matching, answering;
     for (const Query& q : asked) {
