@@ -105,7 +105,7 @@ std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
             return std::string();
         if (stream.get_docid() < docid)
             stream.skip_to(docid);
-        return stream != end ? *stream : std::string();
+        return stream != end && stream.get_docid() == docid ? *stream : std::string();
     };
     for (auto it = db.valuestream_begin(SlotId); it != end; ++it) {
         bool ok = false;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <filesystem>
 
 #include <set>
 
@@ -364,7 +365,8 @@ private slots:
     // The freshness check reads the index's record of many documents at once (through the
     // value streams) and looks at each file by its name in the folder: an entry whose
     // signature is empty (its file changed while it was read) is stale and leaves its
-    // neighbours' records where they are; an edited file is stale, in a subfolder too; a file
+    // neighbours' records where they are (a neighbour's record of the very same file does
+    // not stand for it); an edited file is stale, in a subfolder too; a file
     // of the folder no record names and a record whose file is gone change nothing.
     void staleAmongMany() {
         QTemporaryDir dir;
@@ -377,6 +379,14 @@ private slots:
             files.push_back(IndexedFile{i, name});
         }
         writeText(folder.filePath(u"stray.txt"_qs), "no record names it");
+        // Two records whose files are one (linked): their signatures are equal, so that the
+        // first one's record cannot pass for the second's.
+        QVERIFY(QFile::remove(folder.filePath(u"f_3.txt"_qs)));
+        std::error_code linked;
+        std::filesystem::create_hard_link(
+            QFile::encodeName(folder.filePath(u"f_4.txt"_qs)).constData(),
+            QFile::encodeName(folder.filePath(u"f_3.txt"_qs)).constData(), linked);
+        QVERIFY(!linked);
         const QString path = folder.filePath(u"lib.index"_qs);
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
         {
