@@ -345,60 +345,65 @@ qsizetype HeadEnd(const QString& text, size_t maxBytes) {
 namespace {
 
 // Where the normalized phrase (Normalized, two words or runs at least) stands in text, as
-// Holds finds it in the normalized text: each place's start and size in text itself, from
-// the first character of its first word to the last of its last.
+// Holds finds it in the normalized text, the first kMaxPhrasePlaces places: each place's start
+// and size in text itself, from the first character of its first word to the last of its
+// last. The text is normalized only from a place of the phrase's first character on, and only
+// as far as it matches: no copy of a long text is made.
+constexpr size_t kMaxPhrasePlaces = 64;
 std::vector<std::pair<qsizetype, qsizetype>> phrasePlaces(const QString& text,
                                                           const QString& phrase) {
-    // The text normalized as Normalized does it, with where each of its units came from.
-    QString normalized;
-    std::vector<qsizetype> from; // per unit of normalized: its place in text; -1 for a space
-    normalized.reserve(text.size());
-    from.reserve(size_t(text.size()));
-    Kind last = Kind::Other;
-    bool gap = false;
-    for (qsizetype i = 0; i < text.size();) {
-        int units = 1;
-        const char32_t c = codeAt(text, i, &units);
-        const Kind kind = kindOf(c);
-        if (kind == Kind::Other) {
-            gap = true;
-        } else {
-            if (!normalized.isEmpty() && (gap || kind != last)) {
-                normalized += u' ';
-                from.push_back(-1);
-            }
-            const char32_t f = kind == Kind::Word ? folded(c) : c;
-            if (QChar::requiresSurrogates(f)) {
-                normalized += QChar(QChar::highSurrogate(f));
-                normalized += QChar(QChar::lowSurrogate(f));
-                from.push_back(i);
-                from.push_back(i + units - 1);
-            } else {
-                normalized += QChar(char16_t(f));
-                from.push_back(i);
-            }
-            last = kind;
-            gap = false;
-        }
-        i += units;
-    }
     std::vector<std::pair<qsizetype, qsizetype>> places;
     if (phrase.isEmpty())
         return places;
-    const bool wordFirst = kindOf(codeAt(phrase, 0)) == Kind::Word;
+    const char32_t first = codeAt(phrase, 0);
+    const bool wordFirst = kindOf(first) == Kind::Word;
     const bool wordLast = kindOf(codeBefore(phrase, phrase.size())) == Kind::Word;
-    for (qsizetype at = normalized.indexOf(phrase); at >= 0;
-         at = normalized.indexOf(phrase, at + 1)) {
-        const qsizetype end = at + phrase.size();
-        if (wordFirst && at > 0 && kindOf(codeBefore(normalized, at)) == Kind::Word)
-            continue;
-        if (wordLast && end < normalized.size() && kindOf(codeAt(normalized, end)) == Kind::Word)
-            continue;
-        const qsizetype start = from[size_t(at)];
-        qsizetype lastUnit = from[size_t(end - 1)];
+    // The end of the place in text that starts at start, when the phrase stands there; -1.
+    auto matchAt = [&](qsizetype start) -> qsizetype {
+        qsizetype p = 0;
+        Kind last = Kind::Other;
+        bool gap = false;
+        for (qsizetype i = start; i < text.size();) {
+            int units = 1;
+            const char32_t c = codeAt(text, i, &units);
+            const Kind kind = kindOf(c);
+            if (kind == Kind::Other) {
+                gap = true;
+                i += units;
+                continue;
+            }
+            if (p > 0 && (gap || kind != last)) {
+                if (phrase.at(p) != u' ')
+                    return -1;
+                ++p;
+            }
+            int phraseUnits = 1;
+            if ((kind == Kind::Word ? folded(c) : c) != codeAt(phrase, p, &phraseUnits))
+                return -1;
+            p += phraseUnits;
+            i += units;
+            if (p == phrase.size()) // whole words at the end too
+                return wordLast && i < text.size() && kindOf(codeAt(text, i)) == Kind::Word ? -1
+                                                                                            : i;
+            last = kind;
+            gap = false;
+        }
+        return -1;
+    };
+    for (qsizetype i = 0; i < text.size() && places.size() < kMaxPhrasePlaces;) {
         int units = 1;
-        codeAt(text, lastUnit, &units);
-        places.emplace_back(start, lastUnit + units - start);
+        const char32_t c = codeAt(text, i, &units);
+        const Kind kind = kindOf(c);
+        if (kind != Kind::Other && (kind == Kind::Word ? folded(c) : c) == first &&
+            !(wordFirst && i > 0 && kindOf(codeBefore(text, i)) == Kind::Word)) {
+            const qsizetype end = matchAt(i);
+            if (end > 0) {
+                places.emplace_back(i, end - i);
+                i = end;
+                continue;
+            }
+        }
+        i += units;
     }
     return places;
 }
