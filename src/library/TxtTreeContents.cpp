@@ -51,13 +51,22 @@ QString folderPath(const TMyTreeNode* node) {
     return folders.join(u'/');
 }
 
-// Enter opens, Esc goes back to the tree, Up at the top goes back to the find line.
+void showPassages(QListWidget* list, const LibrarySearch* search);
+
+// Enter opens, Esc goes back to the tree, Up at the top goes back to the find line; rows that
+// come into view as the list grows get their passages.
 class ResultKeys : public QObject {
 public:
     explicit ResultKeys(TTxtFrm* frm) : QObject(frm), frm_(frm) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            QMetaObject::invokeMethod(
+                frm_, [frm = frm_] { showPassages(frm->lstFound, frm->Search()); },
+                Qt::QueuedConnection);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {

@@ -95,8 +95,8 @@ private slots:
                               u"内容无法读取的文档（1） | 空白 | 空白_3.docx：没有文字"_qs}));
     }
 
-    // Passages are made for the rows in view, not for the rows below them; a row scrolled
-    // into view gets its own.
+    // Passages are made for the rows in view, not for the rows below them; a row that comes
+    // into view (the list grows, or is scrolled) gets its own.
     void passagesOfRowsInView() {
         LibraryFixture f;
         constexpr int kDocuments = 40;
@@ -124,6 +124,19 @@ private slots:
         }
         QVERIFY2(withPassage > 0 && withPassage < kDocuments / 2,
                  qPrintable(QString::number(withPassage)));
+        // The list grows: the rows that come into view get theirs.
+        auto allInViewMade = [&] {
+            for (int row = 0; row < kDocuments; ++row)
+                if (inView(row) && !made(row))
+                    return false;
+            return true;
+        };
+        const int firstBelow = withPassage;
+        QVERIFY(!inView(firstBelow));
+        frm.resize(800, 1100);
+        QTRY_VERIFY(inView(firstBelow));
+        QTRY_VERIFY(allInViewMade());
+        QVERIFY(made(firstBelow));
         frm.lstFound->scrollToBottom();
         QVERIFY(inView(kDocuments - 1));
         QVERIFY(made(kDocuments - 1));
