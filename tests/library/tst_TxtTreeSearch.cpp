@@ -134,8 +134,10 @@ private slots:
         const int firstBelow = withPassage;
         QVERIFY(!inView(firstBelow));
         frm.resize(800, 1100);
-        QTRY_VERIFY(inView(firstBelow));
-        QTRY_VERIFY(allInViewMade());
+        for (int i = 0; i < 5; ++i) // the layout, then the list's own
+            QCoreApplication::processEvents();
+        QVERIFY(inView(firstBelow));
+        QVERIFY(allInViewMade());
         QVERIFY(made(firstBelow));
         frm.lstFound->scrollToBottom();
         QVERIFY(inView(kDocuments - 1));
