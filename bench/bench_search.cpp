@@ -1,18 +1,31 @@
-// The search over a library of 10,000 documents of generated text (Chinese words and Western
-// words mixed, about 5,000 characters each, packed as .docx files):
-//   index-10k/extract: building the index from nothing (the text read through the helper and
-//                      indexed) against reading the same texts through the helper alone;
-//   query/scan:        the median time of 100 queries (one- and two-character Chinese words,
-//                      Western words, phrases; 20 results with their passages) against the
-//                      median time of a plain scan for the same words over the texts in memory.
+// The search over a library of 10,000 documents of realistic text (SearchCorpus.h), against
+// what its own parts cost, measured in the same run:
+//   index-10k/floor:       building the index from nothing (the text read through the
+//                          helper, the entries made and written) against the lowest time its
+//                          parts allow: max(the writer alone, (helper + entries + writer)
+//                          spread over the machine's processors), as bench_search_floor
+//                          takes it;
+//   query-p95/match-p95:   the 95th percentile of 100 queries in the process, each with its 20
+//                          best results and their passages, against the 95th percentile of
+//                          the bare matching of the same queries' terms (the 20 best of the
+//                          documents holding them, with no check of the text, no passage);
+//   query-max/match-p95:   the slowest of the queries against the same.
+// It also says what the freshness check of the unchanged library costs.
 //   bench_search [DOCUMENTS]
+#include "SearchIndexParts.h"
+
 #include "SearchCorpus.h"
+
+#include "IndexWriter.h"
+
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <time.h>
 
 using namespace SearchCorpus;
+using namespace SearchIndexParts;
 
 namespace {
 
@@ -23,12 +36,38 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The median of the queries of one sort (every fourth, from the sort's number).
-double sortMedian(const std::vector<double>& times, size_t sort) {
-    std::vector<double> v;
-    for (size_t i = sort; i < times.size(); i += 4)
-        v.push_back(times[i]);
-    return median(v);
+// The 20 best documents holding the query's terms: no check of the text, no passage.
+void match(const Xapian::Database& db, const Query& query) {
+    Xapian::Enquire enquire(db);
+    enquire.set_query(QueryOf(SearchTerms::ParseQuery(query.text)));
+    if (enquire.get_mset(0, 20).size() > 20)
+        std::abort();
+}
+
+// The entries of texts made (make: seconds) and written by the index's writer into a new
+// index at path (write: seconds), a batch at a time so that few entries are held at once.
+bool makeAndWrite(const std::vector<IndexedFile>& files, const std::vector<Extraction>& texts,
+                  const std::string& path, double* make, double* write) {
+    Xapian::WritableDatabase db(path, Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC);
+    SearchTerms::TermCounts terms;
+    constexpr size_t kBatch = 500;
+    *make = *write = 0;
+    for (size_t from = 0; from < files.size(); from += kBatch) {
+        const size_t to = std::min(files.size(), from + kBatch);
+        std::vector<Xapian::Document> entries;
+        auto t0 = Clock::now();
+        for (size_t i = from; i < to; ++i)
+            entries.push_back(EntryOf(files[i], "0:0", texts[i], terms));
+        *make += since(t0);
+        t0 = Clock::now();
+        IndexWriter writer(db);
+        for (size_t i = from; i < to; ++i)
+            writer.replace(idTerm(files[i].id), std::move(entries[i - from]));
+        if (!writer.finish().empty())
+            return false;
+        *write += since(t0);
+    }
+    return true;
 }
 
 } // namespace
@@ -38,44 +77,91 @@ int main(int argc, char** argv) {
     Corpus corpus;
     if (!corpus.write(argc, argv))
         return 1;
+    corpus.describe();
     const int documents = int(corpus.files.size());
-    std::printf("%d documents, %.1f characters each on average\n", documents,
-                double(corpus.characters) / documents);
 
-    // Reading the texts alone, through the same helper.
-    double extractSeconds = 0;
-    std::vector<QString> texts;
-    for (Extraction& e : corpus.extractAll(&extractSeconds))
-        texts.push_back(std::move(e.text));
+    // The parts alone: the texts read through the helper, the entries made, the writer.
+    double extract = 0, make = 0, write = 0;
+    const std::vector<Extraction> texts = corpus.extractAll(&extract);
+    if (!makeAndWrite(corpus.files, texts,
+                      QFile::encodeName(corpus.folder.filePath(u"parts.index"_qs)).toStdString(),
+                      &make, &write)) {
+        std::fprintf(stderr, "the entries could not be written\n");
+        return 1;
+    }
+    const int processors = std::max(1, QThread::idealThreadCount());
+    const double floor = std::max(write, (extract + make + write) / processors);
+    std::printf("parts, per document: helper %.3f ms, entry %.3f ms, writer %.3f ms; %d "
+                "processors: floor %.2f s\n",
+                extract * 1000 / documents, make * 1000 / documents, write * 1000 / documents,
+                processors, floor);
 
+    // The index built as the program builds it.
+    const QString indexPath = corpus.folder.filePath(u"bench.index"_qs);
     auto t0 = Clock::now();
     const double cpu0 = cpuSeconds();
-    auto index = SearchIndex::openForWriting(corpus.folder.filePath(u"bench.index"_qs));
+    auto index = SearchIndex::openForWriting(indexPath);
     TextExtractor extractor;
     const auto built = index->refresh(corpus.folder.path(), corpus.files, extractor);
     const double indexSeconds = since(t0);
     const double indexCpu = cpuSeconds() - cpu0;
-    if (!built.error.isEmpty() || built.extracted != documents) {
-        std::fprintf(stderr, "indexing failed: %s\n", qPrintable(built.error));
+    if (!built.error.isEmpty() || built.extracted != documents || built.unreadable > 0) {
+        std::fprintf(stderr, "indexing failed: %s (%d unreadable)\n", qPrintable(built.error),
+                     built.unreadable);
         return 1;
     }
-    std::printf("extract %.2f s, index %.2f s (of which %.2f s processor time here)\n",
-                extractSeconds, indexSeconds, indexCpu);
+    std::printf("index %.2f s (of which %.2f s processor time here)\n", indexSeconds, indexCpu);
 
-    std::vector<double> queryTimes;
+    // The freshness check of the library as it is.
+    t0 = Clock::now();
+    const int stale = index->staleCount(corpus.folder.path(), corpus.files);
+    std::printf("freshness check of the unchanged library: %.1f ms (%d stale)\n", since(t0) * 1000,
+                stale);
+
+    // The queries: their bare matching first (which also brings the index into memory), then
+    // as the program asks them, with passages.
+    const std::vector<Query> asked = queries(corpus);
+    if (qEnvironmentVariableIsSet("JUANXIA_BENCH_KEEP")) { // to be asked of another tool
+        QFile list(corpus.folder.filePath(u"queries.txt"_qs));
+        if (list.open(QIODevice::WriteOnly))
+            for (const Query& q : asked)
+                list.write(q.text.toUtf8() + '\n');
+    }
+    const Xapian::Database db(QFile::encodeName(indexPath).toStdString());
+    std::vector<double> matching, answering;
+    for (const Query& q : asked) {
+        t0 = Clock::now();
+        match(db, q);
+        matching.push_back(since(t0));
+    }
     int hits = 0;
-    const auto [q, s] = queryAndScanMedians(
-        queries(corpus.vocabulary, corpus.rng), texts,
-        [&](const Query& query) { hits += int(index->search(query.text, 20).size()); },
-        &queryTimes);
-    std::printf("query median %.3f ms (%d results), scan median %.3f ms\n", q * 1000, hits,
-                s * 1000);
+    for (const Query& q : asked) {
+        t0 = Clock::now();
+        hits += int(index->search(q.text, 20).size());
+        answering.push_back(since(t0));
+    }
     // By sort: which of them a change of the index makes quicker or slower.
-    std::printf("query medians: one character %.3f ms, two characters %.3f ms, word %.3f ms, "
-                "phrase %.3f ms\n",
-                sortMedian(queryTimes, 0) * 1000, sortMedian(queryTimes, 1) * 1000,
-                sortMedian(queryTimes, 2) * 1000, sortMedian(queryTimes, 3) * 1000);
-    std::printf("index-10k/extract = %.2f  query/scan = %.4f\n", indexSeconds / extractSeconds,
-                q / s);
+    static const char* const sorts[] = {"one character", "two characters", "three or four",
+                                        "English word",  "English phrase", "Chinese and English"};
+    for (size_t sort = 0; sort < 6; ++sort) {
+        std::vector<double> a, m;
+        for (size_t i = sort; i < asked.size(); i += 6) {
+            a.push_back(answering[i]);
+            m.push_back(matching[i]);
+        }
+        std::printf("%-20s query median %7.3f ms, max %7.3f ms; matching median %7.3f ms\n",
+                    sorts[sort], median(a) * 1000, maximum(a) * 1000, median(m) * 1000);
+    }
+    const double slowest = maximum(answering);
+    size_t slowestAt = 0;
+    while (answering[slowestAt] != slowest)
+        ++slowestAt;
+    std::printf("queries: median %.3f ms, p95 %.3f ms, max %.3f ms (%s), %d results; matching: "
+                "median %.3f ms, p95 %.3f ms\n",
+                median(answering) * 1000, p95(answering) * 1000, slowest * 1000,
+                qPrintable(asked[slowestAt].text), hits, median(matching) * 1000,
+                p95(matching) * 1000);
+    std::printf("index-10k/floor = %.2f  query-p95/match-p95 = %.1f  query-max/match-p95 = %.1f\n",
+                indexSeconds / floor, p95(answering) / p95(matching), slowest / p95(matching));
     return 0;
 }

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     const double write = since(t0) / documents;
 
-    const std::vector<Query> asked = queries(corpus.vocabulary, corpus.rng);
+    const std::vector<Query> asked = queries(corpus);
     std::vector<QString> plain;
     for (const Extraction& e : texts)
         plain.push_back(e.text);

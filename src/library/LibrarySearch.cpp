@@ -119,9 +119,15 @@ bool LibrarySearch::Complete() const {
     return index && index->complete();
 }
 
-std::vector<SearchHit> LibrarySearch::Search(const QString& query, int limit) const {
+std::vector<SearchHit> LibrarySearch::Search(const QString& query, int limit, int passages) const {
     const auto index = SearchIndex::openForReading(index_);
-    return index ? index->search(query, limit) : std::vector<SearchHit>{};
+    return index ? index->search(query, limit, passages) : std::vector<SearchHit>{};
+}
+
+std::vector<QString> LibrarySearch::Passages(const QString& query,
+                                             const std::vector<qint32>& ids) const {
+    const auto index = SearchIndex::openForReading(index_);
+    return index ? index->passages(query, ids) : std::vector<QString>(ids.size());
 }
 
 bool LibrarySearch::Text(qint32 id, QString* text, QString* why) const {

@@ -1,6 +1,7 @@
 // Finding documents by what they say. With "内容" chosen beside the find line, typing
 // searches the library's index and lists the documents found under the find line, best
-// first: name, folder, and a passage with the words found marked. Up and Down move through
+// first: name, folder, and a passage with the words found marked, made as its row comes into
+// view. Up and Down move through
 // the list and select each document in the tree, Enter opens it, Esc goes back to the tree.
 // While the index is being built the list says "索引未完成", and the status bar shows how
 // far indexing got.
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -54,13 +56,22 @@ QString folderPath(const TMyTreeNode* node) {
     return folders.join(u'/');
 }
 
-// Enter opens, Esc goes back to the tree, Up at the top goes back to the find line.
+void showPassages(QListWidget* list, const LibrarySearch* search);
+
+// Enter opens, Esc goes back to the tree, Up at the top goes back to the find line; rows that
+// come into view as the list grows get their passages.
 class ResultKeys : public QObject {
 public:
     explicit ResultKeys(TTxtFrm* frm) : QObject(frm), frm_(frm) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            QMetaObject::invokeMethod(
+                frm_, [frm = frm_] { showPassages(frm->lstFound, frm->Search()); },
+                Qt::QueuedConnection);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {
@@ -112,6 +123,52 @@ protected:
 private:
     QListWidget* list_;
 };
+
+// A row of the result list: the document's name (with its extension beside a namesake of
+// another kind), its kind and folder on the first line, and its passage below once made.
+constexpr int kPassageMadeRole = Qt::UserRole + 1;
+QString rowHtml(const QString& name, const QString& where, const QString& snippet) {
+    return u"<b>%1</b>&nbsp;&nbsp;<span style=\"color:gray\">%2</span><br>%3"_qs.arg(
+        name.toHtmlEscaped(), where,
+        QString(snippet).replace(u"<b>"_qs, u"<b style=\"color:#c00000\">"_qs));
+}
+
+// Makes the passages of the rows the list shows that have none yet: a passage is made for a
+// row when it comes into view, not for the rows below it. A row grows with its passage, so
+// that fewer may then be in view; it is looked again until every row in view has one.
+void showPassages(QListWidget* list, const LibrarySearch* search) {
+    const QString query = list->property("query").toString();
+    if (!search || query.isEmpty())
+        return;
+    const QRect view = list->viewport()->rect();
+    list->doItemsLayout();
+    for (int round = 0; round < 8; ++round) {
+        std::vector<QListWidgetItem*> rows;
+        std::vector<qint32> ids;
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (item->data(kPassageMadeRole).toBool() ||
+                !list->visualItemRect(item).intersects(view))
+                continue;
+            rows.push_back(item);
+            ids.push_back(item->data(Qt::UserRole).toInt());
+        }
+        if (rows.empty())
+            return;
+        const std::vector<QString> passages = search->Passages(query, ids);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto* label = qobject_cast<QLabel*>(list->itemWidget(rows[i]));
+            rows[i]->setData(kPassageMadeRole, true);
+            if (!label)
+                continue;
+            label->setText(rowHtml(label->property("name").toString(),
+                                   label->property("where").toString(), passages[i]));
+            const int width = list->viewport()->width();
+            rows[i]->setSizeHint(QSize(width, label->heightForWidth(width)));
+        }
+        list->doItemsLayout();
+    }
+}
 
 } // namespace
 
@@ -178,6 +235,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     connect(cbFindIn, &QComboBox::currentIndexChanged, this, &TTxtFrm::cbFindInChange);
     connect(lstFound, &QListWidget::currentRowChanged, this, &TTxtFrm::lstFoundChange);
     connect(lstFound, &QListWidget::itemActivated, this, [this] { lstFoundEnter(); });
+    connect(lstFound->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { showPassages(lstFound, search_); });
 }
 
 bool TTxtFrm::FindingContents() const {
@@ -208,9 +267,10 @@ void TTxtFrm::ContentsFindChange() {
         return;
     }
     TMyTreeNode* root = MTV->ItemsCount() > 0 ? MTV->ItemAt(0) : nullptr;
+    lstFound->setProperty("query", query);
     {
         const QSignalBlocker quiet(lstFound);
-        for (const SearchHit& hit : search_->Search(query, kMaxResults)) {
+        for (const SearchHit& hit : search_->Search(query, kMaxResults, 0)) {
             const TMyTreeNode* node = documentNode(root, hit.id);
             if (!node) // indexed before its record went
                 continue;
@@ -225,11 +285,11 @@ void TTxtFrm::ContentsFindChange() {
             QStringList where{kind.toHtmlEscaped()};
             if (!folder.isEmpty())
                 where << folder.toHtmlEscaped();
-            auto* label = new QLabel(
-                u"<b>%1</b>&nbsp;&nbsp;<span style=\"color:gray\">%2</span><br>%3"_qs.arg(
-                    MTV->DisplayText(*node).toHtmlEscaped(), where.join(u"&nbsp;·&nbsp;"_qs),
-                    QString(hit.snippet).replace(u"<b>"_qs, u"<b style=\"color:#c00000\">"_qs)),
-                lstFound);
+            const QString name = MTV->DisplayText(*node);
+            const QString whereHtml = where.join(u"&nbsp;·&nbsp;"_qs);
+            auto* label = new QLabel(rowHtml(name, whereHtml, QString()), lstFound);
+            label->setProperty("name", name);
+            label->setProperty("where", whereHtml);
             label->setWordWrap(true);
             label->setTextFormat(Qt::RichText);
             label->setContentsMargins(4, 2, 4, 2);
@@ -239,6 +299,7 @@ void TTxtFrm::ContentsFindChange() {
     }
     ShowResults(true);
     RowHeights::fit(lstFound);
+    showPassages(lstFound, search_);
     lblIndexState->setVisible(!search_->Complete());
     const int found = lstFound->count();
     QString none = tr("没有找到含“%1”的文档。\n\n试试更少或别的词，或在查找框旁改选“名称”，"

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <map>
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace SearchIndexParts;
@@ -45,6 +47,16 @@ bool indexPathBytes(const QString& path, std::string* bytes, QString* why) {
 // and change time, "<size>:<mtime> <inode>:<ctime>": a content change that keeps size and
 // modification time (a tool that sets the time back, a file put in the place of another)
 // still changes the signature. An empty string when it is no regular file.
+#ifndef Q_OS_WIN
+std::string signatureOf(const struct stat& st) {
+    if (!S_ISREG(st.st_mode))
+        return {};
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+#endif
+
 std::string signatureOf(const QString& path) {
 #ifdef Q_OS_WIN
     const QFileInfo info(path);
@@ -55,11 +67,9 @@ std::string signatureOf(const QString& path) {
            std::to_string(ns % 1000000000);
 #else
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino) + ":" +
-           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    return signatureOf(st);
 #endif
 }
 
@@ -82,16 +92,54 @@ struct Entry {
     std::string signature;
 };
 
+// The index's record of its documents, read through the value streams of the three slots
+// that make it (each a pass in document order over blocks of values), not entry by entry.
 std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
     std::map<qint32, Entry> entries;
-    for (auto it = db.postlist_begin(std::string()); it != db.postlist_end(std::string()); ++it) {
-        const Xapian::Document doc = db.get_document(*it);
+    Xapian::ValueIterator file = db.valuestream_begin(SlotFile);
+    Xapian::ValueIterator signature = db.valuestream_begin(SlotSignature);
+    const Xapian::ValueIterator end = db.valuestream_end(SlotId);
+    // The value of stream at docid; empty when that entry has none (a signature left empty).
+    auto valueAt = [&](Xapian::ValueIterator& stream, Xapian::docid docid) {
+        if (stream == end)
+            return std::string();
+        if (stream.get_docid() < docid)
+            stream.skip_to(docid);
+        return stream != end && stream.get_docid() == docid ? *stream : std::string();
+    };
+    for (auto it = db.valuestream_begin(SlotId); it != end; ++it) {
         bool ok = false;
-        const qint32 id = QString::fromStdString(doc.get_value(SlotId)).toInt(&ok);
+        const qint32 id = QString::fromStdString(*it).toInt(&ok);
+        const Xapian::docid docid = it.get_docid();
         if (ok)
-            entries[id] = Entry{*it, doc.get_value(SlotFile), doc.get_value(SlotSignature)};
+            entries[id] = Entry{docid, valueAt(file, docid), valueAt(signature, docid)};
     }
     return entries;
+}
+
+// The signatures of files (signatureOf, in their order) in folder: each file looked at by its
+// name in the folder opened once, not by its whole path from the root. (A listing of the
+// folder would not spare these looks: it gives names, not sizes and times; read as well, it
+// costs more than it saves.)
+std::vector<std::string> signaturesOf(const QString& folder,
+                                      const std::vector<IndexedFile>& files) {
+    std::vector<std::string> signatures(files.size());
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            struct stat st {};
+            if (::fstatat(fd, QFile::encodeName(files[i].fileName).constData(), &st, 0) == 0)
+                signatures[i] = signatureOf(st);
+        }
+        ::close(fd);
+        return signatures;
+    }
+#endif
+    const QDir dir(folder);
+    for (size_t i = 0; i < files.size(); ++i)
+        signatures[i] = signatureOf(dir.filePath(files[i].fileName));
+    return signatures;
 }
 
 void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
@@ -172,10 +220,11 @@ std::unique_ptr<SearchIndex> SearchIndex::openForReading(const QString& path, QS
 int SearchIndex::staleCount(const QString& folder, const std::vector<IndexedFile>& files) const {
     try {
         const auto entries = d->read([](const Xapian::Database& db) { return entriesOf(db); });
-        const QDir dir(folder);
+        const std::vector<std::string> signatures = signaturesOf(folder, files);
         int stale = 0;
-        for (const IndexedFile& f : files) {
-            const std::string signature = signatureOf(dir.filePath(f.fileName));
+        for (size_t i = 0; i < files.size(); ++i) {
+            const IndexedFile& f = files[i];
+            const std::string& signature = signatures[i];
             const auto it = entries.find(f.id);
             if (!signature.empty() &&
                 (it == entries.end() ||
@@ -271,6 +320,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
                   const std::atomic<bool>* stop, const std::function<void(int, int)>& progress,
                   SearchIndex::RefreshResult& result) {
     std::map<qint32, Entry> entries = entriesOf(db);
+    const std::vector<std::string> signatures = signaturesOf(folder, files);
     const QDir dir(folder);
 
     struct Work {
@@ -278,8 +328,9 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         std::string signature;
     };
     std::vector<Work> work;
-    for (const IndexedFile& f : files) {
-        const std::string signature = signatureOf(dir.filePath(f.fileName));
+    for (size_t i = 0; i < files.size(); ++i) {
+        const IndexedFile& f = files[i];
+        const std::string& signature = signatures[i];
         auto it = entries.find(f.id);
         if (signature.empty()) // a record whose file is missing has nothing to find
             continue;

@@ -71,7 +71,12 @@ public:
 
     // --- searching ---
     // The best matches of query, best first. Several words must all match; "…" is a phrase.
-    std::vector<SearchHit> search(const QString& query, int limit) const;
+    // The first passages of them (all when negative) come with their passage; the others'
+    // snippet is empty, to be asked for by passages() once they are shown.
+    std::vector<SearchHit> search(const QString& query, int limit, int passages = -1) const;
+    // The passages of documents ids (their record's identifiers) for query, as search makes
+    // them; an empty one for a document the index does not hold.
+    std::vector<QString> passages(const QString& query, const std::vector<qint32>& ids) const;
     // The text indexed for document id; readable false when the document is recorded
     // unreadable or is not in the index (why empty then).
     bool text(qint32 id, QString* text, QString* why = nullptr) const;

@@ -63,7 +63,7 @@ QString passageOf(HitText& text, const QStringList& marks) {
 
 } // namespace
 
-std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) const {
+std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int passages) const {
     const SearchTerms::Query q = SearchTerms::ParseQuery(query);
     if (q.empty() || limit <= 0)
         return {};
@@ -87,7 +87,8 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) cons
                     hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
                     hit.fileName = fromUtf8(doc.get_value(SlotFile));
                     hit.weight = it.get_weight();
-                    hit.snippet = passageOf(text, q.marks);
+                    if (passages < 0 || int(found.size()) < passages)
+                        hit.snippet = passageOf(text, q.marks);
                     found.push_back(std::move(hit));
                 }
                 if (mset.size() < page)
@@ -97,6 +98,30 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit) cons
         });
     } catch (const Xapian::Error&) {
         return {};
+    }
+}
+
+std::vector<QString> SearchIndex::passages(const QString& query,
+                                           const std::vector<qint32>& ids) const {
+    const SearchTerms::Query q = SearchTerms::ParseQuery(query);
+    try {
+        return d->read([&](const Xapian::Database& db) {
+            std::vector<QString> made;
+            for (qint32 id : ids) {
+                const std::string term = idTerm(id);
+                auto it = db.postlist_begin(term);
+                if (it == db.postlist_end(term)) {
+                    made.emplace_back();
+                    continue;
+                }
+                const Xapian::Document doc = db.get_document(*it);
+                HitText text(doc);
+                made.push_back(passageOf(text, q.marks));
+            }
+            return made;
+        });
+    } catch (const Xapian::Error&) {
+        return std::vector<QString>(ids.size());
     }
 }
 

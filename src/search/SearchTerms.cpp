@@ -254,11 +254,13 @@ bool Query::needsCheck() const {
 
 Query ParseQuery(const QString& query) {
     Query q;
-    auto addPart = [&](const QString& part) {
+    auto addPart = [&](const QString& part, bool quoted = false) {
         const std::vector<Unit> units = unitsOf(part);
         if (units.empty())
             return;
         q.clauses.push_back(clauseOf(part, units));
+        if (quoted && units.size() > 1) // a passage shows the phrase, not its words apart
+            q.marks << part.trimmed();
         for (const Unit& u : units) {
             const bool known = std::any_of(q.marks.begin(), q.marks.end(), [&](const QString& m) {
                 return foldedUnits(m) == foldedUnits(u.text);
@@ -270,7 +272,7 @@ Query ParseQuery(const QString& query) {
     const QStringList pieces = query.split(u'"');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i % 2 == 1) { // between quotes (an unclosed quote runs to the end)
-            addPart(pieces[i]);
+            addPart(pieces[i], true);
             continue;
         }
         for (const QString& part : pieces[i].simplified().split(u' ', Qt::SkipEmptyParts))
@@ -340,20 +342,115 @@ qsizetype HeadEnd(const QString& text, size_t maxBytes) {
     return end;
 }
 
+namespace {
+
+// Where the normalized phrase (Normalized, two words or runs at least) stands in text, as
+// Holds finds it in the normalized text, the first kMaxPhrasePlaces places: each place's start
+// and size in text itself, from the first character of its first word to the last of its
+// last. The text is normalized only from a place of the phrase's first character on, and only
+// as far as it matches: no copy of a long text is made.
+constexpr size_t kMaxPhrasePlaces = 64;
+std::vector<std::pair<qsizetype, qsizetype>> phrasePlaces(const QString& text,
+                                                          const QString& phrase) {
+    std::vector<std::pair<qsizetype, qsizetype>> places;
+    if (phrase.isEmpty())
+        return places;
+    const char32_t first = codeAt(phrase, 0);
+    const bool wordFirst = kindOf(first) == Kind::Word;
+    const bool wordLast = kindOf(codeBefore(phrase, phrase.size())) == Kind::Word;
+    // The end of the place in text that starts at start, when the phrase stands there; -1.
+    auto matchAt = [&](qsizetype start) -> qsizetype {
+        qsizetype p = 0;
+        Kind last = Kind::Other;
+        bool gap = false;
+        for (qsizetype i = start; i < text.size();) {
+            int units = 1;
+            const char32_t c = codeAt(text, i, &units);
+            const Kind kind = kindOf(c);
+            if (kind == Kind::Other) {
+                gap = true;
+                i += units;
+                continue;
+            }
+            if (p > 0 && (gap || kind != last)) {
+                if (phrase.at(p) != u' ')
+                    return -1;
+                ++p;
+            }
+            int phraseUnits = 1;
+            if ((kind == Kind::Word ? folded(c) : c) != codeAt(phrase, p, &phraseUnits))
+                return -1;
+            p += phraseUnits;
+            i += units;
+            if (p == phrase.size()) // whole words at the end too
+                return wordLast && i < text.size() && kindOf(codeAt(text, i)) == Kind::Word ? -1
+                                                                                            : i;
+            last = kind;
+            gap = false;
+        }
+        return -1;
+    };
+    for (qsizetype i = 0; i < text.size() && places.size() < kMaxPhrasePlaces;) {
+        int units = 1;
+        const char32_t c = codeAt(text, i, &units);
+        const Kind kind = kindOf(c);
+        if (kind != Kind::Other && (kind == Kind::Word ? folded(c) : c) == first &&
+            !(wordFirst && i > 0 && kindOf(codeBefore(text, i)) == Kind::Word)) {
+            const qsizetype end = matchAt(i);
+            if (end > 0) {
+                places.emplace_back(i, end - i);
+                i = end;
+                continue;
+            }
+        }
+        i += units;
+    }
+    return places;
+}
+
+// Whether a mark is a phrase: more than one word or run.
+bool isPhrase(const QString& mark) {
+    return unitsOf(mark).size() > 1;
+}
+
+} // namespace
+
 QString Passage(const QString& text, const QStringList& marks, int length, int* shown) {
     struct Found {
         qsizetype at, size;
         int mark;
     };
-    // Words are found without case and width, as the terms hold them; Chinese as it is.
+    // Words are found without case and width, as the terms hold them; Chinese as it is;
+    // phrases as the phrase check finds them.
     QStringList foldedMarks;
-    for (const QString& mark : marks)
-        foldedMarks << foldedUnits(mark);
+    std::vector<std::vector<std::pair<qsizetype, qsizetype>>> phrases(size_t(marks.size()));
+    for (int m = 0; m < marks.size(); ++m) {
+        foldedMarks << foldedUnits(marks[m]);
+        if (isPhrase(marks[m]))
+            phrases[size_t(m)] = phrasePlaces(text, Normalized(marks[m]));
+    }
+    // The marks a place of each mark shows: itself, and for a phrase, the marks of its words.
+    std::vector<std::vector<size_t>> covers(size_t(marks.size()));
+    for (int m = 0; m < marks.size(); ++m) {
+        covers[size_t(m)].push_back(size_t(m));
+        if (phrases[size_t(m)].empty())
+            continue;
+        for (const Unit& u : unitsOf(marks[m]))
+            for (int k = 0; k < marks.size(); ++k)
+                if (k != m && foldedMarks[k] == foldedUnits(u.text))
+                    covers[size_t(m)].push_back(size_t(k));
+    }
     auto isWord = [&](qsizetype at) { return kindOf(codeAt(text, at)) == Kind::Word; };
     auto isWordBefore = [&](qsizetype at) { return kindOf(codeBefore(text, at)) == Kind::Word; };
-    // Calls f(at) for each place of mark m between from and until, a word whole, while f says
-    // go on.
+    // Calls f(at, size) for each place of mark m between from and until, a word whole, while
+    // f says go on.
     auto forEachPlace = [&](int m, qsizetype from, qsizetype until, auto f) {
+        if (isPhrase(marks[m])) {
+            for (const auto& [at, size] : phrases[size_t(m)])
+                if (at >= from && at + size <= until && !f(at, size))
+                    return;
+            return;
+        }
         const QString& mark = foldedMarks[m];
         if (mark.isEmpty())
             return;
@@ -365,7 +462,7 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
             const qsizetype end = at + mark.size();
             if (word && ((at > 0 && isWordBefore(at)) || (end < text.size() && isWord(end))))
                 continue;
-            if (!f(at))
+            if (!f(at, mark.size()))
                 return;
         }
     };
@@ -386,33 +483,42 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
     std::vector<Found> found;
     for (int m = 0; m < marks.size(); ++m) {
         int kept = 0;
-        forEachPlace(m, 0, text.size(), [&](qsizetype at) {
-            found.push_back(Found{at, foldedMarks[m].size(), m});
+        forEachPlace(m, 0, text.size(), [&](qsizetype at, qsizetype size) {
+            found.push_back(Found{at, size, m});
             return ++kept < (marks.size() == 1 ? 1 : 64);
         });
     }
     const std::vector<Found> candidates = withoutOverlaps(std::move(found));
+    std::vector<bool> present(size_t(marks.size()), false);
+    for (const Found& c : candidates)
+        for (size_t m : covers[size_t(c.mark)])
+            present[m] = true;
+    const int marksPresent = int(std::count(present.begin(), present.end(), true));
 
-    // The window that shows the most different marks, the earliest of equals.
-    qsizetype start = 0;
-    int best = 0;
-    std::vector<size_t> seenFrom(size_t(marks.size()), candidates.size()); // window it was seen in
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        int seen = 0;
-        for (size_t j = i;
-             j < candidates.size() && candidates[j].at < candidates[i].at + length - 40; ++j) {
-            if (seenFrom[size_t(candidates[j].mark)] != i) {
-                seenFrom[size_t(candidates[j].mark)] = i;
-                ++seen;
+    // The window of span characters that shows the most marks not yet shown (seen), the
+    // earliest of equals: its start, and how many it shows.
+    auto bestWindow = [&](qsizetype span, const std::vector<bool>& seen) {
+        qsizetype start = 0;
+        int best = 0;
+        std::vector<size_t> seenFrom(size_t(marks.size()), candidates.size());
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            int count = 0;
+            for (size_t j = i; j < candidates.size() && candidates[j].at < candidates[i].at + span;
+                 ++j) {
+                for (size_t m : covers[size_t(candidates[j].mark)]) {
+                    if (!seen[m] && seenFrom[m] != i) {
+                        seenFrom[m] = i;
+                        ++count;
+                    }
+                }
+            }
+            if (count > best) {
+                best = count;
+                start = candidates[i].at;
             }
         }
-        if (seen > best) {
-            best = seen;
-            start = candidates[i].at;
-        }
-    }
-    if (shown)
-        *shown = best;
+        return std::pair{start, best};
+    };
 
     // A cut inside a word goes to the word's edge: the nearer one in the direction asked for
     // first, when it is near; a word too long for either is cut.
@@ -432,23 +538,55 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
             return back;
         return aheadFound ? ahead : at;
     };
-    start = std::max<qsizetype>(0, start - 20);
-    if (start > 0 && text.at(start).isLowSurrogate())
-        --start;
-    start = edgeNear(start, true);
-    qsizetype end = std::min<qsizetype>(text.size(), start + length);
-    if (end < text.size() && text.at(end).isLowSurrogate())
-        ++end;
-    end = edgeNear(end, false);
+    // The piece of text around a window's start, of about size characters.
+    auto pieceAt = [&](qsizetype start, qsizetype size) {
+        start = std::max<qsizetype>(0, start - 20);
+        if (start > 0 && text.at(start).isLowSurrogate())
+            --start;
+        start = edgeNear(start, true);
+        qsizetype end = std::min<qsizetype>(text.size(), start + size);
+        if (end < text.size() && text.at(end).isLowSurrogate())
+            ++end;
+        return std::pair{start, edgeNear(end, false)};
+    };
 
-    // Every place of every mark the passage shows is marked.
-    found.clear();
-    for (int m = 0; m < marks.size(); ++m)
-        forEachPlace(m, start, end, [&](qsizetype at) {
-            found.push_back(Found{at, foldedMarks[m].size(), m});
-            return true;
-        });
-    const std::vector<Found> marked = withoutOverlaps(std::move(found));
+    // One piece when one shows every mark the text has; else up to three shorter ones, each
+    // where most of the marks not shown yet are, in the text's order.
+    std::vector<std::pair<qsizetype, qsizetype>> pieces;
+    std::vector<bool> seen(size_t(marks.size()), false);
+    const auto [start, best] = bestWindow(length - 40, seen);
+    int showing = best;
+    if (best >= marksPresent) {
+        pieces.push_back(pieceAt(start, length));
+    } else {
+        constexpr int kMaxPieces = 3;
+        const int pieceCount = std::min(kMaxPieces, marksPresent);
+        const qsizetype size = std::max<qsizetype>(60, length / pieceCount);
+        showing = 0;
+        while (showing < marksPresent && int(pieces.size()) < kMaxPieces) {
+            const auto [at, more] = bestWindow(size - 40, seen);
+            if (more == 0)
+                break;
+            for (const Found& c : candidates)
+                if (c.at >= at && c.at < at + size - 40)
+                    for (size_t m : covers[size_t(c.mark)])
+                        seen[m] = true;
+            showing += more;
+            pieces.push_back(pieceAt(at, size));
+        }
+        std::sort(pieces.begin(), pieces.end());
+        // Pieces that meet are one.
+        std::vector<std::pair<qsizetype, qsizetype>> joined;
+        for (const auto& p : pieces) {
+            if (!joined.empty() && p.first <= joined.back().second)
+                joined.back().second = std::max(joined.back().second, p.second);
+            else
+                joined.push_back(p);
+        }
+        pieces = std::move(joined);
+    }
+    if (shown)
+        *shown = showing;
 
     auto plain = [&](qsizetype from, qsizetype to) {
         QString piece = text.mid(from, to - from);
@@ -457,16 +595,25 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
                 ch = u' ';
         return piece.toHtmlEscaped();
     };
+    // Every place of every mark a piece shows is marked.
     QString html;
-    if (start > 0)
-        html += u"…"_qs;
-    qsizetype at = start;
-    for (const Found& f : marked) {
-        html += plain(at, f.at) + u"<b>"_qs + plain(f.at, f.at + f.size) + u"</b>"_qs;
-        at = f.at + f.size;
+    for (const auto& [from, to] : pieces) {
+        if (from > 0 || !html.isEmpty())
+            html += u"…"_qs;
+        found.clear();
+        for (int m = 0; m < marks.size(); ++m)
+            forEachPlace(m, from, to, [&](qsizetype at, qsizetype size) {
+                found.push_back(Found{at, size, m});
+                return true;
+            });
+        qsizetype at = from;
+        for (const Found& f : withoutOverlaps(std::move(found))) {
+            html += plain(at, f.at) + u"<b>"_qs + plain(f.at, f.at + f.size) + u"</b>"_qs;
+            at = f.at + f.size;
+        }
+        html += plain(at, to);
     }
-    html += plain(at, end);
-    if (end < text.size())
+    if (pieces.back().second < text.size())
         html += u"…"_qs;
     return html;
 }

@@ -29,7 +29,7 @@ struct Clause {
 
 struct Query {
     std::vector<Clause> clauses; // all must match
-    QStringList marks;           // what to highlight in a passage: words and Chinese runs
+    QStringList marks; // what to highlight in a passage: words, Chinese runs, quoted phrases
     bool empty() const { return clauses.empty(); }
     bool needsCheck() const; // some clause has a run or a phrase
 };
@@ -52,9 +52,11 @@ qsizetype HeadEnd(const QString& text, size_t maxBytes);
 
 // A passage of text of about length characters where marks occur, best where most of them
 // do, as HTML with every occurrence it shows between <b> and </b>; words are found whole and
-// without case or width, Chinese runs as they are. It starts and ends at the edge of a word
-// (but inside one longer than about 20 characters). shown: how many different marks the
-// passage shows.
+// without case or width, Chinese runs as they are, a phrase (a mark of several words or runs)
+// as Holds finds it, marked whole. When no one passage shows every mark the text holds, it is
+// made of up to three shorter pieces, each where marks not yet shown are, joined by "…". A
+// piece starts and ends at the edge of a word (but inside one longer than about 20
+// characters). shown: how many different marks the passage shows.
 QString Passage(const QString& text, const QStringList& marks, int length = 160,
                 int* shown = nullptr);
 

@@ -128,6 +128,56 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // Passages are made for the rows in view, not for the rows below them; a row that comes
+    // into view (the list grows, or is scrolled) gets its own.
+    void passagesOfRowsInView() {
+        LibraryFixture f;
+        constexpr int kDocuments = 40;
+        for (int i = 1; i <= kDocuments; ++i) {
+            f.addDoc(f.records(), u"文档%1"_qs.arg(i), i, TDocType::DtTxt, false);
+            LibraryFixture::touch(f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtTxt),
+                                  (u"开头 火箭 发射 第%1次。"_qs.arg(i)).toUtf8());
+        }
+        f.setCounter(kDocuments + 1);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QCOMPARE(found(frm, u"火箭"_qs).size(), kDocuments);
+        auto made = [&](int row) {
+            auto* label = qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(row)));
+            return label->text().contains(u"color:#c00000\">火箭</b>"_qs);
+        };
+        auto inView = [&](int row) {
+            return frm.lstFound->visualItemRect(frm.lstFound->item(row))
+                .intersects(frm.lstFound->viewport()->rect());
+        };
+        int withPassage = 0;
+        for (int row = 0; row < kDocuments; ++row) {
+            QCOMPARE(made(row), inView(row));
+            withPassage += made(row) ? 1 : 0;
+        }
+        QVERIFY2(withPassage > 0 && withPassage < kDocuments / 2,
+                 qPrintable(QString::number(withPassage)));
+        // The list grows: the rows that come into view get theirs.
+        auto allInViewMade = [&] {
+            for (int row = 0; row < kDocuments; ++row)
+                if (inView(row) && !made(row))
+                    return false;
+            return true;
+        };
+        const int firstBelow = withPassage;
+        QVERIFY(!inView(firstBelow));
+        frm.resize(800, 1100);
+        for (int i = 0; i < 5; ++i) // the layout, then the list's own
+            QCoreApplication::processEvents();
+        QVERIFY(inView(firstBelow));
+        QVERIFY(allInViewMade());
+        QVERIFY(made(firstBelow));
+        frm.lstFound->scrollToBottom();
+        QVERIFY(inView(kDocuments - 1));
+        QVERIFY(made(kDocuments - 1));
+        QVERIFY(made(0));
+    }
+
     void resultListAndKeys() {
         LibraryFixture f;
         buildSample(f);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <filesystem>
 
 #include <set>
 
@@ -106,6 +107,29 @@ private slots:
         QString text;
         QVERIFY(kept_->text(hits.front().id, &text));
         QVERIFY(text.contains(u"Quarterly meeting notes"));
+    }
+
+    // Passages are made for as many results as asked for, best first; the others' are made
+    // when asked for by identifier, the same as a search makes them.
+    void passagesOnlyForTheShown() {
+        const auto all = kept_->search(u"report"_qs, 100);
+        const auto first = kept_->search(u"report"_qs, 100, 1);
+        QVERIFY(all.size() >= 2);
+        QCOMPARE(first.size(), all.size());
+        std::vector<qint32> rest;
+        for (size_t i = 0; i < first.size(); ++i) {
+            QCOMPARE(first[i].id, all[i].id);
+            QCOMPARE(first[i].snippet.isEmpty(), i > 0);
+            if (i > 0)
+                rest.push_back(first[i].id);
+        }
+        QVERIFY(first[0].snippet.contains(u"<b>"));
+        rest.push_back(9999); // in no index
+        const std::vector<QString> made = kept_->passages(u"report"_qs, rest);
+        QCOMPARE(made.size(), rest.size());
+        for (size_t i = 0; i + 1 < rest.size(); ++i)
+            QCOMPARE(made[i], all[i + 1].snippet);
+        QCOMPARE(made.back(), QString());
     }
 
     // A run of three characters or more, and a phrase of three words or more, is asked for by
@@ -336,6 +360,57 @@ private slots:
         QString why;
         QVERIFY(!SearchIndex::openForWriting(indexPath, &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    // The freshness check reads the index's record of many documents at once (through the
+    // value streams) and looks at each file by its name in the folder: an entry whose
+    // signature is empty (its file changed while it was read) is stale and leaves its
+    // neighbours' records where they are (a neighbour's record of the very same file does
+    // not stand for it); an edited file is stale, in a subfolder too; a file
+    // of the folder no record names and a record whose file is gone change nothing.
+    void staleAmongMany() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkdir(u"sub"_qs));
+        std::vector<IndexedFile> files;
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = i == 6 ? u"sub/f_6.txt"_qs : u"f_%1.txt"_qs.arg(i);
+            writeText(folder.filePath(name), "word" + QByteArray::number(i));
+            files.push_back(IndexedFile{i, name});
+        }
+        writeText(folder.filePath(u"stray.txt"_qs), "no record names it");
+        // Two records whose files are one (linked): their signatures are equal, so that the
+        // first one's record cannot pass for the second's.
+        QVERIFY(QFile::remove(folder.filePath(u"f_3.txt"_qs)));
+        std::error_code linked;
+        std::filesystem::create_hard_link(
+            QFile::encodeName(folder.filePath(u"f_4.txt"_qs)).constData(),
+            QFile::encodeName(folder.filePath(u"f_3.txt"_qs)).constData(), linked);
+        QVERIFY(!linked);
+        const QString path = folder.filePath(u"lib.index"_qs);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        {
+            auto index = SearchIndex::openForWriting(path);
+            QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 6);
+            QCOMPARE(index->staleCount(folder.path(), files), 0);
+        }
+        {
+            Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
+            const std::string term = SearchIndexParts::idTerm(3);
+            Xapian::Document doc = db.get_document(*db.postlist_begin(term));
+            doc.remove_value(SearchIndexParts::SlotSignature);
+            db.replace_document(term, doc);
+            db.commit();
+        }
+        auto index = SearchIndex::openForWriting(path);
+        QCOMPARE(index->staleCount(folder.path(), files), 1);
+        writeText(folder.filePath(u"f_5.txt"_qs), "edited, and longer");
+        files.push_back(IndexedFile{7, u"gone_7.txt"_qs});
+        QCOMPARE(index->staleCount(folder.path(), files), 2);
+        writeText(folder.filePath(u"sub/f_6.txt"_qs), "edited too, and longer");
+        QCOMPARE(index->staleCount(folder.path(), files), 3);
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 3);
+        QCOMPARE(index->staleCount(folder.path(), files), 0);
     }
 
     // A content change that keeps the file's size and modification time is read again: made

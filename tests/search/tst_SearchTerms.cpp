@@ -171,6 +171,49 @@ private slots:
         // Nothing to mark: the text's beginning.
         QCOMPARE(Passage(u"短文本"_qs, {u"火箭"_qs}), u"短文本"_qs);
     }
+
+    // A phrase's passage shows the phrase, marked whole, where it stands, not its words
+    // where they stand apart; across a sign between its words too.
+    void passageOfPhrase_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("words") << u"\"quarterly report\""_qs
+                               << u"the <b>Quarterly  Report</b> of"_qs;
+        QTest::newRow("Chinese runs") << u"\"人民 公园\""_qs << u"是<b>人民，公园</b>的"_qs;
+        QTest::newRow("Chinese and a word") << u"\"公园 report\""_qs << u"<b>公园 report</b>"_qs;
+    }
+    void passageOfPhrase() {
+        QFETCH(QString, query);
+        QFETCH(QString, shows);
+        const QString filler = QString(400, u'。');
+        const QString text = u"quarterly 人民 and report 公园 report-ish"_qs + filler +
+                             u"the Quarterly  Report of 2024 是人民，公园的 公园 report"_qs +
+                             filler;
+        const QString passage = Passage(text, ParseQuery(query).marks);
+        QVERIFY2(passage.contains(shows), qPrintable(passage));
+    }
+
+    // Marks far apart in the text: a short piece around each, joined by "…", every
+    // occurrence in them marked; marks near each other: one passage.
+    void passageOfFarMarks() {
+        const QString filler = QString(3000, u'。');
+        const QString text = u"开头 火箭 发射"_qs + filler + u"a budget line, budget"_qs + filler;
+        const QString passage = Passage(text, ParseQuery(u"火箭 budget"_qs).marks);
+        const QStringList pieces = passage.split(u'…', Qt::SkipEmptyParts);
+        QCOMPARE(pieces.size(), 2);
+        QVERIFY2(pieces[0].contains(u"<b>火箭</b>") && pieces[0].size() <= 100,
+                 qPrintable(passage));
+        QVERIFY2(pieces[1].contains(u"a <b>budget</b> line, <b>budget</b>") &&
+                     pieces[1].size() <= 100,
+                 qPrintable(passage));
+        QVERIFY(passage.startsWith(u"开头") && passage.endsWith(u"…"));
+        int shown = 0;
+        Passage(text, ParseQuery(u"火箭 budget"_qs).marks, 160, &shown);
+        QCOMPARE(shown, 2);
+        const QString near = Passage(text, ParseQuery(u"火箭 发射"_qs).marks);
+        QVERIFY2(near.contains(u"<b>火箭</b> <b>发射</b>") && near.count(u'…') == 1,
+                 qPrintable(near));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSearchTerms)
