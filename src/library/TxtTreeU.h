@@ -16,7 +16,7 @@
 //   TxtTreeContents.cpp  finding documents by their contents: the result list, the index
 //   TxtTreePreview.cpp   the preview pane with a document's text
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
-#include "BackupSnapshot.h"
+#include "LibraryBackup.h"
 #include "Clock.h"
 #include "DataStruc.h"
 #include "DocImport.h"
