@@ -54,7 +54,7 @@ void setCopyHookForTesting(std::function<void()> hook) {
 }
 
 Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist& records,
-                      const QDateTime& time, int keep) {
+                      const QDateTime& time, int keep, bool lookUpMissing) {
     const QString& library = place.library;
     Snapshot s;
     s.place = place;
@@ -116,8 +116,11 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
             }
             docs.remove(name); // an older state of the document
         }
-        if (!stamp.file)
+        if (!stamp.file) {
+            if (lookUpMissing)
+                s.copies.append({index, key, false, true});
             continue; // the library has no file for it: the list says so
+        }
         if (!previousRead)
             readPrevious();
         if (links) {
@@ -167,6 +170,11 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             const Stamp stamp = SnapshotFolder::stampOf(source);
             d.size = stamp.size;
             d.time = stamp.time;
+            if (!stamp.file && c.orMissing) {
+                d.size = -1; // nowhere: the list says so
+                d.time = 0;
+                continue;
+            }
             if (!stamp.file)
                 source.clear();
         }

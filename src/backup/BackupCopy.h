@@ -36,6 +36,7 @@ struct Snapshot {
         int document = 0;
         DocKey key;
         bool linked = false;
+        bool orMissing = false; // not in the folder under its name: listed missing if not found
     };
     QList<Copy> copies;
     int shared = 0; // entries linked to the newest complete backup's copy
@@ -43,9 +44,12 @@ struct Snapshot {
 };
 
 // Takes the snapshot of records for the backup in working (see above). Cheap: one or two
-// looks per document, and one link for each that changed.
+// looks per document, and one link for each that changed. With lookUpMissing (records read
+// from the saved file while the library may be open and changed elsewhere), a document whose
+// file is not under its name is looked up by the worker as one renamed or held for deletion
+// since the save, and listed missing only when it is not found there either.
 Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist& records,
-                      const QDateTime& time, int keep);
+                      const QDateTime& time, int keep, bool lookUpMissing = false);
 
 struct CopyResult {
     int copied = 0;

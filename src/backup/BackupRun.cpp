@@ -76,16 +76,18 @@ Made backUpSavedLibrary(const Place& place, const QString& libraryFile, const QD
         DeleteFolderTree(QDir::cleanPath(begun.working));
         return made;
     }
-    const Snapshot snapshot = takeSnapshot(place, begun.working, list, time, keep);
+    const Snapshot snapshot = takeSnapshot(place, begun.working, list, time, keep, true);
     made.copy = finishSnapshot(snapshot, cancel);
     made.documents = int(snapshot.manifest.documents.size());
-    for (const DocumentStamp& d : snapshot.manifest.documents)
-        if (d.missing())
-            made.missing << d.fileName;
     made.made = made.copy.complete;
-    if (made.made)
+    if (made.made) {
         made.folder = place.backupFolder + completedName(begun.working) + QLatin1Char('/');
-    else if (made.copy.failed > 0)
+        Manifest written;
+        if (readList(made.folder, &written))
+            for (const DocumentStamp& d : written.documents)
+                if (d.missing())
+                    made.missing << d.fileName;
+    } else if (made.copy.failed > 0)
         made.problem = QCoreApplication::translate("BackupRun", "%1 个文档未能复制，如 %2")
                            .arg(made.copy.failed)
                            .arg(made.copy.firstError);
