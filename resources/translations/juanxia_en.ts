@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BackupRun</name>
+    <message>
+        <source>备份</source>
+        <comment>what a library being backed up cannot be</comment>
+        <translation>backed up</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>信息库文件 %1 无法读取</source>
+        <translation>The library file %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>%1 个文档未能复制，如 %2</source>
+        <translation>%1 documents could not be copied, such as %2</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
     <name>CliSearch</name>
     <message>
         <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
@@ -120,7 +144,7 @@
     <name>LibraryFiles</name>
     <message>
         <source>系统回收站无法使用，%1 个已删除文档的文件没有移入回收站，仍保留在 %2 中。若要彻底删除它们，请在设置中取消“删除时移入回收站”。</source>
-        <translation>The system's trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
+        <translation>The system&apos;s trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
     </message>
 </context>
 <context>
@@ -2181,6 +2205,10 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
         <translation>%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
+    </message>
+    <message>
+        <source>已备份 %1，%2 个文档的文件缺失</source>
+        <translation>Backed up %1; the files of %2 documents are missing</translation>
     </message>
 </context>
 <context>

@@ -72,6 +72,12 @@ void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
                          true);
     else if (!result.complete)
         ShowBackupStatus(result.problem, true);
+    else if (result.missing > 0)
+        // Made, but some documents are in it only by name: the library had no file for them.
+        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 %1，%2 个文档的文件缺失")
+                             .arg(backupTime_.toString(QStringLiteral("HH:mm")))
+                             .arg(result.missing),
+                         false);
     else
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 ") +
                              backupTime_.toString(QStringLiteral("HH:mm")),
