@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using State = backup::Listed::State;
 
@@ -32,10 +34,13 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+#ifndef Q_OS_WIN
+// Which file of its volume the path names: two paths name the same file when hard-linked.
 ino_t inode(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
+#endif
 
 // A data folder with library kLib: documents 1..count named "文<i>", each file holding its
 // name, saved.
@@ -109,9 +114,11 @@ private slots:
         const auto file = [](const backup::Generation& g, int i) {
             return g.documentFolder + DataFolder::fileOf(i);
         };
+#ifndef Q_OS_WIN
         QCOMPARE(inode(file(gens[0], 1)), inode(file(gens[1], 1)));
         QVERIFY(inode(file(gens[0], 2)) != inode(file(gens[1], 2)));
         QVERIFY(inode(file(gens[0], 1)) != inode(d.documents + DataFolder::fileOf(1)));
+#endif
         QCOMPARE(readFile(file(gens[0], 2)), QByteArray("新的内容"));
         QCOMPARE(readFile(file(gens[1], 2)), DataFolder::fileOf(2).toUtf8());
 
