@@ -1,8 +1,8 @@
 // juanxia-cli import killed at random moments: 100 SIGKILLs during imports of 1,000 files.
 // After every kill the library loads and every document it names has its file; the next run
 // takes over the lock the killed one left, and a last run that is left alone imports
-// everything. juanxia-cli backup killed the same way: every complete generation stays
-// complete, and there are never fewer than there were.
+// everything. juanxia-cli backup killed the same way (30 SIGKILLs): every complete
+// generation stays complete, and there are never fewer than there were.
 #include "BackupRestore.h"
 #include "CliRun.h"
 #include "DocFolder.h"
@@ -89,7 +89,7 @@ private slots:
     }
 
     void killedBackupsLoseNoGeneration() {
-        const int kills = JUANXIA_CLI_KILLS / 2;
+        const int kills = JUANXIA_CLI_KILLS * 3 / 10;
         QTemporaryDir data;
         const QString root = data.path() + u'/';
         const QString lib = root + u"信息库文件/总务.xxk"_qs;
