@@ -69,6 +69,9 @@ int usage() {
         "  export LIBRARY DIR [--keep-folders] [--overwrite]\n"
         "  search LIBRARY QUERY [--limit N]\n"
         "  index LIBRARY\n"
+        "  backup LIBRARY [--to DIR] [--keep N]\n"
+        "  backups LIBRARY\n"
+        "  restore LIBRARY [GENERATION] [--as NAME]\n"
         "(see juanxia-cli(1))"));
 }
 

@@ -145,3 +145,6 @@ int runMkdir(Cli& cli);
 int runRm(Cli& cli);
 int runMv(Cli& cli);
 int runRename(Cli& cli);
+int runBackup(Cli& cli);
+int runBackups(Cli& cli);
+int runRestore(Cli& cli);

@@ -8,8 +8,9 @@
 //   dump, resave, export, check     a stored file as JSON, saved again, its documents copied
 //                                   out, its document folder checked
 //   search, index                   the documents that hold some words; the search index built
-// The commands live in CliInspect.cpp, CliList.cpp, CliImport.cpp, CliEdit.cpp and
-// CliSearch.cpp.
+//   backup, backups, restore        a backup made now, the backups listed, one restored
+// The commands live in CliInspect.cpp, CliList.cpp, CliImport.cpp, CliEdit.cpp, CliSearch.cpp
+// and CliBackup.cpp.
 #include "CliCommon.h"
 #include "CliSearch.h"
 
@@ -69,11 +70,12 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"libraries", runLibraries}, {"ls", runLs},       {"import", runImport},
-    {"mkdir", runMkdir},         {"rm", runRm},       {"mv", runMv},
-    {"rename", runRename},       {"dump", runDump},   {"resave", runResave},
-    {"export", runExport},       {"check", runCheck}, {"search", runSearch},
-    {"index", runIndex},
+    {"libraries", runLibraries}, {"ls", runLs},         {"import", runImport},
+    {"mkdir", runMkdir},         {"rm", runRm},         {"mv", runMv},
+    {"rename", runRename},       {"dump", runDump},     {"resave", runResave},
+    {"export", runExport},       {"check", runCheck},   {"search", runSearch},
+    {"index", runIndex},         {"backup", runBackup}, {"backups", runBackups},
+    {"restore", runRestore},
 };
 
 } // namespace

@@ -1,16 +1,17 @@
 # bash completion for juanxia-cli: commands, their options, library files and, after a
-# library, the folder paths in it (read with "juanxia-cli ls").
+# library, the folder paths in it (read with "juanxia-cli ls"); for the backup commands, the
+# ledger's libraries and a library's backups (read with "juanxia-cli backups").
 _juanxia_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="libraries ls import mkdir rm mv rename dump resave export check search index"
+    local commands="libraries ls import mkdir rm mv rename dump resave export check search index backup backups restore"
     local global="--app-path --json --password --password-stdin"
     local i command="" library="" app=()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
         --app-path) app=(--app-path "${words[i + 1]}"); ((i++)) ;;
-        --password | --into) ((i++)) ;;
+        --password | --into | --to | --keep | --as) ((i++)) ;;
         -*) ;;
         *)
             if [[ -z $command ]]; then
@@ -27,7 +28,11 @@ _juanxia_cli() {
         _filedir -d
         return
         ;;
-    --password)
+    --password | --keep | --as)
+        return
+        ;;
+    --to)
+        _filedir -d
         return
         ;;
     --into)
@@ -52,6 +57,8 @@ _juanxia_cli() {
     import) options="--into --allow-duplicates" ;;
     rm) options="--recursive --no-trash" ;;
     export) options="--keep-folders --overwrite" ;;
+    backup) options="--to --keep" ;;
+    restore) options="--as" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $global" -- "$cur"))
@@ -59,6 +66,19 @@ _juanxia_cli() {
     fi
     case $command in
     libraries) ;;
+    backup | backups | restore)
+        local IFS=$'\n'
+        if [[ -z $library ]]; then
+            # The ledger's libraries, and library files.
+            COMPREPLY=($(compgen -W "$(juanxia-cli "${app[@]}" libraries 2>/dev/null |
+                awk 'NR > 1 { print $1 }')" -- "$cur"))
+            _filedir xxk
+        elif [[ $command == restore ]]; then
+            # The library's complete backups.
+            COMPREPLY=($(compgen -W "$(juanxia-cli "${app[@]}" backups "$library" 2>/dev/null |
+                awk 'NR > 1 && / complete / { print $1 }')" -- "$cur"))
+        fi
+        ;;
     import | export | dump | resave)
         if [[ -z $library ]]; then
             _filedir 'xxk|orr'

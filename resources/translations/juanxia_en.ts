@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BackupRun</name>
+    <message>
+        <source>备份</source>
+        <comment>what a library being backed up cannot be</comment>
+        <translation>backed up</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>信息库文件 %1 无法读取</source>
+        <translation>The library file %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>%1 个文档未能复制，如 %2</source>
+        <translation>%1 documents could not be copied, such as %2</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
     <name>CliSearch</name>
     <message>
         <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
@@ -2251,6 +2275,10 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     <message>
         <source>附属信息库：把其中的文件夹或文档拖到左边，即复制到本信息库</source>
         <translation>Attached library: drag its folders or documents to the left to copy them into this library</translation>
+    </message>
+    <message>
+        <source>已备份 %1，%2 个文档的文件缺失</source>
+        <translation>Backed up %1; the files of %2 documents are missing</translation>
     </message>
 </context>
 <context>

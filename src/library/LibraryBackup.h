@@ -1,109 +1,22 @@
 #pragma once
-// The timed backup's files, without widgets: where a library's backups lie, how a backup is
-// known to be complete, and the kept generations.
-//
-// Each backup of library L is one folder "信息库定时备份/<L>bak.<yyyyMMdd-HHmmss>.<n>/" holding
-// the records "<L>bak.xxk", the documents in "<L>bak/" and, written last, the list
-// "备份清单.txt": the size and digest of the record file and the file name of every document
-// the records name. n counts the backups of the library: one more than any backup folder of
-// it has, so that the backups are ordered by the order they were made, whatever the clock
-// said (a clock set back, another time zone, the autumn hour). The local time is there for
-// people to read. Backups of earlier versions, "<L>bak.<yyyyMMdd-HHmmss>" (with "_2", "_3"...
-// when two fell in one second), are older than every numbered one and ordered by their time. A
-// backup is written under the folder name with ".~part" appended and takes its name only when it is
-// whole, so a complete backup is never renamed, replaced or changed; only one that has fallen out
-// of the kept generations is removed, and only after a newer one is complete (renamed with ".~old"
-// appended first, then deleted). A ".~part" or ".~old" folder is a backup that did not end
-// (a kill, a full disk) or had begun to go; the next backup removes it.
-//
-// The newest backup beyond the kept ones is not removed but set aside as the spare (".~spare"
-// appended), never listed. The next backup takes the spare as its working folder, so that
-// the documents that did not change since the spare was made are neither linked nor copied
-// again: a backup of an unchanged library costs a look at each document.
-//
-// The one backup of the original layout, the records "信息库定时备份/<L>bak.xxk" with the
-// documents in "信息库定时备份/<L>bak/", is listed as the oldest backup, with the time of its
-// record file, and restored like the others; it is never changed or removed.
-#include <QDateTime>
-#include <QList>
-#include <QString>
-#include <QStringList>
+// The timed backup's generations in the program's data folder: the backup engine
+// (BackupGenerations.h) with the places the program keeps a library's backups and documents,
+// "信息库定时备份/" and "信息库文件/<L>/" below AppPath.
+#include "BackupCopy.h"
+#include "BackupGenerations.h"
 
 namespace backup {
 
 QString folder(); // AppPath + "信息库定时备份/"
+// Library's place in the program's data folder.
+Place placeOf(const QString& library);
 
-// A document file of a backup, as the library's file was when the records were written.
-struct DocumentStamp {
-    QString fileName;
-    qint64 size = -1; // -1: the library had no file for the document
-    qint64 time = 0;  // the library file's modification time, as the file system keeps it
-    bool missing() const { return size < 0; }
-};
-
-// What a complete backup holds, as its list says.
-struct Manifest {
-    QDateTime time;                 // when the records were written
-    qint64 recordsSize = 0;         // the record file's size
-    QByteArray recordsHash;         // and its SHA-256, hex
-    QList<DocumentStamp> documents; // every document the records name, once each
-    int missing() const;
-};
-
-struct Generation {
-    QString folder;         // "<L>bak.<stamp>/"
-    QString recordFile;     // folder + "<L>bak.xxk"
-    QString documentFolder; // folder + "<L>bak/"
-    Manifest manifest;
-    qint64 bytes = 0;    // its record file and documents together
-    bool legacy = false; // the backup of the original layout (its list made from its records)
-    QDateTime time() const { return manifest.time; }
-    int documents() const { return int(manifest.documents.size()); }
-    QString documentFile(const DocumentStamp& d) const { return documentFolder + d.fileName; }
-};
-
-// The complete backups of library, newest first: those under their final name whose list
-// reads and matches their record file, and last the backup of the original layout when its
-// records load. Backups being written and broken ones are not among them. With measure,
-// bytes is filled in (a walk over every backup's documents).
 QList<Generation> generations(const QString& library, bool measure = true);
-// The newest complete backup of library with a list of its own (not the original layout's);
-// false when there is none.
 bool newestGeneration(const QString& library, Generation* newest);
-// Whether g is still the backup it was when listed: its list still matches its record file
-// (the original layout's: its record file still has the size and time it had).
-bool stillThere(const Generation& g, const QString& library);
-
-// The working folder for a backup made at time: the spare renamed, when there is one (its
-// old list and documents still in it), else a new, empty folder. Empty when it cannot be
-// made.
 QString startGeneration(const QString& library, const QDateTime& time);
-// The record file and the document folder of a backup folder (final or working).
-QString recordFileIn(const QString& generationFolder, const QString& library);
-QString documentFolderIn(const QString& generationFolder, const QString& library);
-
-// Writes the list into the working folder and gives the backup its final name. False, with
-// the reason in why, when either fails; the backup is then not complete.
-bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why);
-
-// The folder name a working folder takes once its backup is complete.
-QString completedName(const QString& workingFolder);
-
-// Removes what backups of library that did not end left behind (".~part" and ".~old").
 void removeUnfinished(const QString& library);
-// Removes the complete backups of library beyond the newest keep, setting the newest of them
-// aside as the spare. completed, the folder name of the backup just completed, is one of the
-// kept ones whatever the order says: a backup that was reported made is never removed by
-// its own pruning.
 void prune(const QString& library, int keep, const QString& completed = QString());
-
-// The list of a complete backup folder; false when it is missing or does not match the
-// record file beside it.
-bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest);
-// The list in a folder as it is written, without matching it against the record file (which,
-// in a working folder taken from the spare, is already the new one).
-bool readList(const QString& folder, Manifest* manifest);
-// The SHA-256 (hex) and size of a file; false when it cannot be read.
-bool digestOf(const QString& file, QByteArray* hash, qint64* size);
+Snapshot takeSnapshot(const QString& library, const QString& working, const tcxlist& records,
+                      const QDateTime& time, int keep);
 
 } // namespace backup

@@ -4,11 +4,13 @@
 // documents agree, see BackupSnapshot.h); the copies are then made on a worker thread, and
 // only when every file is there does the backup take its final name and an old one go. A
 // backup runs from a timer and so opens no message box: the status bar says what happened,
-// and the next tick tries again.
+// and the next tick tries again. One backup of a library runs at a time, here or in
+// juanxia-cli: a tick that finds the backups' lock held says so and the next tick tries again.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
 #include "BackupJob.h"
+#include "BackupRun.h"
 #include "Clock.h"
 #include "FileUtils.h"
 #include "StoredFile.h"
@@ -29,15 +31,20 @@ void TTxtFrm::BackupLibrary() {
     if (backupJob_->isRunning())
         return; // the previous backup is still copying; this tick is skipped
     const QString library = LibraryName();
+    const backup::Place place = backup::placeOf(library);
     if (!QDir().mkpath(backup::folder())) {
         ShowBackupStatus(
             QCoreApplication::translate("TTxtFrm", "无法建立文件夹 %1").arg(backup::folder()),
             true);
         return;
     }
-    backup::removeUnfinished(library);
+    LibraryLockAttempt lock = backup::lockBackups(place);
+    if (!lock.usable()) {
+        ShowBackupStatus(lock.message, true);
+        return;
+    }
     const QDateTime time = appClock().now();
-    const QString working = backup::startGeneration(library, time);
+    const QString working = backup::beginGeneration(place, time).working;
     if (working.isEmpty()) {
         ShowBackupStatus(
             QCoreApplication::translate("TTxtFrm", "无法建立文件夹 %1").arg(backup::folder()),
@@ -53,7 +60,8 @@ void TTxtFrm::BackupLibrary() {
         return;
     }
     backupTime_ = time;
-    backupJob_->start(backup::takeSnapshot(library, working, *app().CurCodeList, time, BackupKeep));
+    backupJob_->start(backup::takeSnapshot(place, working, *app().CurCodeList, time, BackupKeep),
+                      std::move(lock.lock));
 }
 
 void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
@@ -64,6 +72,12 @@ void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
                          true);
     else if (!result.complete)
         ShowBackupStatus(result.problem, true);
+    else if (result.missing > 0)
+        // Made, but some documents are in it only by name: the library had no file for them.
+        ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 %1，%2 个文档的文件缺失")
+                             .arg(backupTime_.toString(QStringLiteral("HH:mm")))
+                             .arg(result.missing),
+                         false);
     else
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 ") +
                              backupTime_.toString(QStringLiteral("HH:mm")),

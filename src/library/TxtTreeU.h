@@ -17,7 +17,7 @@
 //   TxtTreePreview.cpp   the preview pane with a document's text
 //   TxtTreeLayout.cpp    where the panes stand and the sizes the user gave them
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
-#include "BackupSnapshot.h"
+#include "LibraryBackup.h"
 #include "Clock.h"
 #include "DataStruc.h"
 #include "DocImport.h"

@@ -56,25 +56,6 @@ QString restoredName(const QString& library) {
     return name;
 }
 
-bool wholeContainer(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxStreamSize)
-        return false;
-    QByteArray stream;
-    return inflateContainer(f.readAll(), stream);
-}
-
-// The documents of g whose file is not in the backup as its list describes it.
-QStringList missingFiles(const backup::Generation& g) {
-    QStringList missing;
-    for (const backup::DocumentStamp& d : g.manifest.documents) {
-        const QFileInfo file(g.documentFile(d));
-        if (d.missing() || !file.isFile() || file.size() != d.size)
-            missing << d.fileName;
-    }
-    return missing;
-}
-
 // "a, b, c 等 N 个": the first few names of a long list.
 QString someOf(const QStringList& names) {
     constexpr int kShown = 10;
@@ -114,12 +95,12 @@ void TGcTzFrm::RestoreBackupClick() {
                 caption(), MsgIcon::Warning);
             continue;
         }
-        if (!wholeContainer(g.recordFile)) {
+        if (!backup::wholeRecords(g)) {
             showMessage(tr("%1 的备份文件已经被损坏，不能恢复！请另选一份备份。").arg(when),
                         caption(), MsgIcon::Error);
             continue;
         }
-        const QStringList missing = missingFiles(g);
+        const QStringList missing = backup::damagedDocuments(g);
         if (!missing.isEmpty() &&
             showMessage(tr("%1 的备份不完整：%2 个文档没有完好的文件：\n%3\n\n"
                            "仍要恢复这份备份（缺少这些文档的文件）吗？选“否”可以另选一份备份。")

@@ -1,39 +1,13 @@
 #pragma once
-// A backup restored as a new library, whole or not at all.
-//
-// The documents and the record file are first copied into a working folder of the restore,
-// AppPath + ".juanxia-restore-<n>/", where no library's files can be, together with a note
-// "恢复.txt" naming the new library (written before anything else). The library then takes
-// its place by two renames, its document folder first and its record file second, and is
-// listed in the ledger, whose file is written at once; the working folder goes last.
-//
-// A restore that ends before that (a kill, a power loss) is finished at the next start of the
-// program from the working folder it left: when its document folder was not placed yet,
-// nothing of the new library is anywhere and the working folder is removed; once it was, the
-// record file follows it, the library is listed and the ledger written.
-#include "LibraryBackup.h"
+// The window's restore of a backup as a new library in the program's data folder, listed in
+// the ledger the program holds (the engine and its rules: BackupRestore.h).
+#include "BackupRestore.h"
 
 #include <QString>
-
-#include <functional>
-
-enum class RestoreOutcome {
-    Restored,
-    Failed,   // nothing of the new library is left; why says what failed
-    Vanished, // the backup went while it was read (pruned by a timed backup)
-    Stopped,  // for tests: stopped as by a kill, see SetRestoreStopForTesting
-};
 
 // Restores g, a backup of library, as the new library name, listed at the top of the ledger.
 // The name's lock is held meanwhile.
 RestoreOutcome RestoreGeneration(const backup::Generation& g, const QString& name, QString* why);
 
-// Finishes or undoes what restores that did not end left behind (see above). Restores of
-// other copies of the program that still run are left to them.
+// Finishes or undoes what restores that did not end left behind.
 void FinishInterruptedRestores();
-
-// The steps after which a restore has put something on disk.
-enum class RestoreStep { Noted, Copied, FolderPlaced, FilePlaced, Listed };
-// For tests: when stop returns true after a step, the restore ends there as a kill would end
-// it, leaving what it wrote as it is.
-void SetRestoreStopForTesting(std::function<bool(RestoreStep)> stop);

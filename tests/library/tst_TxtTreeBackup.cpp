@@ -2,6 +2,7 @@
 // killed at random moments by a child process that runs them in a loop:
 //   tst_TxtTreeBackup [--runs N] [test functions...]   N kills (default 20)
 #include "BackupJob.h"
+#include "BackupRun.h"
 #include "LibraryBackup.h"
 #include "LibraryFiles.h"
 #include "LibraryFixture.h"
@@ -316,6 +317,56 @@ private slots:
         settle(frm);
         QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:02"));
         QVERIFY(QFileInfo::exists(newestDocs() + u"纪要_1.doc"_qs));
+        QVERIFY(f.prompts.messages().isEmpty());
+        CHECK_PROMPTS(f);
+    }
+
+    // A backup made while a document had no file says how many are in it by name only; the
+    // next one, with the file back, is a plain "已备份".
+    void missingFilesShownInStatus() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        f.addDoc(f.records(), QStringLiteral("表"), 2, TDocType::DtXls, false);
+        f.addDoc(f.records(), QStringLiteral("图"), 3, TDocType::DtXls, false);
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        writeSettings(u"1"_qs);
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        clock.advance(60000);
+        settle(frm);
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:01，2 个文档的文件缺失"));
+        QCOMPARE(backup::generations(kLib).size(), 1);
+
+        LibraryFixture::touch(f.docFile(QStringLiteral("表"), 2, TDocType::DtXls));
+        LibraryFixture::touch(f.docFile(QStringLiteral("图"), 3, TDocType::DtXls));
+        clock.advance(60000);
+        settle(frm);
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:02"));
+        CHECK_PROMPTS(f);
+    }
+
+    // A tick while another backup of the library holds the lock (juanxia-cli's) says so and
+    // makes nothing; the next tick, once it is free, backs up.
+    void lockedBackupShownInStatus() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        writeSettings(u"1"_qs);
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        {
+            const LibraryLockAttempt other = backup::lockBackups(backup::placeOf(kLib));
+            QVERIFY(other.lock);
+            clock.advance(60000);
+            settle(frm);
+            QVERIFY2(frm.BackupStatus().startsWith(QStringLiteral("定时备份失败：")) &&
+                         frm.BackupStatus().contains(QStringLiteral("不能备份")),
+                     qPrintable(frm.BackupStatus()));
+            QVERIFY(backup::generations(kLib).isEmpty());
+        }
+        clock.advance(60000);
+        settle(frm);
+        QCOMPARE(frm.BackupStatus(), QStringLiteral("已备份 09:02"));
         QVERIFY(f.prompts.messages().isEmpty());
         CHECK_PROMPTS(f);
     }

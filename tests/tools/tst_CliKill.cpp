@@ -1,7 +1,9 @@
 // juanxia-cli import killed at random moments: 100 SIGKILLs during imports of 1,000 files.
 // After every kill the library loads and every document it names has its file; the next run
 // takes over the lock the killed one left, and a last run that is left alone imports
-// everything.
+// everything. juanxia-cli backup killed the same way (30 SIGKILLs): every complete
+// generation stays complete, and there are never fewer than there were.
+#include "BackupRestore.h"
 #include "CliRun.h"
 #include "DocFolder.h"
 
@@ -84,6 +86,56 @@ private slots:
         QVERIFY2(last.code == 0, qPrintable(last.said().left(2000)));
         QVERIFY(everyFileThere(lib));
         QCOMPARE(outlineOf(lib).count(u'#'), 1000 * (completed + 2));
+    }
+
+    void killedBackupsLoseNoGeneration() {
+        const int kills = JUANXIA_CLI_KILLS * 3 / 10;
+        QTemporaryDir data;
+        const QString root = data.path() + u'/';
+        const QString lib = root + u"信息库文件/总务.xxk"_qs;
+        const QString docs = root + u"信息库文件/总务/"_qs;
+        TCodeList records;
+        for (int i = 1; i <= 500; ++i) {
+            records.AddOb(record(u"文%1"_qs.arg(i), TDocType::DtDoc, i));
+            QVERIFY(writeFile(docs + u"文%1_%1.doc"_qs.arg(i), QByteArray(4000, 'a')));
+        }
+        QVERIFY(SaveToFile(records, lib, 0, false));
+        const QStringList backUp{u"backup"_qs, u"总务"_qs,       u"--keep"_qs,
+                                 u"2"_qs,      u"--app-path"_qs, root};
+        const backup::Place place{u"总务"_qs, root + u"信息库定时备份/"_qs, docs, root};
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(cli(backUp).code, 0);
+        const qint64 whole = std::max<qint64>(timer.elapsed(), 20);
+        QCOMPARE(cli(backUp).code, 0);
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int round = 0; round < kills; ++round) {
+            // A tenth of the documents changed: the next backup copies them.
+            for (int i = 1 + round % 10; i <= 500; i += 10)
+                writeFile(docs + u"文%1_%1.doc"_qs.arg(i),
+                          QByteArray(4000, char('b' + round % 20)));
+            QProcess p;
+            p.start(QStringLiteral(JUANXIA_CLI), backUp);
+            QVERIFY(p.waitForStarted());
+            QThread::msleep(random.bounded(quint32(whole + whole / 10)));
+            p.kill();
+            QVERIFY(p.waitForFinished());
+            const QString where = u"round %1, seed %2"_qs.arg(round).arg(seed);
+            const QList<backup::Generation> gens = backup::generations(place);
+            QVERIFY2(gens.size() >= 2, qPrintable(where));
+            for (const backup::Generation& g : gens) {
+                QVERIFY2(backup::wholeRecords(g), qPrintable(where));
+                QVERIFY2(backup::damagedDocuments(g).isEmpty(), qPrintable(where));
+                QCOMPARE(g.documents(), 500);
+            }
+        }
+        qInfo("%d kills of backups (seed %u)", kills, seed);
+        QCOMPARE(cli(backUp).code, 0);
+        QCOMPARE(backup::generations(place).size(), 2);
+        for (const backup::Listed& l : backup::listGenerations(place))
+            QCOMPARE(l.state, backup::Listed::State::Complete);
     }
 };
 

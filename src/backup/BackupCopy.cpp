@@ -1,6 +1,5 @@
-#include "BackupSnapshot.h"
+#include "BackupCopy.h"
 
-#include "AppState.h"
 #include "DocFiles.h"
 #include "FileUtils.h"
 #include "SnapshotFolder.h"
@@ -54,16 +53,16 @@ void setCopyHookForTesting(std::function<void()> hook) {
     g_copyHook = std::move(hook);
 }
 
-Snapshot takeSnapshot(const QString& library, const QString& working, const tcxlist& records,
-                      const QDateTime& time, int keep) {
+Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist& records,
+                      const QDateTime& time, int keep, bool lookUpMissing) {
+    const QString& library = place.library;
     Snapshot s;
-    s.library = library;
+    s.place = place;
     s.working = working;
-    s.liveFolder = libraryDocFolder(library);
     s.manifest.time = time;
     s.keep = keep;
     const SnapshotFolder docs(documentFolderIn(working, library));
-    const SnapshotFolder live(s.liveFolder);
+    const SnapshotFolder live(place.documentFolder);
 
     // A working folder taken from the spare holds the documents of an older backup, each as
     // its list says: what still has that size and time in the library stays.
@@ -82,7 +81,7 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
     const auto readPrevious = [&] {
         previousRead = true;
         Generation previous;
-        if (!newestGeneration(library, &previous))
+        if (!newestGeneration(place, &previous))
             return;
         for (const DocumentStamp& d : previous.manifest.documents)
             if (!d.missing())
@@ -117,8 +116,11 @@ Snapshot takeSnapshot(const QString& library, const QString& working, const tcxl
             }
             docs.remove(name); // an older state of the document
         }
-        if (!stamp.file)
+        if (!stamp.file) {
+            if (lookUpMissing)
+                s.copies.append({index, key, false, true});
             continue; // the library has no file for it: the list says so
+        }
         if (!previousRead)
             readPrevious();
         if (links) {
@@ -150,8 +152,9 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
     CopyResult result;
     result.shared = snapshot.shared;
     Manifest manifest = snapshot.manifest;
-    const QString docs = documentFolderIn(snapshot.working, snapshot.library);
-    const DocFolder live(snapshot.liveFolder);
+    const QString& library = snapshot.place.library;
+    const QString docs = documentFolderIn(snapshot.working, library);
+    const DocFolder live(snapshot.place.documentFolder);
     for (const Snapshot::Copy& c : snapshot.copies) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
@@ -167,6 +170,11 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             const Stamp stamp = SnapshotFolder::stampOf(source);
             d.size = stamp.size;
             d.time = stamp.time;
+            if (!stamp.file && c.orMissing) {
+                d.size = -1; // nowhere: the list says so
+                d.time = 0;
+                continue;
+            }
             if (!stamp.file)
                 source.clear();
         }
@@ -174,14 +182,16 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
         if (!source.isEmpty() && CopyDocumentFile(source, target, CopyMode::Replace, &why)) {
             ++result.copied;
         } else if (result.failed++ == 0) {
-            result.firstError = QDir::toNativeSeparators(snapshot.liveFolder + d.fileName);
+            result.firstError =
+                QDir::toNativeSeparators(snapshot.place.documentFolder + d.fileName);
         }
         if (g_copyHook)
             g_copyHook();
     }
+    result.missing = manifest.missing();
     if (!result.cancelled && result.failed == 0) {
         QString why;
-        const QString records = recordFileIn(snapshot.working, snapshot.library);
+        const QString records = recordFileIn(snapshot.working, library);
         if (!digestOf(records, &manifest.recordsHash, &manifest.recordsSize)) {
             result.problem = QCoreApplication::translate("LibraryBackup", "无法读取 %1")
                                  .arg(QDir::toNativeSeparators(records));
@@ -189,7 +199,7 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
             result.problem = why;
         } else {
             result.complete = true;
-            prune(snapshot.library, snapshot.keep, completedName(snapshot.working));
+            prune(snapshot.place, snapshot.keep, completedName(snapshot.working));
         }
     }
     if (!result.complete)

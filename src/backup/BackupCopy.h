@@ -15,9 +15,9 @@
 // Where hard links cannot be made (another file system, FAT), the worker copies instead: the
 // library's file under the recorded name, or the file held for deletion, or the one file
 // that carries the document's identifier and kind after a rename.
+#include "BackupGenerations.h"
 #include "DataStruc.h"
 #include "DocFolder.h"
-#include "LibraryBackup.h"
 
 #include <QString>
 
@@ -27,16 +27,16 @@
 namespace backup {
 
 struct Snapshot {
-    QString library;
-    QString working;    // the backup's working folder, records already in it
-    QString liveFolder; // the library's document folder
-    Manifest manifest;  // time and documents; the records' size and digest come at the end
+    Place place;
+    QString working;   // the backup's working folder, records already in it
+    Manifest manifest; // time and documents; the records' size and digest come at the end
     // What the worker still copies: an index into manifest.documents, and whether the entry in
     // the backup is a link to the library's file as it was (else the file is looked up again).
     struct Copy {
         int document = 0;
         DocKey key;
         bool linked = false;
+        bool orMissing = false; // not in the folder under its name: listed missing if not found
     };
     QList<Copy> copies;
     int shared = 0; // entries linked to the newest complete backup's copy
@@ -44,14 +44,18 @@ struct Snapshot {
 };
 
 // Takes the snapshot of records for the backup in working (see above). Cheap: one or two
-// looks per document, and one link for each that changed.
-Snapshot takeSnapshot(const QString& library, const QString& working, const tcxlist& records,
-                      const QDateTime& time, int keep);
+// looks per document, and one link for each that changed. With lookUpMissing (records read
+// from the saved file while the library may be open and changed elsewhere), a document whose
+// file is not under its name is looked up by the worker as one renamed or held for deletion
+// since the save, and listed missing only when it is not found there either.
+Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist& records,
+                      const QDateTime& time, int keep, bool lookUpMissing = false);
 
 struct CopyResult {
     int copied = 0;
     int shared = 0;
     int failed = 0;
+    int missing = 0;    // documents the library had no file for (the backup's list names them)
     QString firstError; // the first file that could not be copied
     QString problem;    // why a backup whose files were all copied could not be completed
     bool cancelled = false;

@@ -3,11 +3,13 @@
 // responsive while a large library is copied. It only reads the library's document folder
 // and writes the backup's; the records and the snapshot of the documents are taken by the
 // window before it starts (BackupSnapshot.h).
-#include "BackupSnapshot.h"
+#include "BackupCopy.h"
 
+#include <QLockFile>
 #include <QObject>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 class BackupJob : public QObject {
@@ -17,8 +19,9 @@ public:
     ~BackupJob() override; // cancels a running copy and waits for it
 
     bool isRunning() const { return running_; }
-    // Starts finishing snapshot; finished() follows on this object's thread.
-    void start(backup::Snapshot snapshot);
+    // Starts finishing snapshot; finished() follows on this object's thread. lock, the
+    // backups' lock (BackupRun.h), is held until the copy ends.
+    void start(backup::Snapshot snapshot, std::unique_ptr<QLockFile> lock = {});
     // Stops a running copy after the file it is on and waits for it; the unfinished backup
     // is removed and finished() does not follow.
     void cancel();

@@ -6,13 +6,14 @@ BackupJob::~BackupJob() {
     cancel();
 }
 
-void BackupJob::start(backup::Snapshot snapshot) {
+void BackupJob::start(backup::Snapshot snapshot, std::unique_ptr<QLockFile> lock) {
     if (running_)
         return;
     running_ = true;
     cancel_ = false;
-    thread_ = std::thread([this, snapshot = std::move(snapshot)] {
+    thread_ = std::thread([this, snapshot = std::move(snapshot), lock = std::move(lock)]() mutable {
         result_ = backup::finishSnapshot(snapshot, &cancel_);
+        lock.reset(); // before finished(): the next backup may begin at once
         // Posted to this object: dropped unheard if it is gone by then.
         QMetaObject::invokeMethod(this, &BackupJob::deliver, Qt::QueuedConnection);
     });

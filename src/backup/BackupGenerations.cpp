@@ -1,0 +1,514 @@
+#include "BackupGenerations.h"
+
+#include "DocFiles.h"
+#include "DocFolder.h"
+#include "FileUtils.h"
+#include "StoredFile.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace backup {
+
+namespace {
+
+const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString kWorking = QStringLiteral(".~part");
+// A pruned backup is renamed to this first, so that a kill during its removal leaves no
+// backup with half its files that still looks complete.
+const QString kGoing = QStringLiteral(".~old");
+// The newest backup that fell out of the kept ones is kept aside under this suffix, never
+// listed, and becomes the next backup's working folder: its documents that did not change
+// stay where they are instead of being linked or copied again.
+const QString kSpare = QStringLiteral(".~spare");
+const QString kManifestName = QStringLiteral("备份清单.txt");
+const QByteArray kManifestHead = "juanxia backup 1";
+// The list of a library of a million documents is some tens of megabytes.
+constexpr qint64 kMaxManifest = qint64(256) << 20;
+
+// A document name may hold any character but '/'; in the list, control characters and '%'
+// are written as %XX so that one name is one line.
+QByteArray encodeName(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u == 0x7f || c == '%';
+        }))
+        return utf8;
+    QByteArray out;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '%')
+            out += '%' + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodeName(const QByteArray& line) {
+    if (!line.contains('%'))
+        return QString::fromUtf8(line);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+}
+
+// A backup folder of library: its time and number, whether it is a working one (being
+// written or being removed), and whether it is the spare.
+struct Entry {
+    QString name;
+    QString stamp;  // "yyyyMMdd-HHmmss", local time
+    int repeat = 0; // n of "_n" (a backup of an earlier version made in the same second)
+    qint64 seq = 0; // the backup's number; 0 for one of an earlier version
+    bool working = false;
+    bool spare = false;
+};
+
+// Newer first: by number, and the unnumbered ones of earlier versions after all numbered ones,
+// by their time and then "_2" before the plain stamp it repeats.
+bool newerThan(const Entry& a, const Entry& b) {
+    if (a.seq != b.seq)
+        return a.seq > b.seq;
+    if (a.stamp != b.stamp)
+        return a.stamp > b.stamp;
+    return a.repeat > b.repeat;
+}
+
+QList<Entry> entries(const Place& place) {
+    const QString& library = place.library;
+    const QRegularExpression pattern(
+        QLatin1Char('^') + QRegularExpression::escape(library + QStringLiteral("bak.")) +
+        QStringLiteral("(\\d{8}-\\d{6})(?:_(\\d{1,9}))?(?:\\.(\\d{1,18}))?(") +
+        QRegularExpression::escape(kWorking) + QLatin1Char('|') +
+        QRegularExpression::escape(kGoing) + QLatin1Char('|') + QRegularExpression::escape(kSpare) +
+        QStringLiteral(")?$"));
+    QList<Entry> found;
+    const QStringList names =
+        QDir(place.backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        Entry e;
+        e.name = name;
+        e.stamp = m.captured(1);
+        e.repeat = m.captured(2).toInt();
+        e.seq = m.captured(3).toLongLong();
+        e.spare = m.captured(4) == kSpare;
+        e.working = m.capturedLength(4) > 0 && !e.spare;
+        found.append(e);
+    }
+    std::sort(found.begin(), found.end(), newerThan);
+    return found;
+}
+
+// Removes a backup folder with everything in it. One call per entry: a backup of a large
+// library holds many thousands of files, removed at every backup once it falls out of the
+// kept ones.
+void removeTree(const QString& path) {
+    std::error_code e;
+#ifdef Q_OS_WIN
+    std::filesystem::remove_all(std::filesystem::path(path.toStdWString()), e);
+#else
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), e);
+#endif
+}
+
+// Whether a backup folder looks complete, cheaply: its list ends whole and names the size of
+// the record file beside it. The list's digest is checked where a backup is read.
+bool looksComplete(const QString& generationFolder, const QString& library) {
+    QFile f(QDir(generationFolder).filePath(kManifestName));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest || f.size() < 8)
+        return false;
+    const QByteArray head = f.read(4096);
+    if (!f.seek(f.size() - 5) || f.read(5) != "\nend\n")
+        return false;
+    const QList<QByteArray> lines = head.split('\n');
+    if (lines.size() < 3 || lines[0] != kManifestHead || !lines[2].startsWith("records "))
+        return false;
+    const QList<QByteArray> parts = lines[2].split(' ');
+    return parts.size() == 3 &&
+           parts[1].toLongLong() == QFileInfo(recordFileIn(generationFolder, library)).size();
+}
+
+qint64 bytesBelow(const QString& path) {
+    qint64 bytes = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
+bool parseManifest(const QByteArray& text, Manifest* m) {
+    QList<QByteArray> lines = text.split('\n');
+    m->documents.reserve(lines.size());
+    if (lines.size() < 4 || lines.first() != kManifestHead || !lines.last().isEmpty() ||
+        lines[lines.size() - 2] != "end")
+        return false;
+    lines.removeLast();
+    lines.removeLast();
+    bool timeSeen = false, recordsSeen = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            return false;
+        const QByteArray key = line.left(space), value = line.mid(space + 1);
+        if (key == "time") {
+            m->time = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs);
+            timeSeen = m->time.isValid();
+        } else if (key == "records") {
+            const QList<QByteArray> parts = value.split(' ');
+            bool ok = parts.size() == 2;
+            if (ok)
+                m->recordsSize = parts[0].toLongLong(&ok);
+            if (ok)
+                m->recordsHash = parts[1];
+            recordsSeen = ok;
+        } else if (key == "doc") {
+            // "doc <size> <time> <name>"
+            const qsizetype a = value.indexOf(' '), b = a < 0 ? -1 : value.indexOf(' ', a + 1);
+            DocumentStamp d;
+            bool sizeOk = false, timeOk = false;
+            if (b > 0) {
+                d.size = value.left(a).toLongLong(&sizeOk);
+                d.time = value.mid(a + 1, b - a - 1).toLongLong(&timeOk);
+                d.fileName = decodeName(value.mid(b + 1));
+            }
+            if (!sizeOk || !timeOk || d.size < 0 || d.fileName.isEmpty() ||
+                !IsPlainFileName(d.fileName))
+                return false;
+            m->documents.append(d);
+        } else if (key == "missing") {
+            DocumentStamp d;
+            d.fileName = decodeName(value);
+            if (d.fileName.isEmpty() || !IsPlainFileName(d.fileName))
+                return false;
+            m->documents.append(d);
+        } else {
+            return false;
+        }
+    }
+    return timeSeen && recordsSeen;
+}
+
+} // namespace
+
+int Manifest::missing() const {
+    return int(std::count_if(documents.begin(), documents.end(),
+                             [](const DocumentStamp& d) { return d.missing(); }));
+}
+
+QString recordFileIn(const QString& generationFolder, const QString& library) {
+    return QDir(generationFolder).filePath(library + QStringLiteral("bak.xxk"));
+}
+
+QString documentFolderIn(const QString& generationFolder, const QString& library) {
+    return QDir(generationFolder).filePath(library + QStringLiteral("bak")) + QLatin1Char('/');
+}
+
+bool digestOf(const QString& file, QByteArray* hash, qint64* size) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!digest.addData(&f) || f.error() != QFileDevice::NoError)
+        return false;
+    *hash = digest.result().toHex();
+    *size = f.size();
+    return true;
+}
+
+bool readList(const QString& folder, Manifest* manifest) {
+    QFile f(QDir(folder).filePath(kManifestName));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest)
+        return false;
+    Manifest m;
+    if (!parseManifest(f.readAll(), &m))
+        return false;
+    *manifest = std::move(m);
+    return true;
+}
+
+bool readManifest(const QString& generationFolder, const QString& library, Manifest* manifest) {
+    Manifest m;
+    if (!readList(generationFolder, &m))
+        return false;
+    QByteArray hash;
+    qint64 size = 0;
+    if (!digestOf(recordFileIn(generationFolder, library), &hash, &size) || size != m.recordsSize ||
+        hash != m.recordsHash)
+        return false;
+    *manifest = std::move(m);
+    return true;
+}
+
+namespace {
+
+QString legacyRecordFile(const Place& place) {
+    return place.backupFolder + place.library + QStringLiteral("bak.xxk");
+}
+
+// The backup of the original layout, listed from its records: every document they name, with
+// the size of its file in the backup's document folder (missing when there is none).
+bool legacyGeneration(const Place& place, bool measure, Generation* g) {
+    const QString records = legacyRecordFile(place);
+    const QFileInfo info(records);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    TCodeList list;
+    if (CheckStoredFile(records, &list).status != LoadStatus::Loaded)
+        return false;
+    g->legacy = true;
+    g->folder = place.backupFolder;
+    g->recordFile = records;
+    g->documentFolder = place.backupFolder + place.library + QStringLiteral("bak/");
+    g->manifest.time = info.lastModified();
+    g->manifest.recordsSize = info.size();
+    g->bytes = info.size();
+    const QFileInfo documents(QDir::cleanPath(g->documentFolder));
+    const bool folderThere = documents.isDir() && !documents.isSymLink();
+    QSet<QString> seen;
+    for (const DocKey& key : DocumentsOf(list)) {
+        DocumentStamp d;
+        d.fileName = DocumentFileName(key);
+        if (seen.contains(d.fileName) || !IsPlainFileName(d.fileName))
+            continue;
+        seen.insert(d.fileName);
+        const QFileInfo file(g->documentFolder + d.fileName);
+        if (folderThere && file.isFile() && !file.isSymLink()) {
+            d.size = file.size();
+            d.time = file.lastModified().toMSecsSinceEpoch();
+            if (measure)
+                g->bytes += d.size;
+        }
+        g->manifest.documents.append(d);
+    }
+    return true;
+}
+
+QList<Generation> complete(const Place& place, bool measure, int most, bool withLegacy) {
+    const QString& library = place.library;
+    QList<Generation> list;
+    for (const Entry& e : entries(place)) {
+        if (e.working || e.spare)
+            continue;
+        Generation g;
+        g.folder = place.backupFolder + e.name + QLatin1Char('/');
+        if (!readManifest(g.folder, library, &g.manifest))
+            continue;
+        g.recordFile = recordFileIn(g.folder, library);
+        g.documentFolder = documentFolderIn(g.folder, library);
+        if (measure)
+            g.bytes = QFileInfo(g.recordFile).size() + bytesBelow(g.documentFolder);
+        list.append(std::move(g));
+        if (list.size() == most)
+            return list;
+    }
+    Generation legacy;
+    if (withLegacy && legacyGeneration(place, measure, &legacy))
+        list.append(std::move(legacy));
+    return list;
+}
+
+} // namespace
+
+QString generationId(const Generation& g, const Place& place) {
+    if (g.legacy)
+        return QStringLiteral("original");
+    QString name = QFileInfo(QDir::cleanPath(g.folder)).fileName();
+    return name.mid(place.library.size() + 4); // after "<L>bak."
+}
+
+QList<Listed> listGenerations(const Place& place) {
+    const QString& library = place.library;
+    QList<Listed> list;
+    const auto damagedFiles = [](const Generation& g) {
+        QStringList damaged;
+        for (const DocumentStamp& d : g.manifest.documents) {
+            const QFileInfo file(g.documentFile(d));
+            if (!d.missing() && (!file.isFile() || file.isSymLink() || file.size() != d.size))
+                damaged << d.fileName;
+        }
+        return damaged;
+    };
+    for (const Entry& e : entries(place)) {
+        if (e.spare || (e.working && !e.name.endsWith(kWorking)))
+            continue;
+        Listed l;
+        Generation& g = l.generation;
+        g.folder = place.backupFolder + e.name + QLatin1Char('/');
+        g.recordFile = recordFileIn(g.folder, library);
+        g.documentFolder = documentFolderIn(g.folder, library);
+        l.id = e.name.mid(library.size() + 4);
+        if (e.working) {
+            l.id.chop(kWorking.size());
+            l.state = Listed::State::Unfinished;
+        } else if (!readManifest(g.folder, library, &g.manifest)) {
+            l.state = Listed::State::Damaged;
+        } else {
+            l.damaged = damagedFiles(g);
+            if (!l.damaged.isEmpty())
+                l.state = Listed::State::Damaged;
+        }
+        if (!g.manifest.time.isValid())
+            g.manifest.time = QDateTime::fromString(e.stamp, kStampFormat);
+        g.bytes = QFileInfo(g.recordFile).size() + bytesBelow(g.documentFolder);
+        list.append(std::move(l));
+    }
+    Listed legacy;
+    if (legacyGeneration(place, true, &legacy.generation)) {
+        legacy.id = QStringLiteral("original");
+        legacy.damaged = damagedFiles(legacy.generation);
+        // The original layout's list is made from its records: a document without its file
+        // is listed as missing there, not as damaged.
+        list.append(std::move(legacy));
+    }
+    return list;
+}
+
+QList<Generation> generations(const Place& place, bool measure) {
+    return complete(place, measure, -1, true);
+}
+
+bool newestGeneration(const Place& place, Generation* newest) {
+    QList<Generation> list = complete(place, false, 1, false);
+    if (list.isEmpty())
+        return false;
+    *newest = std::move(list.first());
+    return true;
+}
+
+bool stillThere(const Generation& g, const QString& library) {
+    if (!g.legacy) {
+        Manifest now;
+        return readManifest(g.folder, library, &now);
+    }
+    const QFileInfo info(g.recordFile);
+    return info.isFile() && !info.isSymLink() && info.size() == g.manifest.recordsSize &&
+           info.lastModified() == g.manifest.time;
+}
+
+QString startGeneration(const Place& place, const QDateTime& time) {
+    const QString& library = place.library;
+    const QString stamp = time.toString(kStampFormat);
+    const QString base = place.backupFolder + library + QStringLiteral("bak.");
+    // One more than any backup of the library has, working, spare and going ones included.
+    qint64 seq = 1;
+    for (const Entry& e : entries(place))
+        seq = std::max(seq, e.seq + 1);
+    QString name = stamp + QLatin1Char('.') + QString::number(seq);
+    while (FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
+           FileOrLinkExists(base + name + kGoing) || FileOrLinkExists(base + name + kSpare))
+        name = stamp + QLatin1Char('.') + QString::number(++seq);
+    const QString working = base + name + kWorking + QLatin1Char('/');
+    // The spare, when there is one, is taken as it is: from here on it is a working folder,
+    // removed whole should this backup not end.
+    for (const Entry& e : entries(place))
+        if (e.spare && QDir().rename(place.backupFolder + e.name, QDir::cleanPath(working)))
+            break;
+    if (!QDir().mkpath(documentFolderIn(working, library)))
+        return QString();
+    return working;
+}
+
+QString completedName(const QString& workingFolder) {
+    QString name = QFileInfo(QDir::cleanPath(workingFolder)).fileName();
+    if (name.endsWith(kWorking))
+        name.chop(kWorking.size());
+    return name;
+}
+
+bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why) {
+    QByteArray text = kManifestHead + '\n';
+    text += "time " + manifest.time.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    text +=
+        "records " + QByteArray::number(manifest.recordsSize) + ' ' + manifest.recordsHash + '\n';
+    for (const DocumentStamp& d : manifest.documents)
+        if (d.missing())
+            text += "missing " + encodeName(d.fileName) + '\n';
+        else
+            text += "doc " + QByteArray::number(d.size) + ' ' + QByteArray::number(d.time) + ' ' +
+                    encodeName(d.fileName) + '\n';
+    text += "end\n";
+    const QString listFile = QDir(workingFolder).filePath(kManifestName);
+    QSaveFile out(listFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush() ||
+        !out.commit()) {
+        if (why)
+            *why = QCoreApplication::translate("LibraryBackup", "无法写入 %1")
+                       .arg(QDir::toNativeSeparators(listFile));
+        return false;
+    }
+    QString final = QDir::cleanPath(workingFolder);
+    final.chop(kWorking.size());
+    if (!QDir().rename(QDir::cleanPath(workingFolder), final)) {
+        if (why)
+            *why = QCoreApplication::translate("LibraryBackup", "无法改名 %1")
+                       .arg(QDir::toNativeSeparators(workingFolder));
+        return false;
+    }
+    return true;
+}
+
+void removeUnfinished(const Place& place) {
+    for (const Entry& e : entries(place))
+        if (e.working)
+            removeTree(place.backupFolder + e.name);
+}
+
+void prune(const Place& place, int keep, const QString& completed) {
+    const QString& library = place.library;
+    const QString& folder = place.backupFolder;
+    const QList<Entry> all = entries(place);
+    QStringList spares;
+    for (const Entry& e : all)
+        if (e.spare)
+            spares << e.name;
+    // Only complete backups count and go: a folder of that name without a list that matches
+    // is no backup of ours.
+    const auto counts = [&library, &folder](const Entry& e) {
+        return !e.working && !e.spare && looksComplete(folder + e.name, library);
+    };
+    int kept = 0;
+    for (const Entry& e : all)
+        if (e.name == completed && counts(e))
+            kept = 1;
+    bool spareMade = false;
+    for (const Entry& e : all) {
+        if (e.name == completed || !counts(e))
+            continue;
+        if (++kept <= keep)
+            continue;
+        // The newest one beyond the kept ones becomes the spare; older spares go.
+        if (!spareMade && QDir().rename(folder + e.name, folder + e.name + kSpare)) {
+            spareMade = true;
+            continue;
+        }
+        const QString going = folder + e.name + kGoing;
+        if (QDir().rename(folder + e.name, going))
+            removeTree(going);
+    }
+    if (!spareMade)
+        return;
+    for (const QString& spare : spares) {
+        const QString going = folder + spare.chopped(kSpare.size()) + kGoing;
+        if (QDir().rename(folder + spare, going))
+            removeTree(going);
+    }
+}
+
+} // namespace backup

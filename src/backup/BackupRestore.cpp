@@ -1,0 +1,239 @@
+#include "BackupRestore.h"
+
+#include "DocFiles.h"
+#include "FileReplace.h"
+#include "FileUtils.h"
+#include "LibraryName.h"
+#include "LockFiles.h"
+#include "StoredFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const QString kWorkingPrefix = QStringLiteral(".juanxia-restore-");
+const QString kNoteName = QStringLiteral("恢复.txt");
+const QString kDocuments = QStringLiteral("documents");
+const QString kRecords = QStringLiteral("records.xxk");
+const QByteArray kNoteHead = "juanxia restore 1";
+
+std::function<bool(RestoreStep)>& stopHook() {
+    static std::function<bool(RestoreStep)> hook;
+    return hook;
+}
+
+bool stopAfter(RestoreStep step) {
+    return stopHook() && stopHook()(step);
+}
+
+// What a restore is making: the new library's name and the date its ledger entry carries.
+struct Note {
+    QString name;
+    double creDate = 0;
+};
+
+bool writeNote(const QString& working, const Note& note) {
+    const QByteArray text = kNoteHead + "\nname " + note.name.toUtf8().toPercentEncoding() +
+                            "\ndate " + QByteArray::number(note.creDate, 'g', 17) + "\nend\n";
+    return WriteFileAtomically(QDir(working).filePath(kNoteName), text);
+}
+
+bool readNote(const QString& working, Note* note) {
+    QFile f(QDir(working).filePath(kNoteName));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() != 5 || lines[0] != kNoteHead || !lines[1].startsWith("name ") ||
+        !lines[2].startsWith("date ") || lines[3] != "end" || !lines[4].isEmpty())
+        return false;
+    bool ok = false;
+    note->name = QString::fromUtf8(QByteArray::fromPercentEncoding(lines[1].mid(5)));
+    note->creDate = lines[2].mid(5).toDouble(&ok);
+    return ok && std::isfinite(note->creDate) && IsLegalLibraryName(note->name);
+}
+
+QString documentsIn(const QString& working) {
+    return QDir(working).filePath(kDocuments);
+}
+
+QString recordsIn(const QString& working) {
+    return QDir(working).filePath(kRecords);
+}
+
+// A new working folder of a restore, empty; an empty string when none can be made.
+QString newWorkingFolder(const backup::RestorePlace& place) {
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = place.dataFolder + kWorkingPrefix + QString::number(n);
+        if (FileOrLinkExists(path))
+            continue;
+        if (QDir().mkdir(path))
+            return path;
+        if (!FileOrLinkExists(path))
+            return QString();
+    }
+    return QString();
+}
+
+QString action() {
+    return QCoreApplication::translate("LibraryRestore", "恢复", "what a library in use cannot be");
+}
+
+} // namespace
+
+void SetRestoreStopForTesting(std::function<bool(RestoreStep)> stop) {
+    stopHook() = std::move(stop);
+}
+
+namespace backup {
+
+QString RestorePlace::libraryFile(const QString& name) const {
+    return libraryFolder + name + QStringLiteral(".xxk");
+}
+
+QString RestorePlace::documentFolder(const QString& name) const {
+    return QDir::cleanPath(libraryFolder + name);
+}
+
+QStringList damagedDocuments(const Generation& g) {
+    QStringList missing;
+    for (const DocumentStamp& d : g.manifest.documents) {
+        const QFileInfo file(g.documentFile(d));
+        if (d.missing() || !file.isFile() || file.size() != d.size)
+            missing << d.fileName;
+    }
+    return missing;
+}
+
+bool wholeRecords(const Generation& g) {
+    QFile f(g.recordFile);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxStreamSize)
+        return false;
+    QByteArray stream;
+    return inflateContainer(f.readAll(), stream);
+}
+
+RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
+                                 const QString& name, double creDate, QString* why) {
+    const auto libraryFile = [&place](const QString& n) { return place.libraryFile(n); };
+    const auto folderOf = [&place](const QString& n) { return place.documentFolder(n); };
+    // Another copy of the program may be restoring under the same name.
+    const LibraryLockAttempt lock = TryLockLibrary(libraryFile(name), name, action());
+    if (!lock.usable()) {
+        *why = lock.message;
+        return RestoreOutcome::Failed;
+    }
+    // The documents' folder is there before the note: as long as it is, nothing was placed.
+    const QString working = newWorkingFolder(place);
+    const Note note{name, creDate};
+    if (working.isEmpty() || !QDir().mkdir(documentsIn(working)) || !writeNote(working, note)) {
+        if (!working.isEmpty())
+            DeleteFolderTree(working);
+        *why = QDir::toNativeSeparators(working.isEmpty() ? place.dataFolder + kWorkingPrefix
+                                                          : working);
+        return RestoreOutcome::Failed;
+    }
+    if (stopAfter(RestoreStep::Noted))
+        return RestoreOutcome::Stopped;
+
+    const QString docs = documentsIn(working) + QLatin1Char('/');
+    int failed = 0;
+    QString first;
+    for (const DocumentStamp& d : g.manifest.documents) {
+        const QFileInfo file(g.documentFile(d));
+        if (d.missing() || !file.isFile() || file.size() != d.size)
+            continue; // the user chose to restore without it
+        QString reason;
+        if (!CopyDocumentFile(g.documentFile(d), docs + d.fileName, CopyMode::NewFile, &reason) &&
+            failed++ == 0)
+            first = d.fileName + QStringLiteral(": ") + reason;
+    }
+    // The record file last: a library appears only with all its documents.
+    QString reason;
+    if (failed == 0 &&
+        !CopyDocumentFile(g.recordFile, recordsIn(working), CopyMode::NewFile, &reason)) {
+        failed = 1;
+        first = QDir::toNativeSeparators(libraryFile(name)) + QStringLiteral(": ") + reason;
+    }
+    if (failed > 0) {
+        DeleteFolderTree(working);
+        // A backup that went while it was read is no fault of the target.
+        if (!QFileInfo::exists(g.recordFile))
+            return RestoreOutcome::Vanished;
+        *why = QCoreApplication::translate("TGcTzFrm", "%1 个文件无法复制，如 %2")
+                   .arg(failed)
+                   .arg(first);
+        return RestoreOutcome::Failed;
+    }
+    if (stopAfter(RestoreStep::Copied))
+        return RestoreOutcome::Stopped;
+
+    // The documents take their place first: from here on the restore is finished, also by
+    // the next start should this one end.
+    QDir().mkpath(place.libraryFolder);
+    if (FileOrLinkExists(folderOf(name)) || FileOrLinkExists(libraryFile(name)) ||
+        !QDir().rename(documentsIn(working), folderOf(name))) {
+        DeleteFolderTree(working);
+        *why = QDir::toNativeSeparators(folderOf(name));
+        return RestoreOutcome::Failed;
+    }
+    if (stopAfter(RestoreStep::FolderPlaced))
+        return RestoreOutcome::Stopped;
+    if (!QFile::rename(recordsIn(working), libraryFile(name))) {
+        QDir().rename(folderOf(name), documentsIn(working));
+        DeleteFolderTree(working);
+        *why = QDir::toNativeSeparators(libraryFile(name));
+        return RestoreOutcome::Failed;
+    }
+    SyncFolderOf(libraryFile(name));
+    if (stopAfter(RestoreStep::FilePlaced))
+        return RestoreOutcome::Stopped;
+    // A ledger that cannot be written now (it has said so) is written at the end of the run;
+    // the working folder stays so that a run that ends before lists the library at its start.
+    const bool saved = place.list(note.name, note.creDate);
+    if (stopAfter(RestoreStep::Listed))
+        return RestoreOutcome::Stopped;
+    if (saved)
+        DeleteFolderTree(working);
+    return RestoreOutcome::Restored;
+}
+
+void finishInterruptedRestores(const RestorePlace& place) {
+    const auto libraryFile = [&place](const QString& n) { return place.libraryFile(n); };
+    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(kWorkingPrefix) +
+                                     QStringLiteral("\\d+$"));
+    const QFileInfoList found =
+        QDir(place.dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : found) {
+        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+            continue;
+        const QString working = entry.filePath();
+        Note note;
+        if (!readNote(working, &note)) {
+            // Made, and ended before its note was written: nothing was placed.
+            DeleteFolderTree(working);
+            continue;
+        }
+        const LibraryLockAttempt lock = TryLockLibrary(libraryFile(note.name), note.name, action());
+        if (!lock.usable())
+            continue; // another copy is restoring it now
+        if (QFileInfo(documentsIn(working)).isDir()) {
+            // Ended before the documents took their place: nothing of the library is there.
+            DeleteFolderTree(working);
+            continue;
+        }
+        if (QFileInfo(recordsIn(working)).isFile() && !FileOrLinkExists(libraryFile(note.name)) &&
+            !QFile::rename(recordsIn(working), libraryFile(note.name)))
+            continue; // tried again at the next start
+        if (QFileInfo(libraryFile(note.name)).isFile() && !place.list(note.name, note.creDate))
+            continue;
+        DeleteFolderTree(working);
+    }
+}
+
+} // namespace backup

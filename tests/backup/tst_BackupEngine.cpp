@@ -1,0 +1,236 @@
+// The backup engine on its own: a library on disk, backed up from its saved record file into
+// generations that share unchanged files, pruned, listed with their state, restored as a new
+// library, and one backup of a library at a time.
+#include "BackupRestore.h"
+#include "BackupRun.h"
+#include "DataStruc.h"
+#include "DocKinds.h"
+#include "Gbk.h"
+#include "StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
+using State = backup::Listed::State;
+
+namespace {
+
+const QString kLib = QStringLiteral("合同");
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+#ifndef Q_OS_WIN
+// Which file of its volume the path names: two paths name the same file when hard-linked.
+ino_t inode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+#endif
+
+// A data folder with library kLib: documents 1..count named "文<i>", each file holding its
+// name, saved.
+struct DataFolder {
+    QTemporaryDir dir;
+    QString root = dir.path() + u'/';
+    QString libraries = root + QStringLiteral("信息库文件/");
+    QString libraryFile = libraries + kLib + QStringLiteral(".xxk");
+    QString documents = libraries + kLib + u'/';
+    TCodeList records;
+
+    backup::Place place(const QString& folder = {}) const {
+        return {kLib, folder.isEmpty() ? root + QStringLiteral("信息库定时备份/") : folder,
+                documents, root};
+    }
+    static QString fileOf(int i) {
+        return DocumentFileName(QStringLiteral("文%1").arg(i), i, TDocType::DtDoc);
+    }
+    void add(int i, bool withFile = true) {
+        auto ob = std::make_unique<TCodeOb>();
+        ob->Mc = toGbk(QStringLiteral("文%1").arg(i));
+        ob->ID = i;
+        ob->NodeStyle = TDocType::DtDoc;
+        records.AddOb(std::move(ob));
+        if (withFile)
+            writeFile(documents + fileOf(i), fileOf(i).toUtf8());
+    }
+    bool save() { return SaveToFile(records, libraryFile, 0, false); }
+    backup::Made backUp(int keep, const QString& folder = {}, int second = 0) {
+        return backup::backUpSavedLibrary(
+            place(folder), libraryFile, QDateTime(QDate(2026, 3, 1), QTime(9, 0, second)), keep, 0);
+    }
+};
+
+QStringList states(const QList<backup::Listed>& list) {
+    QStringList out;
+    for (const backup::Listed& l : list)
+        out << (l.state == State::Complete  ? QStringLiteral("complete")
+                : l.state == State::Damaged ? QStringLiteral("damaged")
+                                            : QStringLiteral("unfinished"));
+    return out;
+}
+
+} // namespace
+
+class tst_BackupEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+
+    // Generations of the saved library: whole, unchanged files shared with the one before,
+    // a changed one copied, the oldest pruned beyond the kept count; all in the folder given.
+    void generationsShareAndPrune() {
+        DataFolder d;
+        for (int i = 1; i <= 3; ++i)
+            d.add(i);
+        QVERIFY(d.save());
+        const backup::Made first = d.backUp(2);
+        QVERIFY2(first.made, qPrintable(first.problem));
+        QCOMPARE(first.documents, 3);
+        QCOMPARE(first.copy.copied, 3);
+
+        writeFile(d.documents + DataFolder::fileOf(2), "新的内容");
+        const backup::Made second = d.backUp(2, {}, 1);
+        QVERIFY(second.made);
+        QCOMPARE(second.copy.copied, 1);
+        QCOMPARE(second.copy.shared, 2);
+        const QList<backup::Generation> gens = backup::generations(d.place());
+        QCOMPARE(gens.size(), 2);
+        const auto file = [](const backup::Generation& g, int i) {
+            return g.documentFolder + DataFolder::fileOf(i);
+        };
+#ifndef Q_OS_WIN
+        QCOMPARE(inode(file(gens[0], 1)), inode(file(gens[1], 1)));
+        QVERIFY(inode(file(gens[0], 2)) != inode(file(gens[1], 2)));
+        QVERIFY(inode(file(gens[0], 1)) != inode(d.documents + DataFolder::fileOf(1)));
+#endif
+        QCOMPARE(readFile(file(gens[0], 2)), QByteArray("新的内容"));
+        QCOMPARE(readFile(file(gens[1], 2)), DataFolder::fileOf(2).toUtf8());
+
+        QVERIFY(d.backUp(2, {}, 2).made);
+        QCOMPARE(backup::generations(d.place()).size(), 2);
+        QCOMPARE(states(backup::listGenerations(d.place())),
+                 (QStringList{u"complete"_qs, u"complete"_qs}));
+
+        // Another destination: the same generations there, nothing more in the data folder.
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.path() + u'/';
+        QVERIFY(d.backUp(2, other, 3).made);
+        QCOMPARE(backup::generations(d.place(other)).size(), 1);
+        QCOMPARE(backup::generations(d.place()).size(), 2);
+    }
+
+    // A document the library has no file for: the generation is made, the list names it.
+    void missingDocumentFileIsNamed() {
+        DataFolder d;
+        d.add(1);
+        d.add(2, false);
+        QVERIFY(d.save());
+        const backup::Made made = d.backUp(1);
+        QVERIFY(made.made);
+        QCOMPARE(made.missing, QStringList{DataFolder::fileOf(2)});
+        QCOMPARE(made.copy.missing, 1);
+        const QList<backup::Generation> gens = backup::generations(d.place());
+        QCOMPARE(gens.size(), 1);
+        QCOMPARE(gens[0].manifest.missing(), 1);
+    }
+
+    // A damaged list, a lost document file and a backup that did not end are listed as such;
+    // only whole generations are offered to restore.
+    void listsDamagedAndUnfinished() {
+        DataFolder d;
+        d.add(1);
+        d.add(2);
+        QVERIFY(d.save());
+        for (int s = 0; s < 3; ++s)
+            QVERIFY(d.backUp(5, {}, s).made);
+        QList<backup::Generation> gens = backup::generations(d.place());
+        QCOMPARE(gens.size(), 3);
+        QVERIFY(QFile::remove(gens[0].documentFolder + DataFolder::fileOf(2)));
+        QFile list(gens[1].folder + u"备份清单.txt"_qs);
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("doc 1 1 x\n");
+        list.close();
+        QVERIFY(QDir().mkpath(d.place().backupFolder + kLib + u"bak.20260301-100000.9.~part"_qs));
+
+        const QList<backup::Listed> listed = backup::listGenerations(d.place());
+        QCOMPARE(states(listed),
+                 (QStringList{u"unfinished"_qs, u"damaged"_qs, u"damaged"_qs, u"complete"_qs}));
+        QCOMPARE(listed[0].id, u"20260301-100000.9"_qs);
+        QCOMPARE(listed[1].damaged, QStringList{DataFolder::fileOf(2)});
+        QCOMPARE(backup::generations(d.place()).size(), 2); // the lost file's is listed whole
+        QCOMPARE(backup::damagedDocuments(backup::generations(d.place())[0]),
+                 QStringList{DataFolder::fileOf(2)});
+    }
+
+    // Restored as a new library: its record file, its documents, listed once; a name that is
+    // taken is refused and nothing is written.
+    void restoreMakesNewLibrary() {
+        DataFolder d;
+        d.add(1);
+        d.add(2);
+        QVERIFY(d.save());
+        QVERIFY(d.backUp(1).made);
+        QStringList listed;
+        const backup::RestorePlace target{d.root, d.libraries,
+                                          [&listed](const QString& name, double) {
+                                              listed << name;
+                                              return true;
+                                          }};
+        const backup::Generation g = backup::generations(d.place()).first();
+        QString why;
+        QCOMPARE(backup::restoreGeneration(target, g, u"新合同"_qs, 46000.5, &why),
+                 RestoreOutcome::Restored);
+        QCOMPARE(listed, QStringList{u"新合同"_qs});
+        QCOMPARE(readFile(d.libraries + u"新合同.xxk"_qs), readFile(d.libraryFile));
+        QCOMPARE(readFile(d.libraries + u"新合同/"_qs + DataFolder::fileOf(2)),
+                 DataFolder::fileOf(2).toUtf8());
+
+        const QByteArray before = readFile(d.libraryFile);
+        QCOMPARE(backup::restoreGeneration(target, g, kLib, 46000.5, &why), RestoreOutcome::Failed);
+        QCOMPARE(readFile(d.libraryFile), before);
+        QCOMPARE(listed.size(), 1);
+        QVERIFY(QDir(d.root)
+                    .entryList({u".juanxia-restore-*"_qs}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+    }
+
+    // While one backup of the library holds the lock, another is refused with the lock's
+    // message and leaves every generation as it was; once it is free, the next one is made.
+    void oneBackupAtATime() {
+        DataFolder d;
+        d.add(1);
+        QVERIFY(d.save());
+        QVERIFY(d.backUp(1).made);
+        const QString before = backup::generations(d.place()).first().folder;
+        {
+            const LibraryLockAttempt held = backup::lockBackups(d.place());
+            QCOMPARE(held.state, LibraryLockAttempt::State::Locked);
+            const backup::Made refused = d.backUp(1, {}, 1);
+            QVERIFY(!refused.made);
+            QVERIFY2(refused.problem.contains(u"不能备份"_qs), qPrintable(refused.problem));
+            QCOMPARE(backup::listGenerations(d.place()).size(), 1);
+            QCOMPARE(backup::generations(d.place()).first().folder, before);
+        }
+        QVERIFY(d.backUp(1, {}, 1).made);
+        QVERIFY(backup::generations(d.place()).first().folder != before);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_BackupEngine)
+#include "tst_BackupEngine.moc"

@@ -1,0 +1,207 @@
+// juanxia-cli backup, backups and restore through the real executable: generations made and
+// listed, a backup restored as a new library listed in the ledger, the exit statuses, and one
+// backup of a library at a time with the window's timer.
+#include "BackupRun.h"
+#include "CliRun.h"
+#include "DocFolder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace clitest;
+
+namespace {
+
+const QString kLib = QStringLiteral("公司");
+
+// A data folder with library kLib (documents 甲 #1 and 乙 #2 with their files) in its ledger.
+struct Data {
+    QTemporaryDir dir;
+    QString root = dir.path() + u'/';
+    QString libraries = root + u"信息库文件/"_qs;
+    QString file = libraries + kLib + u".xxk"_qs;
+    QString docs = libraries + kLib + u'/';
+
+    Data() {
+        TCodeList records;
+        records.AddOb(record(u"甲"_qs, TDocType::DtDoc, 1));
+        records.AddOb(record(u"乙"_qs, TDocType::DtDoc, 2));
+        QDir().mkpath(libraries);
+        SaveToFile(records, file, 0, false);
+        writeFile(docs + u"甲_1.doc"_qs, "甲");
+        writeFile(docs + u"乙_2.doc"_qs, "乙");
+        TGcList ledger;
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(kLib);
+        ledger.AddOb(std::move(entry));
+        SaveToFile(ledger, libraries + u"XxkList.orr"_qs, 0, false);
+    }
+    Run run(QStringList args) const {
+        args << u"--app-path"_qs << root;
+        return cli(args);
+    }
+    QJsonArray generations() const {
+        const Run r = run({u"backups"_qs, kLib, u"--json"_qs});
+        return QJsonDocument::fromJson(r.out).object().value(u"generations"_qs).toArray();
+    }
+    QStringList ledger() const {
+        const Run r = run({u"libraries"_qs, u"--json"_qs});
+        QStringList names;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(r.out).object().value(u"libraries"_qs).toArray())
+            names << v.toObject().value(u"name"_qs).toString();
+        return names;
+    }
+    backup::Place place() const { return {kLib, root + u"信息库定时备份/"_qs, docs, root}; }
+};
+
+} // namespace
+
+class tst_CliBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterDataClasses(); }
+
+    // Made, listed, kept to the count, restored as a new library in the ledger, never over
+    // one that is there.
+    void backupListRestore() {
+        Data d;
+        QCOMPARE(d.run({u"backup"_qs, kLib}).code, 0);
+        writeFile(d.docs + u"乙_2.doc"_qs, "乙改");
+        const Run second = d.run({u"backup"_qs, kLib, u"--keep"_qs, u"2"_qs});
+        QCOMPARE(second.code, 0);
+        QVERIFY2(second.said().contains(u"1 copied, 1 unchanged"_qs), qPrintable(second.said()));
+        const QJsonArray gens = d.generations();
+        QCOMPARE(gens.size(), 2);
+        for (const QJsonValue& g : gens) {
+            QCOMPARE(g[u"state"_qs].toString(), u"complete"_qs);
+            QCOMPARE(g[u"complete"_qs].toBool(), true);
+            QCOMPARE(g[u"documents"_qs].toInt(), 2);
+            QVERIFY(g[u"bytes"_qs].toInteger() > 0);
+            QVERIFY(g[u"place"_qs].toString().startsWith(d.root + u"信息库定时备份/"_qs));
+            QVERIFY(QDateTime::fromString(g[u"time"_qs].toString(), Qt::ISODate).isValid());
+        }
+        // --keep 1 leaves one listed.
+        QCOMPARE(d.run({u"backup"_qs, kLib, u"--keep"_qs, u"1"_qs}).code, 0);
+        QCOMPARE(d.generations().size(), 1);
+        const QString id = d.generations()[0][u"id"_qs].toString();
+
+        const Run restored = d.run({u"restore"_qs, kLib, id, u"--as"_qs, u"公司旧"_qs});
+        QCOMPARE(restored.code, 0);
+        QCOMPARE(readFile(d.libraries + u"公司旧/乙_2.doc"_qs), QByteArray("乙改"));
+        QCOMPARE(outlineOf(d.libraries + u"公司旧.xxk"_qs), outlineOf(d.file));
+        QCOMPARE(d.ledger(), (QStringList{u"公司旧"_qs, kLib}));
+        // Without --as: "<L>_恢复<date>"; the same name again is refused and nothing changes.
+        QCOMPARE(d.run({u"restore"_qs, kLib}).code, 0);
+        QCOMPARE(d.ledger().size(), 3);
+        QVERIFY(d.ledger().first().startsWith(kLib + u"_恢复"_qs));
+        const QByteArray before = readFile(d.libraries + u"公司旧.xxk"_qs);
+        QCOMPARE(d.run({u"restore"_qs, kLib, u"--as"_qs, u"公司旧"_qs}).code, 2);
+        QCOMPARE(readFile(d.libraries + u"公司旧.xxk"_qs), before);
+        QCOMPARE(d.ledger().size(), 3);
+    }
+
+    // Exit statuses: 0 made, 1 made with problems (named), 2 not made.
+    void exitStatuses_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no library")
+            << QStringList{u"backup"_qs, u"无此库"_qs} << 2 << u"no such library"_qs;
+        QTest::newRow("file missing")
+            << QStringList{u"backup"_qs, kLib, u"--missing"_qs} << 1 << u"乙_2.doc"_qs;
+        QTest::newRow("no destination")
+            << QStringList{u"backup"_qs, kLib, u"--to"_qs, u"/nonexistent/usb"_qs} << 2
+            << u"no such folder"_qs;
+        QTest::newRow("bad keep") << QStringList{u"backup"_qs, kLib, u"--keep"_qs, u"0"_qs} << 2
+                                  << u"--keep"_qs;
+        QTest::newRow("nothing to restore")
+            << QStringList{u"restore"_qs, kLib} << 2 << u"no complete backup"_qs;
+        QTest::newRow("illegal name")
+            << QStringList{u"restore"_qs, kLib, u"--made"_qs, u"--as"_qs, u"a/b"_qs} << 2
+            << u"no name a library can have"_qs;
+        QTest::newRow("no such generation")
+            << QStringList{u"restore"_qs, kLib, u"--made"_qs, u"19990101-000000.7"_qs} << 2
+            << u"no complete backup 19990101-000000.7"_qs;
+    }
+    void exitStatuses() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        Data d;
+        if (args.removeAll(u"--missing"_qs))
+            QVERIFY(QFile::remove(d.docs + u"乙_2.doc"_qs));
+        if (args.removeAll(u"--made"_qs))
+            QCOMPARE(d.run({u"backup"_qs, kLib}).code, 0);
+        const Run r = d.run(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.said().contains(said), qPrintable(r.said()));
+        if (code == 1)
+            QCOMPARE(d.generations().size(), 1);
+    }
+
+    // --to DIR: the generation is made there; a second one there shares what did not change.
+    void backupElsewhere() {
+        Data d;
+        QTemporaryDir usb;
+        QCOMPARE(d.run({u"backup"_qs, kLib, u"--to"_qs, usb.path()}).code, 0);
+        const Run again = d.run({u"backup"_qs, kLib, u"--to"_qs, usb.path()});
+        QCOMPARE(again.code, 0);
+        QVERIFY2(again.said().contains(u"0 copied, 2 unchanged"_qs), qPrintable(again.said()));
+        QVERIFY(d.generations().isEmpty());
+        backup::Place there = d.place();
+        there.backupFolder = usb.path() + u'/';
+        QCOMPARE(backup::generations(there).size(), 1);
+    }
+
+    // A library open in the window is backed up as last saved: a document deleted or renamed
+    // since (its file held for deletion, or under its new name) is in the backup as saved.
+    void savedStateOfAnOpenLibrary() {
+        Data d;
+        const DocFolder folder(d.docs);
+        QVERIFY(QDir().mkpath(folder.holdingFolder()));
+        QVERIFY(QFile::rename(d.docs + u"乙_2.doc"_qs, folder.holdingFolder() + u"乙_2.doc"_qs));
+        QVERIFY(QFile::rename(d.docs + u"甲_1.doc"_qs, d.docs + u"甲新_1.doc"_qs));
+        const Run r = d.run({u"backup"_qs, kLib});
+        QVERIFY2(r.code == 0, qPrintable(r.said()));
+        const QList<backup::Generation> gens = backup::generations(d.place());
+        QCOMPARE(gens.size(), 1);
+        QCOMPARE(gens[0].manifest.missing(), 0);
+        QCOMPARE(readFile(gens[0].documentFolder + u"甲_1.doc"_qs), QByteArray("甲"));
+        QCOMPARE(readFile(gens[0].documentFolder + u"乙_2.doc"_qs), QByteArray("乙"));
+    }
+
+    // While the window's timer holds the backups' lock, a backup waits for it; one that is
+    // held past the wait is refused with the lock's message and leaves every generation.
+    void oneBackupAtATime() {
+        Data d;
+        QCOMPARE(d.run({u"backup"_qs, kLib}).code, 0);
+        const QJsonArray before = d.generations();
+        {
+            const LibraryLockAttempt held = backup::lockBackups(d.place());
+            QVERIFY(held.lock);
+            const Run refused = d.run({u"backup"_qs, kLib});
+            QCOMPARE(refused.code, 2);
+            QVERIFY2(refused.said().contains(u"不能备份"_qs), qPrintable(refused.said()));
+            QCOMPARE(d.generations(), before);
+        }
+        LibraryLockAttempt held = backup::lockBackups(d.place());
+        std::thread release([&held] {
+            QThread::msleep(1500);
+            held.lock.reset();
+        });
+        const Run waited = d.run({u"backup"_qs, kLib, u"--keep"_qs, u"2"_qs});
+        release.join();
+        QCOMPARE(waited.code, 0);
+        QCOMPARE(d.generations().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CliBackup)
+#include "tst_CliBackup.moc"

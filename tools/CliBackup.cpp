@@ -1,0 +1,301 @@
+// The backup commands: a generation of a library made now, the generations listed, and one
+// restored as a new library. The backup engine (src/backup) does the work, as for the
+// window's timed backup and its restore; a library open in the window is backed up from its
+// saved state.
+#include "CliCommon.h"
+
+#include "BackupRestore.h"
+#include "BackupRun.h"
+#include "FileUtils.h"
+#include "Gbk.h"
+#include "IniFile.h"
+#include "LibraryName.h"
+#include "StoredFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLockFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// How long a backup waits for another backup of the library (the window's timer) to end.
+constexpr int kWaitForOtherBackupMsec = 10000;
+
+QString backupFolderOf(const Cli& cli) {
+    return cli.appPath + QStringLiteral("信息库定时备份/");
+}
+
+QString libraryFolderOf(const Cli& cli) {
+    return cli.appPath + QStringLiteral("信息库文件/");
+}
+
+QString ledgerFileOf(const Cli& cli) {
+    return libraryFolderOf(cli) + QStringLiteral("XxkList.orr");
+}
+
+// The library's backups in folder (the data folder's backup folder unless given).
+backup::Place placeOf(const Cli& cli, const LibraryArg& library, const QString& folder = {}) {
+    return backup::Place{library.name, folder.isEmpty() ? backupFolderOf(cli) : folder,
+                         library.docFolder, cli.appPath};
+}
+
+QString timeText(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A ledger date: days since 1899-12-30 in local time, the time of day as the fraction.
+double creDateNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const double days = double(QDate(1899, 12, 30).daysTo(now.date()));
+    return days + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+} // namespace
+
+int runBackup(Cli& cli) {
+    bool missing = false;
+    const std::optional<QString> to = cli.takeValue("--to", &missing);
+    const std::optional<QString> keepText = cli.takeValue("--keep", &missing);
+    if (missing || cli.args.size() != 1)
+        return usage();
+    int keep = std::clamp(IniReadInt(cli.appPath + QStringLiteral("Vell.ini"),
+                                     QStringLiteral("Config"), QStringLiteral("BackupKeep"), 1),
+                          1, 99);
+    if (keepText) {
+        bool ok = false;
+        keep = keepText->toInt(&ok);
+        if (!ok || keep < 1 || keep > 99)
+            return fail(QStringLiteral("--keep: a number from 1 to 99"));
+    }
+    const LibraryArg library = libraryArg(cli, cli.args.first());
+    if (!QFileInfo(library.file).isFile())
+        return fail(QStringLiteral("%1: no such library").arg(library.file));
+    QString folder;
+    if (to) {
+        // A destination that is not there (a disk not plugged in) is not made: the backup
+        // would land on the disk its mount point lies on.
+        const QFileInfo dir(*to);
+        if (!dir.isDir())
+            return fail(QStringLiteral("%1: no such folder").arg(*to));
+        folder = QDir::cleanPath(dir.absoluteFilePath()) + u'/';
+    }
+    const backup::Place place = placeOf(cli, library, folder);
+    const backup::Made made = backup::backUpSavedLibrary(
+        place, library.file, QDateTime::currentDateTime(), keep, kWaitForOtherBackupMsec);
+    if (!made.made)
+        return fail(QStringLiteral("%1: no backup made: %2").arg(library.name, made.problem));
+    if (cli.json) {
+        printJson(QJsonDocument(
+            QJsonObject{{QStringLiteral("library"), library.name},
+                        {QStringLiteral("folder"), QDir::toNativeSeparators(made.folder)},
+                        {QStringLiteral("documents"), made.documents},
+                        {QStringLiteral("copied"), made.copy.copied},
+                        {QStringLiteral("shared"), made.copy.shared},
+                        {QStringLiteral("missing"), QJsonArray::fromStringList(made.missing)}}));
+    } else {
+        say(QStringLiteral("%1: backup made in %2: %3 documents, %4 copied, %5 unchanged")
+                .arg(library.name, QDir::toNativeSeparators(made.folder))
+                .arg(made.documents)
+                .arg(made.copy.copied)
+                .arg(made.copy.shared));
+    }
+    for (const QString& name : made.missing)
+        complain(QStringLiteral("%1: the library has no file for the document %2; the backup "
+                                "lists it without one")
+                     .arg(library.name, name));
+    return made.missing.isEmpty() ? kDone : kPartly;
+}
+
+int runBackups(Cli& cli) {
+    if (cli.args.size() != 1)
+        return usage();
+    const LibraryArg library = libraryArg(cli, cli.args.first());
+    const backup::Place place = placeOf(cli, library);
+    const QList<backup::Listed> all = backup::listGenerations(place);
+    const auto stateName = [](backup::Listed::State s) {
+        switch (s) {
+        case backup::Listed::State::Complete:
+            return QStringLiteral("complete");
+        case backup::Listed::State::Damaged:
+            return QStringLiteral("damaged");
+        case backup::Listed::State::Unfinished:
+            break;
+        }
+        return QStringLiteral("unfinished");
+    };
+    if (cli.json) {
+        QJsonArray list;
+        for (const backup::Listed& l : all) {
+            const backup::Generation& g = l.generation;
+            list.append(QJsonObject{
+                {QStringLiteral("id"), l.id},
+                {QStringLiteral("time"), g.time().toString(Qt::ISODate)},
+                {QStringLiteral("documents"), g.documents()},
+                {QStringLiteral("missing"), g.manifest.missing()},
+                {QStringLiteral("bytes"), g.bytes},
+                {QStringLiteral("place"), QDir::toNativeSeparators(g.folder)},
+                {QStringLiteral("state"), stateName(l.state)},
+                {QStringLiteral("complete"), l.state == backup::Listed::State::Complete},
+                {QStringLiteral("damaged"), QJsonArray::fromStringList(l.damaged)}});
+        }
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.name},
+                                            {QStringLiteral("generations"), list}}));
+        return kDone;
+    }
+    struct Line {
+        QString id, time, documents, bytes, state, place;
+    };
+    std::vector<Line> lines{{QStringLiteral("ID"), QStringLiteral("TIME"),
+                             QStringLiteral("DOCUMENTS"), QStringLiteral("BYTES"),
+                             QStringLiteral("STATE"), QStringLiteral("PLACE")}};
+    for (const backup::Listed& l : all) {
+        const backup::Generation& g = l.generation;
+        lines.push_back({l.id, timeText(g.time()), QString::number(g.documents()),
+                         QString::number(g.bytes), stateName(l.state),
+                         QDir::toNativeSeparators(g.folder)});
+    }
+    int width = 0;
+    for (const Line& line : lines)
+        width = std::max(width, displayWidth(line.id) + 2);
+    for (const Line& line : lines)
+        say(padded(line.id, width) + padded(line.time, 21) + line.documents.rightJustified(10) +
+            line.bytes.rightJustified(14) + QStringLiteral("  ") + padded(line.state, 12) +
+            line.place);
+    return kDone;
+}
+
+namespace {
+
+// The ledger file, read under its lock: the names it lists.
+bool readLedger(const Cli& cli, TGcList& ledger, QString& why) {
+    return !QFileInfo::exists(ledgerFileOf(cli)) ||
+           loadStored(ledger, ledgerFileOf(cli), cli.prompts, why);
+}
+
+bool listedIn(const TGcList& ledger, const QString& name) {
+    const QByteArray stored = toGbk(name);
+    for (int i = 0; i < ledger.Count(); ++i)
+        if (const TGcOb* entry = ledger.GetObject(i); entry && entry->Mc == stored)
+            return true;
+    return false;
+}
+
+// Whether a library name is taken: listed, or its file, folder or lock is there.
+bool taken(const Cli& cli, const TGcList& ledger, const QString& name) {
+    const QString file = libraryFolderOf(cli) + name + QStringLiteral(".xxk");
+    return listedIn(ledger, name) || FileOrLinkExists(file) ||
+           FileOrLinkExists(libraryFolderOf(cli) + name) || FileOrLinkExists(LockFileOf(file));
+}
+
+// Lists name at the top of the ledger file, under the lock the program saves it with.
+bool listInLedgerFile(const Cli& cli, const QString& name, double creDate) {
+    QDir().mkpath(libraryFolderOf(cli));
+    QLockFile lock(ledgerFileOf(cli) + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    lock.tryLock(10000);
+    TGcList ledger;
+    QString why;
+    if (!readLedger(cli, ledger, why))
+        return false;
+    if (listedIn(ledger, name))
+        return true;
+    auto entry = std::make_unique<TGcOb>();
+    entry->Mc = toGbk(name);
+    entry->CreDate = creDate;
+    ledger.InsertOb(0, std::move(entry));
+    return SaveToFile(ledger, ledgerFileOf(cli), 0, false);
+}
+
+} // namespace
+
+int runRestore(Cli& cli) {
+    bool missingValue = false;
+    const std::optional<QString> as = cli.takeValue("--as", &missingValue);
+    if (missingValue || cli.args.isEmpty() || cli.args.size() > 2)
+        return usage();
+    const LibraryArg library = libraryArg(cli, cli.args.first());
+    const backup::Place place = placeOf(cli, library);
+    const backup::RestorePlace target{cli.appPath, libraryFolderOf(cli),
+                                      [&cli](const QString& name, double creDate) {
+                                          return listInLedgerFile(cli, name, creDate);
+                                      }};
+    backup::finishInterruptedRestores(target);
+
+    const QList<backup::Generation> all = backup::generations(place);
+    if (all.isEmpty())
+        return fail(QStringLiteral("%1: no complete backup").arg(library.name));
+    const backup::Generation* chosen = &all.first();
+    if (cli.args.size() == 2) {
+        // Its id, or the number or the time in it.
+        const QString wanted = cli.args.at(1);
+        chosen = nullptr;
+        for (const backup::Generation& g : all) {
+            const QString id = backup::generationId(g, place);
+            if (id == wanted || id.section(u'.', 1) == wanted || id.section(u'.', 0, 0) == wanted) {
+                chosen = &g;
+                break;
+            }
+        }
+        if (!chosen)
+            return fail(QStringLiteral("%1: no complete backup %2 (see backups)")
+                            .arg(library.name, wanted));
+    }
+    const backup::Generation& g = *chosen;
+    if (!backup::wholeRecords(g))
+        return fail(QStringLiteral("%1: the backup of %2 is damaged: its record file does not read")
+                        .arg(library.name, timeText(g.time())));
+
+    TGcList ledger;
+    QString why;
+    if (!readLedger(cli, ledger, why))
+        return fail(why);
+    QString name;
+    if (as) {
+        name = *as;
+        if (!IsLegalLibraryName(name))
+            return fail(QStringLiteral("%1: no name a library can have").arg(name));
+        if (taken(cli, ledger, name))
+            return fail(QStringLiteral("%1: a library of this name is there already").arg(name));
+    } else {
+        const QString base = library.name + QStringLiteral("_恢复") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
+        name = base;
+        for (int n = 2; taken(cli, ledger, name); ++n)
+            name = base + u'_' + QString::number(n);
+    }
+    // Documents without a whole file are named before anything is written; the library is
+    // restored without them.
+    const QStringList damaged = backup::damagedDocuments(g);
+    for (const QString& document : damaged)
+        complain(QStringLiteral("%1: the backup of %2 has no whole file for the document %3; it "
+                                "is restored without it")
+                     .arg(library.name, timeText(g.time()), document));
+    const RestoreOutcome outcome = backup::restoreGeneration(target, g, name, creDateNow(), &why);
+    switch (outcome) {
+    case RestoreOutcome::Restored:
+        break;
+    case RestoreOutcome::Vanished:
+        return fail(QStringLiteral("%1: the backup of %2 went while it was read (a newer backup "
+                                   "replaced it); choose another")
+                        .arg(library.name, timeText(g.time())));
+    case RestoreOutcome::Failed:
+    case RestoreOutcome::Stopped:
+        return fail(QStringLiteral("%1: not restored: %2").arg(name, why));
+    }
+    if (cli.json)
+        printJson(QJsonDocument(
+            QJsonObject{{QStringLiteral("library"), name},
+                        {QStringLiteral("from"), QDir::toNativeSeparators(g.folder)},
+                        {QStringLiteral("time"), g.time().toString(Qt::ISODate)},
+                        {QStringLiteral("without"), QJsonArray::fromStringList(damaged)}}));
+    else
+        say(QStringLiteral("restored the backup of %1 as the library %2")
+                .arg(timeText(g.time()), name));
+    return damaged.isEmpty() ? kDone : kPartly;
+}
