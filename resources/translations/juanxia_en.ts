@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BackupRun</name>
+    <message>
+        <source>备份</source>
+        <comment>what a library being backed up cannot be</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation type="unfinished">Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>信息库文件 %1 无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个文档未能复制，如 %2</source>
+        <translation type="unfinished">%1 documents could not be copied, such as %2</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackupVerify</name>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>大小不对</source>
+        <translation>its size is wrong</translation>
+    </message>
+    <message>
+        <source>内容已改变</source>
+        <translation>its contents changed</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation type="unfinished">cannot be read</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation type="unfinished">: </translation>
+    </message>
+    <message>
+        <source>正在校验备份...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CliSearch</name>
     <message>
         <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
@@ -120,7 +171,7 @@
     <name>LibraryFiles</name>
     <message>
         <source>系统回收站无法使用，%1 个已删除文档的文件没有移入回收站，仍保留在 %2 中。若要彻底删除它们，请在设置中取消“删除时移入回收站”。</source>
-        <translation>The system's trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
+        <translation>The system&apos;s trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
     </message>
 </context>
 <context>
@@ -1484,6 +1535,32 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>校验(&amp;V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新读取所选备份的每个文件，检查它们与备份时是否一致</source>
+        <translation>Reads every file of the chosen backup again and checks that it is as it was when backed up</translation>
+    </message>
+    <message>
+        <source>%1 的备份有 %2 个文件已经损坏：
+%3
+
+恢复时这些文档的文件不可靠，请另选一份备份。</source>
+        <translation>The backup of %1 has %2 damaged files:
+%3
+
+The files of these documents cannot be relied on when restored; please choose another backup.</translation>
+    </message>
+    <message>
+        <source>%1 的备份完好：%2 个文档的文件与备份时一致。</source>
+        <translation>The backup of %1 is whole: the files of %2 documents are as they were when backed up.</translation>
+    </message>
+    <message>
+        <source>其中 %1 个文档由早期版本备份，只核对了文件大小。</source>
+        <translation>%1 of them were backed up by an earlier version: only their sizes could be checked.</translation>
     </message>
 </context>
 <context>
