@@ -153,6 +153,14 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>zh_CN</source>
+        <comment>the code of the interface&apos;s language: en in English</comment>
+        <translation>en</translation>
+    </message>
+</context>
+<context>
     <name>LibraryBackup</name>
     <message>
         <source>无法改名 %1</source>
@@ -529,7 +537,7 @@ and try again.</translation>
     </message>
     <message>
         <source>把未登记的文件放进新文件夹“未登记文档”</source>
-        <translation>Put the unregistered files into a new folder &quot;未登记文档&quot; (unregistered documents)</translation>
+        <translation>Put the unregistered files into a new folder &quot;Unregistered documents&quot;</translation>
     </message>
     <message>
         <source>删除缺失文档记录</source>
@@ -978,6 +986,11 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
         <source>恢复失败：%1。没有建立信息库“%2”。</source>
         <translation>Restoring failed: %1. The library &quot;%2&quot; was not created.</translation>
     </message>
+    <message>
+        <source>_恢复</source>
+        <comment>added to a restored library&apos;s name</comment>
+        <translation>_restored</translation>
+    </message>
 </context>
 <context>
     <name>THelpFrm</name>
@@ -1230,7 +1243,7 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
     </message>
     <message>
         <source>修改节点名称</source>
-        <translation>Rename node</translation>
+        <translation>Rename</translation>
     </message>
     <message>
         <source>编辑文档</source>
@@ -1274,7 +1287,7 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
     </message>
     <message>
         <source>节点管理(&amp;N)</source>
-        <translation>&amp;Nodes</translation>
+        <translation>&amp;Items</translation>
     </message>
     <message>
         <source>帮助(&amp;H)</source>
@@ -1666,7 +1679,7 @@ The files of these documents cannot be relied on when restored; please choose an
     <name>TTxtFrm</name>
     <message>
         <source>查找文件夹或文档（Ctrl+Shift+F）</source>
-        <translation>Find folders or documents (Ctrl+Shift+F)</translation>
+        <translation>Find (Ctrl+Shift+F)</translation>
     </message>
     <message numerus="yes">
         <source>找到 %n 项</source>
@@ -1861,7 +1874,7 @@ The files of these documents cannot be relied on when restored; please choose an
     </message>
     <message>
         <source>请选择所要操作的结点!</source>
-        <translation>Please choose a node first!</translation>
+        <translation>Please choose an item first!</translation>
     </message>
     <message>
         <source>文件夹不能增加到文档下!</source>
@@ -1897,7 +1910,7 @@ The files of these documents cannot be relied on when restored; please choose an
     </message>
     <message>
         <source>此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?</source>
-        <translation>This deletes the node and its documents for good; it cannot be undone. Delete?</translation>
+        <translation>This deletes the item and its documents for good; it cannot be undone. Delete?</translation>
     </message>
     <message>
         <source>信息库操作</source>
@@ -1925,7 +1938,7 @@ The files of these documents cannot be relied on when restored; please choose an
     </message>
     <message>
         <source>请选择所要操作的结点！</source>
-        <translation>Please choose a node first!</translation>
+        <translation>Please choose an item first!</translation>
     </message>
     <message>
         <source>Orra 提示</source>
@@ -2109,7 +2122,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>预览窗格(&amp;P)</source>
-        <translation>&amp;Preview Pane</translation>
+        <translation>&amp;Preview pane</translation>
     </message>
     <message>
         <source>查看(&amp;V)</source>
@@ -2135,7 +2148,7 @@ Replace it?</translation>
         <translation>The program did not end properly the last time this library was used. The document folder holds %1 files that the library does not list (most likely documents imported or pasted then):
 %2
 
-Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; (unregistered documents), &quot;No&quot; to delete them, or &quot;Cancel&quot; to leave them for now (&quot;Check library&quot; can deal with them later).</translation>
+Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents&quot;, &quot;No&quot; to delete them, or &quot;Cancel&quot; to leave them for now (&quot;Check library&quot; can deal with them later).</translation>
     </message>
     <message>
         <source>以下文件无法删除：
@@ -2217,7 +2230,7 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     </message>
     <message>
         <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
-        <translation>This deletes the node; its documents go to the trash. Delete it?</translation>
+        <translation>This deletes the item; its documents go to the trash. Delete it?</translation>
     </message>
     <message>
         <source>文档名称太长，请使用较短的名称！</source>
@@ -2258,6 +2271,11 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
         <translation>%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
+    </message>
+    <message>
+        <source>未登记文档</source>
+        <comment>the folder of adopted files</comment>
+        <translation>Unregistered documents</translation>
     </message>
 </context>
 <context>

@@ -51,7 +51,8 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
     collectIds(&records, ids);
     Adopted out;
     out.folder = std::make_unique<TCodeOb>();
-    out.folder->Mc = toGbk(QStringLiteral("未登记文档"));
+    out.folder->Mc =
+        toGbk(QCoreApplication::translate("TTxtFrm", "未登记文档", "the folder of adopted files"));
     out.folder->ChildList = std::make_unique<tcxlist>();
     const QString folder = libraryDocFolder(frm.LibraryName());
     for (const QString& file : files) {

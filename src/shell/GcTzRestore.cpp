@@ -40,11 +40,14 @@ bool listed(const QString& name) {
     return false;
 }
 
-// "<L>_恢复<yyyyMMdd>", with "_2", "_3"... when a library of that name is there already (its
-// entry, its record file, its document folder, or its lock: another copy restoring it).
+// "<L>_恢复<yyyyMMdd>" (in English "<L>_restored<yyyyMMdd>"), with "_2", "_3"... when a library of
+// that name is there already (its entry, its record file, its document folder, or its lock: another
+// copy restoring it).
 QString restoredName(const QString& library) {
     const QString base =
-        library + QStringLiteral("_恢复") + appClock().now().toString(QStringLiteral("yyyyMMdd"));
+        library +
+        QCoreApplication::translate("TGcTzFrm", "_恢复", "added to a restored library's name") +
+        appClock().now().toString(QStringLiteral("yyyyMMdd"));
     QString name = base;
     for (int n = 2; listed(name) || FileOrLinkExists(libraryFile(name)) ||
                     FileOrLinkExists(QDir::cleanPath(libraryDocFolder(name))) ||

@@ -10,6 +10,18 @@ QString ChosenLanguage(const QString& setting, const QLocale& system) {
     return system.language() == QLocale::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en");
 }
 
+QString InterfaceLanguage() {
+    // The English translation gives this string its own code, so the answer is whatever the
+    // installed translators make of it, in the program and in tests alike.
+    return QCoreApplication::translate("Language", "zh_CN",
+                                       "the code of the interface's language: en in English");
+}
+
+QString ManualFileName() {
+    return InterfaceLanguage() == QLatin1String("en") ? QStringLiteral("help_en.html")
+                                                      : QStringLiteral("help.html");
+}
+
 std::vector<std::unique_ptr<QTranslator>> InstallLanguage(const QString& language,
                                                           const QString& translationsDir) {
     std::vector<std::unique_ptr<QTranslator>> installed;

@@ -10,6 +10,14 @@
 
 class QTranslator;
 
+// "zh_CN" or "en": the language the interface speaks now, as the installed translation says.
+// Names the program makes for the user (a restored library, a folder of repairs) and the
+// manual follow it.
+QString InterfaceLanguage();
+
+// The manual's file name among the program's data files for the interface's language.
+QString ManualFileName();
+
 // "zh_CN" or "en": setting is the Language value of the settings file ("" for none).
 QString ChosenLanguage(const QString& setting, const QLocale& system);
 

@@ -3,6 +3,7 @@
 
 #include "AboutU.h"
 #include "AppState.h"
+#include "Language.h"
 #include "MakerLinks.h"
 #include "ManualU.h"
 #include "ProfileFile.h"
@@ -87,6 +88,8 @@ void TMainFrm::N_HelpClick() {
     manual = ProgramDataFile(QStringLiteral("help.chm"));
 #endif
     if (manual.isEmpty())
+        manual = ProgramDataFile(ManualFileName());
+    if (manual.isEmpty()) // the Chinese manual is better than none
         manual = ProgramDataFile(QStringLiteral("help.html"));
     if (manual.isEmpty()) {
         showMessage(

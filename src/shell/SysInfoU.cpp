@@ -1,6 +1,7 @@
 #include "SysInfoU.h"
 
 #include "AppState.h"
+#include "Language.h"
 #include "ProgramFiles.h"
 #include "UpdateSettings.h"
 
@@ -40,7 +41,9 @@ QString freeSpace(const QString& path) {
 } // namespace
 
 QList<QPair<QString, QString>> SystemInfoRows() {
-    const QString help = ProgramDataFile(QStringLiteral("help.html"));
+    QString help = ProgramDataFile(ManualFileName());
+    if (help.isEmpty())
+        help = ProgramDataFile(QStringLiteral("help.html"));
     const int libraries = app().GcList ? app().GcList->Count() : 0;
     return {
         {QCoreApplication::translate("TSysInfoFrm", "程序版本"),

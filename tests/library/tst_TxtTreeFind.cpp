@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTranslator>
 
 namespace {
 
@@ -37,6 +38,26 @@ void writeSettings(const QString& text) {
 class tst_TxtTreeFind : public QObject {
     Q_OBJECT
 private slots:
+    // The find line's hint is whole, in either language, at the window's usual size.
+    void hintFits() {
+        for (const bool english : {false, true}) {
+            QTranslator translator;
+            if (english) {
+                QVERIFY(translator.load(u"juanxia_en"_qs, QCoreApplication::applicationDirPath() +
+                                                              u"/translations"_qs));
+                QCoreApplication::installTranslator(&translator);
+            }
+            LibraryFixture f;
+            TTxtFrm& frm = f.open();
+            const QLineEdit& line = *frm.edtFind;
+            // The room for text: the frame's and the clear button's share taken off.
+            const int room = line.width() - line.height() - 8;
+            const int needed = line.fontMetrics().horizontalAdvance(line.placeholderText());
+            QVERIFY2(needed <= room, qPrintable(line.placeholderText() +
+                                                QStringLiteral(": %1 > %2").arg(needed).arg(room)));
+        }
+    }
+
     void typingFiltersAndCounts() {
         LibraryFixture f;
         buildSample(f);

@@ -38,6 +38,7 @@ need ./usr/share/doc/juanxia/copyright
 need ./usr/share/doc/juanxia/changelog.Debian.gz
 if help=$(ls "$build"/bin/help.html 2>/dev/null); then
     need ./usr/share/juanxia/help.html
+    need ./usr/share/juanxia/help_en.html
 fi
 
 # Data files belong under share, not beside the executables.

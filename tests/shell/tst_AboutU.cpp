@@ -2,6 +2,7 @@
 // frame's links to the maker.
 #include "AboutU.h"
 #include "GcTzU.h"
+#include "Language.h"
 #include "MainU.h"
 #include "ManualU.h"
 #include "ShellFixture.h"
@@ -19,6 +20,7 @@
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 
 class TestAboutU : public QObject {
     Q_OBJECT
@@ -26,13 +28,17 @@ class TestAboutU : public QObject {
 
     QString exeDir() const { return fx->sandbox.filePath(QStringLiteral("bin")); }
 
-    static QString shippedManual() {
-        QFile file(QStringLiteral(JUANXIA_SOURCE_DIR "/resources/help/help.html"));
+    static QString shippedManual(const QString& name = QStringLiteral("help.html")) {
+        QFile file(QStringLiteral(JUANXIA_SOURCE_DIR "/resources/help/") + name);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // Its text as a reader sees it, blanks collapsed.
-    static QString shippedManualText() {
-        return QTextDocumentFragment::fromHtml(shippedManual()).toPlainText().simplified();
+    static QString shippedManualText(const QString& name) {
+        return QTextDocumentFragment::fromHtml(shippedManual(name)).toPlainText().simplified();
+    }
+    static std::vector<std::unique_ptr<QTranslator>> english() {
+        return InstallLanguage(QStringLiteral("en"), QCoreApplication::applicationDirPath() +
+                                                         QStringLiteral("/translations"));
     }
 
 private slots:
@@ -249,15 +255,25 @@ private slots:
 
     // The manual describes every command a user can reach: each item of the main menu, of the
     // toolbar, of the library window's menus and of the ledger window is named in it.
+    void shippedManualNamesEveryCommand_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Chinese") << QStringLiteral("help.html");
+        QTest::newRow("English") << QStringLiteral("help_en.html");
+    }
     void shippedManualNamesEveryCommand() {
-        const QString manual = shippedManualText();
+        QFETCH(QString, file);
+        const QString manual = shippedManualText(file);
+        QVERIFY(!manual.isEmpty());
+        const auto translators =
+            file == QLatin1String("help_en.html") ? english() : decltype(english()){};
+        QCOMPARE(ManualFileName(), file);
         WriteLedger({{QStringLiteral("甲")}});
         MakeLibrary(QStringLiteral("甲"));
         TMainFrm frame;
         fx->prompts.answerDialog([](QDialog& d) {
             auto& ledger = dynamic_cast<TGcTzFrm&>(d);
             ledger.SelectRow(1);
-            Click(ledger, QStringLiteral("打开信息库"));
+            Click(ledger, QStringLiteral("fcOutlookBar1OutlookList1Items0")); // 打开信息库
             return d.result();
         });
         frame.OpentbtClick();
@@ -279,15 +295,66 @@ private slots:
             if (!c.isEmpty() && !manual.contains(c) && !missing.contains(c))
                 missing << c;
         }
-        QVERIFY2(missing.isEmpty(),
-                 qPrintable(QStringLiteral("resources/help/help.html does not describe: ") +
-                            missing.join(QStringLiteral(", "))));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("resources/help/") + file +
+                                               QStringLiteral(" does not describe: ") +
+                                               missing.join(QStringLiteral(", "))));
+    }
+
+    // F1 opens the manual in the interface's language; the Chinese one stands in for an English
+    // manual that is missing.
+    void manualInTheInterfaceLanguage() {
+        TMainFrm frame;
+        QAction* help = frame.findChild<QAction*>(QStringLiteral("N_Help"));
+        const QString chinese = QDir(exeDir()).filePath(QStringLiteral("help.html"));
+        const QString english = QDir(exeDir()).filePath(QStringLiteral("help_en.html"));
+        WriteBytes(chinese, "<html></html>");
+        help->trigger();
+        QCOMPARE(fx->prompts.openedUrls(), std::vector<QUrl>{QUrl::fromLocalFile(chinese)});
+
+        const auto translators = this->english();
+        QCOMPARE(InterfaceLanguage(), QStringLiteral("en"));
+        fx->prompts.clear();
+        help->trigger();
+        QCOMPARE(fx->prompts.openedUrls(), std::vector<QUrl>{QUrl::fromLocalFile(chinese)});
+        WriteBytes(english, "<html></html>");
+        fx->prompts.clear();
+        help->trigger();
+        QCOMPARE(fx->prompts.openedUrls(), std::vector<QUrl>{QUrl::fromLocalFile(english)});
+        const auto rows = SystemInfoRows();
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row.second == QDir::toNativeSeparators(english);
+        }));
+    }
+
+    // The English manual has every section and anchor of the Chinese one, and its links lead
+    // to places that are in it.
+    void englishManualHasEverySection() {
+        static const QRegularExpression id(QStringLiteral("id=\"([^\"]+)\""));
+        static const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+        const auto all = [](const QRegularExpression& re, const QString& html) {
+            QStringList out;
+            for (auto it = re.globalMatch(html); it.hasNext();)
+                out << it.next().captured(1);
+            return out;
+        };
+        const QString en = shippedManual(QStringLiteral("help_en.html"));
+        const QStringList ids = all(id, en);
+        QCOMPARE(ids, all(id, shippedManual()));
+        for (const QString& target : all(link, en))
+            QVERIFY2(ids.contains(target), qPrintable(target));
+        QVERIFY(en.contains(QStringLiteral("<html lang=\"en\">")));
     }
 
     // The manual that ships with the program is one page that needs nothing else: no file,
     // picture or script is fetched from elsewhere.
+    void shippedManualStandsAlone_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Chinese") << QStringLiteral("help.html");
+        QTest::newRow("English") << QStringLiteral("help_en.html");
+    }
     void shippedManualStandsAlone() {
-        const QString html = shippedManual();
+        QFETCH(QString, file);
+        const QString html = shippedManual(file);
         QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
         static const QRegularExpression external(
             QStringLiteral("(src|href)\\s*=\\s*\"(?!#|mailto:|https://juanxia\\.example\\.org)"),

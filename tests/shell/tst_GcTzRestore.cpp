@@ -4,6 +4,7 @@
 #include "FileDigest.h"
 #include "Gbk.h"
 #include "GcTzU.h"
+#include "Language.h"
 #include "LibraryBackup.h"
 #include "LibraryName.h"
 #include "LibraryRestore.h"
@@ -19,6 +20,7 @@
 #include <QSemaphore>
 #include <QTableWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include "FileSizeLimit.h"
 
@@ -517,6 +519,24 @@ private slots:
         QCOMPARE(ReadBytes(libraryDocFolder(restored) + u"b_2.doc"_qs), "old b");
         QCOMPARE(files(docs),
                  (QStringList{u".待删除"_qs, u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs}));
+    }
+
+    // In the English interface the restored library's name is English too.
+    void restoredNameInTheInterfaceLanguage() {
+        const auto translators =
+            InstallLanguage(u"en"_qs, QCoreApplication::applicationDirPath() + u"/translations"_qs);
+        QVERIFY(!translators.empty());
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs});
+        TGcTzFrm& led = ledger();
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"Restore from backup"_qs);
+        QCOMPARE(LedgerNames(), (QStringList{kLib + u"_restored20240506"_qs, kLib}));
+        QCOMPARE(files(libraryDocFolder(kLib + u"_restored20240506"_qs)),
+                 QStringList{u"a_1.doc"_qs});
     }
 
     // A ledger entry whose name leads out of the library folder is refused, as by every other

@@ -49,7 +49,7 @@ private slots:
                 u"en"_qs, QCoreApplication::applicationDirPath() + u"/translations"_qs);
             QCOMPARE(translators.size(), size_t(1));
             TMainFrm frame;
-            QCOMPARE(frame.findChild<QMenu*>(u"mmNode"_qs)->title(), u"&Nodes"_qs);
+            QCOMPARE(frame.findChild<QMenu*>(u"mmNode"_qs)->title(), u"&Items"_qs);
             QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"New folder"_qs);
             QCOMPARE(frame.findChild<QAction*>(u"mmSave"_qs)->text(), u"Save library"_qs);
             // Later dialogs and messages made outside any window speak it too.
