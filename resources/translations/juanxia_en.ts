@@ -26,6 +26,33 @@
     </message>
 </context>
 <context>
+    <name>BackupVerify</name>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>大小不对</source>
+        <translation>its size is wrong</translation>
+    </message>
+    <message>
+        <source>内容已改变</source>
+        <translation>its contents changed</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation type="unfinished">cannot be read</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation type="unfinished">: </translation>
+    </message>
+    <message>
+        <source>正在校验备份...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CliSearch</name>
     <message>
         <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
@@ -1529,6 +1556,32 @@ Click “New library” on the right to make your first one; a library you have 
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>校验(&amp;V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新读取所选备份的每个文件，检查它们与备份时是否一致</source>
+        <translation>Reads every file of the chosen backup again and checks that it is as it was when backed up</translation>
+    </message>
+    <message>
+        <source>%1 的备份有 %2 个文件已经损坏：
+%3
+
+恢复时这些文档的文件不可靠，请另选一份备份。</source>
+        <translation>The backup of %1 has %2 damaged files:
+%3
+
+The files of these documents cannot be relied on when restored; please choose another backup.</translation>
+    </message>
+    <message>
+        <source>%1 的备份完好：%2 个文档的文件与备份时一致。</source>
+        <translation>The backup of %1 is whole: the files of %2 documents are as they were when backed up.</translation>
+    </message>
+    <message>
+        <source>其中 %1 个文档由早期版本备份，只核对了文件大小。</source>
+        <translation>%1 of them were backed up by an earlier version: only their sizes could be checked.</translation>
     </message>
 </context>
 <context>

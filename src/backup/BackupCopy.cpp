@@ -1,6 +1,7 @@
 #include "BackupCopy.h"
 
 #include "DocFiles.h"
+#include "FileDigest.h"
 #include "FileUtils.h"
 #include "SnapshotFolder.h"
 
@@ -110,6 +111,9 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
             if (stamp.file && there->size == d.size && there->time == d.time) {
                 const Stamp kept = docs.stamp(name);
                 if (kept.file && kept.size == d.size) {
+                    s.manifest.documents[index].hash = there->hash;
+                    if (there->hash.isEmpty())
+                        s.digests.append(index);
                     ++s.shared;
                     continue;
                 }
@@ -127,6 +131,9 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
             const auto old = before.constFind(d.fileName);
             if (old != before.cend() && old->size == d.size && old->time == d.time &&
                 !earlier.linkTo(name, docs)) {
+                s.manifest.documents[index].hash = old->hash;
+                if (old->hash.isEmpty())
+                    s.digests.append(index);
                 ++s.shared;
                 continue;
             }
@@ -179,7 +186,9 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
                 source.clear();
         }
         QString why;
-        if (!source.isEmpty() && CopyDocumentFile(source, target, CopyMode::Replace, &why)) {
+        qint64 size = 0;
+        if (!source.isEmpty() && CopyDocumentFile(source, target, CopyMode::Replace, &why) &&
+            fileDigest(target, &d.hash, &size)) {
             ++result.copied;
         } else if (result.failed++ == 0) {
             result.firstError =
@@ -187,6 +196,18 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
         }
         if (g_copyHook)
             g_copyHook();
+    }
+    for (const int index : snapshot.digests) {
+        if (result.cancelled || result.failed > 0)
+            break;
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            break;
+        }
+        DocumentStamp& d = manifest.documents[index];
+        qint64 size = 0;
+        if (!fileDigest(docs + d.fileName, &d.hash, &size) && result.failed++ == 0)
+            result.firstError = QDir::toNativeSeparators(docs + d.fileName);
     }
     result.missing = manifest.missing();
     if (!result.cancelled && result.failed == 0) {

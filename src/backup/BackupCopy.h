@@ -12,6 +12,8 @@
 //   - any other document is linked to the library's own file, which keeps the file as it is
 //     now under the name the records give it; the worker thread then replaces that link by a
 //     copy of its own, so that no backup shares a file with the library.
+// Every entry gets its digest in the list: a kept or shared one the digest the older list gives
+// it, a copy the digest of the copy, read back once it is written.
 // Where hard links cannot be made (another file system, FAT), the worker copies instead: the
 // library's file under the recorded name, or the file held for deletion, or the one file
 // that carries the document's identifier and kind after a rename.
@@ -39,6 +41,9 @@ struct Snapshot {
         bool orMissing = false; // not in the folder under its name: listed missing if not found
     };
     QList<Copy> copies;
+    // The documents kept or shared from a backup whose list gives no digest for them (one of
+    // an earlier version): the worker reads their digest from the entry in this backup.
+    QList<int> digests;
     int shared = 0; // entries linked to the newest complete backup's copy
     int keep = 1;   // complete backups to keep once this one is complete
 };

@@ -2,6 +2,7 @@
 
 #include "DocFiles.h"
 #include "DocFolder.h"
+#include "FileDigest.h"
 #include "FileUtils.h"
 #include "StoredFile.h"
 
@@ -33,7 +34,11 @@ const QString kGoing = QStringLiteral(".~old");
 // stay where they are instead of being linked or copied again.
 const QString kSpare = QStringLiteral(".~spare");
 const QString kManifestName = QStringLiteral("备份清单.txt");
-const QByteArray kManifestHead = "juanxia backup 1";
+const QByteArray kManifestHead = "juanxia backup 2";
+// The list of earlier versions: its documents have no digest.
+const QByteArray kManifestHeadWithoutDigests = "juanxia backup 1";
+// A document line's digest where there is none.
+const QByteArray kNoDigest = "-";
 // The list of a library of a million documents is some tens of megabytes.
 constexpr qint64 kMaxManifest = qint64(256) << 20;
 
@@ -134,7 +139,9 @@ bool looksComplete(const QString& generationFolder, const QString& library) {
     if (!f.seek(f.size() - 5) || f.read(5) != "\nend\n")
         return false;
     const QList<QByteArray> lines = head.split('\n');
-    if (lines.size() < 3 || lines[0] != kManifestHead || !lines[2].startsWith("records "))
+    if (lines.size() < 3 ||
+        (lines[0] != kManifestHead && lines[0] != kManifestHeadWithoutDigests) ||
+        !lines[2].startsWith("records "))
         return false;
     const QList<QByteArray> parts = lines[2].split(' ');
     return parts.size() == 3 &&
@@ -155,8 +162,10 @@ qint64 bytesBelow(const QString& path) {
 bool parseManifest(const QByteArray& text, Manifest* m) {
     QList<QByteArray> lines = text.split('\n');
     m->documents.reserve(lines.size());
-    if (lines.size() < 4 || lines.first() != kManifestHead || !lines.last().isEmpty() ||
-        lines[lines.size() - 2] != "end")
+    if (lines.size() < 4 || !lines.last().isEmpty() || lines[lines.size() - 2] != "end")
+        return false;
+    const bool digests = lines.first() == kManifestHead;
+    if (!digests && lines.first() != kManifestHeadWithoutDigests)
         return false;
     lines.removeLast();
     lines.removeLast();
@@ -179,16 +188,24 @@ bool parseManifest(const QByteArray& text, Manifest* m) {
                 m->recordsHash = parts[1];
             recordsSeen = ok;
         } else if (key == "doc") {
-            // "doc <size> <time> <name>"
+            // "doc <size> <time> <digest> <name>" ("doc <size> <time> <name>" in an earlier
+            // version's list)
             const qsizetype a = value.indexOf(' '), b = a < 0 ? -1 : value.indexOf(' ', a + 1);
+            const qsizetype c = b < 0 || !digests ? b : value.indexOf(' ', b + 1);
             DocumentStamp d;
-            bool sizeOk = false, timeOk = false;
-            if (b > 0) {
+            bool sizeOk = false, timeOk = false, digestOk = !digests;
+            if (c > 0) {
                 d.size = value.left(a).toLongLong(&sizeOk);
                 d.time = value.mid(a + 1, b - a - 1).toLongLong(&timeOk);
-                d.fileName = decodeName(value.mid(b + 1));
+                if (digests) {
+                    const QByteArray digest = value.mid(b + 1, c - b - 1);
+                    digestOk = digest == kNoDigest || isDigest(digest);
+                    if (digest != kNoDigest)
+                        d.hash = digest;
+                }
+                d.fileName = decodeName(value.mid(c + 1));
             }
-            if (!sizeOk || !timeOk || d.size < 0 || d.fileName.isEmpty() ||
+            if (!sizeOk || !timeOk || !digestOk || d.size < 0 || d.fileName.isEmpty() ||
                 !IsPlainFileName(d.fileName))
                 return false;
             m->documents.append(d);
@@ -442,7 +459,7 @@ bool completeGeneration(const QString& workingFolder, const Manifest& manifest, 
             text += "missing " + encodeName(d.fileName) + '\n';
         else
             text += "doc " + QByteArray::number(d.size) + ' ' + QByteArray::number(d.time) + ' ' +
-                    encodeName(d.fileName) + '\n';
+                    (d.hash.isEmpty() ? kNoDigest : d.hash) + ' ' + encodeName(d.fileName) + '\n';
     text += "end\n";
     const QString listFile = QDir(workingFolder).filePath(kManifestName);
     QSaveFile out(listFile);

@@ -5,11 +5,11 @@
 //
 // Each backup of library L is one folder "<backup folder>/<L>bak.<yyyyMMdd-HHmmss>.<n>/" holding
 // the records "<L>bak.xxk", the documents in "<L>bak/" and, written last, the list
-// "备份清单.txt": the size and digest of the record file and the file name of every document
-// the records name. n counts the backups of the library: one more than any backup folder of
-// it has, so that the backups are ordered by the order they were made, whatever the clock
-// said (a clock set back, another time zone, the autumn hour). The local time is there for
-// people to read. Backups of earlier versions, "<L>bak.<yyyyMMdd-HHmmss>" (with "_2", "_3"...
+// "备份清单.txt": the size and digest of the record file and the file name, size, time and
+// digest of every document the records name. n counts the backups of the library: one more than any
+// backup folder of it has, so that the backups are ordered by the order they were made, whatever
+// the clock said (a clock set back, another time zone, the autumn hour). The local time is there
+// for people to read. Backups of earlier versions, "<L>bak.<yyyyMMdd-HHmmss>" (with "_2", "_3"...
 // when two fell in one second), are older than every numbered one and ordered by their time. A
 // backup is written under the folder name with ".~part" appended and takes its name only when it is
 // whole, so a complete backup is never renamed, replaced or changed; only one that has fallen out
@@ -47,6 +47,8 @@ struct DocumentStamp {
     QString fileName;
     qint64 size = -1; // -1: the library had no file for the document
     qint64 time = 0;  // the library file's modification time, as the file system keeps it
+    QByteArray hash;  // the digest of the backup's copy (FileDigest.h); empty in the list of a
+                      // backup made by an earlier version
     bool missing() const { return size < 0; }
 };
 

@@ -3,6 +3,7 @@
 // not at all, see LibraryRestore.h). The original library is never touched. Before anything
 // is written the chosen backup is checked against its list: a document without its file is
 // named, and the user may choose another backup instead.
+#include "BackupVerifyRun.h"
 #include "GcTzU.h"
 
 #include "AppState.h"
@@ -100,7 +101,15 @@ void TGcTzFrm::RestoreBackupClick() {
                         caption(), MsgIcon::Error);
             continue;
         }
-        const QStringList missing = backup::damagedDocuments(g);
+        // The files are read again and matched against the backup's list before anything
+        // is written: a file whose bytes changed since the backup counts as not intact.
+        const std::optional<backup::Verification> verified = VerifyWithProgress(g);
+        if (!verified)
+            continue; // cancelled: back to the list
+        QStringList missing = backup::damagedDocuments(g);
+        for (const backup::Damage& d : verified->damaged)
+            if (!missing.contains(d.fileName))
+                missing << d.fileName;
         if (!missing.isEmpty() &&
             showMessage(tr("%1 的备份不完整：%2 个文档没有完好的文件：\n%3\n\n"
                            "仍要恢复这份备份（缺少这些文档的文件）吗？选“否”可以另选一份备份。")

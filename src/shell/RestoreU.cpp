@@ -1,5 +1,8 @@
 #include "RestoreU.h"
 
+#include "BackupVerifyRun.h"
+#include "Prompter.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +25,7 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align) {
 
 TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>& generations,
                          QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), generations_(generations) {
     setObjectName(QStringLiteral("RestoreFrm"));
     setWindowTitle(tr("从备份恢复"));
     auto* label = new QLabel(
@@ -50,6 +53,11 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
     if (!generations.isEmpty())
         sgBackups->setCurrentCell(0, 0);
 
+    bbtnVerify = new QPushButton(tr("校验(&V)"), this);
+    bbtnVerify->setObjectName(QStringLiteral("bbtnVerify"));
+    bbtnVerify->setToolTip(tr("重新读取所选备份的每个文件，检查它们与备份时是否一致"));
+    bbtnVerify->setAutoDefault(false);
+    connect(bbtnVerify, &QPushButton::clicked, this, &TRestoreFrm::VerifyClick);
     bbtnOk = new QPushButton(tr("恢复"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
@@ -60,6 +68,7 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
     connect(sgBackups, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bbtnVerify);
     buttons->addStretch();
     buttons->addWidget(bbtnOk);
     buttons->addWidget(bbtn_Exit);
@@ -71,4 +80,30 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
 
 int TRestoreFrm::SelectedGeneration() const {
     return sgBackups->currentRow();
+}
+
+void TRestoreFrm::VerifyClick() {
+    const int row = SelectedGeneration();
+    if (row < 0 || row >= generations_.size())
+        return;
+    const backup::Generation& g = generations_[row];
+    const QString when = g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const std::optional<backup::Verification> v = VerifyWithProgress(g);
+    if (!v)
+        return; // cancelled
+    if (!v->damaged.isEmpty()) {
+        showMessage(tr("%1 的备份有 %2 个文件已经损坏：\n%3\n\n恢复时这些文档的文件不可靠，"
+                       "请另选一份备份。")
+                        .arg(when)
+                        .arg(v->damaged.size())
+                        .arg(DamagedFilesText(*v)),
+                    windowTitle(), MsgIcon::Warning);
+        return;
+    }
+    QString text =
+        tr("%1 的备份完好：%2 个文档的文件与备份时一致。").arg(when).arg(v->checked + v->sizeOnly);
+    if (v->sizeOnly > 0)
+        text += QLatin1Char('\n') +
+                tr("其中 %1 个文档由早期版本备份，只核对了文件大小。").arg(v->sizeOnly);
+    showMessage(text, windowTitle(), MsgIcon::Information);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The choice of a backup to restore: one row per complete backup of a library, newest first,
-// with its time, the number of documents its records name and its size.
+// with its time, the number of documents its records name and its size. 校验 reads every
+// file of the chosen backup again and says whether it is still whole.
 #include "LibraryBackup.h"
 
 #include <QDialog>
@@ -16,8 +17,14 @@ public:
 
     // The index of the chosen row in the generations given, or -1.
     int SelectedGeneration() const;
+    // Verifies the chosen backup (with progress and Cancel) and tells the user what it found.
+    void VerifyClick();
 
     QTableWidget* sgBackups;
-    QPushButton* bbtnOk;    // 恢复
-    QPushButton* bbtn_Exit; // 取消
+    QPushButton* bbtnVerify; // 校验
+    QPushButton* bbtnOk;     // 恢复
+    QPushButton* bbtn_Exit;  // 取消
+
+private:
+    QList<backup::Generation> generations_;
 };

@@ -3,13 +3,16 @@
 // library, and one backup of a library at a time.
 #include "BackupRestore.h"
 #include "BackupRun.h"
+#include "BackupVerify.h"
 #include "DataStruc.h"
 #include "DocKinds.h"
+#include "FileDigest.h"
 #include "Gbk.h"
 #include "StoredFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +179,99 @@ private slots:
         QCOMPARE(backup::generations(d.place()).size(), 2); // the lost file's is listed whole
         QCOMPARE(backup::damagedDocuments(backup::generations(d.place())[0]),
                  QStringList{DataFolder::fileOf(2)});
+    }
+
+    // Every document of a generation has its digest in the list, carried over to the next
+    // generations that share its file; verification reads each file again and names the
+    // ones whose bytes changed on the disk, whose size changed, or that are gone.
+    void verificationFindsChangedBytes() {
+        DataFolder d;
+        for (int i = 1; i <= 4; ++i)
+            d.add(i);
+        QVERIFY(d.save());
+        QVERIFY(d.backUp(3).made);
+        QVERIFY(d.backUp(3, {}, 1).made); // all four shared with the first
+        QList<backup::Generation> gens = backup::generations(d.place());
+        QCOMPARE(gens.size(), 2);
+        for (const backup::DocumentStamp& doc : gens[0].manifest.documents) {
+            QVERIFY(backup::isDigest(doc.hash));
+            QCOMPARE(
+                doc.hash,
+                gens[1].manifest.documents[int(&doc - gens[0].manifest.documents.data())].hash);
+        }
+        int steps = 0;
+        backup::Verification v = backup::verifyGeneration(gens[0], [&](int done, int total) {
+            QCOMPARE(total, 4);
+            steps = done;
+        });
+        QVERIFY(v.whole());
+        QCOMPARE(v.checked, 4);
+        QCOMPARE(steps, 4);
+
+        // One bit flipped in a shared file: both generations hold the damage.
+        QFile rotted(gens[0].documentFolder + DataFolder::fileOf(1));
+        QVERIFY(rotted.open(QIODevice::ReadWrite));
+        QByteArray bytes = rotted.readAll();
+        bytes[2] = char(bytes[2] ^ 0x10);
+        QVERIFY(rotted.seek(0) && rotted.write(bytes) == bytes.size());
+        rotted.close();
+        writeFile(gens[0].documentFolder + DataFolder::fileOf(2), "short");
+        QVERIFY(QFile::remove(gens[0].documentFolder + DataFolder::fileOf(3)));
+        v = backup::verifyGeneration(gens[0]);
+        QCOMPARE(v.checked, 1);
+        QCOMPARE(v.damaged.size(), 3);
+        using Why = backup::Damage::Why;
+        QCOMPARE(v.damaged[0].fileName, DataFolder::fileOf(1));
+        QCOMPARE(v.damaged[0].why, Why::Bytes);
+        QCOMPARE(v.damaged[1].why, Why::Size);
+        QCOMPARE(v.damaged[2].why, Why::Missing);
+        QCOMPARE(backup::describe(v.damaged[0]), DataFolder::fileOf(1) + u"：内容已改变"_qs);
+        v = backup::verifyGeneration(gens[1]); // the two files changed in place are shared
+        QCOMPARE(v.damaged.size(), 2);
+        QCOMPARE(v.damaged[0].why, Why::Bytes);
+        QCOMPARE(v.damaged[1].why, Why::Size);
+
+        // Cancelled: stopped, nothing called damaged that was not read.
+        std::atomic<bool> cancel{true};
+        v = backup::verifyGeneration(gens[1], {}, &cancel);
+        QVERIFY(v.cancelled && v.damaged.isEmpty() && !v.whole());
+    }
+
+    // A list of an earlier version has no digests: its generation is listed and restored as
+    // before, verification matches sizes only, and the next generation, sharing its files,
+    // reads their digests once. A digest field that is not one makes the list damaged.
+    void listsWithoutDigests() {
+        DataFolder d;
+        d.add(1);
+        d.add(2);
+        QVERIFY(d.save());
+        QVERIFY(d.backUp(3).made);
+        const backup::Generation first = backup::generations(d.place()).first();
+        const QString listFile = first.folder + u"备份清单.txt"_qs;
+        QByteArray text = readFile(listFile);
+        static const QRegularExpression digest(QStringLiteral(" [0-9a-f]{64} "));
+        text = QString::fromUtf8(text).replace(digest, u" "_qs).toUtf8();
+        text.replace("juanxia backup 2", "juanxia backup 1");
+        QVERIFY(writeFile(listFile, text));
+        QList<backup::Generation> gens = backup::generations(d.place());
+        QCOMPARE(gens.size(), 1);
+        QVERIFY(gens[0].manifest.documents[0].hash.isEmpty());
+        backup::Verification v = backup::verifyGeneration(gens[0]);
+        QVERIFY(v.whole());
+        QCOMPARE(v.sizeOnly, 2);
+
+        const backup::Made next = d.backUp(3, {}, 1);
+        QVERIFY(next.made);
+        QCOMPARE(next.copy.shared, 2);
+        gens = backup::generations(d.place());
+        QCOMPARE(backup::verifyGeneration(gens[0]).checked, 2);
+
+        QByteArray bad = readFile(gens[0].folder + u"备份清单.txt"_qs);
+        static const QRegularExpression any(QStringLiteral(" [0-9a-f]{64} "));
+        bad = QString::fromUtf8(bad).replace(any, u" nothex "_qs).toUtf8();
+        QVERIFY(writeFile(gens[0].folder + u"备份清单.txt"_qs, bad));
+        QCOMPARE(states(backup::listGenerations(d.place())),
+                 (QStringList{u"damaged"_qs, u"complete"_qs}));
     }
 
     // Restored as a new library: its record file, its documents, listed once; a name that is

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "BackupVerifyRun.h"
 
 #include "AppEnd.h"
 #include "DataStruc.h"
@@ -42,6 +43,7 @@ ShellFixture::ShellFixture()
     ResetAppState(dir.path());
     SetEndApplicationHandler([] {});
     ResetEndApplicationRequest();
+    SetVerifyQuietMsForTesting(-1); // no progress window unless a test asks for one
 }
 
 ShellFixture::~ShellFixture() {

@@ -1,6 +1,7 @@
 // The ledger window's restore of a backup as a new library.
 #include "BackupJob.h"
 #include "DataStruc.h"
+#include "FileDigest.h"
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "Language.h"
@@ -59,8 +60,12 @@ backup::Generation makeGeneration(const QString& library, const QDateTime& time,
     m.time = time;
     for (const QString& file : files) {
         const QByteArray content = file.toUtf8() + filler;
-        WriteBytes(backup::documentFolderIn(working, library) + file, content);
-        m.documents.append({file, content.size(), 0});
+        const QString path = backup::documentFolderIn(working, library) + file;
+        WriteBytes(path, content);
+        QByteArray digest;
+        qint64 size = 0;
+        backup::fileDigest(path, &digest, &size);
+        m.documents.append({file, content.size(), 0, digest});
     }
     QString why;
     if (!backup::digestOf(backup::recordFileIn(working, library), &m.recordsHash, &m.recordsSize) ||
@@ -218,6 +223,49 @@ private slots:
         QCOMPARE(messages.last(), QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
         QCOMPARE(LibraryFolders(restored).first(), anyway ? u"新"_qs : u"旧"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
+    }
+
+    // A file whose bytes changed on the disk since the backup (its size the same): 校验 in
+    // the list names it, and a restore of that backup names it before anything is written.
+    void changedBytesNamed() {
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        const backup::Generation g =
+            makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        const auto verify = [](QDialog& d) {
+            auto& frm = dynamic_cast<TRestoreFrm&>(d);
+            frm.sgBackups->setCurrentCell(0, 0);
+            Click(frm, u"bbtnVerify"_qs);
+            Click(frm, u"bbtn_Exit"_qs);
+            return d.result();
+        };
+        TGcTzFrm& led = ledger();
+        fx->prompts.answerDialog(verify);
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(fx->prompts.messages(),
+                 QStringList{u"2024-05-06 07:30:00 的备份完好：2 个文档的文件与备份时一致。"_qs});
+
+        WriteBytes(g.documentFolder + u"b_2.doc"_qs, "b_2.dox");
+        fx->prompts.clear();
+        fx->prompts.answerDialog(verify);
+        fx->prompts.answerMessage(MbOk);
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbNo);
+        fx->prompts.answerDialog(cancelDialog);
+        Click(led, u"从备份恢复"_qs);
+        Click(led, u"从备份恢复"_qs);
+        const QStringList messages = fx->prompts.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0],
+                 u"2024-05-06 07:30:00 的备份有 1 个文件已经损坏：\nb_2.doc：内容已改变"
+                 u"\n\n恢复时这些文档的文件不可靠，请另选一份备份。"_qs);
+        QVERIFY2(
+            messages[1].startsWith(u"2024-05-06 07:30:00 的备份不完整：1 个文档没有完好的文件：\n"
+                                   u"b_2.doc\n"_qs),
+            qPrintable(messages[1]));
+        QCOMPARE(LedgerNames(), QStringList{kLib});
+        QCOMPARE(restoreWorkingFolders(), QStringList());
     }
 
     // No complete backup: said so (a backup still being written does not count). A backup
