@@ -6,6 +6,7 @@
 
 #include "BackupRestore.h"
 #include "BackupRun.h"
+#include "BackupVerify.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 #include "IniFile.h"
@@ -113,11 +114,36 @@ int runBackup(Cli& cli) {
 }
 
 int runBackups(Cli& cli) {
+    const bool verify = cli.takeFlag("--verify");
     if (cli.args.size() != 1)
         return usage();
     const LibraryArg library = libraryArg(cli, cli.args.first());
     const backup::Place place = placeOf(cli, library);
-    const QList<backup::Listed> all = backup::listGenerations(place);
+    QList<backup::Listed> all = backup::listGenerations(place);
+    // --verify: every file of every complete generation read again and matched against its
+    // list; a generation with a file whose bytes changed is damaged, the file named.
+    QList<backup::Verification> verified(all.size());
+    int damagedGenerations = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        backup::Listed& l = all[i];
+        if (verify && l.state == backup::Listed::State::Complete) {
+            verified[i] = backup::verifyGeneration(l.generation);
+            for (const backup::Damage& d : verified[i].damaged)
+                l.damaged << d.fileName;
+            if (!verified[i].damaged.isEmpty())
+                l.state = backup::Listed::State::Damaged;
+        }
+        if (l.state == backup::Listed::State::Damaged)
+            ++damagedGenerations;
+    }
+    const auto verifiedName = [verify](const backup::Listed& l, const backup::Verification& v) {
+        if (!verify || l.state == backup::Listed::State::Unfinished)
+            return QString();
+        if (l.state == backup::Listed::State::Damaged)
+            return QStringLiteral("damaged");
+        return v.sizeOnly > 0 ? QStringLiteral("sizes") : QStringLiteral("verified");
+    };
+    const int status = verify && damagedGenerations > 0 ? kPartly : kDone;
     const auto stateName = [](backup::Listed::State s) {
         switch (s) {
         case backup::Listed::State::Complete:
@@ -131,9 +157,10 @@ int runBackups(Cli& cli) {
     };
     if (cli.json) {
         QJsonArray list;
-        for (const backup::Listed& l : all) {
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const backup::Listed& l = all[i];
             const backup::Generation& g = l.generation;
-            list.append(QJsonObject{
+            QJsonObject item{
                 {QStringLiteral("id"), l.id},
                 {QStringLiteral("time"), g.time().toString(Qt::ISODate)},
                 {QStringLiteral("documents"), g.documents()},
@@ -142,11 +169,19 @@ int runBackups(Cli& cli) {
                 {QStringLiteral("place"), QDir::toNativeSeparators(g.folder)},
                 {QStringLiteral("state"), stateName(l.state)},
                 {QStringLiteral("complete"), l.state == backup::Listed::State::Complete},
-                {QStringLiteral("damaged"), QJsonArray::fromStringList(l.damaged)}});
+                {QStringLiteral("damaged"), QJsonArray::fromStringList(l.damaged)}};
+            if (verify) {
+                item.insert(QStringLiteral("verified"), verifiedName(l, verified[i]));
+                QJsonArray files;
+                for (const backup::Damage& d : verified[i].damaged)
+                    files.append(backup::describe(d));
+                item.insert(QStringLiteral("damagedFiles"), files);
+            }
+            list.append(item);
         }
         printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.name},
                                             {QStringLiteral("generations"), list}}));
-        return kDone;
+        return status;
     }
     struct Line {
         QString id, time, documents, bytes, state, place;
@@ -154,11 +189,15 @@ int runBackups(Cli& cli) {
     std::vector<Line> lines{{QStringLiteral("ID"), QStringLiteral("TIME"),
                              QStringLiteral("DOCUMENTS"), QStringLiteral("BYTES"),
                              QStringLiteral("STATE"), QStringLiteral("PLACE")}};
-    for (const backup::Listed& l : all) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const backup::Listed& l = all[i];
         const backup::Generation& g = l.generation;
-        lines.push_back({l.id, timeText(g.time()), QString::number(g.documents()),
-                         QString::number(g.bytes), stateName(l.state),
-                         QDir::toNativeSeparators(g.folder)});
+        const QString checked = verifiedName(l, verified[i]);
+        lines.push_back(
+            {l.id, timeText(g.time()), QString::number(g.documents()), QString::number(g.bytes),
+             checked.isEmpty() || checked == QLatin1String("damaged") ? stateName(l.state)
+                                                                      : checked,
+             QDir::toNativeSeparators(g.folder)});
     }
     int width = 0;
     for (const Line& line : lines)
@@ -167,7 +206,11 @@ int runBackups(Cli& cli) {
         say(padded(line.id, width) + padded(line.time, 21) + line.documents.rightJustified(10) +
             line.bytes.rightJustified(14) + QStringLiteral("  ") + padded(line.state, 12) +
             line.place);
-    return kDone;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        for (const backup::Damage& d : verified[i].damaged)
+            complain(QStringLiteral("%1: backup %2: %3")
+                         .arg(library.name, all[i].id, backup::describe(d)));
+    return status;
 }
 
 namespace {

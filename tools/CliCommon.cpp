@@ -70,7 +70,7 @@ int usage() {
         "  search LIBRARY QUERY [--limit N]\n"
         "  index LIBRARY\n"
         "  backup LIBRARY [--to DIR] [--keep N]\n"
-        "  backups LIBRARY\n"
+        "  backups LIBRARY [--verify]\n"
         "  restore LIBRARY [GENERATION] [--as NAME]\n"
         "(see juanxia-cli(1))"));
 }

@@ -58,6 +58,7 @@ _juanxia_cli() {
     rm) options="--recursive --no-trash" ;;
     export) options="--keep-folders --overwrite" ;;
     backup) options="--to --keep" ;;
+    backups) options="--verify" ;;
     restore) options="--as" ;;
     esac
     if [[ $cur == -* ]]; then

@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>正在校验备份...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verifying the backup...</translation>
     </message>
 </context>
 <context>
@@ -1559,7 +1559,7 @@ Click “New library” on the right to make your first one; a library you have 
     </message>
     <message>
         <source>校验(&amp;V)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Verify</translation>
     </message>
     <message>
         <source>重新读取所选备份的每个文件，检查它们与备份时是否一致</source>

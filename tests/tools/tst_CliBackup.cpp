@@ -107,6 +107,39 @@ private slots:
         QCOMPARE(d.ledger().size(), 3);
     }
 
+    // --verify reads every file of every complete backup again: whole ones say so (exit 0); a
+    // file whose bytes changed since (its size the same) makes its backup damaged, named with
+    // the backup on the standard error (exit 1).
+    void verify() {
+        Data d;
+        QCOMPARE(d.run({u"backup"_qs, kLib}).code, 0);
+        writeFile(d.docs + u"乙_2.doc"_qs, "乙改");
+        QCOMPARE(d.run({u"backup"_qs, kLib, u"--keep"_qs, u"2"_qs}).code, 0);
+        Run r = d.run({u"backups"_qs, kLib, u"--verify"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 0);
+        QJsonArray gens =
+            QJsonDocument::fromJson(r.out).object().value(u"generations"_qs).toArray();
+        QCOMPARE(gens.size(), 2);
+        for (const QJsonValue& g : gens)
+            QCOMPARE(g[u"verified"_qs].toString(), u"verified"_qs);
+
+        // One bit of 甲 flipped in the older backup: its file is shared by both.
+        const QString older = gens[1][u"place"_qs].toString() + kLib + u"bak/甲_1.doc"_qs;
+        QByteArray bytes = readFile(older);
+        bytes[0] = char(bytes[0] ^ 1);
+        QFile f(older);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size());
+        f.close();
+        r = d.run({u"backups"_qs, kLib, u"--verify"_qs});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.said().count(u"甲_1.doc：内容已改变"_qs), 2);
+        QCOMPARE(r.out.count("damaged"), 2);
+        // Without --verify the sizes alone are matched: listed complete, as before.
+        r = d.run({u"backups"_qs, kLib});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count("complete"), 2);
+    }
+
     // Exit statuses: 0 made, 1 made with problems (named), 2 not made.
     void exitStatuses_data() {
         QTest::addColumn<QStringList>("args");
