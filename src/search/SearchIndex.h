@@ -5,9 +5,11 @@
 // it was read. It is never part of the library file, of a backup or of an export, and can be
 // deleted at any time: the next refresh builds it again.
 //
-// Chinese is indexed by single characters, so that a query of one character or more finds
-// every document that holds it (a run is then looked for in the candidates' text); Western
-// text by word and by pair of neighbouring words, without case.
+// Chinese is indexed by single characters and by pairs of neighbouring characters with their
+// places, Western text by word and by pair of neighbouring words, without case
+// (SearchTerms.h): a word of two characters is one term, and a longer run or phrase its pairs
+// one after the other. Results are ranked by how often the document holds what was asked
+// for, as typed (the pair, not its characters), against the document's length.
 // Only the holder of the library's lock writes the index.
 #include "IndexFolder.h"
 
@@ -70,8 +72,18 @@ public:
     int staleCount(const QString& folder, const std::vector<IndexedFile>& files) const;
 
     // --- searching ---
+    // A query reads the text of at most this many candidates to check them (a word longer
+    // than the index keeps, a query of more terms than it asks for); a query that would need
+    // more answers with the documents found by then. Any other query reads no text but the
+    // passages of the results it gives.
+    static constexpr int kMaxCheckedTexts = 100;
+    struct SearchCost {
+        int checked = 0;       // candidates' texts read to check them
+        bool cutShort = false; // more candidates were left unchecked
+    };
     // The best matches of query, best first. Several words must all match; "…" is a phrase.
-    std::vector<SearchHit> search(const QString& query, int limit) const;
+    std::vector<SearchHit> search(const QString& query, int limit,
+                                  SearchCost* cost = nullptr) const;
     // The text indexed for document id; readable false when the document is recorded
     // unreadable or is not in the index (why empty then).
     bool text(qint32 id, QString* text, QString* why = nullptr) const;

@@ -32,15 +32,20 @@ enum Slot : Xapian::valueno {
 // Most passages and checks are answered by a text's beginning.
 constexpr size_t kHeadBytes = 2048;
 
-// The distinct terms (words, pairs of words, characters) one document may add to the index.
+// The distinct terms (characters, words, pairs of them) one document may add to the index.
 // A text of distinct words would otherwise give its entry as many terms as it has words, and
 // the memory that holds the entry until it is written grows with them (about 900 MB for a
-// text of 6 MB). Natural text stays far below: its words repeat. The terms are made from the
-// text piece by piece (kTermPiece characters at most), and no piece is begun once the limit
-// is reached: an entry holds at most kMaxTermsPerDocument + 2 * kTermPiece terms. Its text is
-// kept whole all the same (passages, the preview, phrase checks).
+// text of 6 MB). Natural text stays far below: its words repeat. No token is taken once the
+// limit is reached (SearchTerms::TermsOf looks every kTermCheck tokens): an entry holds at
+// most kMaxTermsPerDocument + 2 * kTermCheck terms. Its text is kept whole all the same
+// (passages, the preview).
 constexpr size_t kMaxTermsPerDocument = 200000;
-constexpr qsizetype kTermPiece = 16384;
+constexpr size_t kTermCheck = SearchTerms::kTermCheck;
+// The places of pairs one document keeps (each takes a few bytes until the entry is
+// written): about the first 2 million characters of a text. The pairs further on are
+// counted, not placed: a phrase of three tokens or more that stands only there is not
+// found.
+constexpr size_t kMaxPlacesPerDocument = 2000000;
 
 inline std::string utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -58,8 +63,9 @@ inline std::string idTerm(qint32 id) {
 Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
                          const Extraction& got, SearchTerms::TermCounts& terms);
 
-// What the index is asked for a query: every term of every clause. Candidates are then
-// checked against their text for the clauses' runs and phrases.
+// What the index is asked for a query: every clause's term, or its phrase's pairs at
+// neighbouring places. Candidates are then checked against their text for the clauses'
+// checks, when there are any.
 Xapian::Query QueryOf(const SearchTerms::Query& q);
 
 } // namespace SearchIndexParts

@@ -1,37 +1,67 @@
 #pragma once
 // How a document's text becomes the index's terms, and a query the terms it asks for.
 //
-// Chinese and Japanese characters are indexed one by one, with how often each occurs: a query
-// of one character is one term; a run of two or more asks for its characters and is then
-// looked for, as it is, in the candidates' text. Western words are indexed without case (and
-// full-width letters and digits as their ASCII forms), and each with the word after it, so
-// that a phrase of two words is one term too; a longer phrase asks for its pairs and is
-// checked against the text. A Chinese character parts two words.
+// A text is a row of tokens: each Chinese (or Japanese) character is one, and each Western
+// word, without case (full-width letters and digits as their ASCII forms). The index holds
+// every token with how often it occurs, and every pair of neighbouring tokens with where it
+// stands: two Chinese characters in a row as they are ("人民"), any other two neighbours with
+// a space between ("人 民" when something parted them, "report growth", "京 a"). So a
+// query of one character or word is one term, a word of two characters or a phrase of two
+// words is one term too, and a longer run or phrase is its pairs standing one after the
+// other: the index answers every query without looking at a document's text.
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace SearchTerms {
 
-// The terms of a text and how often each occurs in it.
-using TermCounts = std::unordered_map<std::string, unsigned>;
-void AddTermsOf(const QString& text, TermCounts& counts);
+// The terms of a text: each token and how often it occurs, each pair of neighbouring tokens
+// and where it stands (its first token's place in the row, from 1).
+struct TermCounts {
+    std::unordered_map<std::string, unsigned> tokens;
+    struct Places {
+        std::vector<uint32_t> at; // in order
+        unsigned more = 0;        // occurrences past the places kept
+    };
+    std::unordered_map<std::string, Places> pairs;
+    size_t places = 0; // kept, of all pairs
+    size_t size() const { return tokens.size() + pairs.size(); }
+    void clear() {
+        tokens.clear();
+        pairs.clear();
+        places = 0;
+    }
+};
+// Makes counts the terms of text. Stops between two tokens once counts holds maxTerms terms
+// (it looks every kTermCheck tokens, each of which adds at most two terms); keeps the places
+// of the first maxPlaces pairs, and only counts the others.
+constexpr size_t kTermCheck = 16384;
+void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms = SIZE_MAX,
+             size_t maxPlaces = SIZE_MAX);
+
+// A query asks the index for at most this many terms: a longer one asks for its first terms
+// and checks the rest against the text of the documents that hold them.
+constexpr size_t kMaxQueryTerms = 32;
+// A passage marks at most this many of a query's words and runs.
+constexpr qsizetype kMaxMarks = 16;
 
 // One part of a query: a word, a run of Chinese characters, or a phrase in quotes.
 struct Clause {
-    std::vector<std::string> terms; // a document must hold all of them
-    std::string run; // non-empty: the document's text must hold this run of Chinese, in UTF-8
-    QString phrase;  // non-empty: the document's Normalized text must also Hold this
+    std::vector<std::string> terms; // one term, or a phrase's pairs in order
+    bool phrase = false;            // the terms stand one after the other in the document
+    QString check; // non-empty: the document's Normalized text must also Hold this (a word
+                   // longer than the index keeps, a phrase longer than a query asks for)
 };
 
 struct Query {
     std::vector<Clause> clauses; // all must match
     QStringList marks;           // what to highlight in a passage: words and Chinese runs
     bool empty() const { return clauses.empty(); }
-    bool needsCheck() const; // some clause has a run or a phrase
+    bool needsCheck() const; // some clause has a check
 };
 
 // Several parts separated by spaces must all match; "…" is a phrase. Signs and punctuation
