@@ -214,15 +214,9 @@ Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::s
     doc.add_value(SlotFile, utf8(file.fileName));
     doc.add_value(SlotSignature, signature);
     if (got.readable) {
-        SearchTerms::TermsOf(got.text, terms, kMaxTermsPerDocument, kMaxPlacesPerDocument);
-        for (const auto& [term, count] : terms.tokens)
+        SearchTerms::TermsOf(got.text, terms, kMaxTermsPerDocument);
+        for (const auto& [term, count] : terms)
             doc.add_term(term, count);
-        for (const auto& [pair, places] : terms.pairs) {
-            for (const uint32_t at : places.at)
-                doc.add_posting(pair, at);
-            if (places.more > 0)
-                doc.add_term(pair, places.more);
-        }
         const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);
         doc.add_value(SlotText, utf8(got.text.left(head)));
         if (head < got.text.size())
@@ -303,7 +297,8 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             EntryOf(*w.file, signature == w.signature ? signature : std::string(), got, terms);
         if (!got.readable)
             ++result.unreadable;
-        if (!writer.replace(idTerm(w.file->id), std::move(doc), got.readable ? terms.places : 0))
+        terms.clear(); // not held beside the entry while it is written
+        if (!writer.replace(idTerm(w.file->id), std::move(doc)))
             break;
         ++result.extracted;
         ++done;

@@ -5,11 +5,12 @@
 // it was read. It is never part of the library file, of a backup or of an export, and can be
 // deleted at any time: the next refresh builds it again.
 //
-// Chinese is indexed by single characters and by pairs of neighbouring characters with their
-// places, Western text by word and by pair of neighbouring words, without case
-// (SearchTerms.h): a word of two characters is one term, and a longer run or phrase its pairs
-// one after the other. Results are ranked by how often the document holds what was asked
-// for, as typed (the pair, not its characters), against the document's length.
+// Chinese is indexed by single characters and by pairs of neighbouring characters, Western
+// text by word and by pair of neighbouring words, without case (SearchTerms.h): a word of
+// two characters is one term, and a longer run or phrase asks for its pairs and is looked
+// for in the few documents that hold them all. Results are ranked by how often the
+// document holds what was asked for, as typed (the pair, not its characters), against the
+// document's length.
 // Only the holder of the library's lock writes the index.
 #include "IndexFolder.h"
 
@@ -72,11 +73,12 @@ public:
     int staleCount(const QString& folder, const std::vector<IndexedFile>& files) const;
 
     // --- searching ---
-    // A query reads the text of at most this many candidates to check them (a word longer
-    // than the index keeps, a query of more terms than it asks for); a query that would need
-    // more answers with the documents found by then. Any other query reads no text but the
-    // passages of the results it gives.
-    static constexpr int kMaxCheckedTexts = 100;
+    // A query reads the text of at most this many candidates to check them (a run of three
+    // characters or more, a phrase of three tokens or more, a word longer than the index
+    // keeps, a query of more terms than it asks for); one that would need more answers with
+    // the documents found by then. A query of one or two characters or words reads no text
+    // but the passages of the results it gives.
+    static constexpr int kMaxCheckedTexts = 200;
     struct SearchCost {
         int checked = 0;       // candidates' texts read to check them
         bool cutShort = false; // more candidates were left unchecked

@@ -41,12 +41,6 @@ constexpr size_t kHeadBytes = 2048;
 // (passages, the preview).
 constexpr size_t kMaxTermsPerDocument = 200000;
 constexpr size_t kTermCheck = SearchTerms::kTermCheck;
-// The places of pairs one document keeps (each takes a few bytes until the entry is
-// written): about the first 2 million characters of a text. The pairs further on are
-// counted, not placed: a phrase of three tokens or more that stands only there is not
-// found.
-constexpr size_t kMaxPlacesPerDocument = 2000000;
-
 inline std::string utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
     return std::string(b.constData(), static_cast<size_t>(b.size()));
@@ -63,9 +57,8 @@ inline std::string idTerm(qint32 id) {
 Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
                          const Extraction& got, SearchTerms::TermCounts& terms);
 
-// What the index is asked for a query: every clause's term, or its phrase's pairs at
-// neighbouring places. Candidates are then checked against their text for the clauses'
-// checks, when there are any.
+// What the index is asked for a query: every term of every clause. Candidates are then
+// checked against their text for the clauses' runs and checks, when there are any.
 Xapian::Query QueryOf(const SearchTerms::Query& q);
 
 } // namespace SearchIndexParts

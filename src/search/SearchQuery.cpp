@@ -1,36 +1,30 @@
-// Searching a library's index: the query's terms matched (a phrase's pairs at their places),
-// the few candidates that need it checked against their text, and a passage made for each
-// hit.
+// Searching a library's index: the query's terms matched, the few candidates of a longer run
+// or phrase checked against their text, and a passage made for each hit.
 #include "SearchIndexParts.h"
 
 #include "SearchTerms.h"
 
+#include <algorithm>
+
 using namespace SearchIndexParts;
 
 Xapian::Query SearchIndexParts::QueryOf(const SearchTerms::Query& q) {
-    std::vector<Xapian::Query> parts;
-    for (const SearchTerms::Clause& clause : q.clauses) {
-        if (clause.terms.empty())
-            continue;
-        if (!clause.phrase) {
-            parts.emplace_back(clause.terms.front());
-            continue;
-        }
-        // The pairs at neighbouring places (a window as wide as the pairs are many): the
-        // phrase itself. Weighed as one term, by how often it occurs.
-        const Xapian::Query phrase(Xapian::Query::OP_PHRASE, clause.terms.begin(),
-                                   clause.terms.end(), Xapian::termcount(clause.terms.size()));
-        parts.emplace_back(Xapian::Query::OP_SYNONYM, &phrase, &phrase + 1);
-    }
-    return Xapian::Query(Xapian::Query::OP_AND, parts.begin(), parts.end());
+    std::vector<std::string> terms;
+    for (const SearchTerms::Clause& clause : q.clauses)
+        for (const std::string& term : clause.terms)
+            if (std::find(terms.begin(), terms.end(), term) == terms.end())
+                terms.push_back(term);
+    return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
 }
 
 namespace {
 
-// Whether a candidate's text (UTF-8) holds every check of q.
+// Whether a candidate's text (UTF-8) holds every run and check of q.
 bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
     QString normalized;
     for (const SearchTerms::Clause& clause : q.clauses) {
+        if (!clause.run.empty() && text.find(clause.run) == std::string::npos)
+            return false;
         if (clause.check.isEmpty())
             continue;
         if (normalized.isEmpty())

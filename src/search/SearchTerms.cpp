@@ -209,38 +209,47 @@ QStringList marksOf(const QString& s) {
     return marks;
 }
 
-// A part of a query: its token alone, or the pairs of its tokens one after the other; a word
-// the index keeps only the beginning of is checked against the text.
+void addOnce(std::vector<std::string>& terms, const std::string& term) {
+    if (std::find(terms.begin(), terms.end(), term) == terms.end())
+        terms.push_back(term);
+}
+
+// A part of a query: its token alone, or the pairs of its tokens. More than one pair: the
+// run of Chinese or the phrase is then looked for in the text, as is a word the index keeps
+// only the beginning of.
 Clause clauseOf(const QString& part) {
     Clause clause;
-    std::string previous, pair;
-    bool previousCjk = false, cut = false;
+    std::string previous, pair, run;
+    bool previousCjk = false, cut = false, oneRun = true;
+    int tokens = 0;
     forEachToken(part, [&](const Token& t) {
         cut = cut || t.cut;
-        if (!previous.empty()) {
+        oneRun = oneRun && t.cjk && (tokens == 0 || !t.parted);
+        run += t.term;
+        if (tokens++ > 0) {
             pairOf(pair, previous, previousCjk, t);
-            clause.terms.push_back(pair);
+            addOnce(clause.terms, pair);
         }
         previous = t.term;
         previousCjk = t.cjk;
         return true;
     });
-    if (clause.terms.empty() && !previous.empty())
+    if (tokens == 1)
         clause.terms.push_back(previous);
-    clause.phrase = clause.terms.size() > 1;
-    if (cut)
+    if (tokens > 2 && oneRun)
+        clause.run = run;
+    else if (tokens > 2 || cut)
         clause.check = Normalized(part);
     return clause;
 }
 
 } // namespace
 
-void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms, size_t maxPlaces) {
+void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms) {
     counts.clear();
     std::unordered_map<char32_t, unsigned> characters;
     std::string previous, pair;
     bool previousCjk = false;
-    uint32_t place = 1;
     size_t sinceCheck = 0;
     forEachToken(text, [&](const Token& t) {
         if (++sinceCheck >= kTermCheck) {
@@ -251,32 +260,25 @@ void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms, size_t ma
         if (t.cjk)
             ++characters[t.code];
         else
-            ++counts.tokens[t.term];
+            ++counts[t.term];
         if (!previous.empty()) {
             pairOf(pair, previous, previousCjk, t);
-            TermCounts::Places& places = counts.pairs[pair];
-            if (counts.places < maxPlaces) {
-                places.at.push_back(place - 1);
-                ++counts.places;
-            } else {
-                ++places.more;
-            }
+            ++counts[pair];
         }
         previous = t.term;
         previousCjk = t.cjk;
-        ++place;
         return true;
     });
     for (const auto& [c, count] : characters) {
         std::string character;
         appendUtf8(character, c);
-        counts.tokens[character] += count;
+        counts[character] += count;
     }
 }
 
 bool Query::needsCheck() const {
     return std::any_of(clauses.begin(), clauses.end(),
-                       [](const Clause& c) { return !c.check.isEmpty(); });
+                       [](const Clause& c) { return !c.run.empty() || !c.check.isEmpty(); });
 }
 
 Query ParseQuery(const QString& query) {
@@ -285,15 +287,15 @@ Query ParseQuery(const QString& query) {
     auto addPart = [&](const QString& part) {
         Clause clause = clauseOf(part);
         const bool again = std::any_of(q.clauses.begin(), q.clauses.end(), [&](const Clause& c) {
-            return c.terms == clause.terms && c.check == clause.check;
+            return c.terms == clause.terms && c.run == clause.run && c.check == clause.check;
         });
         if (clause.terms.empty() || again)
             return;
         const size_t room = kMaxQueryTerms - asked;
-        if (clause.terms.size() > room) { // its first pairs asked for, the whole checked
+        if (clause.terms.size() > room) { // its first terms asked for, the whole checked
             clause.terms.resize(room);
-            clause.phrase = room > 1;
-            clause.check = Normalized(part);
+            if (clause.run.empty())
+                clause.check = Normalized(part);
         }
         asked += clause.terms.size();
         q.clauses.push_back(std::move(clause));

@@ -3,12 +3,12 @@
 //
 // A text is a row of tokens: each Chinese (or Japanese) character is one, and each Western
 // word, without case (full-width letters and digits as their ASCII forms). The index holds
-// every token with how often it occurs, and every pair of neighbouring tokens with where it
-// stands: two Chinese characters in a row as they are ("人民"), any other two neighbours with
-// a space between ("人 民" when something parted them, "report growth", "京 a"). So a
-// query of one character or word is one term, a word of two characters or a phrase of two
-// words is one term too, and a longer run or phrase is its pairs standing one after the
-// other: the index answers every query without looking at a document's text.
+// every token and every pair of neighbouring tokens, with how often each occurs: two Chinese
+// characters in a row as they are ("人民"), any other two neighbours with a space between
+// ("人 民" when something parted them, "report growth", "京 a"). So a query of one character
+// or word is one term, a word of two characters or a phrase of two words is one term too,
+// and a longer run or phrase asks for its pairs and is then looked for in the text of the
+// few documents that hold them all.
 #include <QString>
 #include <QStringList>
 
@@ -19,29 +19,12 @@
 
 namespace SearchTerms {
 
-// The terms of a text: each token and how often it occurs, each pair of neighbouring tokens
-// and where it stands (its first token's place in the row, from 1).
-struct TermCounts {
-    std::unordered_map<std::string, unsigned> tokens;
-    struct Places {
-        std::vector<uint32_t> at; // in order
-        unsigned more = 0;        // occurrences past the places kept
-    };
-    std::unordered_map<std::string, Places> pairs;
-    size_t places = 0; // kept, of all pairs
-    size_t size() const { return tokens.size() + pairs.size(); }
-    void clear() {
-        tokens.clear();
-        pairs.clear();
-        places = 0;
-    }
-};
+// The terms of a text and how often each occurs in it.
+using TermCounts = std::unordered_map<std::string, unsigned>;
 // Makes counts the terms of text. Stops between two tokens once counts holds maxTerms terms
-// (it looks every kTermCheck tokens, each of which adds at most two terms); keeps the places
-// of the first maxPlaces pairs, and only counts the others.
+// (it looks every kTermCheck tokens, each of which adds at most two terms).
 constexpr size_t kTermCheck = 16384;
-void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms = SIZE_MAX,
-             size_t maxPlaces = SIZE_MAX);
+void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms = SIZE_MAX);
 
 // A query asks the index for at most this many terms: a longer one asks for its first terms
 // and checks the rest against the text of the documents that hold them.
@@ -51,17 +34,16 @@ constexpr qsizetype kMaxMarks = 16;
 
 // One part of a query: a word, a run of Chinese characters, or a phrase in quotes.
 struct Clause {
-    std::vector<std::string> terms; // one term, or a phrase's pairs in order
-    bool phrase = false;            // the terms stand one after the other in the document
-    QString check; // non-empty: the document's Normalized text must also Hold this (a word
-                   // longer than the index keeps, a phrase longer than a query asks for)
+    std::vector<std::string> terms; // a document must hold all of them
+    std::string run; // non-empty: the document's text must hold this run of Chinese, in UTF-8
+    QString check;   // non-empty: the document's Normalized text must also Hold this
 };
 
 struct Query {
     std::vector<Clause> clauses; // all must match
     QStringList marks;           // what to highlight in a passage: words and Chinese runs
     bool empty() const { return clauses.empty(); }
-    bool needsCheck() const; // some clause has a check
+    bool needsCheck() const; // some clause has a run or a check
 };
 
 // Several parts separated by spaces must all match; "…" is a phrase. Signs and punctuation

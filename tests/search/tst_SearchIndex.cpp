@@ -161,29 +161,31 @@ private slots:
     }
 
     // Queries a user should not make still answer at once: the index is asked for a bounded
-    // number of terms, and no query reads more than a bounded number of texts to check them.
+    // number of terms, and no query reads more than a bounded number of texts to check them
+    // (then it answers with what it found by then).
     void badQueriesAnswerWithinTheBound_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("found");
         QTest::addColumn<int>("checked");
-        const int many = SearchIndex::kMaxCheckedTexts + 20;
+        const int all = SearchIndex::kMaxCheckedTexts;
         QTest::newRow("punctuation only") << u"，。！ -- \"\" ?"_qs << 0 << 0;
-        QTest::newRow("one very common character") << u"的"_qs << many << 0;
+        QTest::newRow("one very common character") << u"的"_qs << 20 << 0;
+        QTest::newRow("a word of two common characters") << u"人民"_qs << 20 << 0;
         QTest::newRow("a word in no document") << u"elephant"_qs << 0 << 0;
-        QTest::newRow("a run of common characters in no document") << u"的的的的"_qs << 0 << 0;
-        QTest::newRow("unbalanced quotes") << u"\"人民 共和"_qs << many << 0;
+        QTest::newRow("unbalanced quotes") << u"人民 \"report"_qs << 20 << 0;
+        QTest::newRow("unbalanced quotes round a phrase") << u"\"人民 共和"_qs << 20 << 20;
         QTest::newRow("a document's whole text") << QString::fromUtf8(documentText(7)) << 1 << 1;
         QTest::newRow("thousands of characters in no document")
             << u"人民共和国"_qs.repeated(1000) << 0 << 0;
-        QTest::newRow("a word thousands of times") << u"report "_qs.repeated(3000) << many << 0;
+        QTest::newRow("a word thousands of times") << u"report "_qs.repeated(3000) << 20 << 0;
         QString words;
         for (int i = 0; i < 3000; ++i)
             words += u"w%1 "_qs.arg(i);
         QTest::newRow("thousands of words in no document") << words << 0 << 0;
-        // A word longer than the index keeps is checked in every candidate: as many as the
-        // bound allows are.
-        QTest::newRow("a long word every document nearly holds")
-            << QString(80, u'x') << 0 << SearchIndex::kMaxCheckedTexts;
+        // Every document holds the pairs, none the run or the whole word: as many are checked
+        // as the bound allows.
+        QTest::newRow("a run of common characters in no document") << u"的的的的"_qs << 0 << all;
+        QTest::newRow("a long word every document nearly holds") << QString(80, u'x') << 0 << all;
     }
     void badQueriesAnswerWithinTheBound() {
         QFETCH(QString, query);
@@ -197,7 +199,7 @@ private slots:
             QVERIFY(bad_);
         }
         SearchIndex::SearchCost cost;
-        QCOMPARE(int(bad_->search(query, 1000, &cost).size()), found);
+        QCOMPARE(int(bad_->search(query, 20, &cost).size()), found);
         QCOMPARE(cost.checked, checked);
         QCOMPARE(cost.cutShort, checked == SearchIndex::kMaxCheckedTexts);
     }

@@ -9,21 +9,15 @@ class TstSearchTerms : public QObject {
     Q_OBJECT
 
 private slots:
-    // Each character and word once with its count, and each pair of neighbours with its
-    // places: two characters in a row as they are, any other neighbours with a space (words
-    // across punctuation, characters parted by a sign, a word and a character).
+    // Each character and word, and each pair of neighbours, with its count: two characters
+    // in a row as they are, any other neighbours with a space (words across punctuation,
+    // characters parted by a sign, a word and a character).
     void termsOfText() {
         TermCounts counts;
         TermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
         QStringList got;
-        for (const auto& [term, count] : counts.tokens)
+        for (const auto& [term, count] : counts)
             got << u"%1:%2"_qs.arg(QString::fromStdString(term)).arg(count);
-        for (const auto& [pair, places] : counts.pairs) {
-            QStringList at;
-            for (const uint32_t p : places.at)
-                at << QString::number(p);
-            got << u"%1@%2"_qs.arg(QString::fromStdString(pair), at.join(u','));
-        }
         got.sort();
         QStringList expected{u"人:3"_qs,
                              u"民:2"_qs,
@@ -34,34 +28,29 @@ private slots:
                              u"rate:1"_qs,
                              u"𠀀:1"_qs,
                              u"𠀁:1"_qs,
-                             u"人民@1,3"_qs,
-                             u"民 人@2"_qs,
-                             u"民共@4"_qs,
-                             u"共 quarterly@5"_qs,
-                             u"quarterly report@6"_qs,
-                             u"report growth@7"_qs,
-                             u"growth 人@8"_qs,
-                             u"人 rate@9"_qs,
-                             u"rate 𠀀@10"_qs,
-                             u"𠀀𠀁@11"_qs};
+                             u"人民:2"_qs,
+                             u"民 人:1"_qs,
+                             u"民共:1"_qs,
+                             u"共 quarterly:1"_qs,
+                             u"quarterly report:1"_qs,
+                             u"report growth:1"_qs,
+                             u"growth 人:1"_qs,
+                             u"人 rate:1"_qs,
+                             u"rate 𠀀:1"_qs,
+                             u"𠀀𠀁:1"_qs};
         expected.sort();
         QCOMPARE(got, expected);
-        QCOMPARE(counts.places, size_t(11));
     }
 
-    // A text's terms stop once there are enough of them; past the places kept, pairs are
-    // only counted.
+    // A text's terms stop once there are enough of them.
     void termsAreLimited() {
         QString text;
         for (int i = 0; i < 3 * int(kTermCheck); ++i)
             text += u"w"_qs + QString::number(i, 36) + u' ';
         TermCounts counts;
-        TermsOf(text, counts, 1000, 10);
+        TermsOf(text, counts, 1000);
         QVERIFY(counts.size() >= 1000 && counts.size() <= 1000 + 2 * kTermCheck);
-        QCOMPARE(counts.places, size_t(10));
-        QCOMPARE(counts.pairs.at("w0 w1").at, std::vector<uint32_t>{1});
-        QCOMPARE(counts.pairs.at("wa wb").more, 1u);
-        QVERIFY(counts.pairs.at("wa wb").at.empty());
+        QCOMPARE(counts.at("w0 w1"), 1u);
     }
 
     // Full-width letters and digits (typed with an input method left in full-width mode) are
@@ -70,8 +59,7 @@ private slots:
         TermCounts wide, narrow;
         TermsOf(u"Ｐｅｌｉｃａｎ　Ｂａｙ，２０２４"_qs, wide);
         TermsOf(u"pelican bay 2024"_qs, narrow);
-        QVERIFY(wide.tokens == narrow.tokens);
-        QCOMPARE(wide.pairs.at("pelican bay").at, narrow.pairs.at("pelican bay").at);
+        QVERIFY(wide == narrow);
         QCOMPARE(ParseQuery(u"ＰＥＬＩＣＡＮ"_qs).clauses[0].terms,
                  std::vector<std::string>{"pelican"});
         QVERIFY(Holds(Normalized(u"Ｐｅｌｉｃａｎ　Ｂａｙ"_qs), Normalized(u"pelican bay"_qs)));
@@ -86,59 +74,70 @@ private slots:
         TermCounts counts;
         TermsOf(QString(100, u'x'), counts);
         QCOMPARE(counts.size(), size_t(1));
-        QCOMPARE(counts.tokens.begin()->first, std::string(64, 'x'));
+        QCOMPARE(counts.begin()->first, std::string(64, 'x'));
         const Query q = ParseQuery(QString(100, u'X'));
         QCOMPARE(q.clauses.size(), size_t(1));
         QCOMPARE(q.clauses[0].terms, std::vector<std::string>{std::string(64, 'x')});
         QVERIFY(q.needsCheck());
     }
 
-    // Each clause: the term it asks for, or its phrase's pairs in order (shown with +), and
-    // what is checked against the candidates' text.
+    // Each clause: the terms it asks for, and what is looked for in the candidates' text (a
+    // run of Chinese as it is, or a phrase).
     void queries_data() {
         QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("terms"); // of each clause, joined by | or + (a phrase)
+        QTest::addColumn<QStringList>("terms"); // of each clause, joined by |
         QTest::addColumn<QStringList>("checks");
         const QStringList none{QString()};
         QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << none;
         QTest::newRow("two characters: their pair")
             << u"人民"_qs << QStringList{u"人民"_qs} << none;
-        QTest::newRow("a character twice") << u"人人人"_qs << QStringList{u"人人+人人"_qs} << none;
-        QTest::newRow("four characters: three pairs in a row")
-            << u"人民共和"_qs << QStringList{u"人民+民共+共和"_qs} << none;
+        QTest::newRow("a character three times: one pair, then the run")
+            << u"人人人"_qs << QStringList{u"人人"_qs} << QStringList{u"人人人"_qs};
+        QTest::newRow("four characters: the pairs, then the run")
+            << u"人民共和"_qs << QStringList{u"人民|民共|共和"_qs} << QStringList{u"人民共和"_qs};
         QTest::newRow("words without case, each needed")
             << u"Report  GROWTH"_qs << QStringList{u"report"_qs, u"growth"_qs}
             << QStringList{{}, {}};
         QTest::newRow("two words in quotes: one term")
             << u"\"Quarterly Report\""_qs << QStringList{u"quarterly report"_qs} << none;
-        QTest::newRow("three words in quotes: pairs in a row")
-            << u"\"the annual report\""_qs << QStringList{u"the annual+annual report"_qs} << none;
+        QTest::newRow("three words in quotes: pairs, then checked")
+            << u"\"the annual report\""_qs << QStringList{u"the annual|annual report"_qs}
+            << QStringList{u"the annual report"_qs};
         QTest::newRow("a word with a hyphen is a phrase")
             << u"e-mail"_qs << QStringList{u"e mail"_qs} << none;
         QTest::newRow("Chinese and a word together: one pair")
             << u"京A"_qs << QStringList{u"京 a"_qs} << none;
-        QTest::newRow("characters parted by a sign")
-            << u"\"中华 人民\""_qs << QStringList{u"中华+华 人+人民"_qs} << none;
+        QTest::newRow("characters parted by a sign: pairs, then checked")
+            << u"\"中华 人民\""_qs << QStringList{u"中华|华 人|人民"_qs}
+            << QStringList{u"中华 人民"_qs};
         QTest::newRow("a wide space parts words")
             << u"北京\u3000上海"_qs << QStringList{u"北京"_qs, u"上海"_qs} << QStringList{{}, {}};
         QTest::newRow("only signs") << u"， - \"\""_qs << QStringList{} << QStringList{};
         QTest::newRow("unclosed quote runs to the end")
             << u"a \"b c"_qs << QStringList{u"a"_qs, u"b c"_qs} << QStringList{{}, {}};
+        QTest::newRow("a part asked for again is asked for once")
+            << u"人民 人民 Report report"_qs << QStringList{u"人民"_qs, u"report"_qs}
+            << QStringList{{}, {}};
         // A query of more terms than the index is asked for: the rest is checked.
         QString many;
         QStringList manyTerms, manyChecks;
         for (int i = 0; i < int(kMaxQueryTerms) + 2; ++i) {
             many += u"w%1 "_qs.arg(i);
-            if (i < int(kMaxQueryTerms))
-                manyTerms << u"w%1"_qs.arg(i);
-            else
-                manyTerms << QString();
-            manyChecks << (i < int(kMaxQueryTerms) ? QString() : u"w%1"_qs.arg(i));
+            const bool asked = i < int(kMaxQueryTerms);
+            manyTerms << (asked ? u"w%1"_qs.arg(i) : QString());
+            manyChecks << (asked ? QString() : u"w%1"_qs.arg(i));
         }
         QTest::newRow("many words") << many << manyTerms << manyChecks;
-        QString run = u"人民"_qs.repeated(30);
-        QTest::newRow("long run: its first pairs, then the text")
-            << u"甲 "_qs + run << QStringList{u"甲"_qs, u"人民+民人+"_qs.repeated(15) + u"人民"_qs}
+        QStringList pairs;
+        QString run;
+        for (int i = 0; i < int(kMaxQueryTerms) + 5; ++i) {
+            const QString two = QString(QChar(0x4E00 + i)) + QChar(0x4E01 + i);
+            run += two.left(1);
+            if (i < int(kMaxQueryTerms) - 1)
+                pairs << two;
+        }
+        QTest::newRow("long run: its first pairs, then the run")
+            << u"甲 "_qs + run << QStringList{u"甲"_qs, pairs.join(u'|')}
             << QStringList{QString(), run};
     }
     void queries() {
@@ -151,9 +150,9 @@ private slots:
             QStringList t;
             for (const std::string& term : c.terms)
                 t << QString::fromStdString(term);
-            gotTerms << t.join(c.phrase ? u'+' : u'|');
-            QVERIFY(c.terms.size() <= 1 || c.phrase);
-            gotChecks << c.check;
+            gotTerms << t.join(u'|');
+            QVERIFY(c.run.empty() || c.check.isEmpty());
+            gotChecks << (c.run.empty() ? c.check : QString::fromStdString(c.run));
         }
         QCOMPARE(gotTerms, terms);
         QCOMPARE(gotChecks, checks);
