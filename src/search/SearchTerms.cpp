@@ -182,13 +182,17 @@ template <typename F> void forEachToken(const QString& s, F f) {
     endWord();
 }
 
-// The pair of two neighbouring tokens: two Chinese characters in a row as they are, any
-// other two with a space between.
-void pairOf(std::string& pair, const std::string& first, bool firstCjk, const Token& second) {
+// Whether two neighbouring tokens make a term, and which: two Chinese characters in a row
+// as they are, two words with a space between. A word and a character, or two characters
+// parted by a sign, make none.
+bool pairOf(std::string& pair, const std::string& first, bool firstCjk, const Token& second) {
+    if (firstCjk != second.cjk || (firstCjk && second.parted))
+        return false;
     pair = first;
-    if (!firstCjk || !second.cjk || second.parted)
+    if (!firstCjk)
         pair += ' ';
     pair += second.term;
+    return true;
 }
 
 // The words and Chinese runs of a part of a query, as typed: what a passage marks.
@@ -214,31 +218,35 @@ void addOnce(std::vector<std::string>& terms, const std::string& term) {
         terms.push_back(term);
 }
 
-// A part of a query: its token alone, or the pairs of its tokens. More than one pair: the
-// run of Chinese or the phrase is then looked for in the text, as is a word the index keeps
-// only the beginning of.
+// A part of a query: its token alone, or its pair, or the pairs of its tokens and those of
+// its tokens that are in no pair. Anything more than one term (a run of three characters,
+// three words, a word beside a character) is then looked for in the text, as is a word the
+// index keeps only the beginning of.
 Clause clauseOf(const QString& part) {
     Clause clause;
     std::string previous, pair, run;
-    bool previousCjk = false, cut = false, oneRun = true;
+    bool previousCjk = false, previousPaired = false, cut = false, oneRun = true;
     int tokens = 0;
     forEachToken(part, [&](const Token& t) {
         cut = cut || t.cut;
         oneRun = oneRun && t.cjk && (tokens == 0 || !t.parted);
         run += t.term;
-        if (tokens++ > 0) {
-            pairOf(pair, previous, previousCjk, t);
+        const bool paired = tokens++ > 0 && pairOf(pair, previous, previousCjk, t);
+        if (paired)
             addOnce(clause.terms, pair);
-        }
+        else if (tokens > 1 && !previousPaired)
+            addOnce(clause.terms, previous);
         previous = t.term;
         previousCjk = t.cjk;
+        previousPaired = paired;
         return true;
     });
-    if (tokens == 1)
-        clause.terms.push_back(previous);
+    if (tokens > 0 && !previousPaired)
+        addOnce(clause.terms, previous);
+    const bool oneTerm = tokens == 1 || (tokens == 2 && previousPaired);
     if (tokens > 2 && oneRun)
         clause.run = run;
-    else if (tokens > 2 || cut)
+    else if (!oneTerm || cut)
         clause.check = Normalized(part);
     return clause;
 }
@@ -261,10 +269,8 @@ void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms) {
             ++characters[t.code];
         else
             ++counts[t.term];
-        if (!previous.empty()) {
-            pairOf(pair, previous, previousCjk, t);
+        if (!previous.empty() && pairOf(pair, previous, previousCjk, t))
             ++counts[pair];
-        }
         previous = t.term;
         previousCjk = t.cjk;
         return true;

@@ -3,12 +3,12 @@
 //
 // A text is a row of tokens: each Chinese (or Japanese) character is one, and each Western
 // word, without case (full-width letters and digits as their ASCII forms). The index holds
-// every token and every pair of neighbouring tokens, with how often each occurs: two Chinese
-// characters in a row as they are ("人民"), any other two neighbours with a space between
-// ("人 民" when something parted them, "report growth", "京 a"). So a query of one character
-// or word is one term, a word of two characters or a phrase of two words is one term too,
-// and a longer run or phrase asks for its pairs and is then looked for in the text of the
-// few documents that hold them all.
+// every token, every two Chinese characters in a row ("人民") and every two neighbouring
+// words ("report growth", across punctuation; a Chinese character parts two words), with how
+// often each occurs. So a query of one character or word is one term, a word of two
+// characters or a phrase of two words is one term too, and a longer run or phrase, or
+// Chinese and words together, asks for its pairs (and its words and characters in no pair)
+// and is then looked for in the text of the few documents that hold them all.
 #include <QString>
 #include <QStringList>
 

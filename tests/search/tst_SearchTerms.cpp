@@ -9,9 +9,9 @@ class TstSearchTerms : public QObject {
     Q_OBJECT
 
 private slots:
-    // Each character and word, and each pair of neighbours, with its count: two characters
-    // in a row as they are, any other neighbours with a space (words across punctuation,
-    // characters parted by a sign, a word and a character).
+    // Each character and word with its count, and each two characters in a row and two
+    // neighbouring words: punctuation does not part two words, a Chinese character does; a
+    // sign parts two characters.
     void termsOfText() {
         TermCounts counts;
         TermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
@@ -29,14 +29,9 @@ private slots:
                              u"𠀀:1"_qs,
                              u"𠀁:1"_qs,
                              u"人民:2"_qs,
-                             u"民 人:1"_qs,
                              u"民共:1"_qs,
-                             u"共 quarterly:1"_qs,
                              u"quarterly report:1"_qs,
                              u"report growth:1"_qs,
-                             u"growth 人:1"_qs,
-                             u"人 rate:1"_qs,
-                             u"rate 𠀀:1"_qs,
                              u"𠀀𠀁:1"_qs};
         expected.sort();
         QCOMPARE(got, expected);
@@ -105,11 +100,13 @@ private slots:
             << QStringList{u"the annual report"_qs};
         QTest::newRow("a word with a hyphen is a phrase")
             << u"e-mail"_qs << QStringList{u"e mail"_qs} << none;
-        QTest::newRow("Chinese and a word together: one pair")
-            << u"京A"_qs << QStringList{u"京 a"_qs} << none;
+        QTest::newRow("Chinese and a word together: each, then checked")
+            << u"京A"_qs << QStringList{u"京|a"_qs} << QStringList{u"京 a"_qs};
+        QTest::newRow("a run, a word, a character")
+            << u"人民共和report京"_qs << QStringList{u"人民|民共|共和|report|京"_qs}
+            << QStringList{u"人民共和 report 京"_qs};
         QTest::newRow("characters parted by a sign: pairs, then checked")
-            << u"\"中华 人民\""_qs << QStringList{u"中华|华 人|人民"_qs}
-            << QStringList{u"中华 人民"_qs};
+            << u"\"中华 人民\""_qs << QStringList{u"中华|人民"_qs} << QStringList{u"中华 人民"_qs};
         QTest::newRow("a wide space parts words")
             << u"北京\u3000上海"_qs << QStringList{u"北京"_qs, u"上海"_qs} << QStringList{{}, {}};
         QTest::newRow("only signs") << u"， - \"\""_qs << QStringList{} << QStringList{};
