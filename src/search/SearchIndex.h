@@ -74,10 +74,11 @@ public:
 
     // --- searching ---
     // A query reads the text of at most this many candidates to check them (a run of three
-    // characters or more, a phrase of three tokens or more, a word longer than the index
-    // keeps, a query of more terms than it asks for); one that would need more answers with
-    // the documents found by then. A query of one or two characters or words reads no text
-    // but the passages of the results it gives.
+    // characters or more, a phrase of three words or more, Chinese and words in one part, a
+    // word longer than the index keeps, a query of more terms than it asks for); one that
+    // would need more answers with the documents found by then. A query of one or two
+    // characters, or of words and two-word phrases, reads no text but the passages of the
+    // results it gives.
     static constexpr int kMaxCheckedTexts = 200;
     struct SearchCost {
         int checked = 0;       // candidates' texts read to check them
