@@ -149,7 +149,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew.
-const std::string kFormat = "6";
+const std::string kFormat = "7";
 
 } // namespace
 
@@ -255,42 +255,6 @@ SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
     return result;
 }
 
-namespace {
-
-// Whether c parts two words (and is no part of one).
-bool partsWords(QChar c) {
-    return !c.isLetterOrNumber() && !c.isMark() && !c.isSurrogate();
-}
-
-// The terms of text, piece by piece, until there are kMaxTermsPerDocument of them. A piece
-// ends where words part, and the next one begins with the last word of the piece, so that
-// it still makes a pair with the word after it.
-void addTermsUpToTheLimit(const QString& text, SearchTerms::TermCounts& terms) {
-    qsizetype from = 0;
-    while (from < text.size() && terms.size() < kMaxTermsPerDocument) {
-        qsizetype end = std::min(text.size(), from + kTermPiece);
-        qsizetype next = end;
-        if (end < text.size()) {
-            qsizetype cut = end;
-            while (cut > from && !partsWords(text.at(cut)))
-                --cut;
-            if (cut > from) {
-                end = cut;
-                qsizetype word = cut;
-                while (word > from && !partsWords(text.at(word - 1)))
-                    --word;
-                next = word > from ? word : cut;
-            } else if (text.at(end - 1).isHighSurrogate()) { // one long run: a pair stays whole
-                next = --end;
-            }
-        }
-        SearchTerms::AddTermsOf(QStringView(text).mid(from, end - from).toString(), terms);
-        from = next;
-    }
-}
-
-} // namespace
-
 Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::string& signature,
                                            const Extraction& got, SearchTerms::TermCounts& terms) {
     Xapian::Document doc;
@@ -299,8 +263,7 @@ Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::s
     doc.add_value(SlotFile, utf8(file.fileName));
     doc.add_value(SlotSignature, signature);
     if (got.readable) {
-        terms.clear();
-        addTermsUpToTheLimit(got.text, terms);
+        SearchTerms::TermsOf(got.text, terms, kMaxTermsPerDocument);
         for (const auto& [term, count] : terms)
             doc.add_term(term, count);
         const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);
@@ -385,6 +348,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             EntryOf(*w.file, signature == w.signature ? signature : std::string(), got, terms);
         if (!got.readable)
             ++result.unreadable;
+        terms.clear(); // not held beside the entry while it is written
         if (!writer.replace(idTerm(w.file->id), std::move(doc)))
             break;
         ++result.extracted;

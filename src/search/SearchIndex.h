@@ -5,9 +5,12 @@
 // it was read. It is never part of the library file, of a backup or of an export, and can be
 // deleted at any time: the next refresh builds it again.
 //
-// Chinese is indexed by single characters, so that a query of one character or more finds
-// every document that holds it (a run is then looked for in the candidates' text); Western
-// text by word and by pair of neighbouring words, without case.
+// Chinese is indexed by single characters and by pairs of neighbouring characters, Western
+// text by word and by pair of neighbouring words, without case (SearchTerms.h): a word of
+// two characters is one term, and a longer run or phrase asks for its pairs and is looked
+// for in the few documents that hold them all. Results are ranked by how often the
+// document holds what was asked for, as typed (the pair, not its characters), against the
+// document's length.
 // Only the holder of the library's lock writes the index.
 #include "IndexFolder.h"
 
@@ -70,10 +73,22 @@ public:
     int staleCount(const QString& folder, const std::vector<IndexedFile>& files) const;
 
     // --- searching ---
+    // A query reads the text of at most this many candidates to check them (a run of three
+    // characters or more, a phrase of three words or more, Chinese and words in one part, a
+    // word longer than the index keeps, a query of more terms than it asks for); one that
+    // would need more answers with the documents found by then. A query of one or two
+    // characters, or of words and two-word phrases, reads no text but the passages of the
+    // results it gives.
+    static constexpr int kMaxCheckedTexts = 200;
+    struct SearchCost {
+        int checked = 0;       // candidates' texts read to check them
+        bool cutShort = false; // more candidates were left unchecked
+    };
     // The best matches of query, best first. Several words must all match; "…" is a phrase.
     // The first passages of them (all when negative) come with their passage; the others'
     // snippet is empty, to be asked for by passages() once they are shown.
-    std::vector<SearchHit> search(const QString& query, int limit, int passages = -1) const;
+    std::vector<SearchHit> search(const QString& query, int limit, int passages = -1,
+                                  SearchCost* cost = nullptr) const;
     // The passages of documents ids (their record's identifiers) for query, as search makes
     // them; an empty one for a document the index does not hold.
     std::vector<QString> passages(const QString& query, const std::vector<qint32>& ids) const;

@@ -32,16 +32,15 @@ enum Slot : Xapian::valueno {
 // Most passages and checks are answered by a text's beginning.
 constexpr size_t kHeadBytes = 2048;
 
-// The distinct terms (words, pairs of words, characters) one document may add to the index.
+// The distinct terms (characters, words, pairs of them) one document may add to the index.
 // A text of distinct words would otherwise give its entry as many terms as it has words, and
 // the memory that holds the entry until it is written grows with them (about 900 MB for a
-// text of 6 MB). Natural text stays far below: its words repeat. The terms are made from the
-// text piece by piece (kTermPiece characters at most), and no piece is begun once the limit
-// is reached: an entry holds at most kMaxTermsPerDocument + 2 * kTermPiece terms. Its text is
-// kept whole all the same (passages, the preview, phrase checks).
+// text of 6 MB). Natural text stays far below: its words repeat. No token is taken once the
+// limit is reached (SearchTerms::TermsOf looks every kTermCheck tokens): an entry holds at
+// most kMaxTermsPerDocument + 2 * kTermCheck terms. Its text is kept whole all the same
+// (passages, the preview).
 constexpr size_t kMaxTermsPerDocument = 200000;
-constexpr qsizetype kTermPiece = 16384;
-
+constexpr size_t kTermCheck = SearchTerms::kTermCheck;
 inline std::string utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
     return std::string(b.constData(), static_cast<size_t>(b.size()));
@@ -59,7 +58,7 @@ Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
                          const Extraction& got, SearchTerms::TermCounts& terms);
 
 // What the index is asked for a query: every term of every clause. Candidates are then
-// checked against their text for the clauses' runs and phrases.
+// checked against their text for the clauses' runs and checks, when there are any.
 Xapian::Query QueryOf(const SearchTerms::Query& q);
 
 } // namespace SearchIndexParts

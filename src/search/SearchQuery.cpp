@@ -1,31 +1,35 @@
-// Searching a library's index: the query's terms matched, candidates checked against their
-// text, and a passage made for each hit.
+// Searching a library's index: the query's terms matched, the few candidates of a longer run
+// or phrase checked against their text, and a passage made for each hit.
 #include "SearchIndexParts.h"
 
 #include "SearchTerms.h"
+
+#include <algorithm>
 
 using namespace SearchIndexParts;
 
 Xapian::Query SearchIndexParts::QueryOf(const SearchTerms::Query& q) {
     std::vector<std::string> terms;
     for (const SearchTerms::Clause& clause : q.clauses)
-        terms.insert(terms.end(), clause.terms.begin(), clause.terms.end());
+        for (const std::string& term : clause.terms)
+            if (std::find(terms.begin(), terms.end(), term) == terms.end())
+                terms.push_back(term);
     return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
 }
 
 namespace {
 
-// Whether a candidate's text (UTF-8) holds every run and phrase of q.
+// Whether a candidate's text (UTF-8) holds every run and check of q.
 bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
     QString normalized;
     for (const SearchTerms::Clause& clause : q.clauses) {
         if (!clause.run.empty() && text.find(clause.run) == std::string::npos)
             return false;
-        if (clause.phrase.isEmpty())
+        if (clause.check.isEmpty())
             continue;
         if (normalized.isEmpty())
             normalized = SearchTerms::Normalized(fromUtf8(text));
-        if (!SearchTerms::Holds(normalized, clause.phrase))
+        if (!SearchTerms::Holds(normalized, clause.check))
             return false;
     }
     return true;
@@ -63,26 +67,39 @@ QString passageOf(HitText& text, const QStringList& marks) {
 
 } // namespace
 
-std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int passages) const {
+std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int passages,
+                                           SearchCost* cost) const {
+    SearchCost spent;
+    if (cost)
+        *cost = spent;
     const SearchTerms::Query q = SearchTerms::ParseQuery(query);
     if (q.empty() || limit <= 0)
         return {};
     const bool check = q.needsCheck();
     try {
         return d->read([&](const Xapian::Database& db) {
+            spent = SearchCost();
             std::vector<SearchHit> found;
             Xapian::Enquire enquire(db);
             enquire.set_query(QueryOf(q));
             // Without a check every match counts; with one, candidates are taken best first
-            // until enough of them hold the runs and phrases.
-            const Xapian::doccount page = check ? 200 : Xapian::doccount(limit);
+            // until enough of them hold the checks, or as many as may be read were.
+            const Xapian::doccount page =
+                check ? Xapian::doccount(kMaxCheckedTexts) : Xapian::doccount(limit);
             for (Xapian::doccount first = 0; int(found.size()) < limit; first += page) {
                 const Xapian::MSet mset = enquire.get_mset(first, page);
                 for (auto it = mset.begin(); it != mset.end() && int(found.size()) < limit; ++it) {
                     const Xapian::Document doc = it.get_document();
                     HitText text(doc);
-                    if (check && !holdsAll(q, text.head()) && !holdsAll(q, text.whole()))
-                        continue;
+                    if (check) {
+                        if (spent.checked == kMaxCheckedTexts) {
+                            spent.cutShort = true;
+                            break;
+                        }
+                        ++spent.checked;
+                        if (!holdsAll(q, text.head()) && !holdsAll(q, text.whole()))
+                            continue;
+                    }
                     SearchHit hit;
                     hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
                     hit.fileName = fromUtf8(doc.get_value(SlotFile));
@@ -91,9 +108,11 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int 
                         hit.snippet = passageOf(text, q.marks);
                     found.push_back(std::move(hit));
                 }
-                if (mset.size() < page)
+                if (mset.size() < page || spent.cutShort)
                     break;
             }
+            if (cost)
+                *cost = spent;
             return found;
         });
     } catch (const Xapian::Error&) {

@@ -123,123 +123,158 @@ template <typename F> void forEachCode(const QString& s, F f) {
     }
 }
 
-// A word cut to the index's length, at a character's boundary.
-void limitWord(std::string& word) {
+// A word cut to the index's length, at a character's boundary; whether it was cut.
+bool limitWord(std::string& word) {
     if (word.size() <= kMaxWordBytes)
-        return;
+        return false;
     size_t end = kMaxWordBytes;
     while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
         --end;
     word.resize(end);
+    return true;
 }
 
-// The words and Chinese runs of a part of a query.
-struct Unit {
-    Kind kind;
-    QString text;     // as typed
-    std::string term; // a word folded (and cut to the index's length), a run in UTF-8
-    bool cut = false;
+// A token of a text or a query.
+struct Token {
+    const std::string& term; // a Chinese character in UTF-8, a word folded and cut
+    bool cjk;
+    bool parted;       // something (a space, a sign) stands between it and the token before
+    bool cut;          // a word longer than the index keeps
+    char32_t code = 0; // a Chinese character's
 };
 
-std::vector<Unit> unitsOf(const QString& s) {
-    std::vector<Unit> units;
+// Calls f(token) for each token of s in order, while f says go on.
+template <typename F> void forEachToken(const QString& s, F f) {
+    std::string word, character;
+    bool parted = false, wordParted = false;
+    auto endWord = [&] {
+        if (word.empty())
+            return true;
+        const bool cut = limitWord(word);
+        const bool go = f(Token{word, false, wordParted, cut});
+        word.clear();
+        parted = false;
+        return go;
+    };
+    for (qsizetype i = 0; i < s.size();) {
+        int units = 1;
+        const char32_t c = codeAt(s, i, &units);
+        i += units;
+        const Kind kind = kindOf(c);
+        if (kind == Kind::Word) {
+            if (word.empty())
+                wordParted = parted;
+            appendUtf8(word, folded(c));
+            continue;
+        }
+        if (!endWord())
+            return;
+        if (kind == Kind::Other) {
+            parted = true;
+            continue;
+        }
+        character.clear();
+        appendUtf8(character, c);
+        if (!f(Token{character, true, parted, false, c}))
+            return;
+        parted = false;
+    }
+    endWord();
+}
+
+// Whether two neighbouring tokens make a term, and which: two Chinese characters in a row
+// as they are, two words with a space between. A word and a character, or two characters
+// parted by a sign, make none.
+bool pairOf(std::string& pair, const std::string& first, bool firstCjk, const Token& second) {
+    if (firstCjk != second.cjk || (firstCjk && second.parted))
+        return false;
+    pair = first;
+    if (!firstCjk)
+        pair += ' ';
+    pair += second.term;
+    return true;
+}
+
+// The words and Chinese runs of a part of a query, as typed: what a passage marks.
+QStringList marksOf(const QString& s) {
+    QStringList marks;
     Kind last = Kind::Other;
     for (qsizetype i = 0; i < s.size();) {
         int n = 1;
-        const char32_t c = codeAt(s, i, &n);
-        const Kind kind = kindOf(c);
+        const Kind kind = kindOf(codeAt(s, i, &n));
         if (kind != Kind::Other) {
             if (kind != last)
-                units.push_back(Unit{kind, {}, {}});
-            units.back().text += s.mid(i, n);
-            appendUtf8(units.back().term, kind == Kind::Word ? folded(c) : c);
+                marks << QString();
+            marks.back() += s.mid(i, n);
         }
         last = kind;
         i += n;
     }
-    for (Unit& u : units) {
-        if (u.kind == Kind::Word && u.term.size() > kMaxWordBytes) {
-            limitWord(u.term);
-            u.cut = true;
-        }
-    }
-    return units;
+    return marks;
 }
 
-void addOnce(std::vector<std::string>& terms, std::string term) {
+void addOnce(std::vector<std::string>& terms, const std::string& term) {
     if (std::find(terms.begin(), terms.end(), term) == terms.end())
-        terms.push_back(std::move(term));
+        terms.push_back(term);
 }
 
-// The characters of a Chinese run, each once; how many characters the run has.
-int addRunTerms(const Unit& run, std::vector<std::string>& terms) {
-    int characters = 0;
-    forEachCode(run.text, [&](char32_t c, Kind) {
-        std::string one;
-        appendUtf8(one, c);
-        addOnce(terms, std::move(one));
-        ++characters;
-    });
-    return characters;
-}
-
-Clause clauseOf(const QString& part, const std::vector<Unit>& units) {
+// A part of a query: its token alone, or its pair, or the pairs of its tokens and those of
+// its tokens that are in no pair. Anything more than one term (a run of three characters,
+// three words, a word beside a character) is then looked for in the text, as is a word the
+// index keeps only the beginning of.
+Clause clauseOf(const QString& part) {
     Clause clause;
-    if (units.size() == 1 && units[0].kind == Kind::Cjk) {
-        if (addRunTerms(units[0], clause.terms) > 1)
-            clause.run = units[0].term; // more than one character: looked for in the text
-        return clause;
-    }
-    const bool words = std::all_of(units.begin(), units.end(),
-                                   [](const Unit& u) { return u.kind == Kind::Word && !u.cut; });
-    if (words) {
-        if (units.size() == 1)
-            clause.terms.push_back(units[0].term);
-        for (size_t i = 0; i + 1 < units.size(); ++i)
-            addOnce(clause.terms, units[i].term + ' ' + units[i + 1].term);
-        if (units.size() > 2) // more than a pair: its pairs, then the text
-            clause.phrase = Normalized(part);
-        return clause;
-    }
-    // Chinese and words together, or a word longer than the index keeps: every term, and
-    // then the text.
-    for (const Unit& u : units) {
-        if (u.kind == Kind::Cjk)
-            addRunTerms(u, clause.terms);
-        else
-            addOnce(clause.terms, u.term);
-    }
-    clause.phrase = Normalized(part);
+    std::string previous, pair, run;
+    bool previousCjk = false, previousPaired = false, cut = false, oneRun = true;
+    int tokens = 0;
+    forEachToken(part, [&](const Token& t) {
+        cut = cut || t.cut;
+        oneRun = oneRun && t.cjk && (tokens == 0 || !t.parted);
+        run += t.term;
+        const bool paired = tokens++ > 0 && pairOf(pair, previous, previousCjk, t);
+        if (paired)
+            addOnce(clause.terms, pair);
+        else if (tokens > 1 && !previousPaired)
+            addOnce(clause.terms, previous);
+        previous = t.term;
+        previousCjk = t.cjk;
+        previousPaired = paired;
+        return true;
+    });
+    if (tokens > 0 && !previousPaired)
+        addOnce(clause.terms, previous);
+    const bool oneTerm = tokens == 1 || (tokens == 2 && previousPaired);
+    if (tokens > 2 && oneRun)
+        clause.run = run;
+    else if (!oneTerm || cut)
+        clause.check = Normalized(part);
     return clause;
 }
 
 } // namespace
 
-void AddTermsOf(const QString& text, TermCounts& counts) {
+void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms) {
+    counts.clear();
     std::unordered_map<char32_t, unsigned> characters;
-    std::string word, previousWord;
-    auto endWord = [&] {
-        if (word.empty())
-            return;
-        limitWord(word);
-        ++counts[word];
-        if (!previousWord.empty())
-            ++counts[previousWord + ' ' + word];
-        previousWord.swap(word);
-        word.clear();
-    };
-    forEachCode(text, [&](char32_t c, Kind kind) {
-        if (kind == Kind::Word) {
-            appendUtf8(word, folded(c));
-            return;
+    std::string previous, pair;
+    bool previousCjk = false;
+    size_t sinceCheck = 0;
+    forEachToken(text, [&](const Token& t) {
+        if (++sinceCheck >= kTermCheck) {
+            sinceCheck = 0;
+            if (counts.size() + characters.size() >= maxTerms)
+                return false;
         }
-        endWord();
-        if (kind != Kind::Cjk)
-            return;
-        ++characters[c];
-        previousWord.clear(); // a Chinese character parts two words
+        if (t.cjk)
+            ++characters[t.code];
+        else
+            ++counts[t.term];
+        if (!previous.empty() && pairOf(pair, previous, previousCjk, t))
+            ++counts[pair];
+        previous = t.term;
+        previousCjk = t.cjk;
+        return true;
     });
-    endWord();
     for (const auto& [c, count] : characters) {
         std::string character;
         appendUtf8(character, c);
@@ -249,24 +284,36 @@ void AddTermsOf(const QString& text, TermCounts& counts) {
 
 bool Query::needsCheck() const {
     return std::any_of(clauses.begin(), clauses.end(),
-                       [](const Clause& c) { return !c.run.empty() || !c.phrase.isEmpty(); });
+                       [](const Clause& c) { return !c.run.empty() || !c.check.isEmpty(); });
 }
 
 Query ParseQuery(const QString& query) {
     Query q;
+    size_t asked = 0; // terms asked of the index so far
     auto addPart = [&](const QString& part, bool quoted = false) {
-        const std::vector<Unit> units = unitsOf(part);
-        if (units.empty())
+        Clause clause = clauseOf(part);
+        const bool again = std::any_of(q.clauses.begin(), q.clauses.end(), [&](const Clause& c) {
+            return c.terms == clause.terms && c.run == clause.run && c.check == clause.check;
+        });
+        if (clause.terms.empty() || again)
             return;
-        q.clauses.push_back(clauseOf(part, units));
-        if (quoted && units.size() > 1) // a passage shows the phrase, not its words apart
+        const size_t room = kMaxQueryTerms - asked;
+        if (clause.terms.size() > room) { // its first terms asked for, the whole checked
+            clause.terms.resize(room);
+            if (clause.run.empty())
+                clause.check = Normalized(part);
+        }
+        asked += clause.terms.size();
+        q.clauses.push_back(std::move(clause));
+        const QStringList marks = marksOf(part);
+        if (quoted && marks.size() > 1) // a passage shows the phrase, not its words apart
             q.marks << part.trimmed();
-        for (const Unit& u : units) {
+        for (const QString& mark : marks) {
             const bool known = std::any_of(q.marks.begin(), q.marks.end(), [&](const QString& m) {
-                return foldedUnits(m) == foldedUnits(u.text);
+                return foldedUnits(m) == foldedUnits(mark);
             });
-            if (!known)
-                q.marks << u.text;
+            if (!known && q.marks.size() < kMaxMarks)
+                q.marks << mark;
         }
     };
     const QStringList pieces = query.split(u'"');

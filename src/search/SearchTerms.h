@@ -1,15 +1,18 @@
 #pragma once
 // How a document's text becomes the index's terms, and a query the terms it asks for.
 //
-// Chinese and Japanese characters are indexed one by one, with how often each occurs: a query
-// of one character is one term; a run of two or more asks for its characters and is then
-// looked for, as it is, in the candidates' text. Western words are indexed without case (and
-// full-width letters and digits as their ASCII forms), and each with the word after it, so
-// that a phrase of two words is one term too; a longer phrase asks for its pairs and is
-// checked against the text. A Chinese character parts two words.
+// A text is a row of tokens: each Chinese (or Japanese) character is one, and each Western
+// word, without case (full-width letters and digits as their ASCII forms). The index holds
+// every token, every two Chinese characters in a row ("人民") and every two neighbouring
+// words ("report growth", across punctuation; a Chinese character parts two words), with how
+// often each occurs. So a query of one character or word is one term, a word of two
+// characters or a phrase of two words is one term too, and a longer run or phrase, or
+// Chinese and words together, asks for its pairs (and its words and characters in no pair)
+// and is then looked for in the text of the few documents that hold them all.
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,20 +21,29 @@ namespace SearchTerms {
 
 // The terms of a text and how often each occurs in it.
 using TermCounts = std::unordered_map<std::string, unsigned>;
-void AddTermsOf(const QString& text, TermCounts& counts);
+// Makes counts the terms of text. Stops between two tokens once counts holds maxTerms terms
+// (it looks every kTermCheck tokens, each of which adds at most two terms).
+constexpr size_t kTermCheck = 16384;
+void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms = SIZE_MAX);
+
+// A query asks the index for at most this many terms: a longer one asks for its first terms
+// and checks the rest against the text of the documents that hold them.
+constexpr size_t kMaxQueryTerms = 32;
+// A passage marks at most this many of a query's words and runs.
+constexpr qsizetype kMaxMarks = 16;
 
 // One part of a query: a word, a run of Chinese characters, or a phrase in quotes.
 struct Clause {
     std::vector<std::string> terms; // a document must hold all of them
     std::string run; // non-empty: the document's text must hold this run of Chinese, in UTF-8
-    QString phrase;  // non-empty: the document's Normalized text must also Hold this
+    QString check;   // non-empty: the document's Normalized text must also Hold this
 };
 
 struct Query {
     std::vector<Clause> clauses; // all must match
     QStringList marks; // what to highlight in a passage: words, Chinese runs, quoted phrases
     bool empty() const { return clauses.empty(); }
-    bool needsCheck() const; // some clause has a run or a phrase
+    bool needsCheck() const; // some clause has a run or a check
 };
 
 // Several parts separated by spaces must all match; "…" is a phrase. Signs and punctuation

@@ -41,12 +41,39 @@ void writeText(const QString& path, const QByteArray& text) {
     f.write(text);
 }
 
+// An index of the texts (each named "<name>_<id>.txt" in order) in folder.
+std::unique_ptr<SearchIndex> indexOf(const QDir& folder, const QList<QByteArray>& texts,
+                                     QStringList* names = nullptr) {
+    std::vector<IndexedFile> files;
+    for (const QByteArray& text : texts) {
+        const qint32 id = qint32(files.size()) + 1;
+        files.push_back(IndexedFile{id, u"d_%1.txt"_qs.arg(id)});
+        writeText(folder.filePath(files.back().fileName), text);
+        if (names)
+            *names << files.back().fileName;
+    }
+    auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+    TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+    if (!index || index->refresh(folder.path(), files, extractor).extracted != int(texts.size()))
+        return nullptr;
+    return index;
+}
+
 } // namespace
 
 class TstSearchIndex : public QObject {
     Q_OBJECT
     QTemporaryDir tmp_;
     std::unique_ptr<SearchIndex> kept_;
+    QTemporaryDir badDir_;
+    std::unique_ptr<SearchIndex> bad_;
+
+    // The text of document i of the bad queries' index: common words and characters, a word
+    // of its own, and a word of 70 letters.
+    static QByteArray documentText(int i) {
+        return "人民共和 的的 report 第" + QByteArray::number(i) + "号 growth" +
+               QByteArray::number(i) + " " + QByteArray(70, 'x') + " 人民，共和。";
+    }
 
 private slots:
     void initTestCase() {
@@ -132,6 +159,75 @@ private slots:
         QCOMPARE(made.back(), QString());
     }
 
+    // A word of two characters ranks the documents that hold the word most often first, not
+    // those that hold its characters most often apart. The documents are of one length.
+    void twoCharactersRankByTheWord() {
+        QTemporaryDir dir;
+        auto text = [](int word, int apart) {
+            QString t = u"人民。"_qs.repeated(word) + u"人们，民众。"_qs.repeated(apart);
+            return (t + u"的"_qs.repeated(200 - t.size())).toUtf8();
+        };
+        QStringList names;
+        const auto index =
+            indexOf(QDir(dir.path()),
+                    {text(1, 30), text(6, 0), text(1, 20), text(2, 5), text(4, 1)}, &names);
+        QVERIFY(index);
+        QStringList ranked;
+        for (const SearchHit& hit : index->search(u"人民"_qs, 10))
+            ranked << hit.fileName;
+        QCOMPARE(ranked.mid(0, 3), (QStringList{names[1], names[4], names[3]}));
+        QCOMPARE(ranked.size(), 5);
+        // A phrase ranks by the phrase: the document that holds it twice first.
+        ranked.clear();
+        for (const SearchHit& hit : index->search(u"民。人民"_qs, 10))
+            ranked << hit.fileName;
+        QCOMPARE(ranked.mid(0, 2), (QStringList{names[1], names[4]}));
+    }
+
+    // Queries a user should not make still answer at once: the index is asked for a bounded
+    // number of terms, and no query reads more than a bounded number of texts to check them
+    // (then it answers with what it found by then).
+    void badQueriesAnswerWithinTheBound_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<int>("checked");
+        const int all = SearchIndex::kMaxCheckedTexts;
+        QTest::newRow("punctuation only") << u"，。！ -- \"\" ?"_qs << 0 << 0;
+        QTest::newRow("one very common character") << u"的"_qs << 20 << 0;
+        QTest::newRow("a word of two common characters") << u"人民"_qs << 20 << 0;
+        QTest::newRow("a word in no document") << u"elephant"_qs << 0 << 0;
+        QTest::newRow("unbalanced quotes") << u"人民 \"report"_qs << 20 << 0;
+        QTest::newRow("unbalanced quotes round a phrase") << u"\"人民 共和"_qs << 20 << 20;
+        QTest::newRow("a document's whole text") << QString::fromUtf8(documentText(7)) << 1 << 1;
+        QTest::newRow("thousands of characters in no document")
+            << u"人民共和国"_qs.repeated(1000) << 0 << 0;
+        QTest::newRow("a word thousands of times") << u"report "_qs.repeated(3000) << 20 << 0;
+        QString words;
+        for (int i = 0; i < 3000; ++i)
+            words += u"w%1 "_qs.arg(i);
+        QTest::newRow("thousands of words in no document") << words << 0 << 0;
+        // Every document holds the pairs, none the run or the whole word: as many are checked
+        // as the bound allows.
+        QTest::newRow("a run of common characters in no document") << u"的的的的"_qs << 0 << all;
+        QTest::newRow("a long word every document nearly holds") << QString(80, u'x') << 0 << all;
+    }
+    void badQueriesAnswerWithinTheBound() {
+        QFETCH(QString, query);
+        QFETCH(int, found);
+        QFETCH(int, checked);
+        if (!bad_) {
+            QList<QByteArray> texts;
+            for (int i = 0; i < SearchIndex::kMaxCheckedTexts + 20; ++i)
+                texts << documentText(i);
+            bad_ = indexOf(QDir(badDir_.path()), texts);
+            QVERIFY(bad_);
+        }
+        SearchIndex::SearchCost cost;
+        QCOMPARE(int(bad_->search(query, 20, -1, &cost).size()), found);
+        QCOMPARE(cost.checked, checked);
+        QCOMPARE(cost.cutShort, checked == SearchIndex::kMaxCheckedTexts);
+    }
+
     // A run of three characters or more, and a phrase of three words or more, is asked for by
     // its pairs and then checked against the text: a document with every pair, but not in a
     // row, is not found.
@@ -148,6 +244,13 @@ private slots:
         QTest::newRow("full-width phrase")
             << u"\"ａｎｎｕａｌ　Ｒｅｐｏｒｔ ｇｒｏｗｔｈ\""_qs << QStringList{u"b_2.txt"_qs};
         QTest::newRow("two words parted by Chinese") << u"\"budget report\""_qs << QStringList{};
+        QTest::newRow("a character three times") << u"人人人"_qs << QStringList{u"b_2.txt"_qs};
+        QTest::newRow("characters parted by a sign")
+            << u"\"人民，民共\""_qs << QStringList{u"b_2.txt"_qs};
+        QTest::newRow("characters in a row, not parted")
+            << u"\"民共和\""_qs << QStringList{u"a_1.txt"_qs};
+        QTest::newRow("a character, then a word") << u"民budget"_qs << QStringList{};
+        QTest::newRow("a word, then characters") << u"budget人民"_qs << QStringList{u"a_1.txt"_qs};
     }
     void checkedAgainstText() {
         QFETCH(QString, query);
@@ -155,7 +258,7 @@ private slots:
         QTemporaryDir dir;
         const QDir folder(dir.path());
         writeText(folder.filePath(u"a_1.txt"_qs), "人民共和 budget人民 report, growth");
-        writeText(folder.filePath(u"b_2.txt"_qs), "人民，民共，共和 annual report growth");
+        writeText(folder.filePath(u"b_2.txt"_qs), "人民，民共，共和 annual report growth 人人人");
         auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
         const std::vector<IndexedFile> files{{1, u"a_1.txt"_qs}, {2, u"b_2.txt"_qs}};
@@ -207,8 +310,7 @@ private slots:
     }
 
     // A text of distinct words gives its entry a bounded number of terms: its beginning is
-    // found word by word and pair by pair (the pieces the terms are made in part no pair), and
-    // its text is kept whole.
+    // found word by word and pair by pair, and its text is kept whole.
     void termsOfOneDocumentAreLimited() {
         QString text;
         for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
@@ -218,8 +320,8 @@ private slots:
                                                                Extraction{true, text, {}}, counts);
         const size_t terms = doc.termlist_count();
         QVERIFY2(terms >= SearchIndexParts::kMaxTermsPerDocument &&
-                     terms <= SearchIndexParts::kMaxTermsPerDocument +
-                                  2 * size_t(SearchIndexParts::kTermPiece),
+                     terms <=
+                         SearchIndexParts::kMaxTermsPerDocument + 2 * SearchIndexParts::kTermCheck,
                  qPrintable(QString::number(terms)));
         std::set<std::string> held;
         for (auto it = doc.termlist_begin(); it != doc.termlist_end(); ++it)
@@ -268,8 +370,9 @@ private slots:
             QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
         }
         {
+            // "6": the index of single characters, whose terms do not answer a pair.
             Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
-            db.set_metadata("format", "1");
+            db.set_metadata("format", "6");
             db.commit();
         }
         QVERIFY(!SearchIndex::openForReading(path));

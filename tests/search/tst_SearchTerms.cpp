@@ -9,11 +9,12 @@ class TstSearchTerms : public QObject {
     Q_OBJECT
 
 private slots:
-    // Chinese by characters, words without case and with the word after them; punctuation
-    // does not part two words, a Chinese character does.
+    // Each character and word with its count, and each two characters in a row and two
+    // neighbouring words: punctuation does not part two words, a Chinese character does; a
+    // sign parts two characters.
     void termsOfText() {
         TermCounts counts;
-        AddTermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
+        TermsOf(u"人民，人民共 Quarterly REPORT, growth人Rate 𠀀𠀁"_qs, counts);
         QStringList got;
         for (const auto& [term, count] : counts)
             got << u"%1:%2"_qs.arg(QString::fromStdString(term)).arg(count);
@@ -25,20 +26,34 @@ private slots:
                              u"report:1"_qs,
                              u"growth:1"_qs,
                              u"rate:1"_qs,
+                             u"𠀀:1"_qs,
+                             u"𠀁:1"_qs,
+                             u"人民:2"_qs,
+                             u"民共:1"_qs,
                              u"quarterly report:1"_qs,
                              u"report growth:1"_qs,
-                             u"𠀀:1"_qs,
-                             u"𠀁:1"_qs};
+                             u"𠀀𠀁:1"_qs};
         expected.sort();
         QCOMPARE(got, expected);
+    }
+
+    // A text's terms stop once there are enough of them.
+    void termsAreLimited() {
+        QString text;
+        for (int i = 0; i < 3 * int(kTermCheck); ++i)
+            text += u"w"_qs + QString::number(i, 36) + u' ';
+        TermCounts counts;
+        TermsOf(text, counts, 1000);
+        QVERIFY(counts.size() >= 1000 && counts.size() <= 1000 + 2 * kTermCheck);
+        QCOMPARE(counts.at("w0 w1"), 1u);
     }
 
     // Full-width letters and digits (typed with an input method left in full-width mode) are
     // the terms of their ASCII forms, in a text and in a query, and a passage marks them.
     void fullWidthIsFolded() {
         TermCounts wide, narrow;
-        AddTermsOf(u"Ｐｅｌｉｃａｎ　Ｂａｙ，２０２４"_qs, wide);
-        AddTermsOf(u"pelican bay 2024"_qs, narrow);
+        TermsOf(u"Ｐｅｌｉｃａｎ　Ｂａｙ，２０２４"_qs, wide);
+        TermsOf(u"pelican bay 2024"_qs, narrow);
         QVERIFY(wide == narrow);
         QCOMPARE(ParseQuery(u"ＰＥＬＩＣＡＮ"_qs).clauses[0].terms,
                  std::vector<std::string>{"pelican"});
@@ -52,7 +67,7 @@ private slots:
     // A very long word is indexed, and asked for, by its beginning.
     void longWordIsCut() {
         TermCounts counts;
-        AddTermsOf(QString(100, u'x'), counts);
+        TermsOf(QString(100, u'x'), counts);
         QCOMPARE(counts.size(), size_t(1));
         QCOMPARE(counts.begin()->first, std::string(64, 'x'));
         const Query q = ParseQuery(QString(100, u'X'));
@@ -69,12 +84,12 @@ private slots:
         QTest::addColumn<QStringList>("checks");
         const QStringList none{QString()};
         QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << none;
-        QTest::newRow("two characters: each, then the run")
-            << u"人民"_qs << QStringList{u"人|民"_qs} << QStringList{u"人民"_qs};
-        QTest::newRow("a character twice")
-            << u"人人"_qs << QStringList{u"人"_qs} << QStringList{u"人人"_qs};
-        QTest::newRow("four characters")
-            << u"人民共和"_qs << QStringList{u"人|民|共|和"_qs} << QStringList{u"人民共和"_qs};
+        QTest::newRow("two characters: their pair")
+            << u"人民"_qs << QStringList{u"人民"_qs} << none;
+        QTest::newRow("a character three times: one pair, then the run")
+            << u"人人人"_qs << QStringList{u"人人"_qs} << QStringList{u"人人人"_qs};
+        QTest::newRow("four characters: the pairs, then the run")
+            << u"人民共和"_qs << QStringList{u"人民|民共|共和"_qs} << QStringList{u"人民共和"_qs};
         QTest::newRow("words without case, each needed")
             << u"Report  GROWTH"_qs << QStringList{u"report"_qs, u"growth"_qs}
             << QStringList{{}, {}};
@@ -85,12 +100,42 @@ private slots:
             << QStringList{u"the annual report"_qs};
         QTest::newRow("a word with a hyphen is a phrase")
             << u"e-mail"_qs << QStringList{u"e mail"_qs} << none;
-        QTest::newRow("Chinese and a word together: checked as a phrase")
+        QTest::newRow("Chinese and a word together: each, then checked")
             << u"京A"_qs << QStringList{u"京|a"_qs} << QStringList{u"京 a"_qs};
+        QTest::newRow("a run, a word, a character")
+            << u"人民共和report京"_qs << QStringList{u"人民|民共|共和|report|京"_qs}
+            << QStringList{u"人民共和 report 京"_qs};
+        QTest::newRow("characters parted by a sign: pairs, then checked")
+            << u"\"中华 人民\""_qs << QStringList{u"中华|人民"_qs} << QStringList{u"中华 人民"_qs};
         QTest::newRow("a wide space parts words")
-            << u"北京\u3000上海"_qs << QStringList{u"北|京"_qs, u"上|海"_qs}
-            << QStringList{u"北京"_qs, u"上海"_qs};
+            << u"北京\u3000上海"_qs << QStringList{u"北京"_qs, u"上海"_qs} << QStringList{{}, {}};
         QTest::newRow("only signs") << u"， - \"\""_qs << QStringList{} << QStringList{};
+        QTest::newRow("unclosed quote runs to the end")
+            << u"a \"b c"_qs << QStringList{u"a"_qs, u"b c"_qs} << QStringList{{}, {}};
+        QTest::newRow("a part asked for again is asked for once")
+            << u"人民 人民 Report report"_qs << QStringList{u"人民"_qs, u"report"_qs}
+            << QStringList{{}, {}};
+        // A query of more terms than the index is asked for: the rest is checked.
+        QString many;
+        QStringList manyTerms, manyChecks;
+        for (int i = 0; i < int(kMaxQueryTerms) + 2; ++i) {
+            many += u"w%1 "_qs.arg(i);
+            const bool asked = i < int(kMaxQueryTerms);
+            manyTerms << (asked ? u"w%1"_qs.arg(i) : QString());
+            manyChecks << (asked ? QString() : u"w%1"_qs.arg(i));
+        }
+        QTest::newRow("many words") << many << manyTerms << manyChecks;
+        QStringList pairs;
+        QString run;
+        for (int i = 0; i < int(kMaxQueryTerms) + 5; ++i) {
+            const QString two = QString(QChar(0x4E00 + i)) + QChar(0x4E01 + i);
+            run += two.left(1);
+            if (i < int(kMaxQueryTerms) - 1)
+                pairs << two;
+        }
+        QTest::newRow("long run: its first pairs, then the run")
+            << u"甲 "_qs + run << QStringList{u"甲"_qs, pairs.join(u'|')}
+            << QStringList{QString(), run};
     }
     void queries() {
         QFETCH(QString, query);
@@ -103,11 +148,12 @@ private slots:
             for (const std::string& term : c.terms)
                 t << QString::fromStdString(term);
             gotTerms << t.join(u'|');
-            QVERIFY(c.run.empty() || c.phrase.isEmpty());
-            gotChecks << (c.run.empty() ? c.phrase : QString::fromStdString(c.run));
+            QVERIFY(c.run.empty() || c.check.isEmpty());
+            gotChecks << (c.run.empty() ? c.check : QString::fromStdString(c.run));
         }
         QCOMPARE(gotTerms, terms);
         QCOMPARE(gotChecks, checks);
+        QVERIFY(q.marks.size() <= kMaxMarks);
     }
 
     void phraseCheck_data() {
