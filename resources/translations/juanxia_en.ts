@@ -434,6 +434,10 @@ and try again.</translation>
         <translation>The names of these files are too long; they were not imported:
 </translation>
     </message>
+    <message>
+        <source>文件</source>
+        <translation>Files</translation>
+    </message>
 </context>
 <context>
     <name>TBulkSelection</name>
@@ -580,6 +584,10 @@ and try again.</translation>
         <source>符号链接</source>
         <translation>Symbolic links</translation>
     </message>
+    <message>
+        <source>检查结果</source>
+        <translation>Check results</translation>
+    </message>
 </context>
 <context>
     <name>TDownFile</name>
@@ -663,6 +671,21 @@ and try again.</translation>
 exists already!
 
 Replace it?</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>Documents</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderChooser</name>
+    <message>
+        <source>驱动器</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folders</translation>
     </message>
 </context>
 <context>
@@ -927,12 +950,20 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
         <source>恢复失败：%1。没有建立信息库“%2”。</source>
         <translation>Restoring failed: %1. The library &quot;%2&quot; was not created.</translation>
     </message>
+    <message>
+        <source>所有信息库及其建立时间：Enter 打开所选的信息库</source>
+        <translation>All libraries with the dates they were made: Enter opens the selected library</translation>
+    </message>
 </context>
 <context>
     <name>THelpFrm</name>
     <message>
         <source>即时帮助信息！ ：）</source>
         <translation>Quick help :)</translation>
+    </message>
+    <message>
+        <source>即时帮助</source>
+        <translation>Quick help</translation>
     </message>
 </context>
 <context>
@@ -1294,6 +1325,10 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
         <source>新建 Excel 工作簿 (.xlsx)</source>
         <translation>New Excel workbook (.xlsx)</translation>
     </message>
+    <message>
+        <source>更多按钮</source>
+        <translation>More buttons</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -1351,6 +1386,17 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TMyTreeView</name>
+    <message>
+        <source>第 %1 层</source>
+        <translation>level %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -1454,6 +1500,10 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
         <source>保留备份份数：</source>
         <translation>Backups to keep:</translation>
     </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
 </context>
 <context>
     <name>TRestoreFrm</name>
@@ -1484,6 +1534,10 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Backups</translation>
     </message>
 </context>
 <context>
@@ -2181,6 +2235,85 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
         <translation>%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
+    </message>
+    <message>
+        <source>查找范围</source>
+        <translation>Find in</translation>
+    </message>
+    <message>
+        <source>查找结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>内容符合的文档：Enter 打开，Esc 回到信息库目录</source>
+        <translation>Documents whose contents match: Enter opens one, Esc goes back to the library tree</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>清除查找内容</source>
+        <translation>Clear the find line</translation>
+    </message>
+    <message>
+        <source>预览窗格</source>
+        <translation>Preview pane</translation>
+    </message>
+    <message>
+        <source>所选文档的文字；F3 下一处，Shift+F3 上一处</source>
+        <translation>The selected document&apos;s text; F3 goes to the next place found, Shift+F3 to the previous</translation>
+    </message>
+    <message>
+        <source>上一处</source>
+        <translation>Previous place</translation>
+    </message>
+    <message>
+        <source>下一处</source>
+        <translation>Next place</translation>
+    </message>
+    <message>
+        <source>第 %1 处，共 %2 处</source>
+        <translation>place %1 of %2</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>所选文件夹或文档在信息库中的位置</source>
+        <translation>Where the selected folder or document is kept</translation>
+    </message>
+    <message>
+        <source>信息库目录</source>
+        <translation>Library tree</translation>
+    </message>
+    <message>
+        <source>信息库的文件夹和文档：Enter 打开，F2 修改名称，Delete 删除</source>
+        <translation>The library&apos;s folders and documents: Enter opens, F2 renames, Delete deletes</translation>
+    </message>
+    <message>
+        <source>附属信息库目录</source>
+        <translation>Attached library tree</translation>
+    </message>
+    <message>
+        <source>附属信息库的文件夹和文档，可拖入信息库目录</source>
+        <translation>The attached library&apos;s folders and documents; drag them into the library tree to copy them</translation>
+    </message>
+    <message>
+        <source>信息库</source>
+        <translation>library</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件夹，%n 项</source>
+        <translation>
+            <numerusform>folder, %n item</numerusform>
+            <numerusform>folder, %n items</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "LibraryFiles.h"
 #include "LibrarySearch.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -90,6 +91,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     cbFindIn->setObjectName(QStringLiteral("cbFindIn"));
     cbFindIn->addItems({tr("名称"), tr("内容")});
     cbFindIn->setToolTip(tr("查找文档的名称或内容"));
+    cbFindIn->setAccessibleName(tr("查找范围"));
+    cbFindIn->view()->setAccessibleName(cbFindIn->accessibleName());
     cbFindIn->setCurrentIndex(
         IniReadInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("FindIn"), 0) == 1 ? 1
                                                                                                : 0);
@@ -108,6 +111,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     pane->addWidget(lblIndexState);
     lstFound = new QListWidget(Panel3);
     lstFound->setObjectName(QStringLiteral("lstFound"));
+    lstFound->setAccessibleName(tr("查找结果"));
+    lstFound->setAccessibleDescription(tr("内容符合的文档：Enter 打开，Esc 回到信息库目录"));
     lstFound->setWordWrap(true);
     lstFound->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFound->hide();

@@ -15,6 +15,7 @@
 #include "AppState.h"
 #include "IniFile.h"
 #include "LibrarySearch.h"
+#include "MenuLetters.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -334,6 +335,7 @@ void TTxtFrm::createPreview() {
         if (auto* help = bar->findChild<QMenu*>(QStringLiteral("mmHelp")))
             before = help->menuAction();
         bar->insertMenu(before, view);
+        GiveMenuLetters(view);
     }
     view->addAction(mmPreview);
 }
