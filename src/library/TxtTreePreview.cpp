@@ -193,8 +193,10 @@ private:
     }
 
     void placeBar() {
+        // Above the text only, beside the scroll bar.
         const QRect inner = contentsRect();
-        bar_->setGeometry(inner.left(), inner.top(), inner.width(), bar_->sizeHint().height());
+        bar_->setGeometry(inner.left(), inner.top(), viewport()->width(),
+                          bar_->sizeHint().height());
     }
 
     // Where a piece of the text begins near pos: after a line's end when one is close, so
