@@ -493,6 +493,10 @@ and try again.</translation>
         <translation>The names of these files are too long; they were not imported:
 </translation>
     </message>
+    <message>
+        <source>文件</source>
+        <translation>Files</translation>
+    </message>
 </context>
 <context>
     <name>TBulkSelection</name>
@@ -639,6 +643,10 @@ and try again.</translation>
         <source>符号链接</source>
         <translation>Symbolic links</translation>
     </message>
+    <message>
+        <source>检查结果</source>
+        <translation>Check results</translation>
+    </message>
 </context>
 <context>
     <name>TDownFile</name>
@@ -722,6 +730,21 @@ and try again.</translation>
 exists already!
 
 Replace it?</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>Documents</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderChooser</name>
+    <message>
+        <source>驱动器</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folders</translation>
     </message>
 </context>
 <context>
@@ -999,12 +1022,20 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
 
 Click “New library” on the right to make your first one; a library you have a copy of comes back with “Import library” or “Restore from backup”.</translation>
     </message>
+    <message>
+        <source>所有信息库及其建立时间：Enter 打开所选的信息库</source>
+        <translation>All libraries with the dates they were made: Enter opens the selected library</translation>
+    </message>
 </context>
 <context>
     <name>THelpFrm</name>
     <message>
         <source>即时帮助信息！ ：）</source>
         <translation>Quick help :)</translation>
+    </message>
+    <message>
+        <source>即时帮助</source>
+        <translation>Quick help</translation>
     </message>
 </context>
 <context>
@@ -1366,6 +1397,10 @@ Click “New library” on the right to make your first one; a library you have 
         <source>新建 Excel 工作簿 (.xlsx)</source>
         <translation>New Excel workbook (.xlsx)</translation>
     </message>
+    <message>
+        <source>更多按钮</source>
+        <translation>More buttons</translation>
+    </message>
 </context>
 <context>
     <name>TManualFrm</name>
@@ -1423,6 +1458,17 @@ Click “New library” on the right to make your first one; a library you have 
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TMyTreeView</name>
+    <message>
+        <source>第 %1 层</source>
+        <translation>level %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -1526,6 +1572,10 @@ Click “New library” on the right to make your first one; a library you have 
         <source>保留备份份数：</source>
         <translation>Backups to keep:</translation>
     </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
 </context>
 <context>
     <name>TRestoreFrm</name>
@@ -1582,6 +1632,10 @@ The files of these documents cannot be relied on when restored; please choose an
     <message>
         <source>其中 %1 个文档由早期版本备份，只核对了文件大小。</source>
         <translation>%1 of them were backed up by an earlier version: only their sizes could be checked.</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Backups</translation>
     </message>
 </context>
 <context>
@@ -2332,6 +2386,85 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     <message>
         <source>已备份 %1，%2 个文档的文件缺失</source>
         <translation>Backed up %1; the files of %2 documents are missing</translation>
+    </message>
+    <message>
+        <source>查找范围</source>
+        <translation>Find in</translation>
+    </message>
+    <message>
+        <source>查找结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>内容符合的文档：Enter 打开，Esc 回到信息库目录</source>
+        <translation>Documents whose contents match: Enter opens one, Esc goes back to the library tree</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>清除查找内容</source>
+        <translation>Clear the find line</translation>
+    </message>
+    <message>
+        <source>预览窗格</source>
+        <translation>Preview pane</translation>
+    </message>
+    <message>
+        <source>所选文档的文字；F3 下一处，Shift+F3 上一处</source>
+        <translation>The selected document&apos;s text; F3 goes to the next place found, Shift+F3 to the previous</translation>
+    </message>
+    <message>
+        <source>上一处</source>
+        <translation>Previous place</translation>
+    </message>
+    <message>
+        <source>下一处</source>
+        <translation>Next place</translation>
+    </message>
+    <message>
+        <source>第 %1 处，共 %2 处</source>
+        <translation>place %1 of %2</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>所选文件夹或文档在信息库中的位置</source>
+        <translation>Where the selected folder or document is kept</translation>
+    </message>
+    <message>
+        <source>信息库目录</source>
+        <translation>Library tree</translation>
+    </message>
+    <message>
+        <source>信息库的文件夹和文档：Enter 打开，F2 修改名称，Delete 删除</source>
+        <translation>The library&apos;s folders and documents: Enter opens, F2 renames, Delete deletes</translation>
+    </message>
+    <message>
+        <source>附属信息库目录</source>
+        <translation>Attached library tree</translation>
+    </message>
+    <message>
+        <source>附属信息库的文件夹和文档，可拖入信息库目录</source>
+        <translation>The attached library&apos;s folders and documents; drag them into the library tree to copy them</translation>
+    </message>
+    <message>
+        <source>信息库</source>
+        <translation>library</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件夹，%n 项</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,7 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
     lblSay = NewSelectionHint(this);
     flb = new QListWidget(this);
     flb->setObjectName(QStringLiteral("flb"));
+    flb->setAccessibleName(tr("文件"));
     flb->setSelectionMode(QAbstractItemView::ExtendedSelection);
     AddSelectionRadios(*this);
     bbtnBatch = new QPushButton(tr("增加"), this);

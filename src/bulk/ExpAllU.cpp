@@ -38,6 +38,7 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
     lblSay = NewSelectionHint(this);
     lbObMc = new QListWidget(this);
     lbObMc->setObjectName(QStringLiteral("lbObMc"));
+    lbObMc->setAccessibleName(tr("文档"));
     lbObMc->setSelectionMode(QAbstractItemView::ExtendedSelection);
     GroupBox1 = new QGroupBox(tr("导出位置"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

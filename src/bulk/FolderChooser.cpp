@@ -1,5 +1,6 @@
 #include "FolderChooser.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -53,6 +54,9 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QWidget(parent) {
     dcb->setObjectName(QStringLiteral("dcb"));
     dlb = new QTreeView(this);
     dlb->setObjectName(QStringLiteral("dlb"));
+    dcb->setAccessibleName(tr("驱动器"));
+    dcb->view()->setAccessibleName(dcb->accessibleName());
+    dlb->setAccessibleName(tr("文件夹"));
     model_ = new QFileSystemModel(this);
     icons_ = std::make_unique<FolderIconProvider>();
     model_->setIconProvider(icons_.get());

@@ -60,6 +60,7 @@ TCheckLibFrm::TCheckLibFrm(QWidget* parent) : QDialog(parent) {
     lblSummary->setWordWrap(true);
     tvReport = new QTreeWidget(this);
     tvReport->setObjectName(QStringLiteral("tvReport"));
+    tvReport->setAccessibleName(tr("检查结果"));
     tvReport->setHeaderLabels({tr("位置"), tr("文件")});
     tvReport->header()->setStretchLastSection(true);
     tvReport->setColumnWidth(0, 300);

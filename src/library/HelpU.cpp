@@ -11,6 +11,7 @@ THelpFrm::THelpFrm(QWidget* parent)
     resize(387, 268);
     Mem = new QPlainTextEdit(this);
     Mem->setObjectName(QStringLiteral("Mem"));
+    Mem->setAccessibleName(tr("即时帮助"));
     Mem->setReadOnly(true);
     QFont font;
     font.setFamilies(

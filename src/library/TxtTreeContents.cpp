@@ -15,6 +15,7 @@
 #include "LibrarySearch.h"
 #include "TxtTreeOps.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -177,6 +178,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     cbFindIn->setObjectName(QStringLiteral("cbFindIn"));
     cbFindIn->addItems({tr("名称"), tr("内容")});
     cbFindIn->setToolTip(tr("查找文档的名称或内容"));
+    cbFindIn->setAccessibleName(tr("查找范围"));
+    cbFindIn->view()->setAccessibleName(cbFindIn->accessibleName());
     cbFindIn->setCurrentIndex(
         IniReadInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("FindIn"), 0) == 1 ? 1
                                                                                                : 0);
@@ -213,6 +216,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     found->addWidget(lblIndexState);
     lstFound = new QListWidget(PanelFound);
     lstFound->setObjectName(QStringLiteral("lstFound"));
+    lstFound->setAccessibleName(tr("查找结果"));
+    lstFound->setAccessibleDescription(tr("内容符合的文档：Enter 打开，Esc 回到信息库目录"));
     lstFound->setWordWrap(true);
     lstFound->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFound->hide();

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -61,6 +62,10 @@ void TTxtFrm::createFind(QVBoxLayout* pane) {
     edtFind->setObjectName(QStringLiteral("edtFind"));
     edtFind->setClearButtonEnabled(true);
     edtFind->setPlaceholderText(tr("查找文件夹或文档（Ctrl+Shift+F）"));
+    edtFind->setAccessibleName(tr("查找"));
+    edtFind->setAccessibleDescription(edtFind->placeholderText());
+    for (QToolButton* clear : edtFind->findChildren<QToolButton*>())
+        clear->setAccessibleName(tr("清除查找内容"));
     pane->addWidget(edtFind);
 
     // Beside the find line, where the eye is (createContentsFind puts it in the row).

@@ -3,6 +3,7 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "MenuLetters.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -131,4 +132,6 @@ void TTxtFrm::createMenus() {
     N_CloseFS =
         addItem(this, pmFs, "N_CloseFS", tr("关闭附属信息库"), &TTxtFrm::N_CloseFSClick, false);
     N_CloseFS->setEnabled(false);
+    GiveMenuLetters(PmTxt);
+    GiveMenuLetters(pmFs);
 }

@@ -102,6 +102,8 @@ void TTxtFrm::createControls() {
     top->setContentsMargins(0, 0, 0, 0);
     Memo = new QPlainTextEdit(Panel1);
     Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(tr("位置"));
+    Memo->setAccessibleDescription(tr("所选文件夹或文档在信息库中的位置"));
     Memo->setReadOnly(true);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -134,6 +136,8 @@ void TTxtFrm::createControls() {
     left->setContentsMargins(0, 0, 0, 0);
     MTV = new TMyTreeView(Panel3);
     MTV->setObjectName(QStringLiteral("MTV"));
+    MTV->setAccessibleName(tr("信息库目录"));
+    MTV->setAccessibleDescription(tr("信息库的文件夹和文档：Enter 打开，F2 修改名称，Delete 删除"));
     MTV->SetDragAutomatic(true);
     MTV->SetHotTrack(true);
     MTV->SetRowSelect(true);
@@ -162,10 +166,27 @@ void TTxtFrm::createControls() {
     right->addWidget(lblAttached);
     TvMB = new TMyTreeView(attached);
     TvMB->setObjectName(QStringLiteral("TvMB"));
+    TvMB->setAccessibleName(tr("附属信息库目录"));
+    TvMB->setAccessibleDescription(tr("附属信息库的文件夹和文档，可拖入信息库目录"));
     TvMB->SetDragAutomatic(true);
     TvMB->SetHintText(tr("双击打开即时帮助信息！"));
     TvMB->SetShowHint(true);
     right->addWidget(TvMB);
+    // A screen reader tells a row's kind with its name: two documents of one name and
+    // different kinds are told apart.
+    const auto describe = [](const TMyTreeNode* node) -> QString {
+        if (node->Level() == 0)
+            return tr("信息库");
+        const auto* ob = dynamic_cast<const TCodeOb*>(node->CodeOb);
+        if (node->ID > 0 && ob) {
+            const QString extension = DocumentExtension(ob->NodeStyle);
+            const QString label = DocKindLabel(ob->NodeStyle);
+            return extension.isEmpty() ? label : tr("%1（%2）").arg(label, extension);
+        }
+        return tr("文件夹，%n 项", nullptr, node->Count());
+    };
+    MTV->SetAccessibleDescriber(describe);
+    TvMB->SetAccessibleDescriber(describe);
 
     Splitter->addWidget(Panel3);
     Splitter->addWidget(attached);

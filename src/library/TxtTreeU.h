@@ -154,7 +154,7 @@ public:
     // this once typing pauses).
     void ContentsFindChange();
     // Shows node's text in the preview pane (when it is shown), the words of the search that
-    // led there marked.
+    // led there marked and counted, opened at the first place they are found.
     void ShowPreview(TMyTreeNode* node);
 
     // Controls, by the names the main frame and the tests find them with.

@@ -55,6 +55,7 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
 
     FsFileList = new QTableWidget(1, 3, this);
     FsFileList->setObjectName(QStringLiteral("FsFileList"));
+    FsFileList->setAccessibleName(tr("附属信息库台帐"));
     FsFileList->verticalHeader()->hide();
     FsFileList->verticalHeader()->setDefaultSectionSize(22);
     FsFileList->setColumnWidth(0, 30);

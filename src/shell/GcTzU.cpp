@@ -57,6 +57,8 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
 
     sgFileList = new QTableWidget(1, 3, this);
     sgFileList->setObjectName(QStringLiteral("sgFileList"));
+    sgFileList->setAccessibleName(tr("信息库台帐"));
+    sgFileList->setAccessibleDescription(tr("所有信息库及其建立时间：Enter 打开所选的信息库"));
     sgFileList->setHorizontalHeaderLabels({QString(), tr("信息库名称"), tr("建立时间")});
     sgFileList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     sgFileList->verticalHeader()->hide();
@@ -103,11 +105,13 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sbUp->setArrowType(Qt::UpArrow);
     sbUp->setAutoRaise(true);
     sbUp->setToolTip(tr("信息库上移"));
+    sbUp->setAccessibleName(sbUp->toolTip());
     sbDown = new QToolButton(this);
     sbDown->setObjectName(QStringLiteral("sbDown"));
     sbDown->setArrowType(Qt::DownArrow);
     sbDown->setAutoRaise(true);
     sbDown->setToolTip(tr("信息库下移"));
+    sbDown->setAccessibleName(sbDown->toolTip());
     connect(sbUp, &QToolButton::clicked, this, &TGcTzFrm::sbUpClick);
     connect(sbDown, &QToolButton::clicked, this, &TGcTzFrm::sbDownClick);
 

@@ -18,6 +18,7 @@ TInputFrm::TInputFrm(QWidget* parent) : QDialog(parent) {
     lbl = new QLabel(this);
     lbl->setObjectName(QStringLiteral("lbl"));
     edtName = new QLineEdit(this);
+    lbl->setBuddy(edtName);
     edtName->setObjectName(QStringLiteral("edtName"));
     bbtnOk = new QPushButton(tr("确定(&O)"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));

@@ -25,6 +25,7 @@ TLogonFrm::TLogonFrm(QWidget* parent) : QDialog(parent) {
     edtPwd = new QLineEdit(this);
     edtPwd->setObjectName(QStringLiteral("edtPwd"));
     edtPwd->setEchoMode(QLineEdit::Password);
+    lblPwd->setBuddy(edtPwd);
     bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true); // Enter in edtPwd presses it

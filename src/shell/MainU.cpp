@@ -8,6 +8,7 @@
 #include "Ledger.h"
 #include "LibraryName.h"
 #include "LibraryRestore.h"
+#include "MenuLetters.h"
 #include "Prompter.h"
 #include "ShellFiles.h"
 #include "StoredFile.h"
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 // The icon lives in a static library; make sure its resources are registered.
 static void initAppIcon() {
@@ -287,11 +289,16 @@ void TMainFrm::createMenus() {
             app().TxtFrm ? app().TxtFrm->findChild<QAction*>(QStringLiteral("N_Paste")) : nullptr;
         paste->setEnabled(!app().TxtFrm || (item && item->isEnabled()));
     });
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        GiveMenuLetters(menu);
 }
 
 void TMainFrm::createToolBar() {
     ToolBar = addToolBar(QString());
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = ToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("更多按钮"));
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(25, 25));
     ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);

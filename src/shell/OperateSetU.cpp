@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "Prompter.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -58,6 +59,8 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     cbTrashOnDelete->setChecked(true);
     cbLanguage = new QComboBox(work);
     cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
+    cbLanguage->setAccessibleName(tr("界面语言"));
+    cbLanguage->view()->setAccessibleName(cbLanguage->accessibleName());
     cbLanguage->addItem(tr("跟随系统"), QString());
     cbLanguage->addItem(tr("中文"), QStringLiteral("zh_CN"));
     cbLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));

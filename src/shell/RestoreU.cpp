@@ -34,6 +34,7 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
     label->setWordWrap(true);
     sgBackups = new QTableWidget(int(generations.size()), 3, this);
     sgBackups->setObjectName(QStringLiteral("sgBackups"));
+    sgBackups->setAccessibleName(tr("备份"));
     sgBackups->setHorizontalHeaderLabels({tr("备份时间"), tr("文档数"), tr("大小")});
     sgBackups->verticalHeader()->hide();
     sgBackups->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -80,6 +80,7 @@ TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
     const auto rows = SystemInfoRows();
     sgInfo = new QTableWidget(int(rows.size()), 2, this);
     sgInfo->setObjectName(QStringLiteral("sgInfo"));
+    sgInfo->setAccessibleName(tr("系统信息"));
     sgInfo->setHorizontalHeaderLabels({tr("项目"), tr("内容")});
     sgInfo->verticalHeader()->hide();
     sgInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);

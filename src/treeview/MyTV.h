@@ -200,6 +200,12 @@ public:
     // The menu shown by a right click or the context-menu key.
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
     QMenu* PopupMenu() const { return popup_; }
+    // What assistive technology reads of a node besides its label and its level: its kind,
+    // say. Unset, a row tells its level only.
+    using NodeDescriber = std::function<QString(const TMyTreeNode* node)>;
+    void SetAccessibleDescriber(NodeDescriber describe) { describer_ = std::move(describe); }
+    // The node's kind (from the describer) and its level, counted from 1 at the root.
+    QString AccessibleDescription(const TMyTreeNode* node) const;
     // Drags start from this control when on (both trees of the library window).
     void SetDragAutomatic(bool on) { dragEnabled_ = on; }
     void SetRowSelect(bool on);
@@ -387,6 +393,7 @@ private:
 
     QMenu* popup_ = nullptr;
     DragDataFactory dragData_;
+    NodeDescriber describer_;
     QString hint_;
     int indent_ = 19;
     int rowHeight_ = 18;

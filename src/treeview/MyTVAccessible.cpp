@@ -213,7 +213,16 @@ QAccessibleInterface* TMyTreeItemAccessible::parent() const {
 }
 
 QString TMyTreeItemAccessible::text(QAccessible::Text t) const {
-    return t == QAccessible::Name && isValid() ? node_->Text() : QString();
+    if (!isValid())
+        return QString();
+    switch (t) {
+    case QAccessible::Name:
+        return node_->Text();
+    case QAccessible::Description:
+        return node_->view_->AccessibleDescription(node_);
+    default:
+        return QString();
+    }
 }
 
 QRect TMyTreeItemAccessible::rect() const {
@@ -317,6 +326,12 @@ public:
 };
 
 } // namespace
+
+QString TMyTreeView::AccessibleDescription(const TMyTreeNode* node) const {
+    const QString level = tr("第 %1 层").arg(node->Level() + 1);
+    const QString kind = describer_ ? describer_(node) : QString();
+    return kind.isEmpty() ? level : kind + tr("，") + level;
+}
 
 TAccessibleEventRoute SetTreeAccessibleEventRoute(TAccessibleEventRoute to) {
     return std::exchange(route, to);

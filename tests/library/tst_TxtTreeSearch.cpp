@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 #include <optional>
@@ -405,6 +406,80 @@ private slots:
         QVERIFY(again.Preview->isVisible());
         again.mmPreview->trigger();
         QVERIFY(again.Preview->isHidden());
+        CHECK_PROMPTS(f);
+    }
+
+    // Reached from a search, a long text opens at the first place found, far past the first
+    // piece; F3 and Shift+F3 go round the places with their count. The pane is in the Tab
+    // cycle, and Ctrl+End and Ctrl+Home bring in the text's end and start.
+    void previewFoundPlaces() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"长"_qs, 1, TDocType::DtTxt);
+        QByteArray longText;
+        for (int line = 0; line < 20000; ++line)
+            longText +=
+                "line " + QByteArray::number(line) +
+                (line == 5000 || line == 12000 || line == 19990 ? " 钥匙" : " of a long text") +
+                "\n";
+        LibraryFixture::touch(f.docFile(u"长"_qs, 1, TDocType::DtTxt), longText);
+        f.setCounter(2);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        frm.mmPreview->trigger();
+        auto* count = frm.Preview->findChild<QLabel*>(u"lblHits"_qs);
+        QVERIFY(count);
+        const auto caretLine = [&] { return frm.Preview->textCursor().block().text(); };
+
+        QCOMPARE(found(frm, u"钥匙"_qs), QStringList{u"长"_qs});
+        QTest::keyClick(frm.edtFind, Qt::Key_Down);
+        QCOMPARE(frm.Preview->textCursor().selectedText(), u"钥匙"_qs);
+        QCOMPARE(caretLine(), u"line 5000 钥匙"_qs);
+        QCOMPARE(count->text(), u"1/3"_qs);
+        QVERIFY(!frm.Preview->toPlainText().startsWith(u"line 0 "));
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            QString line;
+            QString count;
+        } steps[] = {{Qt::NoModifier, u"line 12000 钥匙"_qs, u"2/3"_qs},
+                     {Qt::NoModifier, u"line 19990 钥匙"_qs, u"3/3"_qs},
+                     {Qt::NoModifier, u"line 5000 钥匙"_qs, u"1/3"_qs},
+                     {Qt::ShiftModifier, u"line 19990 钥匙"_qs, u"3/3"_qs},
+                     {Qt::ShiftModifier, u"line 12000 钥匙"_qs, u"2/3"_qs}};
+        for (const auto& step : steps) {
+            QTest::keyClick(frm.lstFound, Qt::Key_F3, step.modifiers);
+            QCOMPARE(caretLine(), step.line);
+            QCOMPARE(frm.Preview->textCursor().selectedText(), u"钥匙"_qs);
+            QCOMPARE(count->text(), step.count);
+        }
+        // Every place in the part shown is marked.
+        QVERIFY(!frm.Preview->extraSelections().isEmpty());
+        for (const QTextEdit::ExtraSelection& mark : frm.Preview->extraSelections())
+            QCOMPARE(mark.cursor.selectedText(), u"钥匙"_qs);
+
+        // Chosen in the tree, the text opens at its start, with no count.
+        QTest::keyClick(frm.lstFound, Qt::Key_Escape);
+        frm.MTV->ItemAt(0)->SetSelected(true);
+        f.select(u"长"_qs);
+        QVERIFY(frm.Preview->toPlainText().startsWith(u"line 0 of a long text"));
+        QVERIFY(!count->isVisible());
+        QVERIFY(frm.Preview->toPlainText().size() < 200 * 1024);
+        QApplication::setActiveWindow(&frm);
+        frm.MTV->setFocus();
+        QTest::keyClick(frm.MTV, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), frm.Preview);
+        QTest::keyClick(frm.Preview, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(frm.Preview->toPlainText().endsWith(u"line 19999 of a long text\n"));
+        QVERIFY(frm.Preview->textCursor().atEnd());
+        QCOMPARE(frm.Preview->verticalScrollBar()->value(),
+                 frm.Preview->verticalScrollBar()->maximum());
+        // Scrolled up to the top of the part, the piece before comes in above it.
+        const qsizetype shown = frm.Preview->toPlainText().size();
+        frm.Preview->verticalScrollBar()->setValue(0);
+        QVERIFY(frm.Preview->toPlainText().size() > shown);
+        QVERIFY(frm.Preview->verticalScrollBar()->value() > 0);
+        QTest::keyClick(frm.Preview, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(frm.Preview->toPlainText().startsWith(u"line 0 of a long text"));
+        QCOMPARE(frm.Preview->textCursor().position(), 0);
         CHECK_PROMPTS(f);
     }
 };

@@ -8,6 +8,7 @@
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -328,6 +329,25 @@ private slots:
         QCOMPARE(frm->Memo->toPlainText(), text.replace(u'@', docFolder()));
         frm->MTV->SelectNone();
         QCOMPARE(frm->Memo->toPlainText(), QString());
+    }
+
+    // A screen reader reads each row's name, and its kind and level as the description.
+    void rowsTellKindAndLevel() {
+        TTxtFrm* frm = openSaved();
+        frm->N_FullExpandClick();
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(frm->MTV);
+        QCOMPARE(tree->text(QAccessible::Name), u"信息库目录"_qs);
+        QStringList rows;
+        for (int i = 0; i < tree->childCount(); ++i)
+            rows << tree->child(i)->text(QAccessible::Name) + u" | "_qs +
+                        tree->child(i)->text(QAccessible::Description);
+        QCOMPARE(
+            rows,
+            (QStringList{u"行政 | 信息库，第 1 层"_qs, u"甲 | 文件夹，2 项，第 2 层"_qs,
+                         u"乙 | 文件夹，1 项，第 3 层"_qs, u"深文档 | Word文档（.doc），第 4 层"_qs,
+                         u"报告 | Word文档（.doc），第 3 层"_qs,
+                         u"会议纪要 | Word文档（.doc），第 2 层"_qs,
+                         u"表 | Excel文档（.xls），第 2 层"_qs, u"空 | 文件夹，0 项，第 2 层"_qs}));
     }
 
     void selectionInLibraryTreeClearsAttachedTree() {
