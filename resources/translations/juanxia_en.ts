@@ -41,11 +41,11 @@
     </message>
     <message>
         <source>无法读取</source>
-        <translation type="unfinished">cannot be read</translation>
+        <translation>it cannot be read</translation>
     </message>
     <message>
         <source>：</source>
-        <translation type="unfinished">: </translation>
+        <translation>: </translation>
     </message>
     <message>
         <source>正在校验备份...</source>
@@ -2461,9 +2461,9 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     </message>
     <message numerus="yes">
         <source>文件夹，%n 项</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>folder, %n item</numerusform>
+            <numerusform>folder, %n items</numerusform>
         </translation>
     </message>
 </context>
