@@ -55,8 +55,8 @@ BatchFile checkBatchFile(const QString& source) {
         return file;
     }
     file.kind = *found;
-    file.name = ImportedName(QFileInfo(source));
     const QString plainName = DocumentNameOfFile(source);
+    file.name = fromGbk(toGbk(plainName)); // as it reads back from the library file
     if (!IsDocumentName(plainName) || !IsDocumentName(file.name))
         file.refused = TBatchTarget::Outcome::Refused;
     else if (!DocumentNameFits(file.name, file.kind))
