@@ -144,6 +144,7 @@ public:
         if (next_ >= expected_.size() || expected_[next_] != path) {
             // Not the file expected: in line from here on.
             dropAhead();
+            copies_.reset();
             return importBatchFile(frm_, place_, folder_, path, why, &last_);
         }
         const qsizetype at = next_++;
