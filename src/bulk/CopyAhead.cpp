@@ -6,7 +6,7 @@
 
 namespace {
 // How often a wait for a copy lets the caller paint.
-constexpr std::chrono::milliseconds kPaintEvery{30};
+constexpr std::chrono::milliseconds kPaintEvery{100};
 } // namespace
 
 CopyAhead::CopyAhead(unsigned threads) {

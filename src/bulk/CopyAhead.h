@@ -34,7 +34,7 @@ public:
     // Queues a copy of source into the new file dest; its number, counted from 0 in order.
     size_t Add(QString source, QString dest, SourceLinks links);
     // Waits for copy n and tells its outcome; the copy is the caller's from then on. While the
-    // wait lasts, meanwhile (when given) is called every few tens of milliseconds (to keep the
+    // wait lasts, meanwhile (when given) is called every tenth of a second (to keep the
     // windows painted).
     Done Wait(size_t n, const std::function<void()>& meanwhile = {});
     // Drops the copies from n on that no Wait took: those not begun are never made, those
