@@ -20,6 +20,7 @@
 #include "StoredFile.h"
 #include "TxtTreeU.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,6 +163,9 @@ int main(int argc, char* argv[]) {
     // the copy_file loop over the same files into a fresh folder. Each run imports into a
     // fresh, empty document folder as well (the library is named anew), so that none meets
     // the files of the run before as duplicates, nor a folder full of files just deleted.
+    auto* importCommand = frm->findChild<QAction*>(QStringLiteral("N_BatchImp"));
+    if (!importCommand)
+        fail("the library window has no batch import command");
     int run = 0;
     bool asked = false; // the run is asked about duplicates, and imports them anyway
     const auto importOnce = [&] {
@@ -185,7 +189,9 @@ int main(int argc, char* argv[]) {
         });
         if (asked)
             prompts.answerMessage(MbYes);
-        frm->N_BatchImpClick();
+        // Through the command's menu item, as a user starts it: the whole run is one step of
+        // the undo history, where a bare call of the handler would make one step of each file.
+        importCommand->trigger();
         ++run;
         return took;
     };

@@ -125,6 +125,11 @@ void TBatchFrm::bbtnBatchClick() {
         if (!duplicates)
             return;
         const QSet<QString>& skipped = *duplicates;
+        QStringList expected;
+        for (const QString& path : std::as_const(paths))
+            if (!skipped.contains(path))
+                expected << path;
+        target_.Expect(expected);
         // The copies go to the library's document folder; the tree's watch is given up only
         // if the run lets the windows take events while it goes on.
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });

@@ -41,6 +41,9 @@ public:
         Q_UNUSED(paths);
         return QSet<QString>();
     }
+    // Before the first file: the files ImportFile will be called with, in that order (the
+    // run may stop before the last). The target may begin on them ahead.
+    virtual void Expect(const QStringList& paths) { Q_UNUSED(paths); }
     // Imports one file as a new document at that place. On failure why tells the reason.
     virtual Outcome ImportFile(const QString& path, QString* why) = 0;
     // After the last file (imported or not): shows what was imported.

@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "BatchU.h"
 #include "BulkRun.h"
+#include "CopyAhead.h"
 #include "DocDuplicates.h"
 #include "DocFiles.h"
 #include "DocImport.h"
@@ -19,6 +20,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <thread>
 
 using namespace txtops;
 
@@ -33,30 +39,48 @@ void runExportDialog(QWidget* window, const QString& title, const tcxlist* list)
     prompter().execDialog(frm);
 }
 
-// One file of a batch import, the whole step: the file's name without its extension becomes
-// the document's name, its extension the kind (DocKinds.h); it is copied into the document folder
-// (folder) under the first free identifier and added as the last document of the place's folder
-// (added).
+// What a file of a batch import becomes by its name alone: a document of kind named name, or
+// refused with the outcome that says why (nothing changed for it).
+struct BatchFile {
+    std::optional<TBatchTarget::Outcome> refused;
+    TDocType kind = TDocType::DtDoc;
+    QString name;
+};
+
+BatchFile checkBatchFile(const QString& source) {
+    BatchFile file;
+    const std::optional<TDocType> found = DocKindOfFile(source);
+    if (!found) {
+        file.refused = TBatchTarget::Outcome::Failed;
+        return file;
+    }
+    file.kind = *found;
+    const QString plainName = DocumentNameOfFile(source);
+    file.name = fromGbk(toGbk(plainName)); // as it reads back from the library file
+    if (!IsDocumentName(plainName) || !IsDocumentName(file.name))
+        file.refused = TBatchTarget::Outcome::Refused;
+    else if (!DocumentNameFits(file.name, file.kind))
+        file.refused = TBatchTarget::Outcome::TooLong;
+    return file;
+}
+
+// One file of a batch import, the whole step, in line: the file's name without its extension
+// becomes the document's name, its extension the kind (DocKinds.h); it is copied into the
+// document folder (folder) under the first free identifier and added as the last document of
+// the place's folder (added).
 TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QString& folder,
                                       const QString& source, QString* why, TMyTreeNode** added) {
-    const std::optional<TDocType> found = DocKindOfFile(source);
-    if (!found)
-        return TBatchTarget::Outcome::Failed;
-    const TDocType kind = *found;
-    const QString name = ImportedName(QFileInfo(source));
-    const QString plainName = DocumentNameOfFile(source);
-    if (!IsDocumentName(plainName) || !IsDocumentName(name))
-        return TBatchTarget::Outcome::Refused;
-    if (!DocumentNameFits(name, kind))
-        return TBatchTarget::Outcome::TooLong;
+    const BatchFile file = checkBatchFile(source);
+    if (file.refused)
+        return *file.refused;
     // The first free identifier from the counter: a file left under one stops the copy, and
     // the counter moves past it.
     for (;;) {
-        const qint32 id = frm.AllocDocumentId(name, kind, TTxtFrm::IdCheck::ByCopy);
+        const qint32 id = frm.AllocDocumentId(file.name, file.kind, TTxtFrm::IdCheck::ByCopy);
         if (id == 0)
             return TBatchTarget::Outcome::Stopped;
         const CopyResult copied =
-            CopyFileKeepingPainted(source, folder + DocumentFileName(name, id, kind),
+            CopyFileKeepingPainted(source, folder + DocumentFileName(file.name, id, file.kind),
                                    CopyMode::NewFile, why, SourceLinks::Follow);
         if (copied == CopyResult::Exists) {
             app().CurCodeList->IncMaxId();
@@ -64,16 +88,30 @@ TBatchTarget::Outcome importBatchFile(TTxtFrm& frm, const Place& place, const QS
         }
         if (copied != CopyResult::Copied)
             return TBatchTarget::Outcome::Failed;
-        *added = addDocument(frm, place, name, kind, id, ImgTree::TickedSheet);
+        *added = addDocument(frm, place, file.name, file.kind, id, ImgTree::TickedSheet);
         return TBatchTarget::Outcome::Imported;
     }
 }
 
+// Runs of this many files and more copy on threads ahead of the run.
+constexpr qsizetype kCopyAheadFiles = 8;
+// How many copies are begun ahead of the file the run is at: what a stop throws away.
+constexpr size_t kCopiesAhead = 32;
+
 // The batch import's side in the library window: every file goes to the end of the folder
 // that was selected (the folder of the selected document) when the import began.
+//
+// A run of many files copies them on threads ahead of the one it is at, each under the
+// identifier the counter will give it if every copy before it is made; the run itself takes
+// them in order and adds each document as its copy is made. Whatever does not go so (a file
+// left under an identifier, a failed copy, a file the run does not reach) drops the copies
+// begun after it, and takes their files away: the file is then imported in line, as a run
+// without threads imports it, and the copies ahead begin again after it. The library thus
+// ends as such a run leaves it, only sooner.
 class LibraryBatchTarget final : public TBatchTarget {
 public:
     explicit LibraryBatchTarget(TTxtFrm& frm) : frm_(frm) {}
+    ~LibraryBatchTarget() override { dropAhead(); }
 
     bool BeginImport() override {
         place_ = appendPlace(frm_.MTV->Selected());
@@ -86,23 +124,114 @@ public:
         return ::DuplicatesToSkip(frm_, paths);
     }
 
+    void Expect(const QStringList& paths) override {
+        expected_ = paths;
+        next_ = 0;
+        queued_ = 0;
+        if (paths.size() < kCopyAheadFiles)
+            return;
+        // Small copies wait on the file system more than on the processor: two at a time
+        // even on one core, and no more than four.
+        copies_ =
+            std::make_unique<CopyAhead>(std::clamp(std::thread::hardware_concurrency(), 2U, 4U));
+        if (!copies_->running())
+            copies_.reset(); // no thread to be had: in line
+    }
+
     Outcome ImportFile(const QString& path, QString* why) override {
+        if (!copies_)
+            return importBatchFile(frm_, place_, folder_, path, why, &last_);
+        if (next_ >= expected_.size() || expected_[next_] != path) {
+            // Not the file expected: in line from here on.
+            dropAhead();
+            copies_.reset();
+            return importBatchFile(frm_, place_, folder_, path, why, &last_);
+        }
+        const qsizetype at = next_++;
+        fillAhead();
+        if (!ahead_.empty() && ahead_.front().index == at) {
+            const Ahead file = std::move(ahead_.front());
+            ahead_.pop_front();
+            if (file.id == app().CurCodeList->GetMaxId()) {
+                const CopyAhead::Done done = copies_->Wait(file.copy, [] {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                });
+                if (done.result == CopyResult::Copied) {
+                    last_ = addDocument(frm_, place_, file.name, file.kind, file.id,
+                                        ImgTree::TickedSheet);
+                    return Outcome::Imported;
+                }
+            }
+            dropAhead(file.copy);
+        } else if (!ahead_.empty()) {
+            // Left out of the copies ahead: refused by its name, or past the counter's end.
+            const BatchFile file = checkBatchFile(path);
+            if (file.refused)
+                return *file.refused;
+            dropAhead(ahead_.front().copy);
+        }
+        queued_ = at + 1; // the copies ahead begin again after this file
         return importBatchFile(frm_, place_, folder_, path, why, &last_);
     }
 
     // Only the last document is selected: selecting each one in turn would show nothing
     // more, at the cost of a location line for every file.
     void EndImport() override {
+        dropAhead();
         if (last_)
             showAdded(place_, last_);
         last_ = nullptr;
     }
 
 private:
+    // A copy begun ahead of the run.
+    struct Ahead {
+        qsizetype index = 0; // in expected_
+        QString name;
+        TDocType kind = TDocType::DtDoc;
+        qint32 id = 0;
+        size_t copy = 0; // its number in copies_
+    };
+
+    // Begins copies of the files after the one the run is at, up to kCopiesAhead.
+    void fillAhead() {
+        qint32 id = ahead_.empty() ? app().CurCodeList->GetMaxId() : ahead_.back().id + 1;
+        while (ahead_.size() < kCopiesAhead && queued_ < expected_.size()) {
+            // A counter below 1 is put right, and its end said, in line.
+            if (id < 1 || id >= kMaxDocumentId)
+                return;
+            const QString& path = expected_[queued_];
+            const BatchFile file = checkBatchFile(path);
+            if (!file.refused) {
+                const size_t copy =
+                    copies_->Add(path, folder_ + DocumentFileName(file.name, id, file.kind),
+                                 SourceLinks::Follow);
+                ahead_.push_back({queued_, file.name, file.kind, id, copy});
+                ++id;
+            }
+            ++queued_;
+        }
+    }
+
+    // Drops the copies ahead from copy number from on (all of them by default), taking away
+    // the files of those that were made: no record names them.
+    void dropAhead(size_t from = 0) {
+        if (!copies_)
+            return;
+        for (const QString& made : copies_->DropFrom(from))
+            QFile::remove(made);
+        ahead_.clear();
+    }
+
     TTxtFrm& frm_;
     Place place_;
     QString folder_; // the document folder, ending in a separator
     TMyTreeNode* last_ = nullptr;
+    QStringList expected_;
+    qsizetype next_ = 0;   // in expected_: the file ImportFile is to be called with next
+    qsizetype queued_ = 0; // in expected_: the first file not yet looked at for the copies ahead
+    std::unique_ptr<CopyAhead> copies_;
+    std::deque<Ahead> ahead_;
 };
 
 } // namespace

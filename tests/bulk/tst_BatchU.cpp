@@ -356,6 +356,82 @@ private slots:
         QCOMPARE(f.prompts.progressWindows(), 0);
     }
 
+    // A run of many files copies them ahead of itself on threads, and ends as a run of one
+    // file after another: the records in the order of the files with the identifiers the
+    // counter gives them in turn, and in the document folder the files of the records alone.
+    // A failed copy stops the run after the files before it; a file left under an identifier
+    // is stepped over; Cancel keeps what was done.
+    void runOfManyFiles_data() {
+        QTest::addColumn<QString>("missing");   // a source taken away before the run
+        QTest::addColumn<qint32>("leftoverId"); // a file "05" left under this identifier
+        QTest::addColumn<int>("cancelAfter");   // Cancel after so many files (0: never)
+        QTest::addColumn<QStringList>("added"); // "name #ID" after 甲 and 乙
+        QTest::addColumn<QStringList>("messages");
+        const auto numbered = [](int from, int to, qint32 id) {
+            QStringList out;
+            for (int i = from; i <= to; ++i)
+                out << u"%1 #%2"_qs.arg(i, 2, 10, QLatin1Char('0')).arg(id++);
+            return out;
+        };
+        QTest::newRow("every file") << QString() << 0 << 0 << numbered(1, 12, 7) << QStringList();
+        QTest::newRow("failed copy") << u"04.doc"_qs << 0 << 0 << numbered(1, 3, 7)
+                                     << QStringList(u"导入文件失败，请重新导入！\n04.doc"_qs);
+        QTest::newRow("failed copy, last") << u"12.doc"_qs << 0 << 0 << numbered(1, 11, 7)
+                                           << QStringList(u"导入文件失败，请重新导入！\n12.doc"_qs);
+        QTest::newRow("leftover") << QString() << 11 << 0 << numbered(1, 4, 7) + numbered(5, 12, 12)
+                                  << QStringList();
+        QTest::newRow("cancel") << QString() << 0 << 4 << numbered(1, 4, 7) << QStringList();
+    }
+    void runOfManyFiles() {
+        QFETCH(QString, missing);
+        QFETCH(qint32, leftoverId);
+        QFETCH(int, cancelAfter);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, messages);
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        QStringList names;
+        for (int i = 1; i <= 12; ++i)
+            names << u"%1.doc"_qs.arg(i, 2, 10, QLatin1Char('0'));
+        const QString source = sourceFolder(f, names);
+        if (leftoverId)
+            LibraryFixture::touch(f.docFile(u"05"_qs, leftoverId, TDocType::DtDoc), "leftover");
+        const QDir folder(f.docFolder());
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        f.select(u"夹"_qs);
+        if (cancelAfter)
+            f.prompts.cancelProgressAfter(cancelAfter);
+        QList<int> rows;
+        for (int row = 0; row < names.size(); ++row)
+            rows << row;
+        runBatch(f, source, rows, QList<MsgButton>(messages.size(), MbOk), [&](TBatchFrm&) {
+            if (!missing.isEmpty())
+                QFile::remove(source + u'/' + missing);
+        });
+        STOP_ON_FAILURE();
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), messages);
+        QCOMPARE(described(f, u"夹"_qs), QStringList({u"甲 #1"_qs, u"乙 #2"_qs}) + added);
+        QCOMPARE(f.counter(), added.last().section(u'#', 1).toInt() + 1);
+        QStringList landed;
+        for (const QString& doc : added) {
+            const QString name = doc.section(u" #"_qs, 0, 0);
+            const qint32 id = doc.section(u'#', 1).toInt();
+            landed << DocumentFileName(name, id, TDocType::DtDoc);
+            QCOMPARE(LibraryFixture::content(f.docFile(name, id, TDocType::DtDoc)),
+                     (name + u".doc"_qs).toUtf8());
+        }
+        // Only the records' files came: the copies made ahead of a stop were taken away.
+        QStringList expected = before + landed;
+        expected.sort();
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        if (leftoverId)
+            QCOMPARE(LibraryFixture::content(f.docFile(u"05"_qs, leftoverId, TDocType::DtDoc)),
+                     QByteArray("leftover"));
+        QVERIFY(f.loadsBack());
+    }
+
     // Files the library holds already: one question for the run naming them and the
     // documents that hold them; No leaves only those out, Yes imports them, and with the
     // setting off nothing is asked.
