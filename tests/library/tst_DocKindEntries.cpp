@@ -118,10 +118,12 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
+        f.prompts.answerMessage(MbOk);
         f.run("N_BatchImp");
         QCOMPARE(listed, QStringList(u"批量"_qs + ext.toUpper()));
 
         // A drop from the file manager.
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(from + u"/拖入"_qs + ext.toUpper())},
                             belowRows(f));
 
@@ -230,6 +232,7 @@ private slots:
             dlg.bbtnClose->click();
             return d.result();
         });
+        f.prompts.answerMessage(MbOk); // what was registered
         f.run("N_CheckLib");
         CHECK_PROMPTS(f);
         const LibraryCheckReport report = CheckLibrary(f.records(), f.docFolder());
