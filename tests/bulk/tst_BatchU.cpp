@@ -127,8 +127,8 @@ private slots:
         QCOMPARE(f.children(QString()), QStringList());
     }
 
-    // The list, and so the import, goes in the order a Chinese file manager shows: Latin
-    // letters first whatever their case, then by pinyin.
+    // The list, and so the import, goes in the order a Chinese file manager shows: by pinyin,
+    // then Latin letters whatever their case.
     void fileManagerOrder() {
         SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
         const auto reset = qScopeGuard([] { SetFileOrderLocale(QLocale()); });
@@ -136,7 +136,7 @@ private slots:
         f.open();
         const QString folder = sourceFolder(
             f, {u"中.doc"_qs, u"张.doc"_qs, u"不.doc"_qs, u"阿.doc"_qs, u"B.doc"_qs, u"a.doc"_qs});
-        const QStringList order{u"a"_qs, u"B"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs};
+        const QStringList order{u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs, u"a"_qs, u"B"_qs};
         QStringList shown;
         f.select(QString());
         runBatch(f, folder, {0, 1, 2, 3, 4, 5}, {MbOk},

@@ -192,8 +192,9 @@ private slots:
             f.run(command);
             return QFileInfo(folder).canonicalFilePath();
         };
+        const QString first = startsIn("N_ExpAll");
         const QString start = QFileInfo(exportFolder(f)).canonicalFilePath();
-        QCOMPARE(startsIn("N_ExpAll"), start);
+        QCOMPARE(first, start);
         QCOMPARE(startsIn("N_BatchImp"), start);
 
         f.select(u"报告"_qs);

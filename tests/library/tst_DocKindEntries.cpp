@@ -162,6 +162,7 @@ private slots:
         QDir().mkpath(out);
         f.select(u"批量"_qs);
         f.prompts.answerSaveFile(out + u"/年度"_qs);
+        f.prompts.answerMessage(MbOk); // where it went
         f.run("N_ExpNowDoc");
         QCOMPARE(f.prompts.lastFileRequest.fileName, u"批量"_qs + ext);
         QCOMPARE(f.prompts.lastFileRequest.filter, ExportFilter(kind));
@@ -209,6 +210,7 @@ private slots:
         QDir().mkpath(out);
         f.select(u"笔记"_qs);
         f.prompts.answerSaveFile(out + u"/笔记"_qs);
+        f.prompts.answerMessage(MbOk); // where it went
         f.run("N_ExpNowDoc");
         QCOMPARE(f.prompts.lastFileRequest.filter, u"其他文档 (*.memo)"_qs);
         QCOMPARE(LibraryFixture::content(out + u"/笔记.memo"_qs), QByteArray("笔记"));

@@ -346,10 +346,8 @@ private slots:
             dragAttached(f, source, u"乙"_qs);
         else
             drag(f, source, u"乙"_qs);
-        QCOMPARE(
-            f.prompts.messages(),
-            QStringList{u"信息库的文档编号已经用完，不能再增加文档！\n\n已导入 0 个文档。"_qs});
-        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
         QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         QCOMPARE(f.allFiles(), files);
         QCOMPARE(f.counter(), counter);
@@ -436,7 +434,7 @@ private slots:
     }
 
     // A dropped folder's documents come in the order a Chinese file manager shows: folders
-    // first, then Latin letters whatever their case, then by pinyin.
+    // first, then by pinyin, then Latin letters whatever their case.
     void filesDroppedInFileManagerOrder() {
         SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
         const auto reset = qScopeGuard([] { SetFileOrderLocale(QLocale()); });
@@ -450,7 +448,7 @@ private slots:
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
         CHECK_PROMPTS(f);
         QCOMPARE(f.children(u"夹"_qs),
-                 (QStringList{u"子"_qs, u"a"_qs, u"B"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs}));
+                 (QStringList{u"子"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs, u"a"_qs, u"B"_qs}));
     }
 
     // Every file a drop leaves out is named under its reason: hidden files come in, a hidden
@@ -600,8 +598,10 @@ private slots:
         const QStringList files = f.allFiles();
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
+        QCOMPARE(
+            f.prompts.messages(),
+            QStringList{u"信息库的文档编号已经用完，不能再增加文档！\n\n已导入 0 个文档。"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
         QCOMPARE(f.children(QString()), QStringList());
         QCOMPARE(f.allFiles(), files);
         CHECK_PROMPTS(f);

@@ -478,7 +478,7 @@ private slots:
         QVERIFY(QDir().mkdir(second));
         f.prompts.answerMessage(MbOk);
         f.run("N_Undo");
-        QCOMPARE(f.prompts.messages().value(0), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
+        QCOMPARE(f.prompts.messages().value(1), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
         QVERIFY(QDir().rmdir(second));
         LibraryFixture::touch(second, "b.doc");
         COMPARE_STATE(stateOf(f), imported);
@@ -491,7 +491,7 @@ private slots:
         LibraryFixture::touch(second, "someone else's");
         f.prompts.answerMessage(MbOk);
         f.run("N_Redo");
-        QCOMPARE(f.prompts.messages().value(1), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
+        QCOMPARE(f.prompts.messages().value(2), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
         QVERIFY(QFile::remove(second));
         COMPARE_STATE(stateOf(f), before);
         QVERIFY(f.frm->N_Redo->isEnabled());

@@ -12,15 +12,15 @@ class tst_FileOrder : public QObject {
 private slots:
     void cleanup() { SetFileOrderLocale(QLocale()); }
 
-    // Chinese names by their pinyin after Latin ones, letter case aside, numbers by value.
+    // Chinese names by their pinyin, then Latin ones, letter case aside, numbers by value.
     void names_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("sorted");
         QTest::newRow("pinyin") << QStringList{u"中"_qs, u"张"_qs, u"不"_qs, u"阿"_qs}
                                 << QStringList{u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs};
-        QTest::newRow("Latin first, case aside")
+        QTest::newRow("Chinese, then Latin, case aside")
             << QStringList{u"中.doc"_qs, u"B.doc"_qs, u"阿.doc"_qs, u"a.doc"_qs}
-            << QStringList{u"a.doc"_qs, u"B.doc"_qs, u"阿.doc"_qs, u"中.doc"_qs};
+            << QStringList{u"阿.doc"_qs, u"中.doc"_qs, u"a.doc"_qs, u"B.doc"_qs};
         QTest::newRow("numbers by value")
             << QStringList{u"第10章.doc"_qs, u"第2章.doc"_qs, u"第1章.doc"_qs}
             << QStringList{u"第1章.doc"_qs, u"第2章.doc"_qs, u"第10章.doc"_qs};
@@ -51,8 +51,8 @@ private slots:
         QStringList listed;
         for (const QFileInfo& entry : ImportEntries(dir.path()).entries)
             listed << entry.fileName();
-        QCOMPARE(listed, (QStringList{u"不"_qs, u"张"_qs, u"a.doc"_qs, u"B.doc"_qs, u"阿.doc"_qs,
-                                      u"中.doc"_qs}));
+        QCOMPARE(listed, (QStringList{u"不"_qs, u"张"_qs, u"阿.doc"_qs, u"中.doc"_qs, u"a.doc"_qs,
+                                      u"B.doc"_qs}));
     }
 };
 
