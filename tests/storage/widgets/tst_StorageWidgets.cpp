@@ -169,6 +169,9 @@ private slots:
             for (const QPushButton* b : box->findChildren<QPushButton*>())
                 texts << b->text();
             QTest::keyClick(box, Qt::Key(key));
+            // A key no button answers to leaves the box up: it goes after a while, and the
+            // answer is wrong instead of the test hanging.
+            QTimer::singleShot(2000, box, [box] { box->close(); });
         });
         Message m{u"要替换它吗？"_qs, u"Orra 提示"_qs, MsgIcon::Warning, buttons,
                   MsgButton(defaultButton)};
