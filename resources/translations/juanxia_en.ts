@@ -53,6 +53,21 @@
     </message>
 </context>
 <context>
+    <name>BulkSummary</name>
+    <message>
+        <source>%1（%2 个）：</source>
+        <translation>%1 (%2):</translation>
+    </message>
+    <message>
+        <source>……等 %1 个</source>
+        <translation>... %1 in all</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+</context>
+<context>
     <name>CliSearch</name>
     <message>
         <source>结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容：另一个副本还没有保存或还没有编入索引的改动不在其中。</source>
@@ -143,6 +158,45 @@
     <message>
         <source>所有文档</source>
         <translation>All documents</translation>
+    </message>
+</context>
+<context>
+    <name>FileDropImport</name>
+    <message>
+        <source>有 %1 个文件没有导入：</source>
+        <translation>%1 files were not imported:</translation>
+    </message>
+    <message>
+        <source>不是信息库能保存的文档</source>
+        <translation>of no kind a library keeps</translation>
+    </message>
+    <message>
+        <source>隐藏的文件夹，其中的文件没有导入</source>
+        <translation>hidden folders, whose files were not imported</translation>
+    </message>
+    <message>
+        <source>文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
+        <translation>names not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
+    </message>
+    <message>
+        <source>文件的名称不能作为文档名称</source>
+        <translation>names that cannot be document names</translation>
+    </message>
+    <message>
+        <source>信息库中已有内容相同的文档，按您的选择没有导入</source>
+        <translation>the library holds a document of the same content; left out as you chose</translation>
+    </message>
+    <message>
+        <source>拷贝出错</source>
+        <translation>could not be copied</translation>
+    </message>
+    <message>
+        <source>信息库的文档编号已经用完，不能再增加文档！</source>
+        <translation>The library has used up its document numbers; no more documents can be added!</translation>
+    </message>
+    <message>
+        <source>已导入 %1 个文档。</source>
+        <translation>%1 documents imported.</translation>
     </message>
 </context>
 <context>
@@ -484,18 +538,42 @@ and try again.</translation>
     <message>
         <source>下列文件的名称含有 \、/、:、*、?、&lt;、&gt;、| 等非法字符，没有导入：
 </source>
-        <translation>These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
+        <translation type="vanished">These files were not imported because their names contain one of the characters \ / : * ? &lt; &gt; |:
 </translation>
     </message>
     <message>
         <source>下列文件的名称太长，没有导入：
 </source>
-        <translation>The names of these files are too long; they were not imported:
+        <translation type="vanished">The names of these files are too long; they were not imported:
 </translation>
     </message>
     <message>
         <source>文件</source>
         <translation>Files</translation>
+    </message>
+    <message>
+        <source>有 %1 个文件没有导入：</source>
+        <translation>%1 files were not imported:</translation>
+    </message>
+    <message>
+        <source>信息库中已有内容相同的文档，按您的选择没有导入</source>
+        <translation>the library holds a document of the same content; left out as you chose</translation>
+    </message>
+    <message>
+        <source>名称含有 \、/、:、*、?、&lt;、&gt;、| 等非法字符</source>
+        <translation>names holding one of the characters \ / : * ? &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>名称太长</source>
+        <translation>names too long</translation>
+    </message>
+    <message>
+        <source>已导入 %1 个文档。</source>
+        <translation>%1 documents imported.</translation>
+    </message>
+    <message>
+        <source>导入已停止，其余 %1 个文件没有导入。</source>
+        <translation>The import stopped; the other %1 files were not imported.</translation>
     </message>
 </context>
 <context>
@@ -734,6 +812,32 @@ Replace it?</translation>
     <message>
         <source>文档</source>
         <translation>Documents</translation>
+    </message>
+    <message>
+        <source>有 %1 个文档没有导出：</source>
+        <translation>%1 documents were not exported:</translation>
+    </message>
+    <message>
+        <source>已导出 %1 个文档到：
+%2</source>
+        <translation>%1 documents exported to:
+%2</translation>
+    </message>
+    <message>
+        <source>导出已停止，其余 %1 个文档没有导出。</source>
+        <translation>The export stopped; the other %1 documents were not exported.</translation>
+    </message>
+    <message>
+        <source>全部替换(&amp;A)</source>
+        <translation>Replace &amp;All</translation>
+    </message>
+    <message>
+        <source>全部跳过(&amp;S)</source>
+        <translation>&amp;Skip All</translation>
+    </message>
+    <message>
+        <source>目标文件夹中已有同名文件，没有替换</source>
+        <translation>a file of that name is in the folder already; not replaced</translation>
     </message>
 </context>
 <context>
@@ -1025,6 +1129,18 @@ Click “New library” on the right to make your first one; a library you have 
     <message>
         <source>所有信息库及其建立时间：Enter 打开所选的信息库</source>
         <translation>All libraries with the dates they were made: Enter opens the selected library</translation>
+    </message>
+    <message>
+        <source>有 %1 个文档的文件没有恢复：</source>
+        <translation>The files of %1 documents were not restored:</translation>
+    </message>
+    <message>
+        <source>备份中没有完好的文件</source>
+        <translation>no intact file in the backup</translation>
+    </message>
+    <message>
+        <source>恢复了 %1 个文档的文件。</source>
+        <translation>The files of %1 documents were restored.</translation>
     </message>
 </context>
 <context>
@@ -1972,7 +2088,7 @@ The files of these documents cannot be relied on when restored; please choose an
     </message>
     <message>
         <source>此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?</source>
-        <translation>This deletes the item and its documents for good; it cannot be undone. Delete?</translation>
+        <translation type="vanished">This deletes the item and its documents for good; it cannot be undone. Delete?</translation>
     </message>
     <message>
         <source>信息库操作</source>
@@ -2044,16 +2160,16 @@ Please choose another place!</translation>
     </message>
     <message>
         <source>%1 个文件的名称不能作为文档名称</source>
-        <translation>%1 have a name that cannot be a document name</translation>
+        <translation type="vanished">%1 have a name that cannot be a document name</translation>
     </message>
     <message>
         <source>%1 个文件拷贝出错</source>
-        <translation>%1 could not be copied</translation>
+        <translation type="vanished">%1 could not be copied</translation>
     </message>
     <message>
         <source>有 %1 个文件没有导入：
 </source>
-        <translation>%1 files were not imported:
+        <translation type="vanished">%1 files were not imported:
 </translation>
     </message>
     <message>
@@ -2275,7 +2391,7 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
     <message>
         <source>已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，没有登记：
 %2</source>
-        <translation>%1 files registered. The following files are of no kind a library keeps, or could not be renamed, and were not registered:
+        <translation type="vanished">%1 files registered. The following files are of no kind a library keeps, or could not be renamed, and were not registered:
 %2</translation>
     </message>
     <message>
@@ -2284,7 +2400,7 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
     </message>
     <message>
         <source>%1 个不是信息库能保存的文档</source>
-        <translation>%1 of no kind a library keeps</translation>
+        <translation type="vanished">%1 of no kind a library keeps</translation>
     </message>
     <message>
         <source>新建 Word 文档 (.docx)</source>
@@ -2292,7 +2408,7 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
     </message>
     <message>
         <source>此操作将删除节点，相关联文档将移入回收站，请确认是否删除?</source>
-        <translation>This deletes the item; its documents go to the trash. Delete it?</translation>
+        <translation type="vanished">This deletes the item; its documents go to the trash. Delete it?</translation>
     </message>
     <message>
         <source>文档名称太长，请使用较短的名称！</source>
@@ -2316,23 +2432,23 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
     </message>
     <message>
         <source>：</source>
-        <translation>: </translation>
+        <translation type="vanished">: </translation>
     </message>
     <message>
         <source>、</source>
-        <translation>, </translation>
+        <translation type="vanished">, </translation>
     </message>
     <message>
         <source> 等</source>
-        <translation>, …</translation>
+        <translation type="vanished">, …</translation>
     </message>
     <message>
         <source>%1 个隐藏的文件夹，其中的文件没有导入</source>
-        <translation>%1 hidden folders, whose files were not imported</translation>
+        <translation type="vanished">%1 hidden folders, whose files were not imported</translation>
     </message>
     <message>
         <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
-        <translation>%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
+        <translation type="vanished">%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
     </message>
     <message>
         <source>未登记文档</source>
@@ -2466,6 +2582,82 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
             <numerusform>folder, %n items</numerusform>
         </translation>
     </message>
+    <message>
+        <source>已导出文档到：
+%1</source>
+        <translation>The document was exported to:
+%1</translation>
+    </message>
+    <message>
+        <source>有 %1 个文件没有登记：</source>
+        <translation>%1 files were not registered:</translation>
+    </message>
+    <message>
+        <source>不是信息库能保存的文档</source>
+        <translation>of no kind a library keeps</translation>
+    </message>
+    <message>
+        <source>无法改名</source>
+        <translation>could not be renamed</translation>
+    </message>
+    <message>
+        <source>已登记 %1 个文件，放在“未登记文档”文件夹中。</source>
+        <translation>%1 files registered, in the folder &quot;未登记文档&quot; (unregistered documents).</translation>
+    </message>
+    <message>
+        <source>已登记 0 个文件。</source>
+        <translation>No file registered.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 个文件缺失的文档记录。</source>
+        <translation>The records of %1 documents whose file is missing were removed.</translation>
+    </message>
+    <message>
+        <source>文档的文件不存在：
+%1</source>
+        <translation>The document&apos;s file does not exist:
+%1</translation>
+    </message>
+    <message>
+        <source>没有读取文档文件的权限：
+%1</source>
+        <translation>You may not read the document&apos;s file:
+%1</translation>
+    </message>
+    <message>
+        <source>系统中没有能打开%1文件的程序，或该程序未能启动。</source>
+        <translation>No application on this system opens %1 files, or it could not be started.</translation>
+    </message>
+    <message>
+        <source>要在文件管理器中打开文档所在的文件夹吗？</source>
+        <translation>Show the document&apos;s folder in the file manager?</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹：
+%1</source>
+        <translation>Cannot open the folder:
+%1</translation>
+    </message>
+    <message>
+        <source>此操作将删除文档“%1”，其文件将移入回收站，请确认是否删除?</source>
+        <translation>This deletes the document &quot;%1&quot;; its file goes to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>此操作将永久删除文档“%1”，不可恢复，请确认是否删除?</source>
+        <translation>This deletes the document &quot;%1&quot; for good; it cannot be undone. Delete it?</translation>
+    </message>
+    <message>
+        <source>此操作将删除文件夹“%1”（其中没有文档），请确认是否删除?</source>
+        <translation>This deletes the folder &quot;%1&quot; (it holds no documents). Delete it?</translation>
+    </message>
+    <message>
+        <source>此操作将删除文件夹“%1”及其中的 %2 个文档，文档将移入回收站，请确认是否删除?</source>
+        <translation>This deletes the folder &quot;%1&quot; and the %2 documents in it; their files go to the trash. Delete it?</translation>
+    </message>
+    <message>
+        <source>此操作将永久删除文件夹“%1”及其中的 %2 个文档，不可恢复，请确认是否删除?</source>
+        <translation>This deletes the folder &quot;%1&quot; and the %2 documents in it for good; it cannot be undone. Delete it?</translation>
+    </message>
 </context>
 <context>
     <name>UndoStack</name>
@@ -2526,15 +2718,39 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     </message>
     <message>
         <source>是</source>
-        <translation>Yes</translation>
+        <translation type="vanished">Yes</translation>
     </message>
     <message>
         <source>否</source>
-        <translation>No</translation>
+        <translation type="vanished">No</translation>
     </message>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>是(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>全部是(&amp;A)</source>
+        <translation>Yes to &amp;All</translation>
+    </message>
+    <message>
+        <source>否(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>全部否(&amp;L)</source>
+        <translation>No to A&amp;ll</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>

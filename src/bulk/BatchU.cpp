@@ -2,6 +2,7 @@
 
 #include "BulkRun.h"
 #include "DocKinds.h"
+#include "FileOrder.h"
 #include "FolderChooser.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ TBatchFrm::TBatchFrm(TBatchTarget& target, QWidget* parent)
 }
 
 void TBatchFrm::FormCreate() {
-    SetDirectory(BulkStartFolder());
+    SetDirectory(LastBulkFolder(BulkFolder::Import));
 }
 
 QString TBatchFrm::Directory() const {
@@ -89,11 +90,13 @@ void TBatchFrm::SetDirectory(const QString& path) {
 void TBatchFrm::fillFileList(const QString& folder) {
     flb->clear();
     listed_ = folder;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files)
+    // In the order a file manager shows them, which is the order they come in.
+    QStringList names;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::NoSort))
         if (isListedFile(file))
-            flb->addItem(file.fileName());
+            names << file.fileName();
+    SortFileNames(names);
+    flb->addItems(names);
 }
 
 void TBatchFrm::rbAllClick() {
@@ -118,6 +121,7 @@ void TBatchFrm::bbtnBatchClick() {
         if (flb->item(i)->isSelected())
             names << flb->item(i)->text();
     if (!names.isEmpty() && target_.BeginImport()) {
+        RememberBulkFolder(BulkFolder::Import, listed_);
         QStringList paths;
         for (const QString& name : names)
             paths << listed_ + QDir::separator() + name;
@@ -135,36 +139,39 @@ void TBatchFrm::bbtnBatchClick() {
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(names.size()), tr("正在导入文档"));
         progress.beforeEvents([this] { Chooser->WatchChanges(false); });
-        QStringList refused;
-        QStringList tooLong;
-        for (int i = 0; i < names.size(); ++i) {
-            if (!progress.next(i))
+        BulkSummary summary(tr("有 %1 个文件没有导入："));
+        int imported = 0;
+        int next = 0; // the first file not looked at
+        for (; next < names.size(); ++next) {
+            if (!progress.next(next))
                 break;
-            if (skipped.contains(paths[i]))
+            if (skipped.contains(paths[next])) {
+                summary.skip(tr("信息库中已有内容相同的文档，按您的选择没有导入"), names[next]);
                 continue;
+            }
             QString why;
-            const auto outcome = target_.ImportFile(paths[i], &why);
-            if (outcome == TBatchTarget::Outcome::Refused) {
-                refused << names[i];
+            const auto outcome = target_.ImportFile(paths[next], &why);
+            if (outcome == TBatchTarget::Outcome::Imported) {
+                ++imported;
+            } else if (outcome == TBatchTarget::Outcome::Refused) {
+                summary.skip(tr("名称含有 \\、/、:、*、?、<、>、| 等非法字符"), names[next]);
             } else if (outcome == TBatchTarget::Outcome::TooLong) {
-                tooLong << names[i];
+                summary.skip(tr("名称太长"), names[next]);
             } else if (outcome == TBatchTarget::Outcome::Stopped) {
-                break;
+                break; // this file did not come in either
             } else if (outcome == TBatchTarget::Outcome::Failed) {
-                showMessage(tr("导入文件失败，请重新导入！\n") + names[i], caption(),
-                            MsgIcon::Error);
+                summary.stop(tr("导入文件失败，请重新导入！\n") + names[next]);
+                ++next;
                 break;
             }
         }
         target_.EndImport();
-        if (!refused.isEmpty())
-            showMessage(tr("下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，"
-                           "没有导入：\n") +
-                            refused.join(u'\n'),
-                        caption(), MsgIcon::Warning);
-        if (!tooLong.isEmpty())
-            showMessage(tr("下列文件的名称太长，没有导入：\n") + tooLong.join(u'\n'), caption(),
-                        MsgIcon::Warning);
+        QString done = tr("已导入 %1 个文档。").arg(imported);
+        // What a stop left undone is said as a number: those were not looked at.
+        if (next < names.size())
+            done += u'\n' + tr("导入已停止，其余 %1 个文件没有导入。").arg(names.size() - next);
+        summary.done(done);
+        summary.show(caption());
     }
     accept();
 }

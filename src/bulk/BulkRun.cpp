@@ -1,14 +1,17 @@
 #include "BulkRun.h"
 
 #include "AppState.h"
+#include "IniFile.h"
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QItemSelection>
 #include <QLabel>
 #include <QListWidget>
 #include <QThread>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,6 +23,81 @@ constexpr int kShowAfterMs = 300;
 // Files from this size on are copied off the user-interface thread.
 constexpr qint64 kLargeFile = 8 << 20;
 } // namespace
+
+void BulkSummary::skip(const QString& reason, const QString& file) {
+    ++skipped_;
+    for (Reason& r : reasons_)
+        if (r.why == reason) {
+            r.files << file;
+            return;
+        }
+    reasons_.push_back({reason, {file}});
+}
+
+Message BulkSummary::message(const QString& caption) const {
+    // A reason's first files are named in the message; a long list would make it taller than
+    // the screen, so the rest are in the details.
+    constexpr qsizetype kNamed = 10;
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("BulkSummary", text);
+    };
+    QString text;
+    if (!stopped_.isEmpty())
+        text = stopped_ + QStringLiteral("\n\n");
+    text += done_;
+    QString details;
+    bool cut = false;
+    if (skipped_ > 0) {
+        text += u'\n' + skippedHeader_.arg(skipped_);
+        for (const Reason& r : reasons_) {
+            text += u'\n' + tr("%1（%2 个）：").arg(r.why).arg(r.files.size());
+            for (const QString& file : r.files.mid(0, kNamed))
+                text += QStringLiteral("\n    ") + file;
+            if (r.files.size() > kNamed) {
+                text += QStringLiteral("\n    ") + tr("……等 %1 个").arg(r.files.size());
+                cut = true;
+            }
+            details += r.why + tr("：") + u'\n' + r.files.join(u'\n') + QStringLiteral("\n\n");
+        }
+    }
+    Message m{text, caption,
+              !stopped_.isEmpty() ? MsgIcon::Error
+              : skipped_ > 0      ? MsgIcon::Warning
+                                  : MsgIcon::Information};
+    if (cut)
+        m.details = details.trimmed();
+    return m;
+}
+
+void BulkSummary::show(const QString& caption) const {
+    prompter().message(message(caption));
+}
+
+namespace {
+QString folderKey(BulkFolder which) {
+    return which == BulkFolder::Import ? QStringLiteral("LastImportFolder")
+                                       : QStringLiteral("LastExportFolder");
+}
+} // namespace
+
+QString LastBulkFolder(BulkFolder which) {
+    const std::optional<QString> last =
+        IniReadString(settingsFile(), QStringLiteral("Config"), folderKey(which));
+    if (last && !last->isEmpty() && QDir::isAbsolutePath(*last) && QFileInfo(*last).isDir())
+        return *last;
+    return BulkStartFolder();
+}
+
+void RememberBulkFolder(BulkFolder which, const QString& folder) {
+    // A name with a line break would end the settings line early; such a folder is not kept,
+    // nor is one the value's blanks would change.
+    if (folder.isEmpty() || folder != folder.trimmed() ||
+        std::any_of(folder.begin(), folder.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return;
+    if (IniReadString(settingsFile(), QStringLiteral("Config"), folderKey(which)) != folder)
+        IniWriteValues(settingsFile(), QStringLiteral("Config"), {{folderKey(which), folder}});
+}
 
 QString BulkStartFolder() {
     const QString folder = app().AppPath + QStringLiteral("导出文档");

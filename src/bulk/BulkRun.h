@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,45 @@ class QListWidget;
 
 // The folder the bulk dialogs start in, AppPath + "导出文档", made when it is missing.
 QString BulkStartFolder();
+
+// The folders the batch import and the exports were last run in, kept in the settings file so
+// that the next dialog starts there.
+enum class BulkFolder { Import, Export };
+// The folder last used for which, when it is still there; otherwise BulkStartFolder().
+QString LastBulkFolder(BulkFolder which);
+void RememberBulkFolder(BulkFolder which, const QString& folder);
+
+// The one message that ends a run over many files: what was done, then each file left out,
+// under its reason, and first of all what stopped the run when something did.
+class BulkSummary {
+public:
+    // skippedHeader: the line above the files left out, with %1 for their number
+    // ("有 %1 个文件没有导出：").
+    explicit BulkSummary(QString skippedHeader) : skippedHeader_(std::move(skippedHeader)) {}
+    // What was done ("已导出 3 个文档。"), said first.
+    void done(const QString& text) { done_ = text; }
+    // A file left out, with why; files of the same reason are listed together, the reasons
+    // in the order they first came.
+    void skip(const QString& reason, const QString& file);
+    // The run stopped here: said first, and the message is an error.
+    void stop(const QString& why) { stopped_ = why; }
+    qsizetype skipped() const { return skipped_; }
+    // The message: information when every file was done, a warning when some were left out.
+    // Each reason names its first files; the details list every one.
+    Message message(const QString& caption) const;
+    void show(const QString& caption) const;
+
+private:
+    struct Reason {
+        QString why;
+        QStringList files;
+    };
+    QString done_;
+    QString skippedHeader_;
+    QString stopped_;
+    std::vector<Reason> reasons_;
+    qsizetype skipped_ = 0;
+};
 
 // The progress of a run over many files. More than a few files get the progress window with
 // the file count and a Cancel button; fewer get none.

@@ -81,7 +81,7 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
 }
 
 void TExpAllFrm::FormCreate() {
-    SetDirectory(BulkStartFolder());
+    SetDirectory(LastBulkFolder(BulkFolder::Export));
 }
 
 QString TExpAllFrm::Directory() const {
@@ -123,6 +123,11 @@ void TExpAllFrm::bbtnBatchClick() {
     for (const int row : rows)
         chosen.push_back(&entries_[size_t(row)]);
     if (!chosen.empty()) {
+        RememberBulkFolder(BulkFolder::Export, folder);
+        written_.clear();
+        replaceAll_ = MbNone;
+        exported_ = 0;
+        BulkSummary summary(tr("有 %1 个文档没有导出："));
         // The copies land in the folder the tree shows: its watch is given up while the run
         // lets the windows take events, lest the tree read the folder again at every copy.
         // Giving it up waits on the system, as long as a few hundred small copies: a short
@@ -130,50 +135,94 @@ void TExpAllFrm::bbtnBatchClick() {
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
         BulkProgress progress(int(chosen.size()), tr("正在导出文档"));
         progress.beforeEvents([this] { Chooser->WatchChanges(false); });
-        for (size_t i = 0; i < chosen.size(); ++i)
-            if (!progress.next(int(i)) || !exportDocument(*chosen[i], folder))
+        size_t next = 0; // the first document not looked at
+        for (; next < chosen.size(); ++next) {
+            if (!progress.next(int(next)))
                 break;
+            if (!exportDocument(*chosen[next], folder, summary)) {
+                ++next;
+                break;
+            }
+        }
+        QString done =
+            tr("已导出 %1 个文档到：\n%2").arg(exported_).arg(QDir::toNativeSeparators(folder));
+        // What a stop left undone is said as a number: those were not looked at.
+        if (next < chosen.size())
+            done += u'\n' + tr("导出已停止，其余 %1 个文档没有导出。").arg(chosen.size() - next);
+        summary.done(done);
+        summary.show(caption());
     }
     accept();
 }
 
-bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folder) {
+QString TExpAllFrm::destination(const QString& targetFolder, const QString& fileName) const {
+    QString dest = targetFolder + u'/' + fileName;
+    if (!written_.contains(dest.toCaseFolded()))
+        return dest;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString base = dot > 0 ? fileName.left(dot) : fileName;
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        dest = targetFolder + u'/' + base + QStringLiteral(" (%1)").arg(n) + extension;
+        if (!written_.contains(dest.toCaseFolded()))
+            return dest;
+    }
+}
+
+bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folder,
+                                BulkSummary& summary) {
     const TDocType kind = entry.record->NodeStyle;
     const QString fileName = entry.name + DocumentExtension(kind);
-    const QString targetFolder = cbKeepFolder->isChecked() && !entry.folder.isEmpty()
-                                     ? folder + u'/' + entry.folder
-                                     : folder;
-    const QString dest = targetFolder + u'/' + fileName;
-    auto failed = [&] {
-        const QString shown = entry.folder.isEmpty() || !cbKeepFolder->isChecked()
-                                  ? fileName
-                                  : entry.folder + u'/' + fileName;
-        showMessage(tr("导出文件失败，请重新导出！\n") + QDir::toNativeSeparators(shown), caption(),
-                    MsgIcon::Error);
+    const bool below = cbKeepFolder->isChecked() && !entry.folder.isEmpty();
+    const QString targetFolder = below ? folder + u'/' + entry.folder : folder;
+    // The name it is shown under: below the target folder.
+    const auto shown = [&](const QString& file) {
+        return QDir::toNativeSeparators(below ? entry.folder + u'/' + file : file);
+    };
+    auto failed = [&](const QString& file) {
+        summary.stop(tr("导出文件失败，请重新导出！\n") + shown(file));
         return false;
     };
     // A name that is no plain file name (only a damaged library holds one) would reach
     // outside the document folder and the target folder.
     if (!IsPlainFileName(entry.name))
-        return failed();
+        return failed(fileName);
     const QString source = sourceFolder_ + DocumentFileName(entry.name, entry.record->ID, kind);
     if (!madeFolders_.contains(targetFolder)) {
         if (!QDir().mkpath(targetFolder))
-            return failed();
+            return failed(fileName);
         madeFolders_.insert(targetFolder);
         // What an export killed in this folder left half copied goes now.
         RemoveCopyLeftovers(targetFolder);
     }
-    // A new file is made only where nothing is; what is there already is asked about first.
+    // Two documents of one name both come out: the second under a name of its own, as the
+    // file it would replace is one this run has just written.
+    const QString dest = destination(targetFolder, fileName);
+    const QString destName = QFileInfo(dest).fileName();
+    // A new file is made only where nothing is; what is there already is asked about first,
+    // unless the user answered for every file.
     CopyResult copied = CopyFileKeepingPainted(source, dest, CopyMode::NewFile);
     if (copied == CopyResult::Exists) {
-        const QString question =
-            QDir::toNativeSeparators(dest) + tr("\n\n已经存在！\n\n要替换它吗？");
-        if (showMessage(question, caption(), MsgIcon::Warning, MbYes | MbNo, MbNo) != MbYes)
+        MsgButton answer = replaceAll_;
+        if (answer == MbNone) {
+            Message question{QDir::toNativeSeparators(dest) + tr("\n\n已经存在！\n\n要替换它吗？"),
+                             caption(), MsgIcon::Warning, MbYes | MbNo | MbYesToAll | MbNoToAll,
+                             MbNo};
+            question.yesToAllText = tr("全部替换(&A)");
+            question.noToAllText = tr("全部跳过(&S)");
+            answer = prompter().message(question);
+            if (answer == MbYesToAll || answer == MbNoToAll)
+                replaceAll_ = answer;
+        }
+        if (answer != MbYes && answer != MbYesToAll) {
+            summary.skip(tr("目标文件夹中已有同名文件，没有替换"), shown(destName));
             return true; // this one stays; the others go on
+        }
         copied = CopyFileKeepingPainted(source, dest, CopyMode::Replace);
     }
     if (copied != CopyResult::Copied)
-        return failed();
+        return failed(destName);
+    written_.insert(dest.toCaseFolded());
+    ++exported_;
     return true;
 }

@@ -2,6 +2,7 @@
 // The export-all dialog: lists every document below a record list (folders are descended
 // into, so the list is flat), and copies the selected ones out of the library's document
 // folder into a folder the user picks, each under its plain name. It changes no record.
+#include "BulkRun.h"
 #include "DocFiles.h"
 
 #include <QDialog>
@@ -55,9 +56,17 @@ public slots:
 private:
     void FormCreate();
     // Copies one document into folder; false when the export must stop.
-    bool exportDocument(const DocumentEntry& entry, const QString& folder);
+    bool exportDocument(const DocumentEntry& entry, const QString& folder, BulkSummary& summary);
+    // The file in targetFolder a document named fileName goes to: a name this run has
+    // written already gets " (2)", " (3)"... before its extension.
+    QString destination(const QString& targetFolder, const QString& fileName) const;
 
     std::vector<DocumentEntry> entries_; // one per entry of lbObMc, in its order
     QString sourceFolder_;
     QSet<QString> madeFolders_; // target folders made or found during this run
+    // The files this run wrote, case folded: a file system that does not tell letter case
+    // apart makes one file of two such names.
+    QSet<QString> written_;
+    MsgButton replaceAll_ = MbNone; // MbYesToAll, MbNoToAll: the answer for every file left
+    int exported_ = 0;
 };

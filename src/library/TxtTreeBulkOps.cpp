@@ -257,7 +257,7 @@ void TTxtFrm::N_ExpNowDocClick() {
     }
     FileRequest request;
     request.caption = QCoreApplication::translate("TTxtFrm", "导出文档");
-    request.directory = BulkStartFolder() + QDir::separator();
+    request.directory = LastBulkFolder(BulkFolder::Export) + QDir::separator();
     request.filter = ExportFilter(ob->NodeStyle);
     request.fileName = node->Text() + DocumentExtension(ob->NodeStyle);
     const QString chosen = prompter().saveFileName(request);
@@ -266,6 +266,7 @@ void TTxtFrm::N_ExpNowDocClick() {
     // The dialog asked about replacing the name it was given; a name that only now gets its
     // extension may be another file that is there already.
     const QString target = WithDocumentExtension(chosen, ob->NodeStyle);
+    RememberBulkFolder(BulkFolder::Export, QFileInfo(target).absolutePath());
     if (target != chosen && FileOrLinkExists(target)) {
         const QString question =
             QDir::toNativeSeparators(target) +
@@ -278,9 +279,14 @@ void TTxtFrm::N_ExpNowDocClick() {
     RemoveCopyLeftovers(QFileInfo(target).absolutePath());
     if (!isSafeDocumentName(name) ||
         CopyFileKeepingPainted(DocumentPath(name, ob->ID, ob->NodeStyle), target,
-                               CopyMode::Replace) != CopyResult::Copied)
+                               CopyMode::Replace) != CopyResult::Copied) {
         showMessage(QCoreApplication::translate("TTxtFrm", "导出文档失败！"), caption(),
                     MsgIcon::Error);
+        return;
+    }
+    showMessage(QCoreApplication::translate("TTxtFrm", "已导出文档到：\n%1")
+                    .arg(QDir::toNativeSeparators(target)),
+                caption(), MsgIcon::Information);
 }
 
 void TTxtFrm::N_ExpFolderClick() {

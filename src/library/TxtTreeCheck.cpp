@@ -7,6 +7,7 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "BulkRun.h"
 #include "CheckLibU.h"
 #include "DocFiles.h"
 #include "Gbk.h"
@@ -38,7 +39,8 @@ void collectIds(const tcxlist* list, QSet<qint32>& ids) {
 
 struct Adopted {
     std::unique_ptr<TCodeOb> folder;
-    QStringList left; // of no kind the library keeps, or could not be renamed
+    QStringList notDocuments; // of no kind the library keeps
+    QStringList notRenamed;   // could not be renamed to the library's pattern
 };
 
 // Records for the unregistered files of the folder. A file named as the library names its
@@ -59,7 +61,7 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
         const QFileInfo info(folder + file);
         const std::optional<TDocType> kind = DocKindOfFile(file);
         if (!kind) {
-            out.left << file;
+            out.notDocuments << file;
             continue;
         }
         QString name = DocumentNameOfFile(file);
@@ -78,7 +80,7 @@ Adopted adoptFiles(TTxtFrm& frm, const QStringList& files) {
             id = frm.AllocDocumentId(stored, *kind);
             const QString renamed = frm.DocumentPath(stored, id, *kind);
             if (!QFile::rename(info.filePath(), renamed)) {
-                out.left << file;
+                out.notRenamed << file;
                 continue;
             }
             frm.Undo().FileRenamed(file, QFileInfo(renamed).fileName());
@@ -118,13 +120,16 @@ void TTxtFrm::AdoptUnregistered(const QStringList& files) {
         node->SetExpanded(true);
         node->SetSelected(true);
     }
-    if (!adopted.left.isEmpty())
-        showMessage(QCoreApplication::translate(
-                        "TTxtFrm", "已登记 %1 个文件。以下文件不是信息库能保存的文档，或无法改名，"
-                                   "没有登记：\n%2")
-                        .arg(added)
-                        .arg(adopted.left.join(QLatin1Char('\n'))),
-                    caption(), MsgIcon::Warning);
+    BulkSummary summary(QCoreApplication::translate("TTxtFrm", "有 %1 个文件没有登记："));
+    for (const QString& file : adopted.notDocuments)
+        summary.skip(QCoreApplication::translate("TTxtFrm", "不是信息库能保存的文档"), file);
+    for (const QString& file : adopted.notRenamed)
+        summary.skip(QCoreApplication::translate("TTxtFrm", "无法改名"), file);
+    summary.done(added > 0 ? QCoreApplication::translate(
+                                 "TTxtFrm", "已登记 %1 个文件，放在“未登记文档”文件夹中。")
+                                 .arg(added)
+                           : QCoreApplication::translate("TTxtFrm", "已登记 0 个文件。"));
+    summary.show(caption());
 }
 
 void TTxtFrm::OfferUnsavedFiles(const QStringList& files) {
@@ -204,6 +209,9 @@ void TTxtFrm::N_CheckLibClick() {
         Undo().RemoveRecords(gone);
         rebuild();
         recheck();
+        showMessage(
+            QCoreApplication::translate("TTxtFrm", "已删除 %1 个文件缺失的文档记录。").arg(n),
+            caption(), MsgIcon::Information);
     });
 
     connect(dlg.bbtnRelink, &QPushButton::clicked, &dlg, [&] {

@@ -258,8 +258,23 @@ void TTxtFrm::LaunchDocument() {
     if (!CheckDocumentFile())
         return;
     const QString path = DocumentPath(node->Text(), node->ID, ob->NodeStyle);
-    if (!prompter().openUrl(QUrl::fromLocalFile(path)))
-        showMessage(tr("Office调用失败！"), tr("错误"), MsgIcon::Warning);
+    if (prompter().openUrl(QUrl::fromLocalFile(path)))
+        return;
+    // Why, as far as the file tells it, and a way on: the folder that holds the file, in the
+    // file manager, where the user can choose another application for it.
+    const QFileInfo file(path);
+    const QString why = !file.exists()
+                            ? tr("文档的文件不存在：\n%1").arg(QDir::toNativeSeparators(path))
+                        : !file.isReadable()
+                            ? tr("没有读取文档文件的权限：\n%1").arg(QDir::toNativeSeparators(path))
+                            : tr("系统中没有能打开%1文件的程序，或该程序未能启动。")
+                                  .arg(DocumentExtension(ob->NodeStyle));
+    if (showMessage(tr("Office调用失败！") + QStringLiteral("\n\n") + why + QStringLiteral("\n\n") +
+                        tr("要在文件管理器中打开文档所在的文件夹吗？"),
+                    tr("错误"), MsgIcon::Warning, MbYes | MbNo, MbYes) == MbYes &&
+        !prompter().openUrl(QUrl::fromLocalFile(file.absolutePath())))
+        showMessage(tr("无法打开文件夹：\n%1").arg(QDir::toNativeSeparators(file.absolutePath())),
+                    tr("错误"), MsgIcon::Warning);
 }
 
 bool TTxtFrm::CheckDocumentFile() {

@@ -3,11 +3,13 @@
 // (DocImport.h): the name is the file's name without its extension, the identifier comes from
 // the library's counter past any file already there, and the library keeps its own copy. A
 // dropped folder becomes a folder of the tree holding its documents and subfolders. Everything
-// else is skipped, and one message at the end says what was skipped and why. Files whose
-// content the library holds already are asked about once, before anything is imported.
+// else is skipped, and one message at the end says how many came in and what was skipped and
+// why. Files whose content the library holds already are asked about once, before anything is
+// imported.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "BulkRun.h"
 #include "DocDuplicates.h"
 #include "DocImport.h"
 #include "Gbk.h"
@@ -64,74 +66,53 @@ public:
     // The record for a dropped entry, or nullptr when it is skipped.
     std::unique_ptr<TCodeOb> import(const QFileInfo& info) { return import_.Import(info); }
 
-    // The one message about what was left out, each file named (below the folder it was
-    // dropped from) under its reason; nothing when every file came in (or was left out as a
-    // duplicate, which the user chose).
+    // The one message that ends the drop: how many documents came in, and each file left
+    // out (below the folder it was dropped from) under its reason, the duplicates the user
+    // chose to leave out among them.
     void report(const QString& droppedFrom) const {
         using Outcome = ImportedFile::Outcome;
-        QStringList notDocuments, hidden, undecodable, badNames, failed;
+        const auto tr = [](const char* text) {
+            return QCoreApplication::translate("FileDropImport", text);
+        };
+        BulkSummary summary(tr("有 %1 个文件没有导入："));
+        int added = 0;
         bool noIds = false;
         const QDir base(droppedFrom);
         for (const ImportedFile& file : import_.Files()) {
-            const QString shown = base.relativeFilePath(file.source);
+            const QString shown = QDir::toNativeSeparators(base.relativeFilePath(file.source));
             switch (file.outcome) {
+            case Outcome::Added:
+                ++added;
+                break;
             case Outcome::NotDocument:
-                notDocuments << shown;
+                summary.skip(tr("不是信息库能保存的文档"), shown);
                 break;
             case Outcome::Hidden:
-                hidden << shown;
+                summary.skip(tr("隐藏的文件夹，其中的文件没有导入"), shown);
                 break;
             case Outcome::Undecodable:
-                undecodable << shown;
+                summary.skip(tr("文件的名称不是本系统的编码（UTF-8），请改名后再导入"), shown);
                 break;
             case Outcome::BadName:
             case Outcome::TooLong:
-                badNames << shown;
+                summary.skip(tr("文件的名称不能作为文档名称"), shown);
+                break;
+            case Outcome::Duplicate:
+                summary.skip(tr("信息库中已有内容相同的文档，按您的选择没有导入"), shown);
                 break;
             case Outcome::Failed:
-                failed << shown;
+                summary.skip(tr("拷贝出错"), shown);
                 break;
             case Outcome::NoIdentifier:
                 noIds = true;
                 break;
-            case Outcome::Added:
-            case Outcome::Duplicate:
-                break;
             }
         }
-        // The counter ran out: the import stopped there, and that is said once.
+        // The counter ran out: the import stopped there, and that is said first.
         if (noIds)
-            showMessage(QCoreApplication::translate("TTxtFrm",
-                                                    "信息库的文档编号已经用完，不能再增加文档！"),
-                        caption(), MsgIcon::Error);
-        const qsizetype skipped = notDocuments.size() + hidden.size() + undecodable.size() +
-                                  badNames.size() + failed.size();
-        if (skipped == 0)
-            return;
-        QStringList why;
-        // A reason's line names its first files; the count says how many there are.
-        const auto reason = [&why](const char* text, const QStringList& files) {
-            if (files.isEmpty())
-                return;
-            constexpr qsizetype kNamed = 10;
-            QString line = QCoreApplication::translate("TTxtFrm", text).arg(files.size()) +
-                           QCoreApplication::translate("TTxtFrm", "：") +
-                           files.mid(0, kNamed).join(QCoreApplication::translate("TTxtFrm", "、"));
-            if (files.size() > kNamed)
-                line += QCoreApplication::translate("TTxtFrm", " 等");
-            why << line;
-        };
-        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个不是信息库能保存的文档"), notDocuments);
-        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个隐藏的文件夹，其中的文件没有导入"), hidden);
-        reason(QT_TRANSLATE_NOOP("TTxtFrm",
-                                 "%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入"),
-               undecodable);
-        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个文件的名称不能作为文档名称"), badNames);
-        reason(QT_TRANSLATE_NOOP("TTxtFrm", "%1 个文件拷贝出错"), failed);
-        showMessage(
-            QCoreApplication::translate("TTxtFrm", "有 %1 个文件没有导入：\n").arg(skipped) +
-                why.join(QLatin1Char('\n')),
-            caption(), failed.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
+            summary.stop(tr("信息库的文档编号已经用完，不能再增加文档！"));
+        summary.done(tr("已导入 %1 个文档。").arg(added));
+        summary.show(caption());
     }
 
 private:

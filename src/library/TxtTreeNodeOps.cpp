@@ -209,17 +209,46 @@ void TTxtFrm::N_DleNodeClick() {
     DeleteSelectedNode();
 }
 
+namespace {
+// The documents at every depth below list.
+int documentsBelow(const tcxlist* list) {
+    int count = 0;
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i)))
+            count += isDocument(ob) ? 1 : documentsBelow(ob->ChildList.get());
+    return count;
+}
+} // namespace
+
+QString TTxtFrm::DeleteQuestion(const TMyTreeNode* node) const {
+    // With the setting on, the files are not gone for good: they go to the desktop's trash
+    // when the library window closes.
+    const bool trash = app().TrashOnDelete;
+    const QString name = node->Text();
+    if (isDocument(recordOf(node)))
+        return trash ? tr("此操作将删除文档“%1”，其文件将移入回收站，请确认是否删除?").arg(name)
+                     : tr("此操作将永久删除文档“%1”，不可恢复，请确认是否删除?").arg(name);
+    const TCodeOb* ob = recordOf(node);
+    const int documents = documentsBelow(ob ? ob->ChildList.get() : nullptr);
+    if (documents == 0)
+        return tr("此操作将删除文件夹“%1”（其中没有文档），请确认是否删除?").arg(name);
+    return trash ? tr("此操作将删除文件夹“%1”及其中的 %2 个文档，文档将移入回收站，"
+                      "请确认是否删除?")
+                       .arg(name)
+                       .arg(documents)
+                 : tr("此操作将永久删除文件夹“%1”及其中的 %2 个文档，不可恢复，"
+                      "请确认是否删除?")
+                       .arg(name)
+                       .arg(documents);
+}
+
 void TTxtFrm::DeleteSelectedNode() {
     ClearFind(false); // also reached by opening a document whose file is gone
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
-    // With the setting on, the files are not gone for good: they go to the desktop's trash
-    // when the library window closes.
-    const QString question =
-        app().TrashOnDelete ? tr("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?")
-                            : tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
-    if (showMessage(question, caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+    if (showMessage(DeleteQuestion(node), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
+        MbYes)
         return;
     // The record goes with its node into the undo history, and the documents' files into
     // the holding folder, so that both can come back.

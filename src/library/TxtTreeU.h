@@ -103,6 +103,9 @@ public:
 
     // Folders and nodes.
     void DeleteSelectedNode();
+    // The question before node goes: what it is, its name, and for a folder how many
+    // documents go with it.
+    QString DeleteQuestion(const TMyTreeNode* node) const;
 
     // Copy, paste and drag and drop.
     // Fresh identifiers and files of their own for the documents of a pasted or dropped

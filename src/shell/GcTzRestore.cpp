@@ -7,6 +7,7 @@
 #include "GcTzU.h"
 
 #include "AppState.h"
+#include "BulkRun.h"
 #include "Clock.h"
 #include "CreDate.h"
 #include "DocFiles.h"
@@ -140,8 +141,14 @@ void TGcTzFrm::RestoreBackupClick() {
         for (int i = 0; i < app().GcList->Count(); ++i)
             if (app().GcList->at(i)->Mc == stored)
                 SelectRow(i + 1);
-        showMessage(tr("已将备份恢复为新的信息库“%1”。").arg(name), caption(),
-                    MsgIcon::Information);
+        // What came back, and each document whose file did not, with why.
+        BulkSummary summary(tr("有 %1 个文档的文件没有恢复："));
+        for (const QString& file : missing)
+            summary.skip(tr("备份中没有完好的文件"), file);
+        summary.done(tr("已将备份恢复为新的信息库“%1”。").arg(name) + u'\n' +
+                     tr("恢复了 %1 个文档的文件。")
+                         .arg(qsizetype(g.manifest.documents.size()) - missing.size()));
+        summary.show(caption());
         return;
     }
 }

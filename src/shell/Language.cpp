@@ -1,5 +1,7 @@
 #include "Language.h"
 
+#include "FileOrder.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -36,6 +38,8 @@ std::vector<std::unique_ptr<QTranslator>> InstallLanguage(const QString& languag
             install(std::move(own));
         return installed; // Qt's own texts are English already
     }
+    // Files dropped or imported come in the order a Chinese file manager shows them.
+    SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                  QStringLiteral("_"), qtDir))

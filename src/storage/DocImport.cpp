@@ -2,6 +2,7 @@
 
 #include "DocFiles.h"
 #include "DocKinds.h"
+#include "FileOrder.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 
@@ -134,9 +135,9 @@ QList<QByteArray> undecodableNames(const QString& folder) {
 
 ImportFolder ImportEntries(const QString& folder) {
     ImportFolder listed;
-    listed.entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                    QDir::NoDotAndDotDot,
-                                                QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+    listed.entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    SortFileEntries(listed.entries);
 #ifndef Q_OS_WIN
     listed.undecodable = undecodableNames(folder);
 #endif

@@ -66,10 +66,11 @@ constexpr qint32 kMaxDocumentId = std::numeric_limits<qint32>::max();
 qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& name, TDocType kind,
                       bool lookInFolder = true);
 
-// What a folder brings into an import: its entries, folders first, each part by name, hidden
-// ones, links and special files included (the walk says what becomes of each); and the names
-// of entries no path can reach because they do not decode (on Linux, names in another encoding
-// than UTF-8, such as GBK names from an older system). An import names those as skipped.
+// What a folder brings into an import: its entries in the order a file manager shows them
+// (FileOrder.h: folders first, each part by name), hidden ones, links and special files included
+// (the walk says what becomes of each); and the names of entries no path can reach because they do
+// not decode (on Linux, names in another encoding than UTF-8, such as GBK names from an older
+// system). An import names those as skipped.
 struct ImportFolder {
     QFileInfoList entries;
     QList<QByteArray> undecodable; // as the file system holds them

@@ -13,7 +13,17 @@ class QDialog;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
-enum MsgButton : int { MbNone = 0, MbOk = 1, MbCancel = 2, MbYes = 4, MbNo = 8 };
+// MbYesToAll and MbNoToAll answer a question asked about each of many things (a file to
+// replace) for this one and every one after it.
+enum MsgButton : int {
+    MbNone = 0,
+    MbOk = 1,
+    MbCancel = 2,
+    MbYes = 4,
+    MbNo = 8,
+    MbYesToAll = 16,
+    MbNoToAll = 32
+};
 
 struct Message {
     QString text;
@@ -21,6 +31,12 @@ struct Message {
     MsgIcon icon = MsgIcon::None;
     int buttons = MbOk;               // an or-ed set of MsgButton
     MsgButton defaultButton = MbNone; // MbNone: the platform's default
+    // What the two "all" buttons say where the question has them ("全部替换"); empty: a
+    // plain "all" answer.
+    QString yesToAllText = QString();
+    QString noToAllText = QString();
+    // More than the text can hold (every file of a long list), shown on request.
+    QString details = QString();
 };
 
 struct FileRequest {

@@ -1,6 +1,7 @@
 // The batch import dialog on a library window: the file list, where the new documents go,
 // their identifiers, and the stops: a failed copy, a refused name, Cancel.
 #include "BatchU.h"
+#include "FileOrder.h"
 #include "FolderChooser.h"
 #include "LibraryFixture.h"
 #include "ObjectStream.h"
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -125,6 +127,29 @@ private slots:
         QCOMPARE(f.children(QString()), QStringList());
     }
 
+    // The list, and so the import, goes in the order a Chinese file manager shows: by pinyin,
+    // then Latin letters whatever their case.
+    void fileManagerOrder() {
+        SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
+        const auto reset = qScopeGuard([] { SetFileOrderLocale(QLocale()); });
+        LibraryFixture f;
+        f.open();
+        const QString folder = sourceFolder(
+            f, {u"中.doc"_qs, u"张.doc"_qs, u"不.doc"_qs, u"阿.doc"_qs, u"B.doc"_qs, u"a.doc"_qs});
+        const QStringList order{u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs, u"a"_qs, u"B"_qs};
+        QStringList shown;
+        f.select(QString());
+        runBatch(f, folder, {0, 1, 2, 3, 4, 5}, {MbOk},
+                 [&shown](TBatchFrm& frm) { shown = listed(frm); });
+        STOP_ON_FAILURE();
+        CHECK_PROMPTS(f);
+        QStringList names;
+        for (const QString& name : shown)
+            names << QFileInfo(name).completeBaseName();
+        QCOMPARE(names, order);
+        QCOMPARE(f.children(QString()), order);
+    }
+
     void identifiersAndPlace_data() {
         QTest::addColumn<QString>("selection");
         QTest::addColumn<bool>("leftover");
@@ -158,9 +183,11 @@ private slots:
             LibraryFixture::touch(f.docFile(u"报告"_qs, 8, TDocType::DtDoc), "leftover");
         const QString source = sourceFolder(f, {u"报告.doc"_qs, u"a.b.doc"_qs, u"表.XLS"_qs});
         f.select(selection);
-        runBatch(f, source, {0, 1, 2});
+        runBatch(f, source, {0, 1, 2}, {MbOk});
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList{u"已导入 3 个文档。"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Information);
         QCOMPARE(described(f, folder), children);
         QCOMPARE(f.counter(), counter);
         // Records follow the tree; the last document is selected; the files are copies.
@@ -202,7 +229,9 @@ private slots:
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"x1"_qs}));
-        QCOMPARE(f.prompts.messages(), QStringList(u"导入文件失败，请重新导入！\nx2.doc"_qs));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList(u"导入文件失败，请重新导入！\nx2.doc\n\n已导入 1 个文档。\n"
+                             u"导入已停止，其余 1 个文件没有导入。"_qs));
         QCOMPARE(f.prompts.shown().size(), 2); // the dialog, the error box
         QCOMPARE(f.prompts.shown().at(1).icon, MsgIcon::Error);
         QCOMPARE(f.prompts.shown().at(1).caption, kCaption);
@@ -215,7 +244,8 @@ private slots:
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f).value(3), u"x3"_qs);
-        QVERIFY(f.prompts.messages().value(0).endsWith(u"没有导入：\n"_qs + kRefusedFile));
+        QVERIFY(f.prompts.messages().value(0).startsWith(u"已导入 1 个文档。\n"_qs));
+        QVERIFY(f.prompts.messages().value(0).endsWith(u"（1 个）：\n    "_qs + kRefusedFile));
 
         // Nothing selected in the list: nothing happens, the dialog still closes.
         f.prompts.clear();
@@ -250,24 +280,26 @@ private slots:
 #ifdef Q_OS_WIN
         const QString tooLong = QString(241, u'z') + u".doc"_qs;
         const QStringList names{u"好.doc"_qs, tooLong};
-        QStringList expected;
+        QString expected = u"已导入 1 个文档。\n有 1 个文件没有导入："_qs;
 #else
         const QString tooLong = QString(81, u'长') + u".doc"_qs;
         const QStringList names{u"两\n行.doc"_qs, u"好.doc"_qs, tooLong};
-        QStringList expected{u"下列文件的名称含有 \\、/、:、*、?、<、>、| 等非法字符，没有导入：\n"
-                             u"两\n行.doc"_qs};
+        QString expected =
+            u"已导入 1 个文档。\n有 2 个文件没有导入：\n"
+            u"名称含有 \\、/、:、*、?、<、>、| 等非法字符（1 个）：\n    两\n行.doc"_qs;
 #endif
-        expected << u"下列文件的名称太长，没有导入：\n"_qs + tooLong;
+        expected += u"\n名称太长（1 个）：\n    "_qs + tooLong;
         const QString source = sourceFolder(f, names);
         f.select(u"夹"_qs);
         QList<int> rows;
         for (int row = 0; row < names.size(); ++row)
             rows << row;
-        runBatch(f, source, rows, QList<MsgButton>(expected.size(), MbOk));
+        runBatch(f, source, rows, {MbOk});
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(listedNames(f), QStringList({u"甲"_qs, u"乙"_qs, u"好"_qs}));
-        QCOMPARE(f.prompts.messages(), expected);
+        QCOMPARE(f.prompts.messages(), QStringList{expected});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Warning);
     }
 
     // A folder at the deepest level the library is read back with, without documents yet,
@@ -295,8 +327,9 @@ private slots:
         QVERIFY(f.loadsBack());
     }
 
-    // With no identifier left the import stops at once, with the counter's own message and
-    // no second box; a file left under the last identifier is stepped over first.
+    // With no identifier left the import stops at once, with the counter's own message, and
+    // the summary counts what did not come in; a file left under the last identifier is
+    // stepped over first.
     void counterAtItsEnd() {
         LibraryFixture f;
         buildSample(f);
@@ -306,13 +339,14 @@ private slots:
         f.open();
         const QString source = sourceFolder(f, {u"x1.doc"_qs, u"x2.doc"_qs, u"x3.doc"_qs});
         f.select(u"夹"_qs);
-        runBatch(f, source, {0, 1, 2}, {MbOk});
+        runBatch(f, source, {0, 1, 2}, {MbOk, MbOk});
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(described(f, u"夹"_qs),
                  QStringList({u"甲 #1"_qs, u"乙 #2"_qs, u"x1 #"_qs + QString::number(last)}));
         QCOMPARE(f.prompts.messages(),
-                 QStringList(u"信息库的文档编号已经用完，不能再增加文档！"_qs));
+                 QStringList({u"信息库的文档编号已经用完，不能再增加文档！"_qs,
+                              u"已导入 1 个文档。\n导入已停止，其余 2 个文件没有导入。"_qs}));
         QCOMPARE(f.counter(), TTxtFrm::kMaxDocumentId);
         QCOMPARE(LibraryFixture::content(f.docFile(u"x1"_qs, last, TDocType::DtDoc)),
                  QByteArray("x1.doc"));
@@ -325,9 +359,11 @@ private slots:
             f, {u"1.doc"_qs, u"2.doc"_qs, u"3.doc"_qs, u"4.doc"_qs, u"5.doc"_qs, u"6.xls"_qs});
         f.select(QString());
         f.prompts.cancelProgressAfter(2);
-        runBatch(f, source, {0, 1, 2, 3, 4});
+        runBatch(f, source, {0, 1, 2, 3, 4}, {MbOk});
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"已导入 2 个文档。\n导入已停止，其余 3 个文件没有导入。"_qs});
         QCOMPARE(f.prompts.progressCancelable(), 1);
         QCOMPARE(f.children(QString()), QStringList({u"1"_qs, u"2"_qs}));
         QCOMPARE(f.counter(), 3);
@@ -349,6 +385,7 @@ private slots:
             QTest::mouseDClick(frm.flb->viewport(), Qt::LeftButton, {}, row);
             return result = d.result();
         });
+        f.prompts.answerMessage(MbOk);
         f.run("N_BatchImp");
         CHECK_PROMPTS(f);
         QCOMPARE(result, int(QDialog::Accepted));
@@ -445,11 +482,16 @@ private slots:
         LibraryFixture::touch(source + u"/甲.doc"_qs, "甲甲"); // 甲's name, other content
         LibraryFixture::touch(source + u"/表.xls"_qs, "乙");   // as 乙, in a folder
         f.select(QString());
-        runBatch(f, source, {0, 1, 2, 3}, {MbNo});
+        runBatch(f, source, {0, 1, 2, 3}, {MbNo, MbOk});
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
-        QCOMPARE(f.prompts.messages().size(), 1);
-        QCOMPARE(f.prompts.shown().size(), 2); // the dialog, the question
+        QCOMPARE(f.prompts.messages().size(), 2);
+        QCOMPARE(f.prompts.shown().size(), 3); // the dialog, the question, the summary
+        // The summary names the files left out, and why.
+        QCOMPARE(
+            f.prompts.messages().at(1),
+            u"已导入 2 个文档。\n有 2 个文件没有导入：\n"
+            u"信息库中已有内容相同的文档，按您的选择没有导入（2 个）：\n    副本.doc\n    表.xls"_qs);
         const ScriptedPrompter::Shown& asked = f.prompts.shown().at(1);
         QCOMPARE(asked.defaultButton, MbNo);
         for (const QString& named :
@@ -461,7 +503,7 @@ private slots:
         QCOMPARE(f.counter(), 9);
 
         f.prompts.clear();
-        runBatch(f, source, {0}, {MbYes});
+        runBatch(f, source, {0}, {MbYes, MbOk});
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
         QCOMPARE(described(f, QString()).value(5), u"副本 #9"_qs);
@@ -470,7 +512,7 @@ private slots:
 
         app().CheckDuplicates = false;
         f.prompts.clear();
-        runBatch(f, source, {3});
+        runBatch(f, source, {3}, {MbOk});
         app().CheckDuplicates = true;
         STOP_ON_FAILURE();
         CHECK_PROMPTS(f);
@@ -509,7 +551,9 @@ private slots:
         target.firstFileMs = firstFileMs;
         frm.SetDirectory(source);
         frm.rbAll->click();
+        f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
+        QCOMPARE(f.prompts.messages(), QStringList{u"已导入 5 个文档。"_qs});
         QCOMPARE(target.watching, watching);
         QVERIFY(frm.Chooser->WatchesChanges());
     }

@@ -1,5 +1,6 @@
 // The export-all dialog: its flat list of documents, the selection buttons, and the export
-// with its replace question, its stop on a failed copy, Cancel and the folder structure.
+// with its replace question (for one file or every one), names the run tells apart, its stop
+// on a failed copy, Cancel, the folder structure and the summary that ends every export.
 #include "ExpAllU.h"
 #include "FolderChooser.h"
 #include "LibraryFixture.h"
@@ -25,6 +26,14 @@ void buildSample(LibraryFixture& f) {
     TCodeOb* b = LibraryFixture::addFolder(*a->ChildList, u"B:2"_qs);
     f.addDoc(*b->ChildList, u"b1"_qs, 3, TDocType::DtXls);
     f.addDoc(f.records(), u"c"_qs, 4, TDocType::DtXls);
+}
+
+// The summary's first lines: how many went where.
+QString exportedTo(int count, const QString& folder) {
+    return u"已导出 %1 个文档到：\n%2"_qs.arg(count).arg(QDir::toNativeSeparators(folder));
+}
+QString replaceQuestion(const QString& file) {
+    return QDir::toNativeSeparators(file) + u"\n\n已经存在！\n\n要替换它吗？"_qs;
 }
 
 QStringList entries(const TExpAllFrm& frm) {
@@ -95,16 +104,22 @@ private slots:
         // No keeps a1 and goes on; Yes replaces c.
         f.prompts.answerMessage(MbNo);
         f.prompts.answerMessage(MbYes);
+        f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
         QCOMPARE(frm.result(), int(QDialog::Accepted));
         CHECK_PROMPTS(f);
         const Shown& question = f.prompts.shown().at(0);
-        QCOMPARE(question.text, QDir::toNativeSeparators(out + u"/a1.doc"_qs) +
-                                    u"\n\n已经存在！\n\n要替换它吗？"_qs);
+        QCOMPARE(question.text, replaceQuestion(out + u"/a1.doc"_qs));
         QCOMPARE(question.caption, kCaption);
         QCOMPARE(question.icon, MsgIcon::Warning);
-        QCOMPARE(question.buttons, MbYes | MbNo);
+        QCOMPARE(question.buttons, MbYes | MbNo | MbYesToAll | MbNoToAll);
         QCOMPARE(question.defaultButton, MbNo);
+        // One summary ends the run: what went, and what stayed with why.
+        const Shown& summary = f.prompts.shown().at(2);
+        QCOMPARE(summary.text, exportedTo(3, out) +
+                                   u"\n有 1 个文档没有导出：\n目标文件夹中已有同名文件，没有替换"
+                                   u"（1 个）：\n    a1.doc"_qs);
+        QCOMPARE(summary.icon, MsgIcon::Warning);
         QCOMPARE(LibraryFixture::content(out + u"/a1.doc"_qs), QByteArray("old a1"));
         QCOMPARE(LibraryFixture::content(out + u"/报告.doc"_qs), QByteArray("报告"));
         QCOMPARE(LibraryFixture::content(out + u"/b1.xls"_qs), QByteArray("b1"));
@@ -114,6 +129,44 @@ private slots:
         // The library is untouched.
         QCOMPARE(LibraryFixture::content(f.docFile(u"报告"_qs, 12, TDocType::DtDoc)),
                  QByteArray("报告"));
+    }
+
+    // "全部替换" and "全部跳过" answer the question once for every file of the run.
+    void replaceOrSkipAll_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("a1");
+        QTest::addColumn<QByteArray>("c");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("replace all")
+            << int(MbYesToAll) << QByteArray("a1") << QByteArray("c") << QString();
+        QTest::newRow("skip all") << int(MbNoToAll) << QByteArray("old") << QByteArray("old")
+                                  << u"\n有 2 个文档没有导出：\n目标文件夹中已有同名文件，没有替换"
+                                     u"（2 个）：\n    a1.doc\n    c.xls"_qs;
+    }
+    void replaceOrSkipAll() {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, a1);
+        QFETCH(QByteArray, c);
+        QFETCH(QString, summary);
+        LibraryFixture f;
+        buildSample(f);
+        const QString out = f.outside(u"出"_qs);
+        LibraryFixture::touch(out + u"/a1.doc"_qs, "old");
+        LibraryFixture::touch(out + u"/c.xls"_qs, "old");
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.rbAll->click();
+        f.prompts.answerMessage(MsgButton(answer));
+        f.prompts.answerMessage(MbOk);
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        const int exported = answer == MbYesToAll ? 4 : 2;
+        QCOMPARE(f.prompts.messages(), (QStringList{replaceQuestion(out + u"/a1.doc"_qs),
+                                                    exportedTo(exported, out) + summary}));
+        QCOMPARE(LibraryFixture::content(out + u"/a1.doc"_qs), a1);
+        QCOMPARE(LibraryFixture::content(out + u"/c.xls"_qs), c);
+        QCOMPARE(LibraryFixture::content(out + u"/报告.doc"_qs), QByteArray("报告"));
     }
 
     void failedCopyStopsTheExport() {
@@ -128,7 +181,9 @@ private slots:
         f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
         CHECK_PROMPTS(f);
-        QCOMPARE(f.prompts.messages(), QStringList(u"导出文件失败，请重新导出！\n报告.doc"_qs));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList(u"导出文件失败，请重新导出！\n报告.doc\n\n"_qs + exportedTo(1, out) +
+                             u"\n导出已停止，其余 1 个文档没有导出。"_qs));
         QCOMPARE(f.prompts.shown().at(0).icon, MsgIcon::Error);
         QCOMPARE(filesBelow(out), QStringList(u"a1.doc"_qs));
         QCOMPARE(frm.result(), int(QDialog::Accepted));
@@ -143,48 +198,48 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    // Two selected documents of one name (in two folders) meet in the export folder: the
-    // second asks before it replaces the first. Kept in their folders they do not meet.
-    void twoDocumentsOfOneName_data() {
+    // Documents of one name (in several folders) meet in the export folder: each after the
+    // first comes out under a name of its own, as what it meets is a file this run wrote;
+    // names that differ only in letter case count as one. Kept in their folders they do not
+    // meet.
+    void documentsOfOneName_data() {
         QTest::addColumn<bool>("keepFolders");
-        QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QByteArray>("exported");
-        QTest::newRow("no") << false << int(MbNo) << QStringList{u"纪要.doc"_qs}
-                            << QByteArray("first");
-        QTest::newRow("yes") << false << int(MbYes) << QStringList{u"纪要.doc"_qs}
-                             << QByteArray("second");
-        QTest::newRow("folders") << true << 0 << QStringList{u"乙/纪要.doc"_qs, u"甲/纪要.doc"_qs}
-                                 << QByteArray("second");
+        QTest::newRow("flat") << false
+                              << QStringList{u"MEMO (2).doc"_qs, u"Memo.doc"_qs, u"纪要 (2).doc"_qs,
+                                             u"纪要 (3).doc"_qs, u"纪要.doc"_qs};
+        QTest::newRow("folders") << true
+                                 << QStringList{u"丙/纪要.doc"_qs, u"乙/MEMO.doc"_qs,
+                                                u"乙/纪要.doc"_qs, u"甲/Memo.doc"_qs,
+                                                u"甲/纪要.doc"_qs};
     }
-    void twoDocumentsOfOneName() {
+    void documentsOfOneName() {
         QFETCH(bool, keepFolders);
-        QFETCH(int, answer);
         QFETCH(QStringList, files);
-        QFETCH(QByteArray, exported);
         LibraryFixture f;
-        for (auto [folder, id, content] : {std::tuple{u"甲"_qs, 1, QByteArray("first")},
-                                           std::tuple{u"乙"_qs, 2, QByteArray("second")}}) {
+        for (auto [folder, memo, id] :
+             {std::tuple{u"甲"_qs, u"Memo"_qs, 1}, std::tuple{u"乙"_qs, u"MEMO"_qs, 2},
+              std::tuple{u"丙"_qs, QString(), 3}}) {
             TCodeOb* ob = LibraryFixture::addFolder(f.records(), folder);
             f.addDoc(*ob->ChildList, u"纪要"_qs, id);
-            LibraryFixture::touch(f.docFile(u"纪要"_qs, id, TDocType::DtDoc), content);
+            LibraryFixture::touch(f.docFile(u"纪要"_qs, id, TDocType::DtDoc), folder.toUtf8());
+            if (!memo.isEmpty())
+                f.addDoc(*ob->ChildList, memo, id + 10);
         }
         const QString out = f.outside(u"出"_qs);
         TExpAllFrm frm;
         frm.LoadObList(&f.records());
-        QCOMPARE(entries(frm), (QStringList{u"纪要.doc"_qs, u"纪要.doc"_qs}));
         frm.SetDirectory(out);
         frm.cbKeepFolder->setChecked(keepFolders);
         frm.rbAll->click();
-        if (answer)
-            f.prompts.answerMessage(MsgButton(answer));
+        f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
-        QCOMPARE(f.prompts.messages(),
-                 answer ? QStringList{QDir::toNativeSeparators(out + u"/纪要.doc"_qs) +
-                                      u"\n\n已经存在！\n\n要替换它吗？"_qs}
-                        : QStringList());
+        QCOMPARE(f.prompts.messages(), QStringList{exportedTo(5, out)});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Information);
         QCOMPARE(filesBelow(out), files);
-        QCOMPARE(LibraryFixture::content(out + u"/"_qs + files[0]), exported);
+        // Each in tree order: the first keeps the plain name.
+        if (!keepFolders)
+            QCOMPARE(LibraryFixture::content(out + u"/纪要 (3).doc"_qs), QByteArray("丙"));
         CHECK_PROMPTS(f);
     }
 
@@ -199,6 +254,7 @@ private slots:
         frm.SetDirectory(out);
         frm.cbKeepFolder->setChecked(true);
         frm.rbAll->click();
+        f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
         CHECK_PROMPTS(f);
 #ifdef Q_OS_WIN
@@ -220,8 +276,11 @@ private slots:
         frm.SetDirectory(out);
         frm.rbAll->click();
         f.prompts.cancelProgressAfter(2);
+        f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
         CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{exportedTo(2, out) + u"\n导出已停止，其余 4 个文档没有导出。"_qs});
         QCOMPARE(f.prompts.progressCancelable(), 1);
         QCOMPARE(f.prompts.progressLabel(), u"正在导出文档 2 / 6"_qs);
         QCOMPARE(filesBelow(out), QStringList({u"文档1.doc"_qs, u"文档2.doc"_qs}));
@@ -232,6 +291,7 @@ private slots:
         few.LoadObList(&f.records());
         few.SetDirectory(f.outside(u"少"_qs));
         select(few, {0, 1, 2});
+        f.prompts.answerMessage(MbOk);
         few.bbtnBatch->click();
         QCOMPARE(f.prompts.progressWindows(), 0);
         QCOMPARE(filesBelow(f.outside(u"少"_qs)).size(), 3);
@@ -261,6 +321,7 @@ private slots:
             if (steps == 1)
                 QThread::msleep(ulong(firstFileMs));
         });
+        f.prompts.answerMessage(MbOk);
         frm.bbtnBatch->click();
         f.prompts.onProgressStep({});
         CHECK_PROMPTS(f);

@@ -1,10 +1,13 @@
 // Export commands of the library window: one document through the save dialog with its name
 // rule, and the folder and whole-library commands handing their documents to the export-all
 // dialog.
+#include "BatchU.h"
 #include "ExpAllU.h"
 #include "LibraryFixture.h"
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 
 using Shown = ScriptedPrompter::Shown;
 
@@ -68,8 +71,13 @@ private slots:
         const QString out = f.outside(u"出"_qs);
         QDir().mkpath(out);
         f.prompts.answerSaveFile(out + u'/' + typed);
+        f.prompts.answerMessage(MbOk);
         f.run("N_ExpNowDoc");
         CHECK_PROMPTS(f);
+        // The export says where the document went.
+        QCOMPARE(f.prompts.messages(), QStringList{u"已导出文档到：\n"_qs +
+                                                   QDir::toNativeSeparators(out + u'/' + written)});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Information);
         const FileRequest& asked = f.prompts.lastFileRequest;
         const bool word = document == u"报告";
         QCOMPARE(asked.caption, u"导出文档"_qs);
@@ -118,6 +126,7 @@ private slots:
         QCOMPARE(LibraryFixture::content(out + u"/年度.doc"_qs), QByteArray("mine"));
         f.prompts.answerSaveFile(out + u"/年度"_qs);
         f.prompts.answerMessage(MbYes);
+        f.prompts.answerMessage(MbOk);
         f.run("N_ExpNowDoc");
         QCOMPARE(LibraryFixture::content(out + u"/年度.doc"_qs), QByteArray("报告"));
 
@@ -159,6 +168,60 @@ private slots:
         CHECK_PROMPTS(f);
         QCOMPARE(f.prompts.messages(),
                  QStringList(u"对不起！您选择的是文档，请您重新选择所要导出的文件夹！"_qs));
+    }
+
+    // The export dialogs start in the folder the last export went to, the batch import's in
+    // the folder the last import came from; where that folder is gone, in 导出文档.
+    void dialogsStartWhereTheUserLastWas() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QString out = f.outside(u"出"_qs);
+        const QString in = f.outside(u"来源"_qs);
+        LibraryFixture::touch(in + u"/新.doc"_qs, "新");
+        QDir().mkpath(out);
+        const auto startsIn = [&f](const char* command) {
+            QString folder;
+            f.prompts.answerDialog([&folder](QDialog& d) {
+                if (auto* exp = dynamic_cast<TExpAllFrm*>(&d))
+                    folder = exp->Directory();
+                if (auto* batch = dynamic_cast<TBatchFrm*>(&d))
+                    folder = batch->Directory();
+                return int(QDialog::Rejected);
+            });
+            f.run(command);
+            return QFileInfo(folder).canonicalFilePath();
+        };
+        const QString first = startsIn("N_ExpAll");
+        const QString start = QFileInfo(exportFolder(f)).canonicalFilePath();
+        QCOMPARE(first, start);
+        QCOMPARE(startsIn("N_BatchImp"), start);
+
+        f.select(u"报告"_qs);
+        f.prompts.answerSaveFile(out + u"/报告.doc"_qs);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_ExpNowDoc");
+        QCOMPARE(startsIn("N_ExpAll"), QFileInfo(out).canonicalFilePath());
+        f.prompts.answerSaveFile(QString());
+        f.run("N_ExpNowDoc");
+        QCOMPARE(f.prompts.lastFileRequest.directory, out + QDir::separator());
+        QCOMPARE(startsIn("N_BatchImp"), start);
+
+        f.prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TBatchFrm&>(d);
+            frm.SetDirectory(in);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        f.prompts.answerMessage(MbOk);
+        f.run("N_BatchImp");
+        QCOMPARE(startsIn("N_BatchImp"), QFileInfo(in).canonicalFilePath());
+        QCOMPARE(startsIn("N_ExpAll"), QFileInfo(out).canonicalFilePath());
+
+        QVERIFY(QDir(out).removeRecursively());
+        QCOMPARE(startsIn("N_ExpAll"), start);
+        CHECK_PROMPTS(f);
     }
 };
 

@@ -159,7 +159,7 @@ private slots:
         f.run("N_ModiDoc");
         QCOMPARE(f.prompts.messages().mid(2),
                  (QStringList{u"文档文件不存在，或已经损坏！"_qs,
-                              u"此操作将删除节点，相关联文档将移入回收站，请确认是否删除?"_qs}));
+                              u"此操作将删除文档“报告”，其文件将移入回收站，请确认是否删除?"_qs}));
         QCOMPARE(f.children(QString()), QStringList{u"报告"_qs});
         CHECK_PROMPTS(f);
     }

@@ -196,15 +196,23 @@ private slots:
         const QPoint root = f.tree().visualItemRect(f.node(QString())).center();
 
         f.prompts.answerMessage(MbNo);
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(folder)}, root);
-        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(f.prompts.messages().size(), 2);
         QVERIFY(f.prompts.messages()[0].contains(u"a.doc"_qs));
         QVERIFY(f.prompts.messages()[0].contains(u"b.xls"_qs));
+        // The summary names the files the user chose to leave out.
+        const QString summary = f.prompts.messages()[1];
+        QVERIFY(summary.startsWith(u"已导入 1 个文档。\n有 2 个文件没有导入：\n"
+                                   u"信息库中已有内容相同的文档，按您的选择没有导入（2 个）："_qs));
+        QVERIFY(summary.contains(u"\n    来源/sub/b.xls"_qs));
+        QVERIFY(summary.contains(u"\n    来源/a.doc"_qs));
         QCOMPARE(f.children(u"来源"_qs), (QStringList{u"sub"_qs, u"c"_qs}));
         QCOMPARE(f.children(u"来源/sub"_qs), QStringList());
 
         f.prompts.clear();
         f.prompts.answerMessage(MbYes);
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(folder + u"/a.doc"_qs)}, root);
         QVERIFY(f.children(QString()).contains(u"a"_qs));
         CHECK_PROMPTS(f);

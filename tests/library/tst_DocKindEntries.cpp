@@ -118,10 +118,12 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
+        f.prompts.answerMessage(MbOk);
         f.run("N_BatchImp");
         QCOMPARE(listed, QStringList(u"批量"_qs + ext.toUpper()));
 
         // A drop from the file manager.
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(from + u"/拖入"_qs + ext.toUpper())},
                             belowRows(f));
 
@@ -160,6 +162,7 @@ private slots:
         QDir().mkpath(out);
         f.select(u"批量"_qs);
         f.prompts.answerSaveFile(out + u"/年度"_qs);
+        f.prompts.answerMessage(MbOk); // where it went
         f.run("N_ExpNowDoc");
         QCOMPARE(f.prompts.lastFileRequest.fileName, u"批量"_qs + ext);
         QCOMPARE(f.prompts.lastFileRequest.filter, ExportFilter(kind));
@@ -207,6 +210,7 @@ private slots:
         QDir().mkpath(out);
         f.select(u"笔记"_qs);
         f.prompts.answerSaveFile(out + u"/笔记"_qs);
+        f.prompts.answerMessage(MbOk); // where it went
         f.run("N_ExpNowDoc");
         QCOMPARE(f.prompts.lastFileRequest.filter, u"其他文档 (*.memo)"_qs);
         QCOMPARE(LibraryFixture::content(out + u"/笔记.memo"_qs), QByteArray("笔记"));
@@ -230,6 +234,7 @@ private slots:
             dlg.bbtnClose->click();
             return d.result();
         });
+        f.prompts.answerMessage(MbOk); // what was registered
         f.run("N_CheckLib");
         CHECK_PROMPTS(f);
         const LibraryCheckReport report = CheckLibrary(f.records(), f.docFolder());

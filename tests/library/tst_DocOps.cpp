@@ -10,8 +10,9 @@ const QString kCaption = QStringLiteral("Orra 提示");
 const QString kImportFailed = QStringLiteral("导入文件失败，请重新新增文档");
 const QString kIllegal = QStringLiteral("该处不能输入 \\、/、:、*、?、<、>、| 等非法字符");
 // The delete question with the default settings, where deleted files go to the trash.
-const QString kDeleteQuestion =
-    QStringLiteral("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?");
+QString deleteQuestion(const QString& name) {
+    return u"此操作将删除文档“%1”，其文件将移入回收站，请确认是否删除?"_qs.arg(name);
+}
 
 // 夹 {甲#1.doc, 乙#2.xls}, 空 {}; counter 3.
 void buildSample(LibraryFixture& f) {
@@ -450,17 +451,37 @@ private slots:
         f.run("N_ModiDoc");
         QCOMPARE(f.prompts.openedUrls().size(), size_t(2));
 
-        // The desktop has no application for the file, or it does not start.
+        // The desktop has no application for the file, or it does not start: the message
+        // says so and offers the folder that holds the file, in the file manager.
         f.prompts.clear();
         f.select(u"夹/甲"_qs);
+        f.prompts.failOpenFiles();
+        const QString failed =
+            u"Office调用失败！\n\n系统中没有能打开.doc文件的程序，或该程序未能启动。"
+            u"\n\n要在文件管理器中打开文档所在的文件夹吗？"_qs;
+        f.prompts.answerMessage(MbNo);
+        emit f.tree().DblClick();
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
+        QCOMPARE(f.prompts.messages(), QStringList{failed});
+        const Shown& asked = f.prompts.shown().back();
+        QCOMPARE(asked.caption, u"错误"_qs);
+        QCOMPARE(asked.icon, MsgIcon::Warning);
+        QCOMPARE(asked.buttons, MbYes | MbNo);
+        QCOMPARE(asked.defaultButton, MbYes);
+        f.prompts.answerMessage(MbYes);
+        emit f.tree().DblClick();
+        QCOMPARE(f.prompts.openedUrls().size(), size_t(3));
+        QCOMPARE(
+            f.prompts.openedUrls().back(),
+            QUrl::fromLocalFile(QFileInfo(f.docFile(u"甲"_qs, 1, TDocType::DtDoc)).absolutePath()));
+        // A folder the file manager does not show either is said.
         f.prompts.failOpenUrls();
+        f.prompts.answerMessage(MbYes);
         f.prompts.answerMessage(MbOk);
         emit f.tree().DblClick();
+        QVERIFY(f.prompts.messages().back().startsWith(u"无法打开文件夹：\n"_qs));
         f.prompts.failOpenUrls(false);
-        QCOMPARE(f.prompts.openedUrls().size(), size_t(1));
-        QCOMPARE(f.prompts.messages(), QStringList{u"Office调用失败！"_qs});
-        QCOMPARE(f.prompts.shown().back().caption, u"错误"_qs);
-        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Warning);
+        f.prompts.failOpenFiles(false);
         CHECK_PROMPTS(f);
     }
 
@@ -483,7 +504,7 @@ private slots:
         f.prompts.answerMessage(remove ? MbYes : MbNo);
         f.run("N_ModiDoc");
         QCOMPARE(f.prompts.messages(),
-                 (QStringList{u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion}));
+                 (QStringList{u"文档文件不存在，或已经损坏！"_qs, deleteQuestion(u"丢"_qs)}));
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
         QCOMPARE(f.prompts.shown()[0].caption, kCaption);
         QCOMPARE(f.prompts.openedUrls().size(), size_t(0));
@@ -513,8 +534,8 @@ private slots:
                 emit f.tree().DblClick();
         }
         QCOMPARE(f.prompts.messages(),
-                 (QStringList{u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion,
-                              u"文档文件不存在，或已经损坏！"_qs, kDeleteQuestion}));
+                 (QStringList{u"文档文件不存在，或已经损坏！"_qs, deleteQuestion(u"../外"_qs),
+                              u"文档文件不存在，或已经损坏！"_qs, deleteQuestion(u"../外"_qs)}));
         QCOMPARE(f.prompts.openedUrls().size(), size_t(0));
         CHECK_PROMPTS(f);
     }

@@ -1,5 +1,6 @@
 // Drag and drop on the library window: moves within the library tree, copies from the
 // attached library, files from a file manager, and documents dragged out as files.
+#include "FileOrder.h"
 #include "LibraryFixture.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
@@ -7,6 +8,7 @@
 #include <QDialog>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -400,8 +402,9 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"乙/二"_qs));
         QCOMPARE(f.prompts.messages(),
-                 QStringList{u"有 3 个文件没有导入：\n3 个不是信息库能保存的文档："
-                             u"报表/季度/草稿.docm、报表/空/.keep、报表/说明.md"_qs});
+                 QStringList{
+                     u"已导入 3 个文档。\n有 3 个文件没有导入：\n不是信息库能保存的文档（3 个）："
+                     u"\n    报表/季度/草稿.docm\n    报表/空/.keep\n    报表/说明.md"_qs});
         const QStringList tree{u"甲"_qs,       u"  一#1"_qs,       u"  子"_qs,   u"    孙#2"_qs,
                                u"    孙夹"_qs, u"乙"_qs,           u"  二#3"_qs, u"  报表"_qs,
                                u"    季度"_qs, u"      一季#5"_qs, u"    空"_qs, u"    年度#6"_qs,
@@ -420,11 +423,32 @@ private slots:
         for (int i = 0; i < 41; ++i)
             LibraryFixture::touch(many + u"/文档"_qs + QString::number(i) + u".doc"_qs, "d");
         f.prompts.clear();
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(many)}, pointOf(f, u"-"_qs));
+        QCOMPARE(f.prompts.messages(), QStringList{u"已导入 41 个文档。"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Information);
         QCOMPARE(f.prompts.progressWindows(), 1);
         QCOMPARE(f.prompts.progressSteps(), 41);
         QCOMPARE(f.node(u"很多"_qs)->Count(), 41);
         CHECK_PROMPTS(f);
+    }
+
+    // A dropped folder's documents come in the order a Chinese file manager shows: folders
+    // first, then by pinyin, then Latin letters whatever their case.
+    void filesDroppedInFileManagerOrder() {
+        SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
+        const auto reset = qScopeGuard([] { SetFileOrderLocale(QLocale()); });
+        LibraryFixture f;
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        for (const QString& name : {u"中"_qs, u"张"_qs, u"不"_qs, u"阿"_qs, u"B"_qs, u"a"_qs})
+            LibraryFixture::touch(drop + u"/夹/"_qs + name + u".doc"_qs, name.toUtf8());
+        LibraryFixture::touch(drop + u"/夹/子/在下.doc"_qs, "x");
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.children(u"夹"_qs),
+                 (QStringList{u"子"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs, u"a"_qs, u"B"_qs}));
     }
 
     // Every file a drop leaves out is named under its reason: hidden files come in, a hidden
@@ -435,16 +459,17 @@ private slots:
         const QString drop = f.outside(u"拖入"_qs);
         LibraryFixture::touch(drop + u"/夹/.草稿.docx"_qs, "draft");
         LibraryFixture::touch(drop + u"/夹/.git/a.doc"_qs, "git");
-        QString expected =
-            u"有 1 个文件没有导入：\n1 个隐藏的文件夹，其中的文件没有导入：夹/.git"_qs;
+        QString expected = u"已导入 1 个文档。\n有 1 个文件没有导入：\n"
+                           u"隐藏的文件夹，其中的文件没有导入（1 个）：\n    夹/.git"_qs;
 #ifdef Q_OS_UNIX
         const QByteArray gbkName = QFile::encodeName(drop) + "/夹/\xBA\xCF\xCD\xAC.doc";
         const int fd = ::open(gbkName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         QVERIFY(fd >= 0);
         ::close(fd);
-        expected = u"有 2 个文件没有导入：\n1 个隐藏的文件夹，其中的文件没有导入：夹/.git\n"
-                   u"1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入："
-                   u"夹/\\xBA\\xCF\\xCD\\xAC.doc"_qs;
+        expected = u"已导入 1 个文档。\n有 2 个文件没有导入：\n"
+                   u"隐藏的文件夹，其中的文件没有导入（1 个）：\n    夹/.git\n"
+                   u"文件的名称不是本系统的编码（UTF-8），请改名后再导入（1 个）：\n"
+                   u"    夹/\\xBA\\xCF\\xCD\\xAC.doc"_qs;
 #endif
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
@@ -471,6 +496,7 @@ private slots:
         const QString drop = f.outside(u"拖入"_qs);
         LibraryFixture::touch(drop + u"/甲件.doc"_qs, "甲件");
         LibraryFixture::touch(drop + u"/乙件.xls"_qs, "乙件");
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/甲件.doc"_qs),
                              QUrl::fromLocalFile(drop + u"/乙件.xls"_qs)},
                             pointOf(f, u"甲/子/孙夹"_qs));
@@ -503,6 +529,7 @@ private slots:
         QCOMPARE(f.children(QString()), QStringList());
         QCOMPARE(f.allFiles(), before);
 
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(top + u"/d"_qs)}, pointOf(f, u"-"_qs));
         QCOMPARE(f.children(QString()), QStringList{u"d"_qs});
         QCOMPARE(f.allFiles().size(), before.size() + 1);
@@ -545,6 +572,7 @@ private slots:
 
         const QString dropped = f.outside(u"纪要.doc"_qs);
         LibraryFixture::touch(dropped, "纪要");
+        f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(dropped)}, pointOf(f, u"乙"_qs));
         shows(u"乙/纪要"_qs, u"纪要"_qs, 7, TDocType::DtDoc);
 
@@ -555,8 +583,8 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    // With the counter used up a file drop stops at the first file: one message, nothing
-    // added, and no box for each of the other files.
+    // With the counter used up a file drop stops at the first file: one message that says so
+    // first, nothing added, and no box for each of the other files.
     void filesDroppedStopWhenTheCounterIsUsedUp() {
         LibraryFixture f;
         f.setCounter(TTxtFrm::kMaxDocumentId);
@@ -570,8 +598,10 @@ private slots:
         const QStringList files = f.allFiles();
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{u"信息库的文档编号已经用完，不能再增加文档！"_qs});
+        QCOMPARE(
+            f.prompts.messages(),
+            QStringList{u"信息库的文档编号已经用完，不能再增加文档！\n\n已导入 0 个文档。"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
         QCOMPARE(f.children(QString()), QStringList());
         QCOMPARE(f.allFiles(), files);
         CHECK_PROMPTS(f);
@@ -599,9 +629,9 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"-"_qs));
         QCOMPARE(f.prompts.messages(),
-                 QStringList{
-                     u"有 %1 个文件没有导入：\n%1 个文件的名称不能作为文档名称："_qs.arg(refused) +
-                     names.mid(0, refused).join(u"、"_qs)});
+                 QStringList{u"已导入 1 个文档。\n有 %1 个文件没有导入：\n"
+                             u"文件的名称不能作为文档名称（%1 个）：\n    "_qs.arg(refused) +
+                             names.mid(0, refused).join(u"\n    "_qs)});
         QCOMPARE(f.children(QString()), QStringList{u"好"_qs});
         CHECK_PROMPTS(f);
     }
@@ -624,7 +654,8 @@ private slots:
             {QUrl::fromLocalFile(drop + u"/甲.doc"_qs), QUrl::fromLocalFile(drop + u"/乙.xls"_qs)},
             pointOf(f, u"-"_qs));
         QCOMPARE(f.prompts.messages(),
-                 QStringList{u"有 2 个文件没有导入：\n2 个文件拷贝出错：甲.doc、乙.xls"_qs});
+                 QStringList{u"已导入 0 个文档。\n有 2 个文件没有导入：\n拷贝出错（2 个）："
+                             u"\n    甲.doc\n    乙.xls"_qs});
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Warning);
         QCOMPARE(f.children(QString()), QStringList());
         CHECK_PROMPTS(f);

@@ -100,6 +100,8 @@ class tst_LibraryFiles : public QObject {
         });
         if (offer)
             fx->prompts.answerMessage(*offer);
+        if (offer == MbYes)
+            fx->prompts.answerMessage(MbOk); // what was registered
         frame->FormActivate();
         FlushDeletes();
         QVERIFY(app().TxtFrm);
@@ -279,7 +281,7 @@ private slots:
         QCoreApplication::processEvents(); // the offer comes once the window shows
         QVERIFY(!QFileInfo::exists(piece));
         const QStringList shown = fx->prompts.messages();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.size(), answer == MbYes ? 2 : 1);
         QVERIFY2(shown[0].contains(u"2 个文件"_qs) && shown[0].contains(u"新_4.doc\n粘贴_5.xls"_qs),
                  qPrintable(shown[0]));
         const QStringList all = {u"新_4.doc"_qs, u"粘贴_5.xls"_qs, u"纪要_3.doc"_qs, u"表_2.xls"_qs,

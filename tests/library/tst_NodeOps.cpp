@@ -11,9 +11,15 @@ using Shown = ScriptedPrompter::Shown;
 
 namespace {
 const QString kCaption = QStringLiteral("Orra 提示");
-// The delete question with the default settings, where deleted files go to the trash.
-const QString kDeleteQuestion =
-    QStringLiteral("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?");
+// The delete questions with the default settings, where deleted files go to the trash.
+QString deleteDocumentQuestion(const QString& name) {
+    return u"此操作将删除文档“%1”，其文件将移入回收站，请确认是否删除?"_qs.arg(name);
+}
+QString deleteFolderQuestion(const QString& name, int documents) {
+    return u"此操作将删除文件夹“%1”及其中的 %2 个文档，文档将移入回收站，请确认是否删除?"_qs
+        .arg(name)
+        .arg(documents);
+}
 
 // 甲 {甲1 {深 {报告#3.doc}}, 纪要#1.doc}, 乙 {}, 表#2.xls, 丙 {}
 void buildSample(LibraryFixture& f) {
@@ -320,18 +326,41 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    // The question says where the files go: to the trash with the setting on (the default),
-    // for good with it off.
-    void deleteQuestionFollowsTheTrashSetting() {
+    // The question names what goes, says how many documents go with a folder (at every
+    // depth), and where the files go: to the trash with the setting on (the default), for
+    // good with it off.
+    void deleteQuestionNamesWhatGoes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("trash");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("document") << u"表"_qs << true << deleteDocumentQuestion(u"表"_qs);
+        QTest::newRow("document, for good")
+            << u"表"_qs << false << u"此操作将永久删除文档“表”，不可恢复，请确认是否删除?"_qs;
+        QTest::newRow("folder, documents at every depth")
+            << u"甲"_qs << true << deleteFolderQuestion(u"甲"_qs, 2);
+        QTest::newRow("folder, for good")
+            << u"甲"_qs << false
+            << u"此操作将永久删除文件夹“甲”及其中的 2 个文档，不可恢复，请确认是否删除?"_qs;
+        QTest::newRow("folder holding a folder")
+            << u"甲/甲1"_qs << true << deleteFolderQuestion(u"甲1"_qs, 1);
+        QTest::newRow("empty folder")
+            << u"乙"_qs << false << u"此操作将删除文件夹“乙”（其中没有文档），请确认是否删除?"_qs;
+    }
+    void deleteQuestionNamesWhatGoes() {
+        QFETCH(QString, path);
+        QFETCH(bool, trash);
+        QFETCH(QString, question);
         LibraryFixture f;
         buildSample(f);
-        LibraryFixture::touch(f.appPath() + u"Vell.ini"_qs, "[Config]\nTrashOnDelete=0\n");
+        if (!trash)
+            LibraryFixture::touch(f.appPath() + u"Vell.ini"_qs, "[Config]\nTrashOnDelete=0\n");
         f.open();
-        f.select(QStringLiteral("表"));
+        f.select(path);
         f.prompts.answerMessage(MbNo);
         f.run("N_DleNode");
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{u"此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?"_qs});
+        QCOMPARE(f.prompts.messages(), QStringList{question});
+        QCOMPARE(f.prompts.shown().back().caption, kCaption);
+        QCOMPARE(f.prompts.shown().back().defaultButton, MbNo);
         CHECK_PROMPTS(f);
     }
 
@@ -344,7 +373,7 @@ private slots:
         f.prompts.answerMessage(MbNo);
         f.run("N_DleNode");
         const Shown& q = f.prompts.shown().back();
-        QCOMPARE(q.text, kDeleteQuestion);
+        QCOMPARE(q.text, deleteDocumentQuestion(u"表"_qs));
         QCOMPARE(q.caption, kCaption);
         QCOMPARE(q.icon, MsgIcon::Question);
         QCOMPARE(q.buttons, MbYes | MbNo);
@@ -394,7 +423,7 @@ private slots:
 
         f.prompts.answerMessage(MbYes);
         QTest::keyClick(&tree, Qt::Key_Delete);
-        QCOMPARE(f.prompts.messages(), QStringList{kDeleteQuestion});
+        QCOMPARE(f.prompts.messages(), QStringList{deleteDocumentQuestion(u"乙"_qs)});
         QCOMPARE(f.children(u"夹"_qs), QStringList{});
         QVERIFY(!QFileInfo::exists(f.docFile(u"乙"_qs, 1, TDocType::DtDoc)));
         CHECK_PROMPTS(f);
@@ -459,7 +488,7 @@ private slots:
         f.select(QStringLiteral("甲"));
         f.prompts.answerMessage(MbYes);
         f.run("N_DleNode");
-        QCOMPARE(f.prompts.messages(), QStringList{kDeleteQuestion});
+        QCOMPARE(f.prompts.messages(), QStringList{deleteFolderQuestion(u"甲"_qs, 2)});
         QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 3, TDocType::DtDoc)));
         QVERIFY(!QFileInfo::exists(f.docFile(u"纪要"_qs, 1, TDocType::DtDoc)));
         QVERIFY(QFileInfo::exists(f.docFile(u"表"_qs, 2, TDocType::DtXls)));
@@ -489,8 +518,8 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.prompts.answerMessage(MbOk);
         f.run("N_DleNode");
-        QCOMPARE(f.prompts.messages(),
-                 (QStringList{kDeleteQuestion, u"删除文件出错！"_qs, u"删除文件出错！"_qs}));
+        QCOMPARE(f.prompts.messages(), (QStringList{deleteFolderQuestion(u"夹"_qs, 5),
+                                                    u"删除文件出错！"_qs, u"删除文件出错！"_qs}));
         QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
         QVERIFY(QFileInfo::exists(f.docFile(u"../../escape"_qs, 3, TDocType::DtDoc)));
         QVERIFY(!QFileInfo::exists(f.docFile(u"甲"_qs, 1, TDocType::DtDoc)));

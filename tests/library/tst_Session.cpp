@@ -345,12 +345,12 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
-        fx->prompts.answerMessage(MbYes); // the two 总计划 meet in one folder
+        fx->prompts.answerMessage(MbOk); // what went; the two 总计划 both come out
         click("mm_ExpAll");
         QStringList exported = QDir(out).entryList(QDir::Files);
         exported.sort();
-        QCOMPARE(exported,
-                 QStringList({u"参考.doc"_qs, u"周报.doc"_qs, u"总计划.doc"_qs, u"新.xls"_qs}));
+        QCOMPARE(exported, QStringList({u"参考.doc"_qs, u"周报.doc"_qs, u"总计划 (2).doc"_qs,
+                                        u"总计划.doc"_qs, u"新.xls"_qs}));
         fx->prompts.answerDialog([](QDialog& d) {
             auto& frm = dynamic_cast<TNewGcFrm&>(d);
             frm.GcMcLedt->setText(QStringLiteral("第二"));
@@ -368,9 +368,11 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
+        fx->prompts.answerMessage(MbOk); // what came in
         click("mm_BatchImp");
-        QCOMPARE(describeLibrary(), QStringList({u"参考 doc#1"_qs, u"周报 doc#2"_qs,
-                                                 u"总计划 doc#3"_qs, u"新 xls#4"_qs}));
+        QCOMPARE(describeLibrary(),
+                 QStringList({u"参考 doc#1"_qs, u"周报 doc#2"_qs, u"总计划 doc#3"_qs,
+                              u"总计划 (2) doc#4"_qs, u"新 xls#5"_qs}));
         const auto bytes = [](const QString& path) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -380,7 +382,7 @@ private slots:
         QCOMPARE(bytes(second + u"周报_2.doc"_qs), bytes(first + u"周报_3.doc"_qs));
         QCOMPARE(bytes(second + u"总计划_3.doc"_qs), bytes(first + u"总计划_1.doc"_qs));
         QCOMPARE(bytes(second + u"总计划_3.doc"_qs), QByteArray("plan"));
-        QCOMPARE(bytes(second + u"新_4.xls"_qs), bytes(first + u"新_6.xls"_qs));
+        QCOMPARE(bytes(second + u"新_5.xls"_qs), bytes(first + u"新_6.xls"_qs));
         QCOMPARE(bytes(out + u"/新.xls"_qs), bytes(first + u"新_6.xls"_qs));
         QVERIFY2(fx->prompts.problems().isEmpty(), qPrintable(fx->prompts.problems().join(u'\n')));
 
@@ -455,6 +457,7 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
+        fx->prompts.answerMessage(MbOk); // what went
         click("mm_ExpAll");
         QStringList exported = QDir(out).entryList(QDir::Files);
         exported.sort();

@@ -63,11 +63,12 @@ private slots:
             dlg.bbtnClose->click();
             return d.result();
         });
-        f.prompts.answerMessage(MbOk);                     // notes.md left unregistered
+        f.prompts.answerMessage(MbOk);                     // 3 registered, notes.md not
         f.prompts.answerOpenFile(f.outside(u"表.xls"_qs)); // wrong kind for a Word document
         f.prompts.answerMessage(MbOk);
         f.prompts.answerOpenFile(chosen);
         f.prompts.answerMessage(MbYes); // remove the one still missing
+        f.prompts.answerMessage(MbOk);  // removed
         f.run("N_CheckLib");
         CHECK_PROMPTS(f);
         QCOMPARE(selected, 0);
@@ -75,11 +76,14 @@ private slots:
         QCOMPARE(summary, QStringLiteral("共检查 5 个文档：文件缺失 2 个，未登记文件 4 个，"
                                          "多个记录共用的文件 1 个，名称越出文档文件夹 0 个。"));
         const QStringList messages = f.prompts.messages();
-        QCOMPARE(messages.size(), 3);
-        QVERIFY(messages[0].startsWith(u"已登记 3 个文件。"_qs));
-        QVERIFY(messages[0].endsWith(u"\nnotes.md"_qs));
+        QCOMPARE(messages.size(), 4);
+        // Each repair ends saying what it did, and each file it left with why.
+        QCOMPARE(messages[0],
+                 u"已登记 3 个文件，放在“未登记文档”文件夹中。\n有 1 个文件没有登记：\n"
+                 u"不是信息库能保存的文档（1 个）：\n    notes.md"_qs);
         QCOMPARE(messages[1], QStringLiteral("所选文件不是Word文档！"));
         QCOMPARE(messages[2], QStringLiteral("将删除 1 个文件缺失的文档记录，是否继续？"));
+        QCOMPARE(messages[3], QStringLiteral("已删除 1 个文件缺失的文档记录。"));
 
         // 旧 keeps its identifier; 报告 has none and 重号's is taken: both get new ones and
         // their files are renamed to match. The counter moves past every identifier in use.
@@ -137,10 +141,11 @@ private slots:
             return int(QDialog::Accepted);
         });
         f.prompts.answerMessage(MbYes);
+        f.prompts.answerMessage(MbOk);
         f.run("N_CheckLib");
         CHECK_PROMPTS(f);
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{u"将删除 1 个文件缺失的文档记录，是否继续？"_qs});
+        QCOMPARE(f.prompts.messages(), (QStringList{u"将删除 1 个文件缺失的文档记录，是否继续？"_qs,
+                                                    u"已删除 1 个文件缺失的文档记录。"_qs}));
         QCOMPARE(records(&f.records()), (QStringList{u"留#1"_qs, u"链#3"_qs}));
         QVERIFY(summary.contains(u"待删除文件夹"_qs));
         QVERIFY(summary.contains(u"符号链接"_qs));
@@ -195,6 +200,7 @@ private slots:
             return d.result();
         });
         f.prompts.answerMessage(MbYes);
+        f.prompts.answerMessage(MbOk);
         f.run("N_CheckLib");
         CHECK_PROMPTS(f);
         const QStringList all{u"缺一#1"_qs, u"缺二#2"_qs, u"在#3"_qs, u"缺三#4"_qs};

@@ -232,6 +232,7 @@ const std::vector<Case>& cases() {
              LibraryFixture::touch(dir + u"/下层/乙.xls"_qs, "b");
              LibraryFixture::touch(f.outside(u"丙.doc"_qs), "c");
              const QPoint at = pointOf(f, u"空夹"_qs);
+             f.prompts.answerMessage(MbOk); // what came in
              emit f.tree().FilesDropped(
                  {QUrl::fromLocalFile(dir), QUrl::fromLocalFile(f.outside(u"丙.doc"_qs))}, at);
              // Both arrive in the folder that had no list: the second does not replace
@@ -253,12 +254,17 @@ const std::vector<Case>& cases() {
                  frm.bbtnBatch->click();
                  return d.result();
              });
+             f.prompts.answerMessage(MbOk); // what came in
              f.run("N_BatchImp");
          },
          u"撤销 批量导入 (3 个文档)"_qs},
         {"check registers a file",
          [](LibraryFixture& f) { LibraryFixture::touch(f.docFolder() + u"孤儿.doc"_qs, "o"); },
-         [](LibraryFixture& f) { runCheck(f, [](TCheckLibFrm& d) { d.bbtnAdopt->click(); }); },
+         [](LibraryFixture& f) {
+             runCheck(
+                 f, [](TCheckLibFrm& d) { d.bbtnAdopt->click(); },
+                 [&f] { f.prompts.answerMessage(MbOk); });
+         },
          u"撤销 登记未登记文件“未登记文档”"_qs},
         {"check removes missing records",
          [](LibraryFixture& f) {
@@ -270,7 +276,10 @@ const std::vector<Case>& cases() {
          [](LibraryFixture& f) {
              runCheck(
                  f, [](TCheckLibFrm& d) { d.bbtnRemoveMissing->click(); },
-                 [&f] { f.prompts.answerMessage(MbYes); });
+                 [&f] {
+                     f.prompts.answerMessage(MbYes);
+                     f.prompts.answerMessage(MbOk);
+                 });
          },
          u"撤销 删除文件缺失的记录 (2 个文档)"_qs},
         {"check relinks a file",
@@ -457,6 +466,7 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
+        f.prompts.answerMessage(MbOk); // what came in
         f.run("N_BatchImp");
         const LibraryState imported = stateOf(f);
         QCOMPARE(f.children(u"项目/子项"_qs), (QStringList{u"计划"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
@@ -468,7 +478,7 @@ private slots:
         QVERIFY(QDir().mkdir(second));
         f.prompts.answerMessage(MbOk);
         f.run("N_Undo");
-        QCOMPARE(f.prompts.messages().value(0), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
+        QCOMPARE(f.prompts.messages().value(1), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
         QVERIFY(QDir().rmdir(second));
         LibraryFixture::touch(second, "b.doc");
         COMPARE_STATE(stateOf(f), imported);
@@ -481,7 +491,7 @@ private slots:
         LibraryFixture::touch(second, "someone else's");
         f.prompts.answerMessage(MbOk);
         f.run("N_Redo");
-        QCOMPARE(f.prompts.messages().value(1), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
+        QCOMPARE(f.prompts.messages().value(2), u"无法移动文件“b_6.doc”，撤销或重做没有进行。"_qs);
         QVERIFY(QFile::remove(second));
         COMPARE_STATE(stateOf(f), before);
         QVERIFY(f.frm->N_Redo->isEnabled());

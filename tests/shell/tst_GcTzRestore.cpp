@@ -165,7 +165,9 @@ private slots:
                  (QStringList{u"2024-05-06 07:30:00 2"_qs, u"2024-05-05 17:00:00 1"_qs}));
         const QString restored = kLib + u"_恢复20240506"_qs;
         QCOMPARE(fx->prompts.messages().last(),
-                 QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
+                 QStringLiteral("已将备份恢复为新的信息库“%1”。\n恢复了 1 个文档的文件。")
+                     .arg(restored));
+        QCOMPARE(fx->prompts.shown().back().icon, MsgIcon::Information);
         QCOMPARE(LedgerNames(), (QStringList{restored, kLib}));
         // The ledger file lists it at once, and the restore's working folder is gone.
         QCOMPARE(LedgerNames(ReadLedger().get()), (QStringList{restored, kLib}));
@@ -220,7 +222,13 @@ private slots:
                                 "b_2.doc\nc_3.doc\n\n仍要恢复这份备份（缺少这些文档的文件）吗？"
                                 "选“否”可以另选一份备份。"));
         const QString restored = kLib + u"_恢复20240506"_qs;
-        QCOMPARE(messages.last(), QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored));
+        // The summary names the documents that came back without their files.
+        QCOMPARE(messages.last(),
+                 QStringLiteral("已将备份恢复为新的信息库“%1”。\n恢复了 1 个文档的文件。")
+                         .arg(restored) +
+                     (anyway ? u"\n有 2 个文档的文件没有恢复：\n备份中没有完好的文件（2 个）："
+                               u"\n    b_2.doc\n    c_3.doc"_qs
+                             : QString()));
         QCOMPARE(LibraryFolders(restored).first(), anyway ? u"新"_qs : u"旧"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
     }
@@ -512,8 +520,10 @@ private slots:
         Click(led, u"从备份恢复"_qs);
         QCOMPARE(shown, (QStringList{u"2024-05-06 07:30:00 1"_qs, u"2099-01-01 00:00:00 2"_qs}));
         const QString restored = kLib + u"_恢复20240506"_qs;
-        QCOMPARE(fx->prompts.messages(),
-                 QStringList{QStringLiteral("已将备份恢复为新的信息库“%1”。").arg(restored)});
+        QCOMPARE(
+            fx->prompts.messages(),
+            QStringList{QStringLiteral("已将备份恢复为新的信息库“%1”。\n恢复了 2 个文档的文件。")
+                            .arg(restored)});
         QCOMPARE(LibraryFolders(restored).first(), u"旧版"_qs);
         QCOMPARE(files(libraryDocFolder(restored)), (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
         QCOMPARE(ReadBytes(libraryDocFolder(restored) + u"b_2.doc"_qs), "old b");

@@ -1,5 +1,6 @@
 #include "ScriptedPrompter.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -125,8 +126,9 @@ const ScriptedPrompter::Answer* ScriptedPrompter::take(Kind kind, const Shown& s
 }
 
 MsgButton ScriptedPrompter::message(const Message& m) {
-    const Answer* a =
-        take(Kind::Message, {Kind::Message, m.text, m.caption, m.icon, m.buttons, m.defaultButton});
+    Shown shown{Kind::Message, m.text, m.caption, m.icon, m.buttons, m.defaultButton};
+    shown.details = m.details;
+    const Answer* a = take(Kind::Message, shown);
     return a ? std::get<MsgButton>(a->value) : MbCancel;
 }
 
@@ -170,6 +172,8 @@ QString ScriptedPrompter::existingDirectory(const FileRequest& r) {
 
 bool ScriptedPrompter::openUrl(const QUrl& url) {
     urls_.push_back(url);
+    if (failOpenFiles_ && !(url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()))
+        return false;
     return !failOpenUrls_;
 }
 

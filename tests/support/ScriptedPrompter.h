@@ -20,6 +20,7 @@ public:
         int buttons = 0;
         MsgButton defaultButton = MbNone;
         bool confirmOverwrite = true; // save dialogs: the dialog asks before replacing
+        QString details = QString();  // messages: what is shown on request
     };
 
     ScriptedPrompter();
@@ -42,6 +43,9 @@ public:
     const std::vector<QUrl>& openedUrls() const { return urls_; }
     // Opening a URL fails from now on (until called with false).
     void failOpenUrls(bool fail = true) { failOpenUrls_ = fail; }
+    // Opening a file fails from now on, a folder does not: no application takes the file's
+    // kind, while the file manager shows folders.
+    void failOpenFiles(bool fail = true) { failOpenFiles_ = fail; }
 
     struct Started {
         QString program;
@@ -100,6 +104,7 @@ private:
     std::vector<QUrl> urls_;
     std::vector<Started> started_;
     bool failOpenUrls_ = false;
+    bool failOpenFiles_ = false;
     bool failStarts_ = false;
     bool runStarts_ = false;
     QStringList unexpected_;

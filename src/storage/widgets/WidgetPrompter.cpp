@@ -55,6 +55,8 @@ MsgButton WidgetPrompter::message(const Message& m) {
     QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parentWidget());
     // A path or an address in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!m.details.isEmpty())
+        box.setDetailedText(m.details);
     // The window manager's title bar holds its icon and buttons beside the caption: a short
     // message still makes the box wide enough for the whole caption.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -64,18 +66,27 @@ MsgButton WidgetPrompter::message(const Message& m) {
         grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+    // Every button has its letter: pressed alone (or with Alt) it answers, as the desktop's
+    // own questions do. The letters differ within one box.
     const struct {
         MsgButton ours;
         QMessageBox::StandardButton qt;
         const char* text;
-    } kinds[] = {{MbOk, QMessageBox::Ok, QT_TRANSLATE_NOOP("WidgetPrompter", "确定")},
-                 {MbYes, QMessageBox::Yes, QT_TRANSLATE_NOOP("WidgetPrompter", "是")},
-                 {MbNo, QMessageBox::No, QT_TRANSLATE_NOOP("WidgetPrompter", "否")},
-                 {MbCancel, QMessageBox::Cancel, QT_TRANSLATE_NOOP("WidgetPrompter", "取消")}};
+        QString given;
+    } kinds[] = {
+        {MbOk, QMessageBox::Ok, QT_TRANSLATE_NOOP("WidgetPrompter", "确定(&O)"), {}},
+        {MbYes, QMessageBox::Yes, QT_TRANSLATE_NOOP("WidgetPrompter", "是(&Y)"), {}},
+        {MbYesToAll, QMessageBox::YesToAll, QT_TRANSLATE_NOOP("WidgetPrompter", "全部是(&A)"),
+         m.yesToAllText},
+        {MbNo, QMessageBox::No, QT_TRANSLATE_NOOP("WidgetPrompter", "否(&N)"), {}},
+        {MbNoToAll, QMessageBox::NoToAll, QT_TRANSLATE_NOOP("WidgetPrompter", "全部否(&L)"),
+         m.noToAllText},
+        {MbCancel, QMessageBox::Cancel, QT_TRANSLATE_NOOP("WidgetPrompter", "取消(&C)"), {}}};
     for (const auto& k : kinds)
         if (m.buttons & k.ours) {
             QAbstractButton* b = box.addButton(k.qt);
-            b->setText(QCoreApplication::translate("WidgetPrompter", k.text));
+            b->setText(k.given.isEmpty() ? QCoreApplication::translate("WidgetPrompter", k.text)
+                                         : k.given);
             if (m.defaultButton == k.ours)
                 box.setDefaultButton(static_cast<QPushButton*>(b));
         }
@@ -85,8 +96,12 @@ MsgButton WidgetPrompter::message(const Message& m) {
         return MbOk;
     case QMessageBox::Yes:
         return MbYes;
+    case QMessageBox::YesToAll:
+        return MbYesToAll;
     case QMessageBox::No:
         return MbNo;
+    case QMessageBox::NoToAll:
+        return MbNoToAll;
     default:
         return (m.buttons & MbCancel) || !(m.buttons & MbNo) ? MbCancel : MbNo;
     }

@@ -137,6 +137,52 @@ private slots:
                  qPrintable(QString::number(width)));
     }
 
+    // Every button of a question answers to its letter, pressed alone; Enter takes the
+    // default button the question names.
+    void questionButtonsHaveLetters_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        const int yesNo = MbYes | MbNo;
+        const int all = MbYes | MbNo | MbYesToAll | MbNoToAll;
+        QTest::newRow("Y") << yesNo << int(MbNo) << int(Qt::Key_Y) << int(MbYes);
+        QTest::newRow("N") << yesNo << int(MbYes) << int(Qt::Key_N) << int(MbNo);
+        QTest::newRow("Enter, default No")
+            << yesNo << int(MbNo) << int(Qt::Key_Return) << int(MbNo);
+        QTest::newRow("A") << all << int(MbNo) << int(Qt::Key_A) << int(MbYesToAll);
+        QTest::newRow("S") << all << int(MbNo) << int(Qt::Key_S) << int(MbNoToAll);
+        QTest::newRow("C") << (yesNo | MbCancel) << int(MbYes) << int(Qt::Key_C) << int(MbCancel);
+        QTest::newRow("O") << (MbOk | MbCancel) << int(MbCancel) << int(Qt::Key_O) << int(MbOk);
+    }
+    void questionButtonsHaveLetters() {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        WidgetPrompter real;
+        QStringList texts;
+        QTimer::singleShot(0, [&texts, key] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            for (const QPushButton* b : box->findChildren<QPushButton*>())
+                texts << b->text();
+            QTest::keyClick(box, Qt::Key(key));
+            // A key no button answers to leaves the box up: it goes after a while, and the
+            // answer is wrong instead of the test hanging.
+            QTimer::singleShot(2000, box, [box] { box->close(); });
+        });
+        Message m{u"要替换它吗？"_qs, u"Orra 提示"_qs, MsgIcon::Warning, buttons,
+                  MsgButton(defaultButton)};
+        m.noToAllText = u"全部跳过(&S)"_qs;
+        QCOMPARE(int(real.message(m)), answer);
+        for (const QString& text : texts)
+            QVERIFY2(text.contains(u'&'), qPrintable(text));
+        if (buttons & MbNoToAll)
+            QVERIFY(texts.contains(u"全部跳过(&S)"_qs));
+    }
+
     // Once a message box or the progress window of a run has gone, the keyboard is back
     // where it was, also when nothing took it meanwhile (some window managers activate no
     // window then): the next shortcut reaches the window.
