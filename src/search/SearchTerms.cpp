@@ -457,7 +457,7 @@ std::vector<std::pair<qsizetype, qsizetype>> phrasePlaces(const QString& text,
 
 // Whether a mark is a phrase: more than one word or run.
 bool isPhrase(const QString& mark) {
-    return unitsOf(mark).size() > 1;
+    return marksOf(mark).size() > 1;
 }
 
 } // namespace
@@ -482,9 +482,9 @@ QString Passage(const QString& text, const QStringList& marks, int length, int* 
         covers[size_t(m)].push_back(size_t(m));
         if (phrases[size_t(m)].empty())
             continue;
-        for (const Unit& u : unitsOf(marks[m]))
+        for (const QString& part : marksOf(marks[m]))
             for (int k = 0; k < marks.size(); ++k)
-                if (k != m && foldedMarks[k] == foldedUnits(u.text))
+                if (k != m && foldedMarks[k] == foldedUnits(part))
                     covers[size_t(m)].push_back(size_t(k));
     }
     auto isWord = [&](qsizetype at) { return kindOf(codeAt(text, at)) == Kind::Word; };
