@@ -1518,6 +1518,26 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
         <source>保留备份份数：</source>
         <translation>Backups to keep:</translation>
     </message>
+    <message>
+        <source>不另存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每份备份另存一份到这个文件夹（外接硬盘、网络文件夹）；文件夹不在时，下次备份时补上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存一份备份到：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存一份备份到</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TRestoreFrm</name>
@@ -1574,6 +1594,14 @@ The files of these documents cannot be relied on when restored; please choose an
     <message>
         <source>其中 %1 个文档由早期版本备份，只核对了文件大小。</source>
         <translation>%1 of them were backed up by an earlier version: only their sizes could be checked.</translation>
+    </message>
+    <message>
+        <source>数据文件夹</source>
+        <translation type="unfinished">Data folder</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation type="unfinished">Place</translation>
     </message>
 </context>
 <context>
@@ -2276,6 +2304,18 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
         <source>未登记文档</source>
         <comment>the folder of adopted files</comment>
         <translation>Unregistered documents</translation>
+    </message>
+    <message>
+        <source>；第二份备份等待 %1 可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；第二份备份未能完成：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；%1 不支持硬链接，第二份备份复制全部文件</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
