@@ -1520,23 +1520,23 @@ Restore this backup anyway (without the files of these documents)? Choose &quot;
     </message>
     <message>
         <source>不另存</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>每份备份另存一份到这个文件夹（外接硬盘、网络文件夹）；文件夹不在时，下次备份时补上</source>
-        <translation type="unfinished"></translation>
+        <translation>Each backup is also copied into this folder (an external disk, a network folder); when the folder is not there, the copy is made at the next backup</translation>
     </message>
     <message>
         <source>选择…</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose…</translation>
     </message>
     <message>
         <source>另存一份备份到：</source>
-        <translation type="unfinished"></translation>
+        <translation>Also keep a copy of each backup in:</translation>
     </message>
     <message>
         <source>另存一份备份到</source>
-        <translation type="unfinished"></translation>
+        <translation>Also keep a copy of each backup in</translation>
     </message>
 </context>
 <context>
@@ -1597,11 +1597,11 @@ The files of these documents cannot be relied on when restored; please choose an
     </message>
     <message>
         <source>数据文件夹</source>
-        <translation type="unfinished">Data folder</translation>
+        <translation>Data folder</translation>
     </message>
     <message>
         <source>位置</source>
-        <translation type="unfinished">Place</translation>
+        <translation>Place</translation>
     </message>
 </context>
 <context>
@@ -2307,15 +2307,15 @@ Choose &quot;Yes&quot; to register them in a folder &quot;Unregistered documents
     </message>
     <message>
         <source>；第二份备份等待 %1 可用</source>
-        <translation type="unfinished"></translation>
+        <translation>; the second copy waits for %1</translation>
     </message>
     <message>
         <source>；第二份备份未能完成：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>; the second copy was not made: %1</translation>
     </message>
     <message>
         <source>；%1 不支持硬链接，第二份备份复制全部文件</source>
-        <translation type="unfinished"></translation>
+        <translation>; %1 takes no hard links: the second copy copies every file</translation>
     </message>
 </context>
 <context>
