@@ -61,7 +61,9 @@ void TTxtFrm::BackupLibrary() {
     }
     backupTime_ = time;
     backup::Place second;
-    if (!BackupSecond.isEmpty()) {
+    // A second folder that is the backup folder itself gets nothing more.
+    if (!BackupSecond.isEmpty() &&
+        QDir::cleanPath(BackupSecond) != QDir::cleanPath(place.backupFolder)) {
         second = place;
         second.backupFolder = QDir::cleanPath(BackupSecond) + QLatin1Char('/');
     }

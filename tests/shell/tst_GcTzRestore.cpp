@@ -195,9 +195,8 @@ private slots:
         ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
         MakeLibrary(kLib, {u"原"_qs});
         WriteLedger({{kLib}});
-        QTemporaryDir disk;
-        WriteBytes(settingsFile(),
-                   "[Config]\nBackupSecond=" + QFile::encodeName(disk.path()) + "\n");
+        QTemporaryDir disk; // the settings file is in GBK
+        WriteBytes(settingsFile(), "[Config]\nBackupSecond=" + toGbk(disk.path()) + "\n");
         backup::Place second = backup::placeOf(kLib);
         second.backupFolder = disk.path() + u'/';
         const backup::Generation older = makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});

@@ -173,7 +173,6 @@ private slots:
         WriteBytes(ini(), "[Config]\nAutoSaveTime=5\n");
         const QString folder = QDir::toNativeSeparators(u"/media/外接盘/备份"_qs);
         QString shown = u"?"_qs;
-        fx->prompts.answerDirectory(folder);
         fx->prompts.answerDialog([&](QDialog& d) {
             auto& frm = dynamic_cast<TOperateSetFrm&>(d);
             shown = frm.edtBackupSecond->text();
@@ -181,6 +180,7 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
+        fx->prompts.answerDirectory(folder);
         QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
         QCOMPARE(shown, QString());
         QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs).value_or(u"?"_qs), folder);
