@@ -270,17 +270,23 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
         return out;
     };
     Manifest recycled;
+    const bool recycledFolder = readList(working, &recycled);
     const QHash<QString, DocumentStamp> inFolder =
-        readList(working, &recycled) ? byName(recycled) : QHash<QString, DocumentStamp>();
-    Generation previous;
-    const bool hasPrevious = newestGeneration(second, &previous);
-    const QHash<QString, DocumentStamp> before =
-        hasPrevious ? byName(previous.manifest) : QHash<QString, DocumentStamp>();
+        recycledFolder ? byName(recycled) : QHash<QString, DocumentStamp>();
+    // The newest generation there, read only when a file is not in the folder already.
+    bool previousRead = false;
+    QHash<QString, DocumentStamp> before;
+    SnapshotFolder earlier;
+    const auto readPrevious = [&] {
+        previousRead = true;
+        Generation previous;
+        if (!newestGeneration(second, &previous))
+            return;
+        before = byName(previous.manifest);
+        earlier.open(previous.documentFolder);
+    };
     const QString docsPath = documentFolderIn(working, library);
     const SnapshotFolder docs(docsPath);
-    SnapshotFolder earlier;
-    if (hasPrevious)
-        earlier.open(previous.documentFolder);
     const QString from = documentFolderIn(generationFolder, library);
     bool links = g_hardLinks;
     QSet<SnapshotFolder::Name> seen;
@@ -304,7 +310,10 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
                 continue;
             }
         }
-        docs.remove(name);
+        if (recycledFolder)
+            docs.remove(name);
+        if (!previousRead)
+            readPrevious();
         if (!d.hash.isEmpty() && same(before)) {
             if (links) {
                 const std::error_code e = earlier.linkTo(name, docs);
@@ -327,9 +336,10 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
         if (g_copyHook)
             g_copyHook();
     }
-    for (const SnapshotFolder::Name& name : docs.names())
-        if (!seen.contains(name))
-            docs.removeAll(name);
+    if (recycledFolder) // what else the spare held
+        for (const SnapshotFolder::Name& name : docs.names())
+            if (!seen.contains(name))
+                docs.removeAll(name);
     QString why;
     if (!completeGeneration(working, manifest, &why)) {
         DeleteFolderTree(QDir::cleanPath(working));
