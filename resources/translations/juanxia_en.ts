@@ -1692,6 +1692,26 @@ Click “New library” on the right to make your first one; a library you have 
         <source>界面语言</source>
         <translation>Interface language</translation>
     </message>
+    <message>
+        <source>不另存</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>每份备份另存一份到这个文件夹（外接硬盘、网络文件夹）；文件夹不在时，下次备份时补上</source>
+        <translation>Each backup is also copied into this folder (an external disk, a network folder); when the folder is not there, the copy is made at the next backup</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>另存一份备份到：</source>
+        <translation>Also keep a copy of each backup in:</translation>
+    </message>
+    <message>
+        <source>另存一份备份到</source>
+        <translation>Also keep a copy of each backup in</translation>
+    </message>
 </context>
 <context>
     <name>TRestoreFrm</name>
@@ -1752,6 +1772,14 @@ The files of these documents cannot be relied on when restored; please choose an
     <message>
         <source>备份</source>
         <translation>Backups</translation>
+    </message>
+    <message>
+        <source>数据文件夹</source>
+        <translation>Data folder</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Place</translation>
     </message>
 </context>
 <context>
@@ -2657,6 +2685,18 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     <message>
         <source>此操作将永久删除文件夹“%1”及其中的 %2 个文档，不可恢复，请确认是否删除?</source>
         <translation>This deletes the folder &quot;%1&quot; and the %2 documents in it for good; it cannot be undone. Delete it?</translation>
+    </message>
+    <message>
+        <source>；第二份备份等待 %1 可用</source>
+        <translation>; the second copy waits for %1</translation>
+    </message>
+    <message>
+        <source>；第二份备份未能完成：%1</source>
+        <translation>; the second copy was not made: %1</translation>
+    </message>
+    <message>
+        <source>；%1 不支持硬链接，第二份备份复制全部文件</source>
+        <translation>; %1 takes no hard links: the second copy copies every file</translation>
     </message>
 </context>
 <context>

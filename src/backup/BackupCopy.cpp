@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -225,6 +226,137 @@ CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* can
     }
     if (!result.complete)
         DeleteFolderTree(QDir::cleanPath(snapshot.working));
+    return result;
+}
+
+SecondCopy copyGeneration(const QString& generationFolder, const Place& second, int keep,
+                          const std::atomic<bool>* cancel) {
+    SecondCopy result;
+    const QString& library = second.library;
+    if (!QFileInfo(second.backupFolder).isDir()) {
+        result.state = SecondCopy::State::Waiting;
+        return result;
+    }
+    Manifest manifest;
+    if (!readManifest(generationFolder, library, &manifest)) {
+        result.problem = QCoreApplication::translate("LibraryBackup", "无法读取 %1")
+                             .arg(QDir::toNativeSeparators(generationFolder));
+        return result;
+    }
+    removeUnfinished(second);
+    const QString working = startGeneration(second, manifest.time);
+    if (working.isEmpty() || !QDir().mkpath(documentFolderIn(working, library))) {
+        result.problem = QCoreApplication::translate("LibraryBackup", "无法写入 %1")
+                             .arg(QDir::toNativeSeparators(second.backupFolder));
+        if (!working.isEmpty())
+            DeleteFolderTree(QDir::cleanPath(working));
+        return result;
+    }
+    const auto fail = [&](const QString& file) {
+        result.problem = QCoreApplication::translate("LibraryBackup", "无法写入 %1")
+                             .arg(QDir::toNativeSeparators(file));
+        // A folder that went away takes this with it; else the next backup removes it.
+        DeleteFolderTree(QDir::cleanPath(working));
+        return result;
+    };
+    // The records, read back and matched against the source's list.
+    const QString records = recordFileIn(working, library);
+    QByteArray hash;
+    qint64 size = 0;
+    if (!CopyDocumentFile(recordFileIn(generationFolder, library), records, CopyMode::Replace) ||
+        !digestOf(records, &hash, &size) || hash != manifest.recordsHash ||
+        size != manifest.recordsSize)
+        return fail(records);
+
+    // What a working folder taken from the spare holds, and the newest generation there: a
+    // file is reused when its name, size and digest are the same.
+    const auto byName = [](const Manifest& m) {
+        QHash<QString, DocumentStamp> out;
+        for (const DocumentStamp& d : m.documents)
+            if (!d.missing() && !d.hash.isEmpty())
+                out.insert(d.fileName, d);
+        return out;
+    };
+    Manifest recycled;
+    const bool recycledFolder = readList(working, &recycled);
+    const QHash<QString, DocumentStamp> inFolder =
+        recycledFolder ? byName(recycled) : QHash<QString, DocumentStamp>();
+    // The newest generation there, read only when a file is not in the folder already.
+    bool previousRead = false;
+    QHash<QString, DocumentStamp> before;
+    SnapshotFolder earlier;
+    const auto readPrevious = [&] {
+        previousRead = true;
+        Generation previous;
+        if (!newestGeneration(second, &previous))
+            return;
+        before = byName(previous.manifest);
+        earlier.open(previous.documentFolder);
+    };
+    const QString docsPath = documentFolderIn(working, library);
+    const SnapshotFolder docs(docsPath);
+    const QString from = documentFolderIn(generationFolder, library);
+    bool links = g_hardLinks;
+    QSet<SnapshotFolder::Name> seen;
+    for (DocumentStamp& d : manifest.documents) {
+        if (d.missing())
+            continue;
+        if (cancel && cancel->load()) {
+            DeleteFolderTree(QDir::cleanPath(working));
+            result.problem = QCoreApplication::translate("BackupRun", "已取消");
+            return result;
+        }
+        const SnapshotFolder::Name name = SnapshotFolder::nameOf(d.fileName);
+        seen.insert(name);
+        const auto same = [&](const QHash<QString, DocumentStamp>& in) {
+            const auto it = in.constFind(d.fileName);
+            return it != in.cend() && it->size == d.size && it->hash == d.hash;
+        };
+        if (!d.hash.isEmpty() && same(inFolder)) {
+            if (const Stamp kept = docs.stamp(name); kept.file && kept.size == d.size) {
+                ++result.shared;
+                continue;
+            }
+        }
+        if (recycledFolder)
+            docs.remove(name);
+        if (!previousRead)
+            readPrevious();
+        if (!d.hash.isEmpty() && same(before)) {
+            if (links) {
+                const std::error_code e = earlier.linkTo(name, docs);
+                if (!e) {
+                    ++result.shared;
+                    continue;
+                }
+                if (linksUnavailable(e))
+                    links = false;
+            }
+            result.withoutLinks = result.withoutLinks || !links;
+        }
+        const QString target = docsPath + d.fileName;
+        if (!CopyDocumentFile(from + d.fileName, target, CopyMode::Replace) ||
+            !fileDigest(target, &hash, &size) || size != d.size ||
+            (!d.hash.isEmpty() && hash != d.hash))
+            return fail(target);
+        d.hash = hash;
+        ++result.copied;
+        if (g_copyHook)
+            g_copyHook();
+    }
+    if (recycledFolder) // what else the spare held
+        for (const SnapshotFolder::Name& name : docs.names())
+            if (!seen.contains(name))
+                docs.removeAll(name);
+    QString why;
+    if (!completeGeneration(working, manifest, &why)) {
+        DeleteFolderTree(QDir::cleanPath(working));
+        result.problem = why;
+        return result;
+    }
+    result.state = SecondCopy::State::Made;
+    result.folder = second.backupFolder + completedName(working) + QLatin1Char('/');
+    prune(second, keep, completedName(working));
     return result;
 }
 

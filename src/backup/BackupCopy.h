@@ -71,6 +71,29 @@ struct CopyResult {
 // or cancel removes the working folder. Stops between two files once cancel is set.
 CopyResult finishSnapshot(const Snapshot& snapshot, const std::atomic<bool>* cancel = nullptr);
 
+// The second destination: a folder elsewhere (an external disk, a network folder) that gets
+// a copy of every generation. The copy is made from the complete generation just made in the
+// backup folder, not from the library: that generation's records and files are whole and
+// agree with each other, and the library may have changed since. It is made the same way: in
+// a ".~part" folder under the second place's name for it, sharing with the newest generation
+// there the files whose size and digest did not change (hard links, or copies where the
+// file system has none), every copied file read back and matched against the digest of the
+// source, and named only when whole; the kept count prunes there as here.
+//
+// The folder is never made: a missing one is a disk not plugged in, and the copy waits for
+// the next backup. Hold the backups' lock (BackupRun.h).
+struct SecondCopy {
+    enum class State { Made, Waiting, Failed };
+    State state = State::Failed;
+    QString folder;            // the generation made there
+    QString problem;           // why none was made, in one line
+    int copied = 0;            // files copied
+    int shared = 0;            // files shared with the generation before it there
+    bool withoutLinks = false; // the folder takes no hard links: every file was copied
+};
+SecondCopy copyGeneration(const QString& generationFolder, const Place& second, int keep,
+                          const std::atomic<bool>* cancel = nullptr);
+
 // For tests: whether hard links are tried (as on a file system without them when false), and
 // a function the worker calls after each copied file.
 void setHardLinksForTesting(bool enabled);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class BackupJob : public QObject {
@@ -22,6 +23,12 @@ public:
     // Starts finishing snapshot; finished() follows on this object's thread. lock, the
     // backups' lock (BackupRun.h), is held until the copy ends.
     void start(backup::Snapshot snapshot, std::unique_ptr<QLockFile> lock = {});
+    // As start, and once the generation is complete, its copy in the second destination
+    // second (BackupCopy.h: copyGeneration), under the same lock.
+    void start(backup::Snapshot snapshot, std::unique_ptr<QLockFile> lock,
+               const backup::Place& second);
+    // What the last finished backup did in the second destination; unset when it has none.
+    const std::optional<backup::SecondCopy>& secondCopy() const { return second_; }
     // Stops a running copy after the file it is on and waits for it; the unfinished backup
     // is removed and finished() does not follow.
     void cancel();
@@ -38,4 +45,5 @@ private:
     std::atomic<bool> cancel_{false};
     bool running_ = false;
     backup::CopyResult result_;
+    std::optional<backup::SecondCopy> second_;
 };

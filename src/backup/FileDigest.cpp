@@ -80,7 +80,9 @@ bool fileDigest(const QString& file, QByteArray* hex, qint64* size,
         return false;
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, kBytes);
-    const auto buffer = std::make_unique<unsigned char[]>(kBlock);
+    // One buffer for each thread, made once and never cleared: a backup's documents are mostly
+    // small, and clearing a block of this size for each would cost more than reading them.
+    thread_local const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kBlock]);
     qint64 total = 0;
     for (;;) {
         if (cancel && cancel->load())

@@ -60,8 +60,15 @@ void TTxtFrm::BackupLibrary() {
         return;
     }
     backupTime_ = time;
+    backup::Place second;
+    // A second folder that is the backup folder itself gets nothing more.
+    if (!BackupSecond.isEmpty() &&
+        QDir::cleanPath(BackupSecond) != QDir::cleanPath(place.backupFolder)) {
+        second = place;
+        second.backupFolder = QDir::cleanPath(BackupSecond) + QLatin1Char('/');
+    }
     backupJob_->start(backup::takeSnapshot(place, working, *app().CurCodeList, time, BackupKeep),
-                      std::move(lock.lock));
+                      std::move(lock.lock), second);
 }
 
 void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
@@ -75,13 +82,41 @@ void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
     else if (result.missing > 0)
         // Made, but some documents are in it only by name: the library had no file for them.
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 %1，%2 个文档的文件缺失")
-                             .arg(backupTime_.toString(QStringLiteral("HH:mm")))
-                             .arg(result.missing),
+                                 .arg(backupTime_.toString(QStringLiteral("HH:mm")))
+                                 .arg(result.missing) +
+                             SecondCopyNotice(),
                          false);
     else
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 ") +
-                             backupTime_.toString(QStringLiteral("HH:mm")),
+                             backupTime_.toString(QStringLiteral("HH:mm")) + SecondCopyNotice(),
                          false);
+}
+
+// What the status bar adds about the copy in the second destination: that it waits for its
+// folder, or could not be made, once when it comes to be so (not at every tick); that its
+// folder takes no hard links, once.
+QString TTxtFrm::SecondCopyNotice() {
+    const std::optional<backup::SecondCopy>& second = backupJob_->secondCopy();
+    if (!second)
+        return QString();
+    using State = backup::SecondCopy::State;
+    const int state = int(second->state);
+    const bool news = state != secondNotice_;
+    secondNotice_ = state;
+    const QString folder = QDir::toNativeSeparators(BackupSecond);
+    if (second->state == State::Waiting)
+        return news ? QCoreApplication::translate("TTxtFrm", "；第二份备份等待 %1 可用").arg(folder)
+                    : QString();
+    if (second->state == State::Failed)
+        return news ? QCoreApplication::translate("TTxtFrm", "；第二份备份未能完成：%1")
+                          .arg(second->problem)
+                    : QString();
+    if (second->withoutLinks && !secondLinksTold_) {
+        secondLinksTold_ = true;
+        return QCoreApplication::translate("TTxtFrm", "；%1 不支持硬链接，第二份备份复制全部文件")
+            .arg(folder);
+    }
+    return QString();
 }
 
 void TTxtFrm::ShowBackupStatus(const QString& text, bool failed) {

@@ -474,6 +474,8 @@ void TTxtFrm::ReadSettings() {
     app().KeepPlace = IniReadInt(ini, config, QStringLiteral("KeepPlace"), 0) == 1;
     app().CheckDuplicates = IniReadInt(ini, config, QStringLiteral("CheckDuplicates"), 1) != 0;
     BackupKeep = std::clamp(IniReadInt(ini, config, QStringLiteral("BackupKeep"), 1), 1, 99);
+    BackupSecond =
+        IniReadString(ini, config, QStringLiteral("BackupSecond")).value_or(QString()).trimmed();
     app().TrashOnDelete = ReadConfig(ini).TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.

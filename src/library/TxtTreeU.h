@@ -17,10 +17,10 @@
 //   TxtTreePreview.cpp   the preview pane with a document's text
 //   TxtTreeLayout.cpp    where the panes stand and the sizes the user gave them
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
-#include "LibraryBackup.h"
 #include "Clock.h"
 #include "DataStruc.h"
 #include "DocImport.h"
+#include "LibraryBackup.h"
 #include "MyTV.h"
 #include "UndoStack.h"
 
@@ -144,6 +144,9 @@ public:
     QString BackupStatus() const { return backupStatusText_; }
     // Generations kept by the backup (Vell.ini [Config] BackupKeep, 1 to 99).
     int BackupKeep = 1;
+    // The folder that gets a second copy of every backup (Vell.ini [Config] BackupSecond);
+    // empty: none.
+    QString BackupSecond;
 
     // Find. Ends the filter of the library tree and empties the find line; restoreSelection
     // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
@@ -339,6 +342,7 @@ private:
     // Shows the result of an undo or redo, or says why it could not be made.
     void ShowUndone(const QString& failure);
     void BackupFinished(const backup::CopyResult& result);
+    QString SecondCopyNotice();
     void ShowBackupStatus(const QString& text, bool failed);
     // Drag and drop (TxtTreeDragOps.cpp).
     void setUpDragAndDrop();
@@ -359,6 +363,8 @@ private:
     QDateTime backupTime_;          // when the running backup started
     QPointer<QLabel> backupStatus_; // on the main frame's status bar, while there is one
     QString backupStatusText_;
+    int secondNotice_ = 0;         // the second copy's state last told (SecondCopy::State)
+    bool secondLinksTold_ = false; // that its folder takes no hard links was told
 
     // The panes' sizes the user set, by pane (Vell.ini [Layout]); written when the window
     // goes, if the user changed one.

@@ -13,6 +13,7 @@
 #include "DocFiles.h"
 #include "FileUtils.h"
 #include "Gbk.h"
+#include "IniFile.h"
 #include "LibraryBackup.h"
 #include "LibraryLock.h"
 #include "LibraryName.h"
@@ -26,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,27 @@ QString someOf(const QStringList& names) {
     return text;
 }
 
+// The complete backups of library in the data folder and, when one is set and there, in the
+// second destination (Vell.ini [Config] BackupSecond), newest first.
+QList<backup::Generation> generationsOf(const QString& library) {
+    QList<backup::Generation> all = backup::generations(library);
+    const QString second =
+        IniReadString(settingsFile(), QStringLiteral("Config"), QStringLiteral("BackupSecond"))
+            .value_or(QString())
+            .trimmed();
+    if (second.isEmpty() || !QFileInfo(second).isDir() ||
+        QDir::cleanPath(second) == QDir::cleanPath(backup::folder()))
+        return all;
+    backup::Place place = backup::placeOf(library);
+    place.backupFolder = QDir::cleanPath(second) + QLatin1Char('/');
+    all += backup::generations(place);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const backup::Generation& a, const backup::Generation& b) {
+                         return a.time() > b.time();
+                     });
+    return all;
+}
+
 } // namespace
 
 void TGcTzFrm::RestoreBackupClick() {
@@ -78,7 +102,7 @@ void TGcTzFrm::RestoreBackupClick() {
         return;
     }
     for (;;) {
-        const QList<backup::Generation> generations = backup::generations(library);
+        const QList<backup::Generation> generations = generationsOf(library);
         if (generations.isEmpty()) {
             showMessage(tr("信息库“%1”还没有备份！").arg(library), caption(), MsgIcon::Information);
             return;

@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -42,10 +44,28 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     keepRow->addWidget(new QLabel(tr("保留备份份数："), group));
     keepRow->addWidget(edtBackupKeep);
     keepRow->addStretch();
+    edtBackupSecond = new QLineEdit(group);
+    edtBackupSecond->setObjectName(QStringLiteral("edtBackupSecond"));
+    edtBackupSecond->setPlaceholderText(tr("不另存"));
+    edtBackupSecond->setToolTip(
+        tr("每份备份另存一份到这个文件夹（外接硬盘、网络文件夹）；文件夹不在时，下次备份时补上"));
+    btnBackupSecond = new QPushButton(tr("选择…"), group);
+    btnBackupSecond->setObjectName(QStringLiteral("btnBackupSecond"));
+    auto* secondRow = new QHBoxLayout;
+    secondRow->addWidget(new QLabel(tr("另存一份备份到："), group));
+    secondRow->addWidget(edtBackupSecond, 1);
+    secondRow->addWidget(btnBackupSecond);
     auto* inner = new QVBoxLayout(group);
     inner->addLayout(row);
     inner->addWidget(note);
     inner->addLayout(keepRow);
+    inner->addLayout(secondRow);
+    connect(btnBackupSecond, &QPushButton::clicked, this, [this] {
+        const QString chosen = prompter().existingDirectory(
+            {tr("另存一份备份到"), edtBackupSecond->text().trimmed(), {}, {}});
+        if (!chosen.isEmpty())
+            edtBackupSecond->setText(QDir::toNativeSeparators(chosen));
+    });
 
     auto* work = new QGroupBox(tr("操作习惯"), this);
     cbKeepPlace = new QCheckBox(tr("移动、粘贴后保持展开"), work);
@@ -104,6 +124,9 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     const QString backupKeepKey = QStringLiteral("BackupKeep");
     const qlonglong backupKeep = IniReadInt(path, section, backupKeepKey, 1);
     frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(backupKeep, 1, 99)));
+    const QString secondKey = QStringLiteral("BackupSecond");
+    const QString secondBefore = IniReadString(path, section, secondKey).value_or(QString());
+    frm.edtBackupSecond->setText(secondBefore);
     const QString keepKey = QStringLiteral("KeepPlace");
     const QString dupKey = QStringLiteral("CheckDuplicates");
     const QString languageKey = QStringLiteral("Language");
@@ -127,6 +150,8 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     // named them keeps to the program's defaults.
     if (frm.edtBackupKeep->value() != backupKeep)
         values.append({backupKeepKey, QString::number(frm.edtBackupKeep->value())});
+    if (const QString second = frm.edtBackupSecond->text().trimmed(); second != secondBefore)
+        values.append({secondKey, second});
     if (frm.cbKeepPlace->isChecked() != keepBefore)
         values.append(
             {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});

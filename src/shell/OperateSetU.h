@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -13,18 +14,20 @@ class TOperateSetFrm : public QDialog {
 public:
     explicit TOperateSetFrm(QWidget* parent = nullptr);
 
-    QSpinBox* edtSaveTime;      // minutes, 0 to 999
-    QSpinBox* edtBackupKeep;    // generations of the backup kept, 1 to 99
-    QCheckBox* cbKeepPlace;     // 移动、粘贴后保持展开 (KeepPlace)
-    QCheckBox* cbCheckDup;      // 导入时检查重复 (CheckDuplicates)
-    QCheckBox* cbTrashOnDelete; // 删除时移入回收站 (TrashOnDelete)
-    QComboBox* cbLanguage;      // the interface language (Language): "", "zh_CN" or "en"
-    QPushButton* bbtnOk;        // 确定
-    QPushButton* bbtn_Exit;     // 取消
+    QSpinBox* edtSaveTime;        // minutes, 0 to 999
+    QSpinBox* edtBackupKeep;      // generations of the backup kept, 1 to 99
+    QLineEdit* edtBackupSecond;   // the folder of a second copy of every backup (BackupSecond)
+    QPushButton* btnBackupSecond; // 选择… the folder
+    QCheckBox* cbKeepPlace;       // 移动、粘贴后保持展开 (KeepPlace)
+    QCheckBox* cbCheckDup;        // 导入时检查重复 (CheckDuplicates)
+    QCheckBox* cbTrashOnDelete;   // 删除时移入回收站 (TrashOnDelete)
+    QComboBox* cbLanguage;        // the interface language (Language): "", "zh_CN" or "en"
+    QPushButton* bbtnOk;          // 确定
+    QPushButton* bbtn_Exit;       // 取消
 };
 
-// Shows the dialog with AutoSaveTime, BackupKeep, KeepPlace, CheckDuplicates, TrashOnDelete and
-// Language of section in the INI file at path and writes the confirmed values back. False, and no
-// dialog, when the file does not exist; false when the dialog was cancelled or the value could not
-// be written.
+// Shows the dialog with AutoSaveTime, BackupKeep, BackupSecond, KeepPlace, CheckDuplicates,
+// TrashOnDelete and Language of section in the INI file at path and writes the confirmed values
+// back. False, and no dialog, when the file does not exist; false when the dialog was cancelled or
+// the value could not be written.
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);

@@ -4,6 +4,8 @@
 #include "Prompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,15 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align) {
     return item;
 }
 
+// Where a backup lies: "数据文件夹" for the program's own backups, else the folder of the
+// second copy.
+QString placeOf(const backup::Generation& g) {
+    const QString in = QFileInfo(QDir::cleanPath(g.folder)).absolutePath();
+    if (g.legacy || in == QDir::cleanPath(backup::folder()))
+        return TRestoreFrm::tr("数据文件夹");
+    return QDir::toNativeSeparators(in);
+}
+
 } // namespace
 
 TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>& generations,
@@ -32,10 +43,10 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
         tr("信息库“%1”的备份。所选的备份将恢复为一个新的信息库，原信息库不变。").arg(library),
         this);
     label->setWordWrap(true);
-    sgBackups = new QTableWidget(int(generations.size()), 3, this);
+    sgBackups = new QTableWidget(int(generations.size()), 4, this);
     sgBackups->setObjectName(QStringLiteral("sgBackups"));
     sgBackups->setAccessibleName(tr("备份"));
-    sgBackups->setHorizontalHeaderLabels({tr("备份时间"), tr("文档数"), tr("大小")});
+    sgBackups->setHorizontalHeaderLabels({tr("备份时间"), tr("文档数"), tr("大小"), tr("位置")});
     sgBackups->verticalHeader()->hide();
     sgBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgBackups->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -47,6 +58,7 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
             i, 0, cell(g.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Qt::AlignLeft));
         sgBackups->setItem(i, 1, cell(QString::number(g.documents()), Qt::AlignRight));
         sgBackups->setItem(i, 2, cell(locale.formattedDataSize(g.bytes), Qt::AlignRight));
+        sgBackups->setItem(i, 3, cell(placeOf(g), Qt::AlignLeft));
     }
     sgBackups->resizeColumnsToContents();
     sgBackups->horizontalHeader()->setStretchLastSection(true);

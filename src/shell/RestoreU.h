@@ -1,6 +1,7 @@
 #pragma once
 // The choice of a backup to restore: one row per complete backup of a library, newest first,
-// with its time, the number of documents its records name and its size. 校验 reads every
+// with its time, the number of documents its records name, its size and where it lies (the
+// data folder or the second destination). 校验 reads every
 // file of the chosen backup again and says whether it is still whole.
 #include "LibraryBackup.h"
 

@@ -1,12 +1,14 @@
 // The backup engine on its own: a library on disk, backed up from its saved record file into
 // generations that share unchanged files, pruned, listed with their state, restored as a new
 // library, and one backup of a library at a time.
+#include "BackupCopy.h"
 #include "BackupRestore.h"
 #include "BackupRun.h"
 #include "BackupVerify.h"
 #include "DataStruc.h"
 #include "DocKinds.h"
 #include "FileDigest.h"
+#include "FileSizeLimit.h"
 #include "Gbk.h"
 #include "StoredFile.h"
 
@@ -18,6 +20,7 @@
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using State = backup::Listed::State;
@@ -136,6 +139,132 @@ private slots:
         QVERIFY(d.backUp(2, other, 3).made);
         QCOMPARE(backup::generations(d.place(other)).size(), 1);
         QCOMPARE(backup::generations(d.place()).size(), 2);
+    }
+
+    // The second destination: missing (a disk not plugged in), nothing is made there and the
+    // folder is not made; back, the generation is copied whole from the complete one, then
+    // shared with the one before it there; without hard links, copied and said so.
+    void secondDestinationWaitsThenCatchesUp() {
+        DataFolder d;
+        for (int i = 1; i <= 3; ++i)
+            d.add(i);
+        QVERIFY(d.save());
+        const QString disk = d.root + u"外接盘/"_qs;
+        const backup::Place second = d.place(disk + u"备份/"_qs);
+        const auto copy = [&](int s) {
+            const backup::Made made = d.backUp(2, {}, s);
+            return made.made ? backup::copyGeneration(made.folder, second, 2)
+                             : backup::SecondCopy{};
+        };
+        using SecondState = backup::SecondCopy::State;
+        QCOMPARE(copy(0).state, SecondState::Waiting);
+        QVERIFY(!QFileInfo::exists(disk));
+
+        QVERIFY(QDir().mkpath(second.backupFolder));
+        const backup::SecondCopy back = copy(1);
+        QCOMPARE(back.state, SecondState::Made);
+        QCOMPARE(back.copied, 3);
+        QList<backup::Generation> there = backup::generations(second);
+        QCOMPARE(there.size(), 1);
+        const backup::Generation source = backup::generations(d.place())[0];
+        QCOMPARE(there[0].manifest.time, source.manifest.time);
+        QCOMPARE(there[0].manifest.recordsHash, source.manifest.recordsHash);
+        QCOMPARE(there[0].manifest.documents.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(there[0].manifest.documents[i].hash, source.manifest.documents[i].hash);
+        QVERIFY(backup::verifyGeneration(there[0]).whole());
+
+        const backup::SecondCopy unchanged = copy(2);
+        QCOMPARE(unchanged.state, SecondState::Made);
+        QCOMPARE(unchanged.copied, 0);
+        QCOMPARE(unchanged.shared, 3);
+        QVERIFY(!unchanged.withoutLinks);
+        there = backup::generations(second);
+        QCOMPARE(there.size(), 2);
+        const QString one = DataFolder::fileOf(1);
+        QCOMPARE(inode(there[0].documentFolder + one), inode(there[1].documentFolder + one));
+
+        backup::setHardLinksForTesting(false);
+        writeFile(d.documents + DataFolder::fileOf(2), "新的内容");
+        const backup::SecondCopy copied = copy(3);
+        backup::setHardLinksForTesting(true);
+        QCOMPARE(copied.state, SecondState::Made);
+        QCOMPARE(copied.copied, 3);
+        QVERIFY(copied.withoutLinks);
+        there = backup::generations(second);
+        QCOMPARE(there.size(), 2);
+        QCOMPARE(readFile(there[0].documentFolder + DataFolder::fileOf(2)), QByteArray("新的内容"));
+        QVERIFY(backup::verifyGeneration(there[0]).whole());
+    }
+
+    // A second destination that fills up, goes away half-way or refuses writes: no
+    // generation is counted there, the earlier one stays whole, the library and the data
+    // folder's generations are as they were, and the next copy removes what was left and is
+    // made.
+    void secondDestinationFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("full") << u"full"_qs;
+        QTest::newRow("unplugged half-way") << u"unplugged"_qs;
+        QTest::newRow("refuses writes") << u"refuses"_qs;
+    }
+    void secondDestinationFaults() {
+        QFETCH(QString, fault);
+        // The superuser writes into a read-only folder: there every write is refused.
+        const bool superuser = ::geteuid() == 0;
+        if (fault == u"full" || (fault == u"refuses" && superuser))
+            SKIP_WITHOUT_FILE_SIZE_LIMIT();
+        DataFolder d;
+        for (int i = 1; i <= 3; ++i)
+            d.add(i);
+        QVERIFY(d.save());
+        QTemporaryDir disk;
+        const backup::Place second = d.place(disk.path() + u"/备份/"_qs);
+        QVERIFY(QDir().mkpath(second.backupFolder));
+        const backup::Made first = d.backUp(3);
+        QCOMPARE(backup::copyGeneration(first.folder, second, 3).state,
+                 backup::SecondCopy::State::Made);
+
+        // Two files changed, one of them large: the copy fails part way.
+        writeFile(d.documents + DataFolder::fileOf(1), QByteArray(64 * 1024, 'x'));
+        writeFile(d.documents + DataFolder::fileOf(3), "新的内容");
+        const backup::Made made = d.backUp(3, {}, 1);
+        QVERIFY(made.made);
+        const QByteArray library = readFile(d.libraryFile);
+        const QString away = disk.path() + u"/拔下"_qs;
+        backup::SecondCopy failed;
+        if (fault == u"full") {
+            FileSizeLimit limit(32 * 1024);
+            failed = backup::copyGeneration(made.folder, second, 3);
+        } else if (fault == u"unplugged") {
+            backup::setCopyHookForTesting(
+                [&] { QDir().rename(QDir::cleanPath(second.backupFolder), away); });
+            failed = backup::copyGeneration(made.folder, second, 3);
+            backup::setCopyHookForTesting({});
+            QVERIFY(QDir().rename(away, QDir::cleanPath(second.backupFolder)));
+        } else if (superuser) {
+            FileSizeLimit limit(0);
+            failed = backup::copyGeneration(made.folder, second, 3);
+        } else {
+            QVERIFY(QFile::setPermissions(second.backupFolder, QFile::ReadOwner | QFile::ExeOwner));
+            failed = backup::copyGeneration(made.folder, second, 3);
+            QFile::setPermissions(second.backupFolder,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QCOMPARE(failed.state, backup::SecondCopy::State::Failed);
+        QVERIFY(!failed.problem.isEmpty());
+        QCOMPARE(backup::generations(second).size(), 1);
+        QVERIFY(backup::verifyGeneration(backup::generations(second)[0]).whole());
+        QCOMPARE(readFile(d.libraryFile), library);
+        QCOMPARE(readFile(d.documents + DataFolder::fileOf(3)), QByteArray("新的内容"));
+        QCOMPARE(states(backup::listGenerations(d.place())),
+                 (QStringList{u"complete"_qs, u"complete"_qs}));
+
+        const backup::SecondCopy again = backup::copyGeneration(made.folder, second, 3);
+        QCOMPARE(again.state, backup::SecondCopy::State::Made);
+        QCOMPARE(states(backup::listGenerations(second)),
+                 (QStringList{u"complete"_qs, u"complete"_qs}));
+        QCOMPARE(readFile(backup::generations(second)[0].documentFolder + DataFolder::fileOf(1)),
+                 QByteArray(64 * 1024, 'x'));
     }
 
     // A document the library has no file for: the generation is made, the list names it.

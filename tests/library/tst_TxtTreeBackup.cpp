@@ -371,6 +371,48 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A second destination that is not there: the backup in the data folder is made, and the
+    // status bar says once that the second copy waits; the tick after the folder is back
+    // makes it there, from the generation just made; gone again, it is said again.
+    void secondCopyWaitsForItsFolder() {
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        QTemporaryDir disk;
+        const QString folder = disk.path() + u"/backups"_qs;
+        writeSettings(u"1"_qs);
+        QSettings(settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Config/BackupSecond"), folder);
+        backup::Place second = backup::placeOf(kLib);
+        second.backupFolder = folder + u'/';
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        const QString waits =
+            QStringLiteral("；第二份备份等待 %1 可用").arg(QDir::toNativeSeparators(folder));
+        const auto tick = [&] {
+            clock.advance(60000);
+            settle(frm);
+            return frm.BackupStatus();
+        };
+        QCOMPARE(tick(), QStringLiteral("已备份 09:01") + waits);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(tick(), QStringLiteral("已备份 09:02"));
+        QCOMPARE(backup::generations(kLib).size(), 1);
+
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(tick(), QStringLiteral("已备份 09:03"));
+        const QList<backup::Generation> there = backup::generations(second);
+        QCOMPARE(there.size(), 1);
+        QCOMPARE(there[0].time(), backup::generations(kLib)[0].time());
+        QVERIFY(QFileInfo::exists(there[0].documentFolder + u"纪要_1.doc"_qs));
+
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(tick(), QStringLiteral("已备份 09:04") + waits);
+        QCOMPARE(tick(), QStringLiteral("已备份 09:05"));
+        QVERIFY(f.prompts.messages().isEmpty());
+        CHECK_PROMPTS(f);
+    }
+
     // With three generations kept, each backup is complete on its own and the older ones go
     // only once a newer one is complete. A document that did not change is one file shared by
     // the generations; a changed one is a copy of its own; none shares its file with the

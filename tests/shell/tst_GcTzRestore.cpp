@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -188,6 +189,44 @@ private slots:
                  (QStringList{u"a_1.doc"_qs, u"b_2.doc"_qs}));
         QCOMPARE(backup::generations(kLib).size(), 2);
         QCOMPARE(ReadBytes(libraryFile(kLib)), original);
+    }
+
+    // The backups in the second destination are listed with those of the data folder, newest
+    // first, each row saying where it lies, and one of them is restored like the others.
+    void secondDestinationListedAndRestored() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib, {u"原"_qs});
+        WriteLedger({{kLib}});
+        QTemporaryDir disk; // the settings file is in GBK
+        WriteBytes(settingsFile(), "[Config]\nBackupSecond=" + toGbk(disk.path()) + "\n");
+        backup::Place second = backup::placeOf(kLib);
+        second.backupFolder = disk.path() + u'/';
+        const backup::Generation older = makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
+        QCOMPARE(backup::copyGeneration(older.folder, second, 5).state,
+                 backup::SecondCopy::State::Made);
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        // The older one goes from the data folder: its copy elsewhere is what is left.
+        QVERIFY(QDir(QDir::cleanPath(older.folder)).removeRecursively());
+        TGcTzFrm& led = ledger();
+
+        QStringList where;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TRestoreFrm&>(d);
+            for (int r = 0; r < frm.sgBackups->rowCount(); ++r)
+                where << frm.sgBackups->item(r, 0)->text() + u' ' +
+                             frm.sgBackups->item(r, 3)->text();
+            frm.sgBackups->setCurrentCell(1, 0);
+            Click(frm, u"bbtnOk"_qs);
+            return d.result();
+        });
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(where,
+                 (QStringList{u"2024-05-06 07:30:00 数据文件夹"_qs,
+                              u"2024-05-05 17:00:00 "_qs + QDir::toNativeSeparators(disk.path())}));
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(LibraryFolders(restored).first(), u"旧"_qs);
+        QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
     }
 
     // A backup with a document whose file is gone or cut short is named before anything is

@@ -1,10 +1,12 @@
 // The settings dialog and the settings file.
 #include "ConfigFile.h"
+#include "IniFile.h"
 #include "OperateSetU.h"
 #include "ShellFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -164,6 +166,36 @@ private slots:
         QVERIFY(text.contains("KeepPlace=1"));
         QVERIFY(text.contains("CheckDuplicates=0"));
         QVERIFY(text.contains("Language=en"));
+    }
+    // The folder of the second copy: empty and unwritten by default, chosen with 选择… (or
+    // typed), written once changed, shown again as written, and cleared.
+    void secondDestinationSetting() {
+        WriteBytes(ini(), "[Config]\nAutoSaveTime=5\n");
+        const QString folder = QDir::toNativeSeparators(u"/media/外接盘/备份"_qs);
+        QString shown = u"?"_qs;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            shown = frm.edtBackupSecond->text();
+            frm.btnBackupSecond->click();
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        fx->prompts.answerDirectory(folder);
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QCOMPARE(shown, QString());
+        QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs).value_or(u"?"_qs), folder);
+
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            shown = frm.edtBackupSecond->text();
+            frm.edtBackupSecond->clear();
+            frm.bbtnOk->click();
+            return d.result();
+        });
+        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QCOMPARE(shown, folder);
+        QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs).value_or(u"?"_qs),
+                 QString());
     }
 };
 
