@@ -170,6 +170,10 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
     TMyTreeNode* source = MTV->Selected();
     if (!source)
         return;
+    if (MTV->SelectedCount() > 1) {
+        moveSeveral(pos);
+        return;
+    }
     if (source->Level() == 0) {
         showMessage(QCoreApplication::translate("TTxtFrm", "跟节点不允许操作"), caption());
         return;

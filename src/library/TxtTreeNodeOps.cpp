@@ -197,6 +197,10 @@ void TTxtFrm::N_EditNameClick() {
 }
 
 void TTxtFrm::N_DleNodeClick() {
+    if (MTV->SelectedCount() > 1) {
+        DeleteSelectedNodes();
+        return;
+    }
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
         showMessage(kSelectNode(), caption());
@@ -209,17 +213,35 @@ void TTxtFrm::N_DleNodeClick() {
     DeleteSelectedNode();
 }
 
+QString TTxtFrm::DeleteQuestion(const QList<TMyTreeNode*>& nodes) {
+    // With the setting on, the files are not gone for good: they go to the desktop's trash
+    // when the library window closes.
+    const bool trash = app().TrashOnDelete;
+    if (nodes.size() <= 1)
+        return trash ? tr("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?")
+                     : tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
+    int documents = 0;
+    std::vector<const TMyTreeNode*> stack(nodes.begin(), nodes.end());
+    while (!stack.empty()) {
+        const TMyTreeNode* n = stack.back();
+        stack.pop_back();
+        documents += n->ID > 0 ? 1 : 0;
+        for (int i = 0; i < n->Count(); ++i)
+            stack.push_back(n->Item(i));
+    }
+    return (trash ? tr("删除选中的 %1 项（共 %2 个文档）？相关联文档将移入回收站。")
+                  : tr("删除选中的 %1 项（共 %2 个文档）？相关联文档将永久删除，不可恢复。"))
+        .arg(nodes.size())
+        .arg(documents);
+}
+
 void TTxtFrm::DeleteSelectedNode() {
     ClearFind(false); // also reached by opening a document whose file is gone
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
-    // With the setting on, the files are not gone for good: they go to the desktop's trash
-    // when the library window closes.
-    const QString question =
-        app().TrashOnDelete ? tr("此操作将删除节点，相关联文档将移入回收站，请确认是否删除?")
-                            : tr("此操作将永久删除节点及相关联文档，不可恢复，请确认是否删除?");
-    if (showMessage(question, caption(), MsgIcon::Question, MbYes | MbNo, MbNo) != MbYes)
+    if (showMessage(DeleteQuestion({node}), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
+        MbYes)
         return;
     // The record goes with its node into the undo history, and the documents' files into
     // the holding folder, so that both can come back.

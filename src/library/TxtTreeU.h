@@ -16,6 +16,8 @@
 //   TxtTreeContents.cpp  finding documents by their contents: the result list, the index
 //   TxtTreePreview.cpp   the preview pane with a document's text
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
+//   TxtTreeSelection.cpp commands on several selected nodes: delete, cut and paste, drag,
+//                        export
 #include "BackupSnapshot.h"
 #include "Clock.h"
 #include "DataStruc.h"
@@ -101,6 +103,20 @@ public:
 
     // Folders and nodes.
     void DeleteSelectedNode();
+
+    // Several selected nodes (TxtTreeSelection.cpp). Delete, copy, cut, paste, drag and export
+    // act on all of them as one command, one undo step; the other commands act on the node
+    // that holds the selection (the one clicked last).
+    // The nodes such a command acts on, in tree order: the selected ones without the root
+    // (never deleted, copied or moved) and without those inside a selected folder, which goes
+    // whole.
+    QList<TMyTreeNode*> SelectedTops() const;
+    // Deletes the selected nodes after one question that says how many go.
+    void DeleteSelectedNodes();
+    // The question asked before nodes (one or several) are deleted.
+    static QString DeleteQuestion(const QList<TMyTreeNode*>& nodes);
+    // Whether records were cut and wait for a paste.
+    bool HasCut() const { return !cut_.empty(); }
 
     // Copy, paste and drag and drop.
     // Fresh identifiers and files of their own for the documents of a pasted or dropped
@@ -197,6 +213,7 @@ public:
     QAction* N_EditName = nullptr;
     QAction* N_ModiDoc = nullptr;
     QAction* N_Copy = nullptr;
+    QAction* N_Cut = nullptr;
     QAction* N_Paste = nullptr;
     QAction* N_DleNode = nullptr;
     QAction* N_MoveUp = nullptr;
@@ -239,6 +256,9 @@ public slots:
 
     // Copy, paste and drag and drop.
     void N_CopyClick();
+    // Cut: the selected nodes move to where the next paste puts them (records, identifiers
+    // and files unchanged, as a drag within the tree).
+    void N_CutClick();
     void N_PasteClick();
     void MTVDragOver(QWidget* source, QPoint pos, bool* accept);
     void MTVDragDrop(QWidget* source, QPoint pos);
@@ -313,6 +333,23 @@ private:
     void setUpDragAndDrop();
     void dropFromAttached(QPoint pos);
     void moveWithinTree(QPoint pos);
+    // Several nodes (TxtTreeSelection.cpp).
+    // Moves the records of sources (tree order, none inside another) to target, as a drag
+    // within the tree moves one; keepOriginals (the setting IsDelOrgNode other than 1, onto a
+    // folder) copies them instead, with identifiers and files of their own. refusedInside is
+    // said when target lies in one of them. False when nothing changed.
+    bool moveRecords(const QList<TMyTreeNode*>& sources, TMyTreeNode* target, bool keepOriginals,
+                     const QString& refusedInside);
+    void moveSeveral(QPoint pos);
+    // Paste of several copied records, of the cut ones.
+    void pasteSeveral(TMyTreeNode* target);
+    void pasteCut(TMyTreeNode* target);
+    // Export of the documents of the selected nodes through the export-all dialog.
+    void exportSelection();
+    // After records arrived in one list: the tree rebuilt, all of them selected.
+    void showArrivedAll(const std::vector<TCxOb*>& records);
+    // Forgets the cut records that are no longer in the library (deleted, taken back).
+    void forgetGoneCut();
 
     // The placeholder records of the two roots; owned here, never owning what they show.
     std::unique_ptr<TCodeOb> mtvRootOb_;
@@ -332,4 +369,5 @@ private:
     LibrarySearch* search_ = nullptr;
     QTimer* contentsTimer_ = nullptr; // runs the contents search once typing pauses
     QString previewQuery_;            // the search that led to the selected document
+    std::vector<const TCxOb*> cut_;   // the records cut, waiting for a paste
 };
