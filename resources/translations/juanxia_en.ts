@@ -120,7 +120,7 @@
     <name>LibraryFiles</name>
     <message>
         <source>系统回收站无法使用，%1 个已删除文档的文件没有移入回收站，仍保留在 %2 中。若要彻底删除它们，请在设置中取消“删除时移入回收站”。</source>
-        <translation>The system's trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
+        <translation>The system&apos;s trash cannot be used: the files of %1 deleted documents were not moved to it and are still kept in %2. To delete them for good, turn off &quot;Move deleted documents to the trash&quot; in the settings.</translation>
     </message>
 </context>
 <context>
@@ -2181,6 +2181,30 @@ Choose &quot;Yes&quot; to register them in a folder &quot;未登记文档&quot; 
     <message>
         <source>%1 个文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
         <translation>%1 files whose names are not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>删除选中的 %1 项（共 %2 个文档）？相关联文档将移入回收站。</source>
+        <translation>Delete the %1 selected items (%2 documents in all)? Their files go to the trash.</translation>
+    </message>
+    <message>
+        <source>删除选中的 %1 项（共 %2 个文档）？相关联文档将永久删除，不可恢复。</source>
+        <translation>Delete the %1 selected items (%2 documents in all)? Their files are deleted for good and cannot be recovered.</translation>
+    </message>
+    <message>
+        <source>对不起!根目录不允许剪切!</source>
+        <translation>Sorry! The root cannot be cut!</translation>
+    </message>
+    <message>
+        <source>不能粘贴到剪切的文件夹或文档自身之中！</source>
+        <translation>Cannot paste into a folder or document that was cut!</translation>
+    </message>
+    <message>
+        <source>导出选中的文档</source>
+        <translation>Export the selected documents</translation>
     </message>
 </context>
 <context>
