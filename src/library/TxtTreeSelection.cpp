@@ -65,9 +65,8 @@ void TTxtFrm::DeleteSelectedNodes() {
     if (showMessage(DeleteQuestion(nodes), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
         MbYes)
         return;
-    // The last first: taking a node out moves only the nodes after it, so each record's place
-    // in the history stays right for the ones before, and undo puts them all back where they
-    // were.
+    // The last first: taking a node out moves only the nodes after it, so the place the
+    // history keeps for each is where undo leaves it, and undo can show them all.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         Undo().Remove(*it, UndoStack::Files::Travel);
 }
