@@ -256,11 +256,12 @@ public:
 
     // The data format of a node dragged from one of these trees.
     static QString NodeMimeType();
-    // Makes the data a drag of node carries besides the node format (files for other
+    // Makes the data a drag of nodes carries besides the node format (files for other
     // programs, say); without it a drag carries the node format alone.
-    using DragDataFactory = std::function<QMimeData*(const TMyTreeNode* node)>;
+    using DragDataFactory = std::function<QMimeData*(const QList<TMyTreeNode*>& nodes)>;
     void SetDragDataFactory(DragDataFactory factory) { dragData_ = std::move(factory); }
-    // The data a drag of node carries (the caller owns it).
+    // The data a drag of node carries (the caller owns it): of node alone, or of every selected
+    // node (in tree order) when node is one of several selected.
     QMimeData* MakeDragData(const TMyTreeNode* node) const;
 
     // Where the popup menu would appear for the context-menu key (global pixels).

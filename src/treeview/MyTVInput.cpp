@@ -306,7 +306,13 @@ void TMyTreeView::startDrag(TMyTreeNode* node) {
 }
 
 QMimeData* TMyTreeView::MakeDragData(const TMyTreeNode* node) const {
-    QMimeData* mime = dragData_ ? dragData_(node) : nullptr;
+    QMimeData* mime = nullptr;
+    if (dragData_ && node) {
+        const QList<TMyTreeNode*> nodes = node->InSelection() && SelectedCount() > 1
+                                              ? SelectedNodes()
+                                              : QList<TMyTreeNode*>{const_cast<TMyTreeNode*>(node)};
+        mime = dragData_(nodes);
+    }
     if (!mime)
         mime = new QMimeData;
     mime->setData(NodeMimeType(), QByteArray());

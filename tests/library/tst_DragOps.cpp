@@ -708,6 +708,17 @@ private slots:
         // Folders carry no files; the library is unchanged.
         std::unique_ptr<QMimeData> folder(f.tree().MakeDragData(f.node(u"甲"_qs)));
         QVERIFY(!folder->hasUrls());
+        // A drag of one of several selected nodes hands out the documents among them, in tree
+        // order; a node outside the selection goes alone.
+        f.selectMany({u"三"_qs, u"甲"_qs, u"甲/子/孙"_qs, u"甲/一"_qs});
+        std::unique_ptr<QMimeData> several(f.tree().MakeDragData(f.node(u"三"_qs)));
+        QStringList names;
+        for (const QUrl& url : several->urls())
+            names << QFileInfo(url.toLocalFile()).fileName() +
+                         QString::fromUtf8(LibraryFixture::content(url.toLocalFile()));
+        QCOMPARE(names, QStringList({u"一.doc一"_qs, u"孙.xls孙"_qs, u"三.doc三"_qs}));
+        std::unique_ptr<QMimeData> alone(f.tree().MakeDragData(f.node(u"乙/二"_qs)));
+        QCOMPARE(alone->urls().size(), 1);
         QCOMPARE(f.counter(), 5);
         QVERIFY(!f.allFiles().contains(u"孙.xls"_qs));
         CHECK_PROMPTS(f);
