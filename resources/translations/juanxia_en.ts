@@ -2698,6 +2698,30 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
         <source>；%1 不支持硬链接，第二份备份复制全部文件</source>
         <translation>; %1 takes no hard links: the second copy copies every file</translation>
     </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>删除选中的 %1 项（共 %2 个文档）？相关联文档将移入回收站。</source>
+        <translation>Delete the %1 selected items (%2 documents in all)? Their files go to the trash.</translation>
+    </message>
+    <message>
+        <source>删除选中的 %1 项（共 %2 个文档）？相关联文档将永久删除，不可恢复。</source>
+        <translation>Delete the %1 selected items (%2 documents in all)? Their files are deleted for good and cannot be recovered.</translation>
+    </message>
+    <message>
+        <source>对不起!根目录不允许剪切!</source>
+        <translation>Sorry! The root cannot be cut!</translation>
+    </message>
+    <message>
+        <source>不能粘贴到剪切的文件夹或文档自身之中！</source>
+        <translation>Cannot paste into a folder or document that was cut!</translation>
+    </message>
+    <message>
+        <source>导出选中的文档</source>
+        <translation>Export the selected documents</translation>
+    </message>
 </context>
 <context>
     <name>UndoStack</name>

@@ -2,7 +2,7 @@
 // The document copy of a timed backup, on a thread of its own so that the window stays
 // responsive while a large library is copied. It only reads the library's document folder
 // and writes the backup's; the records and the snapshot of the documents are taken by the
-// window before it starts (BackupSnapshot.h).
+// window before it starts (BackupCopy.h).
 #include "BackupCopy.h"
 
 #include <QLockFile>

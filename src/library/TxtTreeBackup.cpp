@@ -1,7 +1,7 @@
 // The timed backup of the library window. At every interval of TimerBak a new backup is
 // begun in a working folder beside the complete ones: the records, as they are in memory,
 // are saved into it and its documents are snapshotted on this thread (so records and
-// documents agree, see BackupSnapshot.h); the copies are then made on a worker thread, and
+// documents agree, see BackupCopy.h); the copies are then made on a worker thread, and
 // only when every file is there does the backup take its final name and an old one go. A
 // backup runs from a timer and so opens no message box: the status bar says what happened,
 // and the next tick tries again. One backup of a library runs at a time, here or in

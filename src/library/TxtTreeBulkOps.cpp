@@ -243,6 +243,10 @@ void TTxtFrm::N_BatchImpClick() {
 }
 
 void TTxtFrm::N_ExpNowDocClick() {
+    if (MTV->SelectedCount() > 1) {
+        exportSelection();
+        return;
+    }
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
         showMessage(QCoreApplication::translate("TTxtFrm", "请选择您所要导出的文档！"), caption());
@@ -290,6 +294,10 @@ void TTxtFrm::N_ExpNowDocClick() {
 }
 
 void TTxtFrm::N_ExpFolderClick() {
+    if (MTV->SelectedCount() > 1) {
+        exportSelection();
+        return;
+    }
     TMyTreeNode* node = MTV->Selected();
     if (!node)
         return;

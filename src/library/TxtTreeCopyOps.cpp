@@ -248,6 +248,21 @@ void TTxtFrm::N_CopyClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node)
         return;
+    const QList<TMyTreeNode*> several =
+        MTV->SelectedCount() > 1 ? SelectedTops() : QList<TMyTreeNode*>();
+    if (several.size() > 1) {
+        // The first is the snapshot as for one node, the others go with it.
+        app().CopyOb = CopyNodeRecord(several.front());
+        app().CopyMore.clear();
+        for (qsizetype i = 1; i < several.size(); ++i)
+            app().CopyMore.push_back(CopyNodeRecord(several[i]));
+        app().CopySourceDir = libraryDocFolder(LibraryName()).mid(app().AppPath.size());
+        cut_.clear();
+        N_Paste->setEnabled(true);
+        return;
+    }
+    if (several.size() == 1) // a folder with what lies inside it: the folder
+        node = several.front();
     if (node->Level() == 0) {
         showMessage(QCoreApplication::translate("TTxtFrm", "对不起!根目录不允许复制!"), caption());
         return;
@@ -256,6 +271,8 @@ void TTxtFrm::N_CopyClick() {
     if (!snapshot)
         return;
     app().CopyOb = std::move(snapshot);
+    app().CopyMore.clear();
+    cut_.clear();
     app().CopySourceDir = libraryDocFolder(LibraryName()).mid(app().AppPath.size());
     N_Paste->setEnabled(true);
 }
@@ -264,6 +281,14 @@ void TTxtFrm::N_PasteClick() {
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
         showMessage(QCoreApplication::translate("TTxtFrm", "请选择要粘贴的文件夹！!"), caption());
+        return;
+    }
+    if (HasCut()) {
+        pasteCut(node);
+        return;
+    }
+    if (!app().CopyMore.empty()) {
+        pasteSeveral(node);
         return;
     }
     const Placement place = placeAt(node);

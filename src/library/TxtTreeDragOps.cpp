@@ -32,12 +32,16 @@ QTemporaryDir& dragOutFolder() {
     return folder;
 }
 
-// The data of a document dragged from a tree: besides the node, the document as a file for
-// other programs. The copy is made only when a program asks for it, so a drag that ends
+// The data of documents dragged from a tree: besides the nodes, the documents as files for
+// other programs. The copies are made only when a program asks for them, so a drag that ends
 // inside the window copies nothing.
 class DocumentDragData : public QMimeData {
 public:
-    DocumentDragData(QString file, QString name) : file_(std::move(file)), name_(std::move(name)) {}
+    struct Document {
+        QString file; // in the library's document folder
+        QString name; // the name it is handed out under
+    };
+    explicit DocumentDragData(std::vector<Document> documents) : documents_(std::move(documents)) {}
 
     QStringList formats() const override {
         QStringList result = QMimeData::formats();
@@ -52,43 +56,59 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         if (mimeType != kUriList)
             return QMimeData::retrieveData(mimeType, type);
-        const QString copy = handedOut();
-        if (copy.isEmpty())
+        const QStringList copies = handedOut();
+        if (copies.isEmpty())
             return QVariant();
-        const QUrl url = QUrl::fromLocalFile(copy);
+        QByteArray encoded;
+        QList<QVariant> urls;
+        for (const QString& copy : copies) {
+            const QUrl url = QUrl::fromLocalFile(copy);
+            encoded += url.toEncoded() + "\r\n";
+            urls << url;
+        }
         if (type.id() == QMetaType::QByteArray)
-            return url.toEncoded() + "\r\n";
-        return QVariant(QList<QVariant>{url});
+            return encoded;
+        return QVariant(urls);
     }
 
 private:
-    QString handedOut() const {
-        if (!copy_.isEmpty() || !dragOutFolder().isValid())
-            return copy_;
-        // A folder of its own for each drag: two documents may have the same name.
+    QStringList handedOut() const {
+        if (handed_ || !dragOutFolder().isValid())
+            return copies_;
+        handed_ = true;
+        // A folder of its own for each document of each drag: two documents may have the
+        // same name.
         static int drags = 0;
-        const QString folder = dragOutFolder().filePath(QString::number(++drags));
-        const QString target = folder + QDir::separator() + name_;
-        if (QDir().mkpath(folder) && copyDocumentFile(file_, target))
-            copy_ = target;
-        return copy_;
+        for (const Document& doc : documents_) {
+            const QString folder = dragOutFolder().filePath(QString::number(++drags));
+            const QString target = folder + QDir::separator() + doc.name;
+            if (QDir().mkpath(folder) && copyDocumentFile(doc.file, target))
+                copies_ << target;
+        }
+        return copies_;
     }
 
-    QString file_;
-    QString name_;
-    mutable QString copy_;
+    std::vector<Document> documents_;
+    mutable QStringList copies_;
+    mutable bool handed_ = false;
 };
 
-// The data a drag of node from a tree showing the library whose documents lie in folder.
-QMimeData* dragData(const TMyTreeNode* node, const QString& folder) {
-    const TCodeOb* ob = recordOf(node);
-    if (!node || node->ID <= 0 || !isDocument(ob))
+// The data a drag of nodes from a tree showing the library whose documents lie in folder: the
+// documents among them (folders carry no files).
+QMimeData* dragData(const QList<TMyTreeNode*>& nodes, const QString& folder) {
+    std::vector<DocumentDragData::Document> documents;
+    for (const TMyTreeNode* node : nodes) {
+        const TCodeOb* ob = recordOf(node);
+        if (!node || node->ID <= 0 || !isDocument(ob))
+            continue;
+        const QString name = fromGbk(ob->Mc);
+        const QString file = documentFileIn(folder, name, ob->ID, ob->NodeStyle);
+        if (!file.isEmpty())
+            documents.push_back({file, name + DocumentExtension(ob->NodeStyle)});
+    }
+    if (documents.empty())
         return nullptr;
-    const QString name = fromGbk(ob->Mc);
-    const QString file = documentFileIn(folder, name, ob->ID, ob->NodeStyle);
-    if (file.isEmpty())
-        return nullptr;
-    return new DocumentDragData(file, name + DocumentExtension(ob->NodeStyle));
+    return new DocumentDragData(std::move(documents));
 }
 
 bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
@@ -101,11 +121,11 @@ bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
 } // namespace
 
 void TTxtFrm::setUpDragAndDrop() {
-    MTV->SetDragDataFactory([this](const TMyTreeNode* node) {
-        return dragData(node, libraryDocFolder(LibraryName()));
+    MTV->SetDragDataFactory([this](const QList<TMyTreeNode*>& nodes) {
+        return dragData(nodes, libraryDocFolder(LibraryName()));
     });
-    TvMB->SetDragDataFactory([](const TMyTreeNode* node) {
-        return app().FsCodeList ? dragData(node, app().AppPath + app().FsDocPath) : nullptr;
+    TvMB->SetDragDataFactory([](const QList<TMyTreeNode*>& nodes) {
+        return app().FsCodeList ? dragData(nodes, app().AppPath + app().FsDocPath) : nullptr;
     });
     connect(MTV, &TMyTreeView::FilesDropped, this, [this](const QList<QUrl>& urls, QPoint pos) {
         if (!app().CurCodeList)
@@ -170,6 +190,10 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
     TMyTreeNode* source = MTV->Selected();
     if (!source)
         return;
+    if (MTV->SelectedCount() > 1) {
+        moveSeveral(pos);
+        return;
+    }
     if (source->Level() == 0) {
         showMessage(QCoreApplication::translate("TTxtFrm", "跟节点不允许操作"), caption());
         return;

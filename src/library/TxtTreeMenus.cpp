@@ -18,8 +18,8 @@ using Handler = void (TTxtFrm::*)();
 // the node the user picked among the found ones, so that they work on the whole tree; the
 // others (copy, open, export, the attached library) leave the find as it is.
 bool changesTree(const char* name) {
-    for (const char* keeps :
-         {"N_Copy", "N_ModiDoc", "N_ExpNowDoc", "N_ExpFolder", "N_ExpAll", "N_OpenFS", "N_CloseFS"})
+    for (const char* keeps : {"N_Copy", "N_Cut", "N_ModiDoc", "N_ExpNowDoc", "N_ExpFolder",
+                              "N_ExpAll", "N_OpenFS", "N_CloseFS"})
         if (qstrcmp(name, keeps) == 0)
             return false;
     return true;
@@ -100,12 +100,14 @@ void TTxtFrm::createMenus() {
     N_ModiDoc = addItem(this, PmTxt, "N_ModiDoc", tr("编辑文档"), &TTxtFrm::N_ModiDocClick);
     PmTxt->addSeparator();
     N_Copy = addItem(this, PmTxt, "N_Copy", tr("复制"), &TTxtFrm::N_CopyClick);
+    N_Cut = addItem(this, PmTxt, "N_Cut", tr("剪切"), &TTxtFrm::N_CutClick);
     N_Paste = addItem(this, PmTxt, "N_Paste", tr("粘贴"), &TTxtFrm::N_PasteClick);
     N_Paste->setEnabled(false);
-    // The desktop's keys for copy and paste work in the library tree (and only there: the
-    // find line keeps them for its text).
-    for (auto [item, key] :
-         {std::pair{N_Copy, QKeySequence::Copy}, {N_Paste, QKeySequence::Paste}}) {
+    // The desktop's keys for copy, cut and paste work in the library tree (and only there:
+    // the find line keeps them for its text).
+    for (auto [item, key] : {std::pair{N_Copy, QKeySequence::Copy},
+                             {N_Cut, QKeySequence::Cut},
+                             {N_Paste, QKeySequence::Paste}}) {
         item->setShortcuts(key);
         item->setShortcutContext(Qt::WidgetShortcut);
         MTV->addAction(item);

@@ -197,6 +197,10 @@ void TTxtFrm::N_EditNameClick() {
 }
 
 void TTxtFrm::N_DleNodeClick() {
+    if (MTV->SelectedCount() > 1) {
+        DeleteSelectedNodes();
+        return;
+    }
     TMyTreeNode* node = MTV->Selected();
     if (!node) {
         showMessage(kSelectNode(), caption());
@@ -220,10 +224,28 @@ int documentsBelow(const tcxlist* list) {
 }
 } // namespace
 
-QString TTxtFrm::DeleteQuestion(const TMyTreeNode* node) const {
+QString TTxtFrm::DeleteQuestion(const QList<TMyTreeNode*>& nodes) const {
     // With the setting on, the files are not gone for good: they go to the desktop's trash
     // when the library window closes.
     const bool trash = app().TrashOnDelete;
+    if (nodes.size() > 1) {
+        int documents = 0;
+        std::vector<const TMyTreeNode*> stack(nodes.begin(), nodes.end());
+        while (!stack.empty()) {
+            const TMyTreeNode* n = stack.back();
+            stack.pop_back();
+            documents += n->ID > 0 ? 1 : 0;
+            for (int i = 0; i < n->Count(); ++i)
+                stack.push_back(n->Item(i));
+        }
+        return (trash ? tr("删除选中的 %1 项（共 %2 个文档）？相关联文档将移入回收站。")
+                      : tr("删除选中的 %1 项（共 %2 个文档）？相关联文档将永久删除，不可恢复。"))
+            .arg(nodes.size())
+            .arg(documents);
+    }
+    const TMyTreeNode* node = nodes.value(0);
+    if (!node)
+        return QString();
     const QString name = node->Text();
     if (isDocument(recordOf(node)))
         return trash ? tr("此操作将删除文档“%1”，其文件将移入回收站，请确认是否删除?").arg(name)
@@ -247,7 +269,7 @@ void TTxtFrm::DeleteSelectedNode() {
     TMyTreeNode* node = MTV->Selected();
     if (!node || node->Level() == 0)
         return;
-    if (showMessage(DeleteQuestion(node), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
+    if (showMessage(DeleteQuestion({node}), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
         MbYes)
         return;
     // The record goes with its node into the undo history, and the documents' files into

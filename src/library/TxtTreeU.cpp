@@ -141,6 +141,7 @@ void TTxtFrm::createControls() {
     MTV->SetDragAutomatic(true);
     MTV->SetHotTrack(true);
     MTV->SetRowSelect(true);
+    MTV->SetMultiSelect(true);
     MTV->SetToolTips(false);
     MTV->SetHintText(tr("可直接拖拉文件夹或者文档！"));
     MTV->SetShowHint(false);
@@ -250,7 +251,10 @@ void TTxtFrm::FormCreate() {
     ReadSettings();
     const QStringList unnamed = OpenedLibrary(std::move(documents));
     StartSearch();
-    undo_->onChanged = [this] { UpdateUndoItems(); };
+    undo_->onChanged = [this] {
+        UpdateUndoItems();
+        forgetGoneCut();
+    };
     KeepHeldFiles([this] { return undo_->HeldFiles(); });
     UpdateUndoItems();
     // Asked once the window shows, not from inside its making.

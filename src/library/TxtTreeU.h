@@ -17,6 +17,8 @@
 //   TxtTreePreview.cpp   the preview pane with a document's text
 //   TxtTreeLayout.cpp    where the panes stand and the sizes the user gave them
 //   TxtTreeUndo.cpp      undo and redo (the history itself: UndoStack)
+//   TxtTreeSelection.cpp commands on several selected nodes: delete, cut and paste, drag,
+//                        export
 #include "Clock.h"
 #include "DataStruc.h"
 #include "DocImport.h"
@@ -103,9 +105,21 @@ public:
 
     // Folders and nodes.
     void DeleteSelectedNode();
-    // The question before node goes: what it is, its name, and for a folder how many
-    // documents go with it.
-    QString DeleteQuestion(const TMyTreeNode* node) const;
+
+    // Several selected nodes (TxtTreeSelection.cpp). Delete, copy, cut, paste, drag and export
+    // act on all of them as one command, one undo step; the other commands act on the node
+    // that holds the selection (the one clicked last).
+    // The nodes such a command acts on, in tree order: the selected ones without the root
+    // (never deleted, copied or moved) and without those inside a selected folder, which goes
+    // whole.
+    QList<TMyTreeNode*> SelectedTops() const;
+    // Deletes the selected nodes after one question that says how many go.
+    void DeleteSelectedNodes();
+    // The question asked before nodes go: for one, what it is, its name, and for a folder how
+    // many documents go with it; for several, how many and how many documents.
+    QString DeleteQuestion(const QList<TMyTreeNode*>& nodes) const;
+    // Whether records were cut and wait for a paste.
+    bool HasCut() const { return !cut_.empty(); }
 
     // Copy, paste and drag and drop.
     // Fresh identifiers and files of their own for the documents of a pasted or dropped
@@ -225,6 +239,7 @@ public:
     QAction* N_EditName = nullptr;
     QAction* N_ModiDoc = nullptr;
     QAction* N_Copy = nullptr;
+    QAction* N_Cut = nullptr;
     QAction* N_Paste = nullptr;
     QAction* N_DleNode = nullptr;
     QAction* N_MoveUp = nullptr;
@@ -267,6 +282,9 @@ public slots:
 
     // Copy, paste and drag and drop.
     void N_CopyClick();
+    // Cut: the selected nodes move to where the next paste puts them (records, identifiers
+    // and files unchanged, as a drag within the tree).
+    void N_CutClick();
     void N_PasteClick();
     void MTVDragOver(QWidget* source, QPoint pos, bool* accept);
     void MTVDragDrop(QWidget* source, QPoint pos);
@@ -348,6 +366,23 @@ private:
     void setUpDragAndDrop();
     void dropFromAttached(QPoint pos);
     void moveWithinTree(QPoint pos);
+    // Several nodes (TxtTreeSelection.cpp).
+    // Moves the records of sources (tree order, none inside another) to target, as a drag
+    // within the tree moves one; keepOriginals (the setting IsDelOrgNode other than 1, onto a
+    // folder) copies them instead, with identifiers and files of their own. refusedInside is
+    // said when target lies in one of them. False when nothing changed.
+    bool moveRecords(const QList<TMyTreeNode*>& sources, TMyTreeNode* target, bool keepOriginals,
+                     const QString& refusedInside);
+    void moveSeveral(QPoint pos);
+    // Paste of several copied records, of the cut ones.
+    void pasteSeveral(TMyTreeNode* target);
+    void pasteCut(TMyTreeNode* target);
+    // Export of the documents of the selected nodes through the export-all dialog.
+    void exportSelection();
+    // After records arrived in one list: the tree rebuilt, all of them selected.
+    void showArrivedAll(const std::vector<TCxOb*>& records);
+    // Forgets the cut records that are no longer in the library (deleted, taken back).
+    void forgetGoneCut();
 
     // The placeholder records of the two roots; owned here, never owning what they show.
     std::unique_ptr<TCodeOb> mtvRootOb_;
@@ -381,4 +416,5 @@ private:
     LibrarySearch* search_ = nullptr;
     QTimer* contentsTimer_ = nullptr; // runs the contents search once typing pauses
     QString previewQuery_;            // the search that led to the selected document
+    std::vector<const TCxOb*> cut_;   // the records cut, waiting for a paste
 };

@@ -87,5 +87,9 @@ void TTxtFrm::ShowUndone(const QString& failure) {
     if (!node)
         return;
     node->SetSelected(true); // opens the folders above it and scrolls it into view
-    MTVChange(node);         // the location line, also when it was selected already
+    // A step of several records shows them all selected.
+    const QList<TMyTreeNode*> all = undo_->ChangedNodes();
+    if (all.size() > 1 && all.contains(node))
+        MTV->SelectNodes(all, node);
+    MTVChange(node); // the location line, also when it was selected already
 }

@@ -89,6 +89,18 @@ TMyTreeNode* UndoStack::NodeAt(const RecordPath& path) const {
     return node;
 }
 
+QList<TMyTreeNode*> UndoStack::ChangedNodes() const {
+    // A later change of the step may have moved or taken a place noted before: only a node
+    // that still shows the record noted there counts.
+    QList<TMyTreeNode*> nodes;
+    for (const auto& [path, record] : changedAll_) {
+        TMyTreeNode* node = NodeAt(path);
+        if (node && (record ? node->CodeOb == record : path.empty()) && !nodes.contains(node))
+            nodes << node;
+    }
+    return nodes;
+}
+
 DocFolder UndoStack::docFolder() const {
     return DocFolder(libraryDocFolder(frm_.LibraryName()));
 }
@@ -322,6 +334,7 @@ bool UndoStack::takeOut(Change& c, const RecordPath& at, QString* why) {
             parentNode->ChildList = nullptr;
     }
     changed_ = parentPath(at);
+    changedAll_.emplace_back(changed_, p.owner);
     return true;
 }
 
@@ -349,6 +362,7 @@ bool UndoStack::putBack(Change& c, const RecordPath& at, QString* why) {
     if (parentNode)
         frm_.InsertRecordNode(parentNode, index, record);
     changed_ = at;
+    changedAll_.emplace_back(at, record);
     return true;
 }
 
@@ -379,6 +393,7 @@ bool UndoStack::rename(Change& c, QString* why) {
     if (TMyTreeNode* node = NodeAt(c.at))
         node->SetText(fromGbk(record->Mc));
     changed_ = c.at;
+    changedAll_.emplace_back(c.at, record);
     return true;
 }
 

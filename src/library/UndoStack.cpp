@@ -139,6 +139,7 @@ QString UndoStack::Redo() {
 }
 
 void UndoStack::Clear() {
+    changedAll_.clear();
     done_.clear();
     undone_.clear();
     pending_.reset();
@@ -163,6 +164,7 @@ QSet<QString> UndoStack::HeldFiles() const {
 
 bool UndoStack::apply(Step& step, bool forward, QString* why) {
     applying_ = true;
+    changedAll_.clear();
     outOfStep_ = false;
     const int n = int(step.changes.size());
     int done = 0;

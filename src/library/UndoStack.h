@@ -19,6 +19,7 @@
 // the subtrees it moved, and their files, never a walk over the library.
 #include "DataStruc.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <deque>
@@ -97,6 +98,9 @@ public:
     // Where the last Undo or Redo changed the library: the record that arrived, moved or was
     // renamed, or the folder a record left (empty: the root); to be shown.
     const RecordPath& Changed() const { return changed_; }
+    // The nodes of every record the last Undo or Redo put back or renamed, and of the folders
+    // records left (a step of several records: all of them, to be selected together).
+    QList<TMyTreeNode*> ChangedNodes() const;
     // The node of the record at path; nullptr while the tree is down or has no such node.
     TMyTreeNode* NodeAt(const RecordPath& path) const;
 
@@ -126,6 +130,9 @@ private:
     std::unique_ptr<Step> pending_;
     std::vector<QString> verbs_; // the open scopes, innermost last
     RecordPath changed_;
+    // Where the last Undo or Redo changed the library, each with the record expected there
+    // (nullptr: the root).
+    std::vector<std::pair<RecordPath, const TCxOb*>> changedAll_;
     bool applying_ = false;
     bool outOfStep_ = false; // the last Undo or Redo found the history out of step
 };

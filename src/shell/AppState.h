@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TTxtFrm;
 class QMainWindow;
@@ -22,6 +23,8 @@ struct AppState {
     TGcOb* FsGcOb = nullptr;
     QString FsDocPath;             // its document folder, relative to AppPath
     std::unique_ptr<TCxOb> CopyOb; // the record remembered by Copy
+    // The further records a Copy of several nodes remembered, after CopyOb, in tree order.
+    std::vector<std::unique_ptr<TCxOb>> CopyMore;
     QString CopySourceDir;
     bool SaveOnClose = true;
     int LogonState = 0;          // 0: logon then ledger; 1: show the library; 3: nothing

@@ -211,6 +211,7 @@ void TMainFrm::ReleaseAll() {
     UnlockLibrariesBut();
     s.FsCodeList.reset();
     s.CopyOb.reset();
+    s.CopyMore.clear();
     delete DownFile;
     DownFile = nullptr;
 }

@@ -264,18 +264,29 @@ void TMyTreeView::remove(TMyTreeNode* node) {
         current_ = heir;
     if (heldSelection) {
         selected_ = nullptr;
-        if (heir)
+        // Of several selected nodes, one that stays takes the selection.
+        if (!extra_.empty()) {
+            TMyTreeNode* next = extra_.back();
+            dropExtra(next);
+            selectCurrent(next);
+        } else if (heir) {
             select(heir);
-        else
+        } else {
             emit Change(nullptr);
+        }
     }
 }
 
 void TMyTreeView::forgetSubtree(const TMyTreeNode* top) {
     for (TMyTreeNode** p : {&dragNode_, &dropTarget_, &leftDropTarget_, &hoverNode_, &pressNode_,
-                            &current_, &filterSaved_, &firstMatch_})
+                            &current_, &filterSaved_, &firstMatch_, &anchor_, &pressKeeps_})
         if (*p && inSubtree(*p, top))
             *p = nullptr;
+    for (size_t i = extra_.size(); i-- > 0;)
+        if (inSubtree(extra_[i], top)) {
+            extra_[i]->extraSelected_ = false;
+            extra_.erase(extra_.begin() + std::ptrdiff_t(i));
+        }
 }
 
 void TMyTreeView::Clear() {
@@ -286,7 +297,10 @@ void TMyTreeView::Clear() {
         emit Change(nullptr);
     }
     dragNode_ = dropTarget_ = leftDropTarget_ = hoverNode_ = pressNode_ = nullptr;
-    filterSaved_ = firstMatch_ = nullptr;
+    filterSaved_ = firstMatch_ = anchor_ = pressKeeps_ = nullptr;
+    for (TMyTreeNode* n : extra_)
+        n->extraSelected_ = false;
+    extra_.clear();
     cacheNode_ = nullptr;
     rows_.clear();
     levelRows_.clear();
@@ -340,7 +354,11 @@ void TMyTreeView::setExpanded(TMyTreeNode* node, bool expanded) {
     scheduleGeometry();
     accessibleExpandedChanged(node);
     if (!expanded) {
-        // Closing a node that hides the selection moves the selection onto it.
+        // What the closed node hides leaves the selection; a hidden selected node moves the
+        // selection onto the closed one.
+        for (size_t i = extra_.size(); i-- > 0;)
+            if (extra_[i] != node && inSubtree(extra_[i], node))
+                dropExtra(extra_[i]);
         if (current_ && current_ != node && inSubtree(current_, node))
             current_ = node;
         if (selected_ && selected_ != node && inSubtree(selected_, node))
@@ -349,6 +367,14 @@ void TMyTreeView::setExpanded(TMyTreeNode* node, bool expanded) {
 }
 
 void TMyTreeView::select(TMyTreeNode* node) {
+    clearExtras();
+    anchor_ = node;
+    selectCurrent(node);
+}
+
+void TMyTreeView::selectCurrent(TMyTreeNode* node) {
+    if (node->extraSelected_)
+        dropExtra(node);
     // The innermost ancestor first: a hidden one only flips its flag, and the outermost
     // closed one then shows them all at once. A filter shows the node's ancestors already
     // and keeps the expansion to come back to.
@@ -373,6 +399,8 @@ void TMyTreeView::select(TMyTreeNode* node) {
 }
 
 void TMyTreeView::SelectNone() {
+    clearExtras();
+    anchor_ = nullptr;
     TMyTreeNode* had = selected_;
     updateRow(current_);
     updateRow(selected_);
@@ -416,6 +444,7 @@ void TMyTreeView::FullCollapse() {
     markRowsDirty();
     if (Filtering())
         return; // the filter's rows stay; the selection with them
+    dropHiddenExtras();
     // As when each node is closed in turn: a hidden selection moves to its top ancestor.
     const auto topOf = [](TMyTreeNode* n) {
         while (n->Parent())
@@ -426,6 +455,153 @@ void TMyTreeView::FullCollapse() {
         current_ = topOf(current_);
     if (selected_ && selected_->Parent())
         select(topOf(selected_));
+}
+
+// ---------------------------------------------------------------------------------------
+// Several selected nodes
+
+void TMyTreeView::SetMultiSelect(bool on) {
+    multiSelect_ = on;
+    if (!on)
+        clearExtras();
+}
+
+void TMyTreeView::addExtra(TMyTreeNode* node) {
+    if (!node || node == selected_ || node->extraSelected_ || node->view_ != this)
+        return;
+    node->extraSelected_ = true;
+    extra_.push_back(node);
+    updateRow(node);
+}
+
+void TMyTreeView::dropExtra(TMyTreeNode* node) {
+    const auto it = std::find(extra_.begin(), extra_.end(), node);
+    if (it == extra_.end())
+        return;
+    extra_.erase(it);
+    node->extraSelected_ = false;
+    updateRow(node);
+}
+
+void TMyTreeView::clearExtras() {
+    if (extra_.size() > size_t(pageRows()) + 1) {
+        viewport()->update(); // a long range: one repaint rather than a row each
+        for (TMyTreeNode* n : extra_)
+            n->extraSelected_ = false;
+        extra_.clear();
+        return;
+    }
+    while (!extra_.empty())
+        dropExtra(extra_.back());
+}
+
+void TMyTreeView::dropHiddenExtras() {
+    for (size_t i = extra_.size(); i-- > 0;)
+        if (!isShown(extra_[i]))
+            dropExtra(extra_[i]);
+}
+
+void TMyTreeView::toggleSelected(TMyTreeNode* node) {
+    anchor_ = node;
+    if (node == selected_) {
+        // The last selected node stays: a click never leaves the tree without a selection.
+        if (extra_.empty())
+            return;
+        TMyTreeNode* next = extra_.back();
+        selectCurrent(next);
+        return;
+    }
+    if (node->extraSelected_) {
+        dropExtra(node);
+        return;
+    }
+    TMyTreeNode* was = selected_;
+    selectCurrent(node);
+    addExtra(was);
+}
+
+void TMyTreeView::selectRange(TMyTreeNode* node) {
+    ensureRows();
+    TMyTreeNode* from = anchor_ && isShown(anchor_)       ? anchor_
+                        : selected_ && isShown(selected_) ? selected_
+                                                          : node;
+    int first = rowOf(from);
+    int last = rowOf(node);
+    if (first > last)
+        std::swap(first, last);
+    TMyTreeNode* anchor = from;
+    clearExtras();
+    selectCurrent(node);
+    anchor_ = anchor;
+    const bool many = last - first > pageRows() + 1;
+    for (int row = first; row <= last; ++row) {
+        TMyTreeNode* n = rows_[size_t(row)];
+        if (n == selected_)
+            continue;
+        n->extraSelected_ = true;
+        extra_.push_back(n);
+        if (!many)
+            updateRow(n);
+    }
+    if (many)
+        viewport()->update();
+}
+
+QList<TMyTreeNode*> TMyTreeView::SelectedNodes() const {
+    QList<TMyTreeNode*> nodes;
+    if (!selected_)
+        return nodes;
+    nodes.reserve(1 + qsizetype(extra_.size()));
+    nodes << selected_;
+    for (TMyTreeNode* n : extra_)
+        nodes << n;
+    if (nodes.size() == 1)
+        return nodes;
+    // Tree order: by the path of positions from the top.
+    const auto pathOf = [](const TMyTreeNode* n) {
+        std::vector<int> path;
+        for (; n && !n->viewRoot_; n = n->parent_)
+            path.push_back(n->Index());
+        std::reverse(path.begin(), path.end());
+        return path;
+    };
+    std::vector<std::pair<std::vector<int>, TMyTreeNode*>> keyed;
+    keyed.reserve(size_t(nodes.size()));
+    for (TMyTreeNode* n : nodes)
+        keyed.emplace_back(pathOf(n), n);
+    std::sort(keyed.begin(), keyed.end());
+    nodes.clear();
+    for (auto& k : keyed)
+        nodes << k.second;
+    return nodes;
+}
+
+void TMyTreeView::SelectNodes(const QList<TMyTreeNode*>& nodes, TMyTreeNode* current) {
+    if (!current && !nodes.isEmpty())
+        current = nodes.front();
+    if (!current || current->view_ != this)
+        return;
+    select(current);
+    if (!multiSelect_)
+        return;
+    for (TMyTreeNode* n : nodes) {
+        if (!n || n->view_ != this || n == current)
+            continue;
+        if (!Filtering())
+            for (TMyTreeNode* p = n->Parent(); p; p = p->Parent())
+                if (!p->expanded_)
+                    setExpanded(p, true);
+        if (isShown(n))
+            addExtra(n);
+    }
+}
+
+bool TMyTreeView::CheckSelection() const {
+    for (const TMyTreeNode* n : extra_)
+        if (!n || n == selected_ || !n->extraSelected_ || n->view_ != this || !isShown(n) ||
+            std::count(extra_.begin(), extra_.end(), n) != 1)
+            return false;
+    return extra_.empty() || selected_;
 }
 
 void TMyTreeView::nodeChanged(const TMyTreeNode* node) {

@@ -12,6 +12,16 @@
 // Assistive technology sees the control as a tree whose children are the shown rows
 // (MyTVAccessible.cpp).
 //
+// With multi-selection on (the library tree), several nodes can be selected: Ctrl+click adds
+// a node to the selection or takes it out, Shift+click and Shift with the arrow, Home, End and
+// page keys select the shown rows from the anchor (the node last clicked without Shift) to the
+// node reached. The node clicked or reached last holds the selection (Selected(), the one
+// Change names and the keys move from); the others are kept beside it. Every other way of
+// selecting (a plain click, the keys without Shift, SetSelected) selects one node alone.
+// Invariants: a node kept beside the selection is in this view, is not Selected(), carries
+// extraSelected_, and is shown while it is kept (closing a folder or filtering takes out the
+// ones it hides); CheckSelection verifies them.
+//
 // A filter (MyTVFilter.cpp) shows only the nodes whose label contains a text, with the nodes
 // above them; it leaves every node's own expansion alone, so ending it shows the tree as
 // before.
@@ -100,6 +110,8 @@ public:
     // Opens or closes this node only; does nothing while the node has no children.
     void SetExpanded(bool expanded);
     bool Selected() const;
+    // Whether the node is one of the selected nodes (Selected() or kept beside it).
+    bool InSelection() const { return Selected() || extraSelected_; }
     // true: makes this the selected node, opens its ancestors, scrolls it into view and
     // raises Change. false: clears the selection if this node holds it.
     void SetSelected(bool selected);
@@ -140,7 +152,8 @@ private:
     mutable int row_ = -1;
     mutable int staleFrom_ = 0;
     bool expanded_ = false;
-    bool viewRoot_ = false; // the view's invisible holder of the top-level nodes
+    bool viewRoot_ = false;      // the view's invisible holder of the top-level nodes
+    bool extraSelected_ = false; // selected beside the view's Selected() node
     // While the view filters: the node is shown when shownPass_ is the view's filter pass,
     // and has shown children when openPass_ is; lastShown_ is then its last shown child.
     mutable unsigned shownPass_ = 0;
@@ -160,6 +173,18 @@ public:
     // The node that holds the selection, or nullptr.
     TMyTreeNode* Selected() const { return selected_; }
     void SelectNone();
+    // Whether several nodes can be selected at once (off by default).
+    void SetMultiSelect(bool on);
+    bool MultiSelect() const { return multiSelect_; }
+    // The selected nodes in tree order (pre-order), Selected() among them; empty when nothing
+    // is selected.
+    QList<TMyTreeNode*> SelectedNodes() const;
+    int SelectedCount() const { return selected_ ? 1 + int(extra_.size()) : 0; }
+    // Selects the nodes of this view, current holding the selection (nullptr: the first);
+    // opens the folders above each. Without multi-selection only current is selected.
+    void SelectNodes(const QList<TMyTreeNode*>& nodes, TMyTreeNode* current = nullptr);
+    // Whether the selection keeps its invariants (above); for the tests.
+    bool CheckSelection() const;
     // The node whose row contains the point (viewport pixels), whatever part of the row.
     TMyTreeNode* GetNodeAt(int x, int y) const;
     TMyTreeNode* GetNodeAt(QPoint p) const { return GetNodeAt(p.x(), p.y()); }
@@ -244,11 +269,12 @@ public:
 
     // The data format of a node dragged from one of these trees.
     static QString NodeMimeType();
-    // Makes the data a drag of node carries besides the node format (files for other
+    // Makes the data a drag of nodes carries besides the node format (files for other
     // programs, say); without it a drag carries the node format alone.
-    using DragDataFactory = std::function<QMimeData*(const TMyTreeNode* node)>;
+    using DragDataFactory = std::function<QMimeData*(const QList<TMyTreeNode*>& nodes)>;
     void SetDragDataFactory(DragDataFactory factory) { dragData_ = std::move(factory); }
-    // The data a drag of node carries (the caller owns it).
+    // The data a drag of node carries (the caller owns it): of node alone, or of every selected
+    // node (in tree order) when node is one of several selected.
     QMimeData* MakeDragData(const TMyTreeNode* node) const;
 
     // Where the popup menu would appear for the context-menu key (global pixels).
@@ -296,7 +322,21 @@ private:
     TMyTreeNode* attach(TMyTreeNode* parent, int pos, std::unique_ptr<TMyTreeNode> node);
     void remove(TMyTreeNode* node);
     void setExpanded(TMyTreeNode* node, bool expanded);
+    // Makes node the only selected node.
     void select(TMyTreeNode* node);
+    // Makes node the one that holds the selection; the nodes kept beside it stay, the one
+    // that held it before leaves the selection.
+    void selectCurrent(TMyTreeNode* node);
+    // The nodes kept beside the selected one.
+    void addExtra(TMyTreeNode* node);
+    void dropExtra(TMyTreeNode* node);
+    void clearExtras();
+    // Takes out of the extra selection the nodes that are no longer shown.
+    void dropHiddenExtras();
+    // Ctrl+click: node into the selection or out of it.
+    void toggleSelected(TMyTreeNode* node);
+    // Shift: the shown rows from the anchor to node, node holding the selection.
+    void selectRange(TMyTreeNode* node);
     void nodeChanged(const TMyTreeNode* node);
     void forgetSubtree(const TMyTreeNode* top);
     bool isShown(const TMyTreeNode* node) const;
@@ -346,7 +386,7 @@ private:
     // What a drag brings: a node of one of these trees, local files, or nothing to take.
     enum class DragKind { None, Node, Files };
     DragKind dragKind(const QDropEvent* event) const;
-    void moveSelectionTo(int row);
+    void moveSelectionTo(int row, bool extend = false);
     void expandSubtree(TMyTreeNode* node);
     bool keyboardSearch(const QString& text);
 
@@ -356,7 +396,13 @@ private:
     std::unique_ptr<TMyTreeNode> root_; // invisible holder of the top-level nodes
     int count_ = 0;
     TMyTreeNode* selected_ = nullptr;
-    TMyTreeNode* current_ = nullptr; // keyboard focus; follows the selection
+    TMyTreeNode* current_ = nullptr;  // keyboard focus; follows the selection
+    std::vector<TMyTreeNode*> extra_; // selected beside selected_, in the order they came
+    TMyTreeNode* anchor_ = nullptr;   // where a Shift selection starts
+    // A press on a node of a multi-selection keeps the others for a drag of them all; the
+    // release without a drag leaves this node selected alone.
+    TMyTreeNode* pressKeeps_ = nullptr;
+    bool multiSelect_ = false;
 
     // The shown rows in order, the number of them at each level, and whether they must be
     // rebuilt from the tree before the next use (after a burst of large changes).

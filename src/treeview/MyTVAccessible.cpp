@@ -83,7 +83,7 @@ public:
     void doAction(const QString& name) override;
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    bool isSelected() const override { return isValid() && node_->Selected(); }
+    bool isSelected() const override { return isValid() && node_->InSelection(); }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return 0; }
@@ -171,7 +171,8 @@ QList<int> TMyTreeAccessible::selectedRows() const {
 
 bool TMyTreeAccessible::isRowSelected(int row) const {
     const TMyTreeView* tv = view();
-    return tv->selected_ && tv->VisibleRowAt(row) == tv->selected_;
+    const TMyTreeNode* node = tv->selected_ ? tv->VisibleRowAt(row) : nullptr;
+    return node && node->InSelection();
 }
 
 bool TMyTreeAccessible::selectRow(int row) {
@@ -242,7 +243,7 @@ QAccessible::State TMyTreeItemAccessible::state() const {
     const TMyTreeView* tv = node_->view_;
     st.selectable = true;
     st.focusable = true;
-    st.selected = tv->selected_ == node_;
+    st.selected = node_->InSelection();
     st.focused = tv->current_ == node_ && tv->hasFocus();
     if (node_->HasChildren()) {
         st.expandable = true;

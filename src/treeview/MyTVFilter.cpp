@@ -142,6 +142,7 @@ int TMyTreeView::SetFilter(const QString& text) {
     ensureRows();
     updateGeometries();
     verticalScrollBar()->setValue(0);
+    dropHiddenExtras();
     if (selected_ && selected_->level_ > 0 && isShown(selected_) &&
         containsFolded(selected_->label_, filter_))
         scrollTo(selected_);
@@ -166,8 +167,17 @@ void TMyTreeView::ClearFilter(bool restoreSelection) {
     updateGeometries();
     if (restoreSelection)
         verticalScrollBar()->setValue(filterSavedScroll_);
-    if (target)
+    if (target && !restoreSelection && !extra_.empty()) {
+        // The nodes picked among the found ones stay picked, shown in the whole tree.
+        const std::vector<TMyTreeNode*> others = extra_;
+        selectCurrent(target);
+        for (TMyTreeNode* n : others)
+            for (TMyTreeNode* p = n->Parent(); p; p = p->Parent())
+                if (!p->expanded_)
+                    setExpanded(p, true);
+    } else if (target) {
         select(target);
-    else
+    } else {
         SelectNone();
+    }
 }

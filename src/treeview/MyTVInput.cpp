@@ -41,10 +41,27 @@ void TMyTreeView::mousePressEvent(QMouseEvent* event) {
         setExpanded(node, !node->expanded_);
         return;
     }
-    // Selected at once, so that a drag starts with the node under the press selected.
     pressNode_ = node;
     pressPos_ = pos;
-    select(node);
+    pressKeeps_ = nullptr;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (multiSelect_ && (mods & Qt::ShiftModifier)) {
+        selectRange(node);
+    } else if (multiSelect_ && (mods & Qt::ControlModifier)) {
+        toggleSelected(node);
+        if (!node->InSelection())
+            pressNode_ = nullptr; // what was just taken out is not dragged
+    } else if (!extra_.empty() && node->InSelection()) {
+        // A drag from here takes every selected node; a plain click selects this one alone.
+        TMyTreeNode* was = selected_;
+        selectCurrent(node);
+        addExtra(was);
+        anchor_ = node;
+        pressKeeps_ = node;
+    } else {
+        // Selected at once, so that a drag starts with the node under the press selected.
+        select(node);
+    }
 }
 
 void TMyTreeView::mouseMoveEvent(QMouseEvent* event) {
@@ -55,11 +72,16 @@ void TMyTreeView::mouseMoveEvent(QMouseEvent* event) {
         return;
     TMyTreeNode* node = pressNode_;
     pressNode_ = nullptr;
+    pressKeeps_ = nullptr;
     startDrag(node);
 }
 
 void TMyTreeView::mouseReleaseEvent(QMouseEvent* event) {
     pressNode_ = nullptr;
+    if (TMyTreeNode* alone = pressKeeps_) {
+        pressKeeps_ = nullptr;
+        select(alone);
+    }
     event->accept();
 }
 
@@ -99,11 +121,15 @@ void TMyTreeView::contextMenuEvent(QContextMenuEvent* event) {
 // ---------------------------------------------------------------------------------------
 // Keyboard
 
-void TMyTreeView::moveSelectionTo(int row) {
+void TMyTreeView::moveSelectionTo(int row, bool extend) {
     ensureRows();
     if (rows_.empty())
         return;
-    select(rows_[size_t(std::clamp(row, 0, int(rows_.size()) - 1))]);
+    TMyTreeNode* node = rows_[size_t(std::clamp(row, 0, int(rows_.size()) - 1))];
+    if (extend && multiSelect_)
+        selectRange(node);
+    else
+        select(node);
 }
 
 void TMyTreeView::expandSubtree(TMyTreeNode* node) {
@@ -164,31 +190,33 @@ void TMyTreeView::keyPressEvent(QKeyEvent* event) {
     TMyTreeNode* node = current_ && isShown(current_) ? current_ : nullptr;
     const int row = node ? rowOf(node) : -1;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // With Shift the keys select the rows from the anchor to where they lead.
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
     QScrollBar* v = verticalScrollBar();
     switch (event->key()) {
     case Qt::Key_Up:
         if (ctrl)
             v->setValue(v->value() - 1);
         else
-            moveSelectionTo(row < 0 ? 0 : row - 1);
+            moveSelectionTo(row < 0 ? 0 : row - 1, extend);
         break;
     case Qt::Key_Down:
         if (ctrl)
             v->setValue(v->value() + 1);
         else
-            moveSelectionTo(row + 1);
+            moveSelectionTo(row + 1, extend);
         break;
     case Qt::Key_Home:
-        moveSelectionTo(0);
+        moveSelectionTo(0, extend);
         break;
     case Qt::Key_End:
-        moveSelectionTo(int(rows_.size()) - 1);
+        moveSelectionTo(int(rows_.size()) - 1, extend);
         break;
     case Qt::Key_PageUp:
-        moveSelectionTo(row - std::max(1, pageRows() - 1));
+        moveSelectionTo(row - std::max(1, pageRows() - 1), extend);
         break;
     case Qt::Key_PageDown:
-        moveSelectionTo(std::max(row, 0) + std::max(1, pageRows() - 1));
+        moveSelectionTo(std::max(row, 0) + std::max(1, pageRows() - 1), extend);
         break;
     case Qt::Key_Left:
         if (Filtering()) { // nothing opens or closes; the keys move between rows
@@ -246,7 +274,10 @@ void TMyTreeView::startDrag(TMyTreeNode* node) {
     // The press has already selected the node under it.
     dragNode_ = node;
 
-    const QString label = DisplayText(*node);
+    // Several nodes show as the one under the press and how many more go with it.
+    const int others = node->InSelection() ? SelectedCount() - 1 : 0;
+    const QString label = others > 0 ? QStringLiteral("%1  +%2").arg(DisplayText(*node)).arg(others)
+                                     : DisplayText(*node);
     const QSize iconSize(16, 16);
     const QFontMetrics fm(font());
     const QSize size(iconSize.width() + 4 + fm.horizontalAdvance(label) + 2,
@@ -275,7 +306,13 @@ void TMyTreeView::startDrag(TMyTreeNode* node) {
 }
 
 QMimeData* TMyTreeView::MakeDragData(const TMyTreeNode* node) const {
-    QMimeData* mime = dragData_ ? dragData_(node) : nullptr;
+    QMimeData* mime = nullptr;
+    if (dragData_ && node) {
+        const QList<TMyTreeNode*> nodes = node->InSelection() && SelectedCount() > 1
+                                              ? SelectedNodes()
+                                              : QList<TMyTreeNode*>{const_cast<TMyTreeNode*>(node)};
+        mime = dragData_(nodes);
+    }
     if (!mime)
         mime = new QMimeData;
     mime->setData(NodeMimeType(), QByteArray());

@@ -273,7 +273,7 @@ void TMyTreeView::paintRow(QPainter& painter, const QStyleOptionViewItem& base,
                            const TMyTreeNode* node, int y) const {
     const int hOffset = horizontalScrollBar()->value();
     const int level = node->level_;
-    const bool highlighted = node == selected_ || node == dropTarget_;
+    const bool highlighted = node == selected_ || node->extraSelected_ || node == dropTarget_;
     QStyleOptionViewItem opt(base);
     opt.state.setFlag(QStyle::State_Selected, highlighted);
     // The row the keys act on shows its focus frame whenever the tree has the keyboard (the

@@ -58,6 +58,7 @@ public:
         app().LastImportDir.clear();
         // What copy and the attached library leave for the rest of the process.
         app().CopyOb.reset();
+        app().CopyMore.clear();
         app().CopySourceDir.clear();
         app().FsCodeList.reset();
         app().FsGcOb = nullptr;
@@ -163,6 +164,24 @@ public:
         TMyTreeNode* n = node(path);
         QVERIFY2(n, qPrintable(path));
         n->SetSelected(true);
+    }
+    // Selects the nodes at the paths together, the first holding the selection.
+    void selectMany(const QStringList& paths) {
+        QList<TMyTreeNode*> nodes;
+        for (const QString& path : paths) {
+            TMyTreeNode* n = node(path);
+            QVERIFY2(n, qPrintable(path));
+            nodes << n;
+        }
+        tree().SelectNodes(nodes);
+        QCOMPARE(tree().SelectedCount(), nodes.size());
+    }
+    // The paths of the selected nodes, in tree order.
+    QStringList selectedPaths() {
+        QStringList paths;
+        for (const TMyTreeNode* n : tree().SelectedNodes())
+            paths << pathOf(n);
+        return paths;
     }
     // Runs a popup-menu command the way the menu and the main frame do.
     void run(const char* action) {

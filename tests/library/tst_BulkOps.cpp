@@ -143,6 +143,34 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList(u"年度.doc"_qs));
     }
 
+    // With several nodes selected, both export commands hand the export-all dialog the
+    // documents of the selection: the selected documents and those below the selected
+    // folders, each once; the dialog copies them out of the library.
+    void exportSeveral() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        for (const char* command : {"N_ExpNowDoc", "N_ExpFolder"}) {
+            f.selectMany({u"表"_qs, u"夹/子"_qs, u"夹/子/深"_qs, u"空"_qs});
+            QCOMPARE(exportDialog(f, command),
+                     QStringList({u"导出选中的文档"_qs, u"深.doc"_qs, u"表.xls"_qs}));
+        }
+        const QString out = f.outside(u"出"_qs);
+        QVERIFY(QDir().mkpath(out));
+        f.prompts.answerDialog([&out](QDialog& d) {
+            auto& frm = dynamic_cast<TExpAllFrm&>(d);
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            frm.bbtnBatch->click();
+            return d.result();
+        });
+        f.run("N_ExpNowDoc");
+        QCOMPARE(LibraryFixture::content(out + u"/深.doc"_qs), QByteArray("深"));
+        QCOMPARE(LibraryFixture::content(out + u"/表.xls"_qs), QByteArray("表"));
+        QCOMPARE(f.records().Count(), 4); // export changes nothing in the library
+        CHECK_PROMPTS(f);
+    }
+
     void folderAndAllCommands() {
         LibraryFixture f;
         buildSample(f);

@@ -40,6 +40,116 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // Copy of several nodes pastes them all as one command, in tree order, a node inside a
+    // copied folder once, every document with a fresh identifier and file; they arrive
+    // selected, onto a document before it, and one undo takes them all back.
+    void copySeveralPastesThemAll() {
+        LibraryFixture f;
+        TCodeOb* a = LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        f.addDoc(*a->ChildList, u"一"_qs, 1);
+        TCodeOb* sub = LibraryFixture::addFolder(*a->ChildList, u"子"_qs);
+        f.addDoc(*sub->ChildList, u"孙"_qs, 2, TDocType::DtXls);
+        LibraryFixture::addFolder(f.records(), u"乙"_qs)->ChildList.reset();
+        f.addDoc(f.records(), u"三"_qs, 3);
+        f.setCounter(4);
+        f.open();
+
+        f.selectMany({u"三"_qs, u"甲/子"_qs, u"甲"_qs, QString()});
+        f.run("N_Copy");
+        QVERIFY(f.frm->N_Paste->isEnabled());
+        f.select(u"乙"_qs); // a folder that has no list yet
+        f.run("N_Paste");
+        QStringList tree{u"甲"_qs,         u"  一#1"_qs, u"  子"_qs,     u"    孙#2"_qs,
+                         u"乙"_qs,         u"  甲"_qs,   u"    一#4"_qs, u"    子"_qs,
+                         u"      孙#5"_qs, u"  三#6"_qs, u"三#3"_qs};
+        QCOMPARE(LibraryFixture::outline(f.tree()), tree);
+        QCOMPARE(f.selectedPaths(), QStringList({u"乙/甲"_qs, u"乙/三"_qs}));
+        for (auto [name, id, kind] : {std::tuple{u"一"_qs, 4, TDocType::DtDoc},
+                                      {u"孙"_qs, 5, TDocType::DtXls},
+                                      {u"三"_qs, 6, TDocType::DtDoc}})
+            QCOMPARE(LibraryFixture::content(f.docFile(name, id, kind)), name.toUtf8());
+        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 粘贴 (3 个文档)"_qs);
+        f.run("N_Undo");
+        for (auto [name, id, kind] : {std::tuple{u"一"_qs, 4, TDocType::DtDoc},
+                                      {u"孙"_qs, 5, TDocType::DtXls},
+                                      {u"三"_qs, 6, TDocType::DtDoc}})
+            QVERIFY(!QFileInfo::exists(f.docFile(name, id, kind)));
+        QCOMPARE(f.children(u"乙"_qs), QStringList());
+        QVERIFY(!f.node(u"乙"_qs)->ChildList);
+
+        // Onto a document: before it, in the order copied.
+        f.select(u"三"_qs);
+        f.run("N_Paste");
+        QCOMPARE(f.children(QString()),
+                 QStringList({u"甲"_qs, u"乙"_qs, u"甲"_qs, u"三"_qs, u"三"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        // A copy of one node again pastes that one alone.
+        f.select(u"甲/一"_qs);
+        f.run("N_Copy");
+        QVERIFY(app().CopyMore.empty());
+        CHECK_PROMPTS(f);
+    }
+
+    // Cut and paste moves the nodes, identifiers and files unchanged, as one undo step; the
+    // cut is used up by the paste. A paste into one of the cut folders is refused, and a cut
+    // node deleted before the paste stays deleted.
+    void cutAndPasteMoves() {
+        LibraryFixture f;
+        TCodeOb* a = LibraryFixture::addFolder(f.records(), u"甲"_qs);
+        f.addDoc(*a->ChildList, u"一"_qs, 1);
+        TCodeOb* sub = LibraryFixture::addFolder(*a->ChildList, u"子"_qs);
+        f.addDoc(*sub->ChildList, u"孙"_qs, 2, TDocType::DtXls);
+        LibraryFixture::addFolder(f.records(), u"乙"_qs);
+        f.addDoc(f.records(), u"三"_qs, 3);
+        f.addDoc(f.records(), u"四"_qs, 4);
+        f.setCounter(5);
+        f.open();
+        const QStringList files = f.allFiles();
+
+        f.select(u"甲"_qs);
+        f.run("N_Copy");
+        f.selectMany({u"甲/子"_qs, u"三"_qs});
+        f.run("N_Cut");
+        QVERIFY(!app().CopyOb); // the cut takes the place of what was copied
+        QVERIFY(f.frm->N_Paste->isEnabled());
+        // Into a cut folder: refused, nothing changes, the cut waits.
+        f.select(u"甲/子/孙"_qs);
+        f.prompts.answerMessage(MbOk);
+        f.run("N_Paste");
+        QCOMPARE(f.prompts.messages(), QStringList{u"不能粘贴到剪切的文件夹或文档自身之中！"_qs});
+        QVERIFY(f.frm->HasCut());
+
+        f.select(u"乙"_qs);
+        f.run("N_Paste");
+        const QStringList moved{u"甲"_qs,       u"  一#1"_qs, u"乙"_qs,  u"  子"_qs,
+                                u"    孙#2"_qs, u"  三#3"_qs, u"四#4"_qs};
+        QCOMPARE(LibraryFixture::outline(f.tree()), moved);
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.counter(), 5);
+        QCOMPARE(f.selectedPaths(), QStringList({u"乙/子"_qs, u"乙/三"_qs}));
+        QVERIFY(!f.frm->HasCut());
+        QVERIFY(!f.frm->N_Paste->isEnabled());
+        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 粘贴 (2 个文档)"_qs);
+        f.run("N_Undo");
+        QCOMPARE(LibraryFixture::outline(f.tree()),
+                 QStringList({u"甲"_qs, u"  一#1"_qs, u"  子"_qs, u"    孙#2"_qs, u"乙"_qs,
+                              u"三#3"_qs, u"四#4"_qs}));
+        QCOMPARE(f.allFiles(), files);
+
+        // A cut node deleted before the paste is left out of it.
+        f.selectMany({u"甲/一"_qs, u"四"_qs});
+        f.run("N_Cut");
+        f.select(u"四"_qs);
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QVERIFY(f.frm->HasCut());
+        f.select(u"乙"_qs);
+        f.run("N_Paste");
+        QCOMPARE(f.children(u"乙"_qs), QStringList{u"一"_qs});
+        QCOMPARE(f.children(QString()), QStringList({u"甲"_qs, u"乙"_qs, u"三"_qs}));
+        CHECK_PROMPTS(f);
+    }
+
     // A file left under the identifier the counter gives (a copy whose record was never
     // saved) stays as it is: the pasted document takes the next identifier, and so does a
     // pasted document whose new name is a dangling link.

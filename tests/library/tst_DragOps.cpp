@@ -145,6 +145,55 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A drag of several selected nodes moves them all (a node inside a selected folder with
+    // its folder), identifiers and files unchanged, in tree order, and they stay selected;
+    // onto a document they stand before it. Into one of them, or from the root alone, it is
+    // refused; with the original kept, they arrive as copies.
+    void dragsOfSeveral() {
+        LibraryFixture f;
+        standardLibrary(f);
+        f.open();
+        const QStringList files = f.allFiles();
+        const auto dragSelected = [&f](const QStringList& paths, const QString& target) {
+            const QPoint at = pointOf(f, target);
+            f.selectMany(paths);
+            emit f.tree().DragDrop(f.frm->MTV, at); // as the tree's drop: one undo step
+        };
+        dragSelected({u"三"_qs, u"甲/一"_qs, u"乙"_qs, u"乙/二"_qs}, u"甲/子"_qs);
+        QCOMPARE(LibraryFixture::outline(f.tree()),
+                 QStringList({u"甲"_qs, u"  子"_qs, u"    孙#2"_qs, u"    孙夹"_qs, u"    一#1"_qs,
+                              u"    乙"_qs, u"      二#3"_qs, u"    三#4"_qs}));
+        QCOMPARE(f.selectedPaths(), QStringList({u"甲/子/一"_qs, u"甲/子/乙"_qs, u"甲/子/三"_qs}));
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 拖动 (3 个文档)"_qs);
+
+        dragSelected({u"甲/子/三"_qs, u"甲/子/一"_qs}, u"甲/子/孙"_qs);
+        QCOMPARE(f.children(u"甲/子"_qs),
+                 QStringList({u"一"_qs, u"三"_qs, u"孙"_qs, u"孙夹"_qs, u"乙"_qs}));
+
+        const QString intoOwn = u"目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"_qs;
+        const QStringList before = LibraryFixture::outline(f.tree());
+        f.prompts.answerMessage(MbOk);
+        dragSelected({u"甲/子/乙"_qs, u"甲/子/孙"_qs}, u"甲/子/乙/二"_qs);
+        f.prompts.answerMessage(MbOk);
+        dragSelected({QString(), u"甲"_qs}, u"甲/子"_qs);
+        QCOMPARE(f.prompts.messages(), QStringList({intoOwn, intoOwn}));
+        QCOMPARE(LibraryFixture::outline(f.tree()), before);
+        QCOMPARE(f.allFiles(), files);
+        CHECK_PROMPTS(f);
+
+        // With the original kept, onto a folder: copies with identifiers and files of their own.
+        app().IsDelOrgNode = 0;
+        dragSelected({u"甲/子/一"_qs, u"甲/子/三"_qs}, QString());
+        QCOMPARE(f.children(QString()), QStringList({u"甲"_qs, u"一"_qs, u"三"_qs}));
+        QCOMPARE(f.children(u"甲/子"_qs).size(), 5);
+        QCOMPARE(LibraryFixture::content(f.docFile(u"一"_qs, 5, TDocType::DtDoc)),
+                 QByteArray("一"));
+        QCOMPARE(LibraryFixture::content(f.docFile(u"三"_qs, 6, TDocType::DtDoc)),
+                 QByteArray("三"));
+        CHECK_PROMPTS(f);
+    }
+
     void refusedMovesChangeNothing() {
         LibraryFixture f;
         standardLibrary(f);
@@ -690,6 +739,17 @@ private slots:
         // Folders carry no files; the library is unchanged.
         std::unique_ptr<QMimeData> folder(f.tree().MakeDragData(f.node(u"甲"_qs)));
         QVERIFY(!folder->hasUrls());
+        // A drag of one of several selected nodes hands out the documents among them, in tree
+        // order; a node outside the selection goes alone.
+        f.selectMany({u"三"_qs, u"甲"_qs, u"甲/子/孙"_qs, u"甲/一"_qs});
+        std::unique_ptr<QMimeData> several(f.tree().MakeDragData(f.node(u"三"_qs)));
+        QStringList names;
+        for (const QUrl& url : several->urls())
+            names << QFileInfo(url.toLocalFile()).fileName() +
+                         QString::fromUtf8(LibraryFixture::content(url.toLocalFile()));
+        QCOMPARE(names, QStringList({u"一.doc一"_qs, u"孙.xls孙"_qs, u"三.doc三"_qs}));
+        std::unique_ptr<QMimeData> alone(f.tree().MakeDragData(f.node(u"乙/二"_qs)));
+        QCOMPARE(alone->urls().size(), 1);
         QCOMPARE(f.counter(), 5);
         QVERIFY(!f.allFiles().contains(u"孙.xls"_qs));
         CHECK_PROMPTS(f);

@@ -364,6 +364,21 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // Several selected: how many go and how many documents, for good with the setting off.
+    void deleteSeveralQuestionForGood() {
+        LibraryFixture f;
+        buildSample(f);
+        LibraryFixture::touch(f.appPath() + u"Vell.ini"_qs, "[Config]\nTrashOnDelete=0\n");
+        f.open();
+        f.selectMany({u"表"_qs, u"乙"_qs});
+        f.prompts.answerMessage(MbNo);
+        f.run("N_DleNode");
+        QCOMPARE(
+            f.prompts.messages(),
+            QStringList{u"删除选中的 2 项（共 1 个文档）？相关联文档将永久删除，不可恢复。"_qs});
+        CHECK_PROMPTS(f);
+    }
+
     void deleteDocument() {
         LibraryFixture f;
         buildSample(f);
@@ -390,6 +405,54 @@ private slots:
         QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
         // Deleting never lowers the counter.
         QCOMPARE(f.counter(), 4);
+        CHECK_PROMPTS(f);
+    }
+
+    // Several nodes go as one command after one question that says how many items and
+    // documents go; a node inside a selected folder goes with the folder, the root never
+    // goes. Undo brings them all back, selected; redo takes them again.
+    void deleteSeveral() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        const QStringList files = f.allFiles();
+        f.selectMany({u"甲/纪要"_qs, u"甲"_qs, u"表"_qs, QString()});
+        f.prompts.answerMessage(MbNo);
+        f.run("N_DleNode");
+        const Shown& q = f.prompts.shown().back();
+        QCOMPARE(q.text, u"删除选中的 2 项（共 3 个文档）？相关联文档将移入回收站。"_qs);
+        QCOMPARE(q.caption, kCaption);
+        QCOMPARE(q.buttons, MbYes | MbNo);
+        QCOMPARE(q.defaultButton, MbNo);
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.records().Count(), 4);
+
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList({u"乙"_qs, u"丙"_qs}));
+        QCOMPARE(f.children(QString()), LibraryFixture::names(&f.records()));
+        for (auto [name, id, kind] : {std::tuple{u"报告"_qs, 3, TDocType::DtDoc},
+                                      {u"纪要"_qs, 1, TDocType::DtDoc},
+                                      {u"表"_qs, 2, TDocType::DtXls}})
+            QVERIFY(!QFileInfo::exists(f.docFile(name, id, kind)));
+        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 删除 (3 个文档)"_qs);
+
+        f.run("N_Undo");
+        QCOMPARE(LibraryFixture::names(&f.records()),
+                 QStringList({u"甲"_qs, u"乙"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(f.allFiles(), files);
+        QCOMPARE(f.selectedPaths(), QStringList({u"甲"_qs, u"表"_qs}));
+        QVERIFY(f.tree().CheckSelection());
+        f.run("N_Redo");
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList({u"乙"_qs, u"丙"_qs}));
+
+        // The root alone among several: a delete of one, as before.
+        f.selectMany({QString(), u"乙"_qs});
+        f.prompts.answerMessage(MbYes);
+        f.run("N_DleNode");
+        QCOMPARE(f.prompts.shown().back().text,
+                 u"此操作将删除文件夹“乙”（其中没有文档），请确认是否删除?"_qs);
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList{u"丙"_qs});
         CHECK_PROMPTS(f);
     }
 

@@ -228,6 +228,7 @@ private slots:
             u"N_ModiDoc 编辑文档"_qs,
             u"-"_qs,
             u"N_Copy 复制"_qs,
+            u"N_Cut 剪切"_qs,
             u"N_Paste 粘贴"_qs,
             u"N_DleNode 删除"_qs,
             u"-"_qs,

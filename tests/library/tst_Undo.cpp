@@ -167,6 +167,14 @@ const std::vector<Case>& cases() {
              f.run("N_DleNode");
          },
          u"撤销 删除“项目”"_qs},
+        {"delete several",
+         {},
+         [](LibraryFixture& f) {
+             f.selectMany({u"项目/子项/计划"_qs, u"项目/预算"_qs, u"说明"_qs});
+             f.prompts.answerMessage(MbYes);
+             f.run("N_DleNode");
+         },
+         u"撤销 删除 (3 个文档)"_qs},
         {"move up",
          {},
          [](LibraryFixture& f) {
@@ -199,6 +207,32 @@ const std::vector<Case>& cases() {
              f.run("N_Paste");
          },
          u"撤销 粘贴“说明”"_qs},
+        {"paste several",
+         {},
+         [](LibraryFixture& f) {
+             f.selectMany({u"说明"_qs, u"项目/子项"_qs});
+             f.run("N_Copy");
+             f.select(u"空夹"_qs);
+             f.run("N_Paste");
+         },
+         u"撤销 粘贴 (2 个文档)"_qs},
+        {"cut and paste several",
+         {},
+         [](LibraryFixture& f) {
+             f.selectMany({u"项目/会议纪要"_qs, u"项目/子项"_qs, u"说明"_qs});
+             f.run("N_Cut");
+             f.select(u"空夹"_qs);
+             f.run("N_Paste");
+         },
+         u"撤销 粘贴 (3 个文档)"_qs},
+        {"drag several",
+         {},
+         [](LibraryFixture& f) {
+             const QPoint at = pointOf(f, u"项目/预算"_qs);
+             f.selectMany({u"说明"_qs, u"项目/子项"_qs, u"空夹"_qs});
+             emit f.tree().DragDrop(f.frm->MTV, at);
+         },
+         u"撤销 拖动 (2 个文档)"_qs},
         {"drag onto folder",
          {},
          [](LibraryFixture& f) {

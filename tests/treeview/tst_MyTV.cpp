@@ -344,6 +344,120 @@ private slots:
     // With the keyboard, the row it acts on shows: the tree draws it otherwise than without
     // the keyboard, and coming in by Tab scrolls it into view. Shift+F10 opens the popup
     // menu as the menu key does.
+    // Several nodes: Ctrl+click adds and takes out, Shift+click and Shift+arrows select the
+    // shown rows from the anchor, a plain click or key selects one alone again; the node
+    // clicked last holds the selection and Change names it.
+    void multiSelectionByMouseAndKeys() {
+        Fixture f;
+        f.tv.SetMultiSelect(true);
+        f.tv.FullExpand();
+        f.tv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tv));
+        QWidget* vp = f.tv.viewport();
+        const auto names = [&f] {
+            QStringList out;
+            for (const TMyTreeNode* n : f.tv.SelectedNodes())
+                out << n->Text();
+            return out;
+        };
+        QSignalSpy changes(&f.tv, &TMyTreeView::Change);
+        QTest::mouseClick(vp, Qt::LeftButton, {}, f.centreOf(f.b));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, f.centreOf(f.a1));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, f.centreOf(f.a2a));
+        // In tree order, whatever the order of the clicks.
+        QCOMPARE(names(), QStringList({u"A1"_qs, u"A2a"_qs, u"B"_qs}));
+        QCOMPARE(f.tv.Selected(), f.a2a);
+        QCOMPARE(changes.size(), 3);
+        QVERIFY(f.b->InSelection() && !f.b->Selected());
+        QVERIFY(f.tv.CheckSelection());
+        // Ctrl+click takes a node out again; the one holding the selection passes it on.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, f.centreOf(f.a1));
+        QCOMPARE(names(), QStringList({u"A2a"_qs, u"B"_qs}));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, f.centreOf(f.a2a));
+        QCOMPARE(names(), QStringList{u"B"_qs});
+        QCOMPARE(f.tv.Selected(), f.b);
+        // The last one stays.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, f.centreOf(f.b));
+        QCOMPARE(names(), QStringList{u"B"_qs});
+
+        // Shift+click: the rows from the anchor (B, clicked last) up to A1.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, f.centreOf(f.a1));
+        QCOMPARE(names(), QStringList({u"A1"_qs, u"A2"_qs, u"A2a"_qs, u"B"_qs}));
+        QCOMPARE(f.tv.Selected(), f.a1);
+        // A second Shift+click starts at the same anchor.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, f.centreOf(f.c));
+        QCOMPARE(names(), QStringList({u"B"_qs, u"C"_qs}));
+        QVERIFY(f.tv.CheckSelection());
+
+        // A press on a selected node keeps the others (a drag takes them all); the release
+        // without a drag selects that node alone.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, f.centreOf(f.a2));
+        QTest::mousePress(vp, Qt::LeftButton, {}, f.centreOf(f.a2a));
+        QCOMPARE(f.tv.SelectedCount(), 3);
+        QCOMPARE(f.tv.Selected(), f.a2a);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, f.centreOf(f.a2a));
+        QCOMPARE(names(), QStringList{u"A2a"_qs});
+
+        // Shift+arrows from the anchor, either way; a plain arrow selects one alone.
+        f.tv.setFocus();
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(names(), QStringList({u"A1"_qs, u"A2"_qs, u"A2a"_qs}));
+        QTest::keyClick(&f.tv, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(names(), QStringList({u"A2a"_qs, u"B"_qs, u"C"_qs}));
+        QCOMPARE(f.tv.Selected(), f.c);
+        QTest::keyClick(&f.tv, Qt::Key_Up);
+        QCOMPARE(names(), QStringList{u"B"_qs});
+        QVERIFY(f.tv.CheckSelection());
+
+        // Without multi-selection the modifiers change nothing: one node, as before.
+        f.tv.SetMultiSelect(false);
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, f.centreOf(f.a1));
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(names(), QStringList{u"A2"_qs});
+    }
+
+    // The nodes kept beside the selection follow the tree: a deleted one goes, a folder
+    // closed over them takes them out, and when the node holding the selection is deleted
+    // another selected node takes it.
+    void multiSelectionFollowsTheTree() {
+        Fixture f;
+        f.tv.SetMultiSelect(true);
+        f.tv.FullExpand();
+        f.tv.SelectNodes({f.a1, f.a2a, f.b, f.c}, f.b);
+        QCOMPARE(f.tv.SelectedCount(), 4);
+        QCOMPARE(f.tv.Selected(), f.b);
+        QSignalSpy changes(&f.tv, &TMyTreeView::Change);
+        f.b->Delete();
+        QVERIFY(f.tv.CheckSelection());
+        QCOMPARE(f.tv.SelectedCount(), 3);
+        QCOMPARE(f.tv.Selected(), f.c);
+        QCOMPARE(changes.size(), 1);
+        f.a2->Delete(); // A2a with it
+        QCOMPARE(f.tv.SelectedNodes(), (QList<TMyTreeNode*>{f.a1, f.c}));
+        f.a->SetExpanded(false);
+        QVERIFY(f.tv.CheckSelection());
+        QCOMPARE(f.tv.SelectedNodes(), QList<TMyTreeNode*>{f.c});
+        // Selecting nodes opens the folders above them; a plain select keeps one.
+        f.a->SetExpanded(false);
+        f.tv.SelectNodes({f.a1, f.c});
+        QVERIFY(f.a->Expanded());
+        QCOMPARE(f.tv.Selected(), f.a1);
+        QCOMPARE(f.tv.SelectedCount(), 2);
+        f.root->SetSelected(true);
+        QCOMPARE(f.tv.SelectedNodes(), QList<TMyTreeNode*>{f.root});
+        // A filter takes out what it hides; ending it for a command keeps what was picked.
+        f.tv.SelectNodes({f.a1, f.c});
+        f.tv.SetFilter(u"A"_qs);
+        QCOMPARE(f.tv.SelectedNodes(), QList<TMyTreeNode*>{f.a1});
+        f.tv.SelectNodes({f.a1, f.a});
+        f.tv.ClearFilter(false);
+        QCOMPARE(f.tv.SelectedNodes(), (QList<TMyTreeNode*>{f.a, f.a1}));
+        QVERIFY(f.tv.CheckSelection());
+        f.tv.Clear();
+        QCOMPARE(f.tv.SelectedCount(), 0);
+    }
+
     void keyboardRow() {
         QWidget window;
         auto* before = new QLineEdit(&window);

@@ -1,0 +1,262 @@
+// Commands on several selected nodes of the library tree: delete, cut and paste, paste of
+// several copied records, a drag of several within the tree and the export of their documents.
+// Each is one command and one step of the undo history. The root is never among the nodes they
+// act on, and a node inside a selected folder goes with the folder, once.
+#include "TxtTreeU.h"
+
+#include "AppState.h"
+#include "ExpAllU.h"
+#include "LibraryPaths.h"
+#include "Prompter.h"
+#include "TxtTreeCopy.h"
+#include "TxtTreeOps.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <algorithm>
+#include <unordered_set>
+
+using namespace txtops;
+using namespace txtcopy;
+
+namespace {
+
+bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
+    for (const TMyTreeNode* p = node; p; p = p->Parent())
+        if (p == top)
+            return true;
+    return false;
+}
+
+// The most lists nested below any of the records.
+int nestedLists(const QList<TMyTreeNode*>& nodes) {
+    int most = 0;
+    for (const TMyTreeNode* n : nodes)
+        if (n->CodeOb)
+            most = std::max(most, NestedLists(*n->CodeOb));
+    return most;
+}
+
+} // namespace
+
+QList<TMyTreeNode*> TTxtFrm::SelectedTops() const {
+    QList<TMyTreeNode*> tops;
+    for (TMyTreeNode* n : MTV->SelectedNodes()) {
+        if (n->Level() == 0)
+            continue;
+        bool inside = false;
+        for (const TMyTreeNode* p = n->Parent(); p && p->Level() > 0 && !inside; p = p->Parent())
+            inside = p->InSelection();
+        if (!inside)
+            tops << n;
+    }
+    return tops;
+}
+
+// ---------------------------------------------------------------------------------------
+// Delete
+
+void TTxtFrm::DeleteSelectedNodes() {
+    const QList<TMyTreeNode*> nodes = SelectedTops();
+    if (nodes.isEmpty()) {
+        showMessage(tr("根结点不充许删除！"), caption());
+        return;
+    }
+    if (showMessage(DeleteQuestion(nodes), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
+        MbYes)
+        return;
+    // The last first: taking a node out moves only the nodes after it, so the place the
+    // history keeps for each is where undo leaves it, and undo can show them all.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        Undo().Remove(*it, UndoStack::Files::Travel);
+}
+
+// ---------------------------------------------------------------------------------------
+// Cut and paste
+
+void TTxtFrm::N_CutClick() {
+    const QList<TMyTreeNode*> nodes = SelectedTops();
+    if (nodes.isEmpty()) {
+        if (MTV->Selected())
+            showMessage(tr("对不起!根目录不允许剪切!"), caption());
+        return;
+    }
+    // One clipboard: what was copied before gives way to the cut.
+    app().CopyOb.reset();
+    app().CopyMore.clear();
+    cut_.clear();
+    for (const TMyTreeNode* n : nodes)
+        cut_.push_back(n->CodeOb);
+    N_Paste->setEnabled(true);
+}
+
+void TTxtFrm::forgetGoneCut() {
+    if (cut_.empty())
+        return;
+    std::unordered_set<const TCxOb*> present;
+    std::vector<const tcxlist*> lists{app().CurCodeList.get()};
+    while (!lists.empty()) {
+        const tcxlist* list = lists.back();
+        lists.pop_back();
+        for (int i = 0; list && i < list->Count(); ++i) {
+            present.insert(list->at(i));
+            if (const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i)); ob && ob->ChildList)
+                lists.push_back(ob->ChildList.get());
+        }
+    }
+    std::erase_if(cut_, [&present](const TCxOb* r) { return !present.count(r); });
+    if (cut_.empty())
+        N_Paste->setEnabled(app().CopyOb != nullptr);
+}
+
+void TTxtFrm::pasteCut(TMyTreeNode* target) {
+    // The cut nodes, found by their records in the tree as it is now.
+    const std::unordered_set<const TCxOb*> cut(cut_.begin(), cut_.end());
+    QList<TMyTreeNode*> sources;
+    std::vector<TMyTreeNode*> stack{MTV->ItemAt(0)};
+    while (!stack.empty()) {
+        TMyTreeNode* node = stack.back();
+        stack.pop_back();
+        if (node->Level() > 0 && cut.count(node->CodeOb)) {
+            sources << node; // what lies below goes with it
+            continue;
+        }
+        for (int i = node->Count(); i-- > 0;)
+            stack.push_back(node->Item(i));
+    }
+    if (sources.isEmpty()) {
+        cut_.clear();
+        N_Paste->setEnabled(app().CopyOb != nullptr);
+        return;
+    }
+    if (!moveRecords(sources, target, false, tr("不能粘贴到剪切的文件夹或文档自身之中！")))
+        return;
+    cut_.clear();
+    N_Paste->setEnabled(app().CopyOb != nullptr);
+}
+
+void TTxtFrm::pasteSeveral(TMyTreeNode* target) {
+    const Placement place = placeAt(target);
+    if (!app().CopyOb || !place.valid())
+        return;
+    tcxlist copies;
+    copies.AddOb(app().CopyOb->CopySelf());
+    for (const auto& more : app().CopyMore)
+        copies.AddOb(more->CopySelf());
+    int nested = 0;
+    for (int i = 0; i < copies.Count(); ++i)
+        nested = std::max(nested, NestedLists(*copies.at(i)));
+    if (!fitsAt(place, nested))
+        return;
+    // Every document of every copy gets its identifier and file first: without them no copy
+    // is placed.
+    if (!renewDocuments(*this, &copies, app().AppPath + app().CopySourceDir))
+        return;
+    const bool madeList = !place.list;
+    std::vector<TCxOb*> pasted;
+    while (copies.Count() > 0) {
+        TCxOb* record = put(place, copies.TakeOb(0));
+        Undo().ArrivedIn(place.owner, record, madeList);
+        pasted.push_back(record);
+    }
+    showArrivedAll(pasted);
+}
+
+// ---------------------------------------------------------------------------------------
+// Moving several
+
+bool TTxtFrm::moveRecords(const QList<TMyTreeNode*>& sources, TMyTreeNode* target,
+                          bool keepOriginals, const QString& refusedInside) {
+    if (!target || sources.isEmpty())
+        return false;
+    for (const TMyTreeNode* source : sources)
+        if (inSubtree(target, source)) {
+            showMessage(refusedInside, caption());
+            return false;
+        }
+    // Everything is checked before anything changes, so a move happens whole or not at all.
+    const Placement place = placeAt(target);
+    for (const TMyTreeNode* source : sources) {
+        const TMyTreeNode* parent = source->Parent();
+        const tcxlist* from = parent ? parent->ChildList : nullptr;
+        const int index = source->Index();
+        if (!from || index >= from->Count() || from->at(index) != source->CodeOb ||
+            !place.valid()) {
+            showMessage(tr("拖放位置发生异常,请重新选择拖放位置"), caption());
+            return false;
+        }
+    }
+    if (!fitsAt(place, nestedLists(sources)))
+        return false;
+    tcxlist copies;
+    for (const TMyTreeNode* source : sources)
+        copies.AddOb(CopyNodeRecord(source));
+    if (keepOriginals) {
+        if (!renewDocuments(*this, &copies, libraryDocFolder(LibraryName())))
+            return false;
+    } else {
+        // The last first, as a delete of several: the history's places stay right.
+        for (auto it = sources.rbegin(); it != sources.rend(); ++it)
+            RemoveNode(*it, 1);
+    }
+    const bool madeList = !place.list;
+    std::vector<TCxOb*> moved;
+    while (copies.Count() > 0) {
+        TCxOb* record = put(place, copies.TakeOb(0));
+        Undo().ArrivedIn(place.owner, record, madeList,
+                         keepOriginals ? UndoStack::Files::Travel : UndoStack::Files::Stay);
+        moved.push_back(record);
+    }
+    showArrivedAll(moved);
+    return true;
+}
+
+void TTxtFrm::moveSeveral(QPoint pos) {
+    const QList<TMyTreeNode*> sources = SelectedTops();
+    if (sources.isEmpty()) {
+        showMessage(tr("跟节点不允许操作"), caption());
+        return;
+    }
+    TMyTreeNode* target = MTV->GetNodeAt(pos);
+    if (!target || sources.contains(target))
+        return;
+    // Onto a document they always move, to stand before it; onto a folder or the root they
+    // move unless the settings keep the originals.
+    const bool keep = !isDocument(recordOf(target)) && app().IsDelOrgNode != 1;
+    moveRecords(sources, target, keep,
+                tr("目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"));
+}
+
+void TTxtFrm::showArrivedAll(const std::vector<TCxOb*>& records) {
+    if (records.empty())
+        return;
+    RebuildTree(records.front());
+    TMyTreeNode* first = MTV->Selected();
+    TMyTreeNode* parent = first ? first->Parent() : nullptr;
+    if (!parent || records.size() == 1)
+        return;
+    // They all arrived in the list of the first one's folder.
+    const std::unordered_set<const TCxOb*> arrived(records.begin(), records.end());
+    QList<TMyTreeNode*> nodes;
+    for (int i = 0; i < parent->Count(); ++i)
+        if (arrived.count(parent->Item(i)->CodeOb))
+            nodes << parent->Item(i);
+    MTV->SelectNodes(nodes, first);
+}
+
+// ---------------------------------------------------------------------------------------
+// Export
+
+void TTxtFrm::exportSelection() {
+    const QList<TMyTreeNode*> nodes = SelectedTops();
+    // The dialog lists the documents of the copies as it lists a folder's: the selected
+    // documents, and every document below the selected folders.
+    tcxlist records;
+    for (const TMyTreeNode* n : nodes)
+        if (std::unique_ptr<TCxOb> copy = CopyNodeRecord(n))
+            records.AddOb(std::move(copy));
+    TExpAllFrm frm(window());
+    frm.setWindowTitle(tr("导出选中的文档"));
+    frm.LoadObList(&records);
+    prompter().execDialog(frm);
+}
