@@ -410,14 +410,21 @@ private slots:
                 out << u"%1 #%2"_qs.arg(i, 2, 10, QLatin1Char('0')).arg(id++);
             return out;
         };
-        QTest::newRow("every file") << QString() << 0 << 0 << numbered(1, 12, 7) << QStringList();
-        QTest::newRow("failed copy") << u"04.doc"_qs << 0 << 0 << numbered(1, 3, 7)
-                                     << QStringList(u"导入文件失败，请重新导入！\n04.doc"_qs);
-        QTest::newRow("failed copy, last") << u"12.doc"_qs << 0 << 0 << numbered(1, 11, 7)
-                                           << QStringList(u"导入文件失败，请重新导入！\n12.doc"_qs);
+        // The run ends with its summary: how many came in, and why it stopped.
+        QTest::newRow("every file")
+            << QString() << 0 << 0 << numbered(1, 12, 7) << QStringList(u"已导入 12 个文档。"_qs);
+        QTest::newRow("failed copy")
+            << u"04.doc"_qs << 0 << 0 << numbered(1, 3, 7)
+            << QStringList(u"导入文件失败，请重新导入！\n04.doc\n\n已导入 3 个文档。\n"
+                           u"导入已停止，其余 8 个文件没有导入。"_qs);
+        QTest::newRow("failed copy, last")
+            << u"12.doc"_qs << 0 << 0 << numbered(1, 11, 7)
+            << QStringList(u"导入文件失败，请重新导入！\n12.doc\n\n已导入 11 个文档。"_qs);
         QTest::newRow("leftover") << QString() << 11 << 0 << numbered(1, 4, 7) + numbered(5, 12, 12)
-                                  << QStringList();
-        QTest::newRow("cancel") << QString() << 0 << 4 << numbered(1, 4, 7) << QStringList();
+                                  << QStringList(u"已导入 12 个文档。"_qs);
+        QTest::newRow("cancel")
+            << QString() << 0 << 4 << numbered(1, 4, 7)
+            << QStringList(u"已导入 4 个文档。\n导入已停止，其余 8 个文件没有导入。"_qs);
     }
     void runOfManyFiles() {
         QFETCH(QString, missing);

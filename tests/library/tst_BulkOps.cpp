@@ -164,7 +164,10 @@ private slots:
             frm.bbtnBatch->click();
             return d.result();
         });
+        f.prompts.answerMessage(MbOk); // the export's summary
         f.run("N_ExpNowDoc");
+        QVERIFY2(f.prompts.messages().value(0).startsWith(u"已导出 2 个文档到："_qs),
+                 qPrintable(f.prompts.messages().value(0)));
         QCOMPARE(LibraryFixture::content(out + u"/深.doc"_qs), QByteArray("深"));
         QCOMPARE(LibraryFixture::content(out + u"/表.xls"_qs), QByteArray("表"));
         QCOMPARE(f.records().Count(), 4); // export changes nothing in the library

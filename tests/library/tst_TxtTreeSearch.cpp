@@ -143,6 +143,10 @@ private slots:
         TTxtFrm& frm = f.open();
         waitIndexed(frm);
         QCOMPARE(found(frm, u"火箭"_qs).size(), kDocuments);
+        // The results pane is laid out once shown: its rows in view then get their passages.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(frm.lstFound->viewport()->height() > 0);
         auto made = [&](int row) {
             auto* label = qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(row)));
             return label->text().contains(u"color:#c00000\">火箭</b>"_qs);
