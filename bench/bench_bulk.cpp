@@ -189,6 +189,7 @@ int main(int argc, char* argv[]) {
         });
         if (asked)
             prompts.answerMessage(MbYes);
+        prompts.answerMessage(MbOk); // the run's summary
         // Through the command's menu item, as a user starts it: the whole run is one step of
         // the undo history, where a bare call of the handler would make one step of each file.
         importCommand->trigger();
@@ -246,6 +247,7 @@ int main(int argc, char* argv[]) {
                 fail("the export did not write every document");
             return d.result();
         });
+        prompts.answerMessage(MbOk); // the run's summary
         frm->N_ExpAllClick();
         return took;
     };
