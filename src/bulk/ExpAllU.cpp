@@ -156,16 +156,16 @@ void TExpAllFrm::bbtnBatchClick() {
 }
 
 QString TExpAllFrm::destination(const QString& targetFolder, const QString& fileName) const {
-    QString dest = targetFolder + u'/' + fileName;
-    if (!written_.contains(dest.toCaseFolded()))
-        return dest;
+    const auto there = written_.constFind(targetFolder);
+    if (there == written_.cend() || !there->contains(fileName.toCaseFolded()))
+        return fileName;
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const QString base = dot > 0 ? fileName.left(dot) : fileName;
     const QString extension = dot > 0 ? fileName.mid(dot) : QString();
     for (int n = 2;; ++n) {
-        dest = targetFolder + u'/' + base + QStringLiteral(" (%1)").arg(n) + extension;
-        if (!written_.contains(dest.toCaseFolded()))
-            return dest;
+        const QString name = base + QStringLiteral(" (%1)").arg(n) + extension;
+        if (!there->contains(name.toCaseFolded()))
+            return name;
     }
 }
 
@@ -197,8 +197,8 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
     }
     // Two documents of one name both come out: the second under a name of its own, as the
     // file it would replace is one this run has just written.
-    const QString dest = destination(targetFolder, fileName);
-    const QString destName = QFileInfo(dest).fileName();
+    const QString destName = destination(targetFolder, fileName);
+    const QString dest = targetFolder + u'/' + destName;
     // A new file is made only where nothing is; what is there already is asked about first,
     // unless the user answered for every file.
     CopyResult copied = CopyFileKeepingPainted(source, dest, CopyMode::NewFile);
@@ -222,7 +222,7 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
     }
     if (copied != CopyResult::Copied)
         return failed(destName);
-    written_.insert(dest.toCaseFolded());
+    written_[targetFolder].insert(destName.toCaseFolded());
     ++exported_;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "DocFiles.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -57,16 +58,16 @@ private:
     void FormCreate();
     // Copies one document into folder; false when the export must stop.
     bool exportDocument(const DocumentEntry& entry, const QString& folder, BulkSummary& summary);
-    // The file in targetFolder a document named fileName goes to: a name this run has
-    // written already gets " (2)", " (3)"... before its extension.
+    // The name in targetFolder a document named fileName goes under: a name this run has
+    // written there already gets " (2)", " (3)"... before its extension.
     QString destination(const QString& targetFolder, const QString& fileName) const;
 
     std::vector<DocumentEntry> entries_; // one per entry of lbObMc, in its order
     QString sourceFolder_;
     QSet<QString> madeFolders_; // target folders made or found during this run
-    // The files this run wrote, case folded: a file system that does not tell letter case
-    // apart makes one file of two such names.
-    QSet<QString> written_;
+    // The names of the files this run wrote, by target folder, case folded: a file system
+    // that does not tell letter case apart makes one file of two such names.
+    QHash<QString, QSet<QString>> written_;
     MsgButton replaceAll_ = MbNone; // MbYesToAll, MbNoToAll: the answer for every file left
     int exported_ = 0;
 };
