@@ -4,9 +4,9 @@
 #include "Prompter.h"
 #include "TxtTreeOps.h"
 #include "TxtTreeU.h"
+#include "WorkerProgress.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <atomic>
 #include <memory>
 
@@ -59,33 +59,17 @@ std::optional<QSet<QString>> DuplicatesToSkip(const TTxtFrm& frm, const QStringL
     std::vector<QStringList> same(size_t(files.size()));
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    const auto work = [&] {
         for (qsizetype i = 0; i < files.size() && !stop; ++i) {
             same[size_t(i)] = check.SameContent(files[i]);
             ++done;
         }
-    }));
-    worker->start();
+    };
     // Most checks are over before anyone could tell: they show nothing.
-    const int quiet = g_quietMs;
-    if (!worker->wait(quiet < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                : QDeadlineTimer(quiet))) {
-        std::unique_ptr<ProgressWindow> progress = prompter().createProgress();
-        progress->setCancelable(true);
-        progress->setShowDelay(kDuplicatesShowAfterMs);
-        progress->setMaximum(int(files.size()));
-        progress->setLabel(QObject::tr("正在查找内容相同的文档..."));
-        progress->show();
-        int shown = 0;
-        do {
-            for (const int now = done; shown < now; ++shown)
-                progress->step();
-            if (progress->canceled())
-                stop = true;
-        } while (!worker->wait(QDeadlineTimer(20)));
-        if (stop || progress->canceled())
-            return std::nullopt;
-    }
+    const WorkerRun run{QObject::tr("正在查找内容相同的文档..."), int(files.size()), g_quietMs,
+                        kDuplicatesShowAfterMs};
+    if (!RunOnWorker(run, work, done, stop))
+        return std::nullopt;
 
     std::vector<DuplicateImport> found;
     for (qsizetype i = 0; i < files.size(); ++i) {

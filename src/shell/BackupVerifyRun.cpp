@@ -1,13 +1,10 @@
 #include "BackupVerifyRun.h"
 
-#include "Prompter.h"
+#include "WorkerProgress.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -23,35 +20,16 @@ void SetVerifyQuietMsForTesting(int ms) {
 
 std::optional<backup::Verification> VerifyWithProgress(const backup::Generation& g) {
     backup::Verification result;
-    std::atomic<int> done{0}, total{0};
+    std::atomic<int> done{0};
     std::atomic<bool> stop{false};
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    const auto work = [&] {
         result = backup::verifyGeneration(
-            g,
-            [&](int now, int all) {
-                total = all;
-                done = now;
-            },
-            &stop);
-    }));
-    worker->start();
-    const int quiet = g_quietMs;
-    if (!worker->wait(quiet < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                : QDeadlineTimer(quiet))) {
-        std::unique_ptr<ProgressWindow> progress = prompter().createProgress();
-        progress->setCancelable(true);
-        progress->setShowDelay(kShowAfterMs);
-        progress->setMaximum(int(g.manifest.documents.size()) - g.manifest.missing());
-        progress->setLabel(QCoreApplication::translate("BackupVerify", "正在校验备份..."));
-        progress->show();
-        int shown = 0;
-        do {
-            for (const int now = done; shown < now; ++shown)
-                progress->step();
-            if (progress->canceled())
-                stop = true;
-        } while (!worker->wait(QDeadlineTimer(20)));
-    }
+            g, [&](int now, int) { done = now; }, &stop);
+    };
+    const WorkerRun run{QCoreApplication::translate("BackupVerify", "正在校验备份..."),
+                        int(g.manifest.documents.size()) - g.manifest.missing(), int(g_quietMs),
+                        kShowAfterMs};
+    RunOnWorker(run, work, done, stop);
     if (stop || result.cancelled)
         return std::nullopt;
     return result;

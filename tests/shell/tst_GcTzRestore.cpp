@@ -1,5 +1,6 @@
 // The ledger window's restore of a backup as a new library.
 #include "BackupJob.h"
+#include "BackupVerifyRun.h"
 #include "DataStruc.h"
 #include "FileDigest.h"
 #include "Gbk.h"
@@ -311,6 +312,37 @@ private slots:
             messages[1].startsWith(u"2024-05-06 07:30:00 的备份不完整：1 个文档没有完好的文件：\n"
                                    u"b_2.doc\n"_qs),
             qPrintable(messages[1]));
+        QCOMPARE(LedgerNames(), QStringList{kLib});
+        QCOMPARE(restoreWorkingFolders(), QStringList());
+    }
+
+    // Verifying runs on a worker with a progress window: Cancel there stops it and says
+    // nothing; a restore whose check is cancelled goes back to the list and writes nothing.
+    void verificationCancels() {
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs, u"c_3.doc"_qs},
+                       QByteArray(8 << 20, 'x'));
+        SetVerifyQuietMsForTesting(0); // the progress window from the start
+        TGcTzFrm& led = ledger();
+        const int windows = fx->prompts.progressWindows();
+        fx->prompts.cancelProgressAfter(1);
+        fx->prompts.answerDialog([](QDialog& d) {
+            auto& frm = dynamic_cast<TRestoreFrm&>(d);
+            frm.sgBackups->setCurrentCell(0, 0);
+            Click(frm, u"bbtnVerify"_qs);
+            Click(frm, u"bbtn_Exit"_qs);
+            return d.result();
+        });
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(fx->prompts.messages(), QStringList()); // not "…的备份完好…"
+        QVERIFY(fx->prompts.progressWindows() > windows);
+
+        fx->prompts.cancelProgressAfter(1);
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerDialog(cancelDialog);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(fx->prompts.messages(), QStringList());
         QCOMPARE(LedgerNames(), QStringList{kLib});
         QCOMPARE(restoreWorkingFolders(), QStringList());
     }
