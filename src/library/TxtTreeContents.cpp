@@ -240,6 +240,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     connect(cbFindIn, &QComboBox::currentIndexChanged, this, &TTxtFrm::cbFindInChange);
     connect(lstFound, &QListWidget::currentRowChanged, this, &TTxtFrm::lstFoundChange);
     connect(lstFound, &QListWidget::itemActivated, this, [this] { lstFoundEnter(); });
+    // A click on the result already chosen shows its document at the words again.
+    connect(lstFound, &QListWidget::itemClicked, this, [this] { ShowResultPreview(); });
     connect(lstFound->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { showPassages(lstFound, search_); });
 }

@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -347,7 +349,18 @@ void TTxtFrm::mmPreviewClick(bool checked) {
                 checked ? 1 : 0);
     Preview->setVisible(checked);
     if (checked)
-        ShowPreview(MTV->Selected());
+        ShowResultPreview();
+}
+
+void TTxtFrm::ShowResultPreview() {
+    // The document of the result in hand is shown at the words looked for, as when the result
+    // was first chosen.
+    TMyTreeNode* node = MTV->Selected();
+    const QListWidgetItem* item = lstFound->currentItem();
+    if (node && item && lstFound->isVisible() && item->data(Qt::UserRole).toInt() == node->ID)
+        previewQuery_ = edtFind->text();
+    ShowPreview(node);
+    previewQuery_.clear();
 }
 
 void TTxtFrm::ShowPreview(TMyTreeNode* node) {

@@ -175,6 +175,9 @@ public:
     void ContentsFindChange();
     // Shows node's text in the preview pane (when it is shown), the words of the search that
     // led there marked and counted, opened at the first place they are found.
+    // The preview of the selected document, at the words looked for when it is the result in
+    // hand.
+    void ShowResultPreview();
     void ShowPreview(TMyTreeNode* node);
 
     // Controls, by the names the main frame and the tests find them with.

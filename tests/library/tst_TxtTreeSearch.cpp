@@ -416,6 +416,35 @@ private slots:
     // Reached from a search, a long text opens at the first place found, far past the first
     // piece; F3 and Shift+F3 go round the places with their count. The pane is in the Tab
     // cycle, and Ctrl+End and Ctrl+Home bring in the text's end and start.
+    // The preview turned on with a result in hand, or the result clicked again, shows its
+    // document at the words looked for.
+    void previewOfTheResultInHand() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"长"_qs, 1, TDocType::DtTxt);
+        QByteArray text;
+        for (int line = 0; line < 3000; ++line)
+            text += "line " + QByteArray::number(line) + (line == 2000 ? " 钥匙\n" : " text\n");
+        LibraryFixture::touch(f.docFile(u"长"_qs, 1, TDocType::DtTxt), text);
+        f.setCounter(2);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QCOMPARE(found(frm, u"钥匙"_qs), QStringList{u"长"_qs});
+        QTest::keyClick(frm.edtFind, Qt::Key_Down);
+        frm.mmPreview->trigger();
+        QVERIFY(frm.Preview->isVisible());
+        QCOMPARE(frm.Preview->textCursor().selectedText(), u"钥匙"_qs);
+        QCOMPARE(frm.Preview->findChild<QLabel*>(u"lblHits"_qs)->text(), u"1/1"_qs);
+
+        frm.Preview->moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 5; ++i) // the panes take their room
+            QCoreApplication::processEvents();
+        QListWidgetItem* item = frm.lstFound->item(0);
+        QTest::mouseClick(frm.lstFound->viewport(), Qt::LeftButton, {},
+                          frm.lstFound->visualItemRect(item).center());
+        QCOMPARE(frm.Preview->textCursor().selectedText(), u"钥匙"_qs);
+        CHECK_PROMPTS(f);
+    }
+
     void previewFoundPlaces() {
         LibraryFixture f;
         f.addDoc(f.records(), u"长"_qs, 1, TDocType::DtTxt);
