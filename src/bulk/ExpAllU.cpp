@@ -123,7 +123,11 @@ void TExpAllFrm::bbtnBatchClick() {
     for (const int row : rows)
         chosen.push_back(&entries_[size_t(row)]);
     if (!chosen.empty()) {
-        RememberBulkFolder(BulkFolder::Export, folder);
+        // Kept for the next export once this one is over: the settings file is written whole
+        // and flushed to the disk, which would hold up the run by as much as a tenth of it.
+        QMetaObject::invokeMethod(
+            qApp, [folder] { RememberBulkFolder(BulkFolder::Export, folder); },
+            Qt::QueuedConnection);
         written_.clear();
         replaceAll_ = MbNone;
         exported_ = 0;
