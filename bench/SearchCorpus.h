@@ -1,6 +1,6 @@
 #pragma once
 // The documents and queries of the search benchmarks. Their words are drawn from frequency
-// lists of real vocabulary (bench/data: 20,000 Chinese words, 17,333 English words, each
+// lists of real vocabulary (bench/data: 20,000 Chinese words, 17,332 English words, each
 // drawn as often as it occurs), and each document also returns to a few words of its own, as
 // a text returns to its subject: a document of 5,000 characters holds about 800 distinct
 // Chinese characters, as real text does. English words come in lower case, capitalised or in

@@ -191,7 +191,7 @@ private slots:
                  QStringLiteral("fcOutlookBar1OutlookList1Items1"));
     }
 
-    // The widths the user gives the grid's columns come back the next time; the spec's
+    // The widths the user gives the grid's columns come back the next time; the grid's own
     // widths until then.
     void columnWidthsAreRemembered() {
         start({QStringLiteral("甲")});
