@@ -57,18 +57,26 @@ for k in xls xlsx; do
     cp "$work/out/figures.$k" "sample-figures.$k"
 done
 
-slides() { # name, text
+slides() { # name, text[, the slide's notes]
+    local notes=""
+    if [ -n "${3:-}" ]; then
+        notes="<presentation:notes><draw:frame presentation:class=\"notes\" svg:x=\"2cm\"
+ svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box><text:p>$3</text:p>
+ </draw:text-box></draw:frame></presentation:notes>"
+    fi
     cat > "$work/$1.fodp" <<FODP
 <?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
  <office:body><office:presentation><draw:page draw:name="p1">
   <draw:frame svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="5cm"><draw:text-box>
    <text:p>$2</text:p>
   </draw:text-box></draw:frame>
+  $notes
  </draw:page></office:presentation></office:body></office:document>
 FODP
 }
@@ -78,6 +86,13 @@ for k in pptx odp; do
     convert "OpenDocument Presentation Flat XML" "$work/$k.fodp" "$k"
     cp "$work/out/$k.$k" "sample.$k"
 done
+# PowerPoint 97-2003, with the slide's notes. WPS Presentation's .dps is the same format in the
+# same container, so the .dps sample is the same file under its own name.
+slides ppt "卷匣样本 幻灯片 灯会 展览。Lantern festival slideshow." \
+    "演讲者 备注 提纲。Speaker reminders about tickets."
+convert "OpenDocument Presentation Flat XML" "$work/ppt.fodp" ppt
+cp "$work/out/ppt.ppt" sample.ppt
+cp sample.ppt sample.dps
 
 printf '%s\n' "卷匣样本 纯文本 上海 港口。Plain text sample about the harbour." > sample.txt
 printf '%s\n' "卷匣样本 国标编码 杭州 西湖。Encoded text about the lake." | iconv -f UTF-8 -t GBK > sample-gbk.txt

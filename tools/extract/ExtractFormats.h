@@ -3,6 +3,7 @@
 // its plain text, or says why it cannot. They run only inside the helper process, under its
 // memory and time limits: a reader that crashes or hangs takes down nothing but the helper.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace extract {
@@ -36,5 +37,8 @@ Result readPdf(const QByteArray& bytes);
 Result readCompoundFile(const QString& path, const QString& suffix);
 // Excel 97-2003 workbooks (.xls, .et): the cells of every sheet.
 Result readExcelBiff(const QString& path);
+// PowerPoint 97-2003 presentations and the WPS Office files of their format (.dps): the text
+// of the slides and their notes.
+Result readPresentation(QByteArrayView bytes);
 
 } // namespace extract

@@ -1,8 +1,8 @@
 // Word 97-2003 files (and the WPS Office files of the same container) through catdoc, run as
 // a child of the helper under the same limits; Excel 97-2003 files through readExcelBiff
 // (catdoc's own spreadsheet tool misreads every string that holds a character such as 一,
-// U+4E00, whose low byte is zero). PowerPoint 97-2003 files are not read: the catdoc tools
-// find no text in the files the office suite writes.
+// U+4E00, whose low byte is zero). PowerPoint 97-2003 files have a reader of their own
+// (readPresentation): the catdoc tools find no text in the files the office suite writes.
 #include "ExtractFormats.h"
 
 #include <QProcess>

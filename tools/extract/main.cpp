@@ -83,6 +83,8 @@ Result extractFile(const QString& path) {
     const bool ooxml = suffix == u"docx" || suffix == u"xlsx" || suffix == u"pptx";
     if (compound && ooxml)
         return extract::failed("encrypted"); // an Office Open XML file with a password
+    if (compound && (suffix == u"ppt" || suffix == u"dps"))
+        return extract::readPresentation(bytes);
     const bool rtf = bytes.startsWith("{\\rtf");
     if (compound || (rtf && (suffix == u"doc" || suffix == u"wps")))
         return extract::readCompoundFile(opened, suffix);
