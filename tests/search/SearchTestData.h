@@ -23,7 +23,8 @@ inline constexpr bool kReadsPdfAndOldOffice = true;
 inline QStringList keptDocuments() {
     QStringList files{u"sample.txt"_qs,  u"sample-gbk.txt"_qs, u"sample.doc"_qs,  u"sample.xls"_qs,
                       u"sample.docx"_qs, u"sample.xlsx"_qs,    u"sample.pptx"_qs, u"sample.odt"_qs,
-                      u"sample.ods"_qs,  u"sample.odp"_qs,     u"sample.pdf"_qs};
+                      u"sample.ods"_qs,  u"sample.odp"_qs,     u"sample.pdf"_qs,  u"sample.ppt"_qs,
+                      u"sample.dps"_qs};
     if (!kReadsPdfAndOldOffice)
         files.removeIf([](const QString& f) {
             return f.endsWith(u".pdf") || f.endsWith(u".doc") || f.endsWith(u".xls");

@@ -109,6 +109,8 @@ private slots:
             << u"\"quarterly report\""_qs << QStringList{u"sample.docx"_qs};
         QTest::newRow("Chinese and Western")
             << u"北京 weather"_qs << QStringList{u"sample.xlsx"_qs};
+        QTest::newRow("slide and its notes, old presentations")
+            << u"灯会 tickets"_qs << QStringList{u"sample.dps"_qs, u"sample.ppt"_qs};
         QTest::newRow("in no document") << u"elephant"_qs << QStringList{};
         QTest::newRow("Chinese in no document") << u"火箭"_qs << QStringList{};
         QStringList all;

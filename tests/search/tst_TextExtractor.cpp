@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <QtTest>
 #include <thread>
 #include <zip.h>
@@ -123,10 +124,37 @@ double processorSeconds(qint64 pid) {
 #endif
 }
 
+// The places in the kept presentation (tests/data/sample.ppt, 512-byte sectors) that its
+// hostile variants change.
+struct PresentationLayout {
+    QByteArray bytes;
+    qsizetype table = -1;    // the allocation table's first sector
+    qsizetype entries = -1;  // the directory's first sector: the root's entry
+    qsizetype document = -1; // the entry of the "PowerPoint Document" stream
+    qsizetype stream = -1;   // that stream's first sector
+    quint32 start = 0;       // its number
+
+    static quint32 at(const QByteArray& b, qsizetype i) {
+        return qFromLittleEndian<quint32>(b.constData() + i);
+    }
+    explicit PresentationLayout(const QByteArray& file) : bytes(file) {
+        table = (qsizetype(at(bytes, 0x4C)) + 1) * 512;
+        entries = (qsizetype(at(bytes, 0x30)) + 1) * 512;
+        const QString name = u"PowerPoint Document"_qs;
+        document = bytes.indexOf(
+            QByteArray(reinterpret_cast<const char*>(name.utf16()), name.size() * 2), entries);
+        if (document < 0)
+            return;
+        start = at(bytes, document + 0x74);
+        stream = (qsizetype(start) + 1) * 512;
+    }
+    void put(qsizetype i, quint32 value) { qToLittleEndian(value, bytes.data() + i); }
+};
 } // namespace
 
 class TstTextExtractor : public QObject {
     Q_OBJECT
+    QTemporaryDir work_;
 private slots:
     void keptDocuments_data() {
         QTest::addColumn<QString>("file");
@@ -161,6 +189,113 @@ private slots:
              {u"卷匣样本\t第一季度 销售 统计\n", u"合同金额\t12345.67\n", u"签订日期\t2024-03-05\n",
               u"到期时间\t2024-03-05 14:30:00\n", u"Quarterly total\t一二三\n"})
             QVERIFY2(got.text.contains(QStringView(shown)), qPrintable(got.text));
+    }
+
+    // A presentation's text is its slides' and their notes', each text box on its lines; the
+    // placeholder texts of the masters and the stand-ins of fields are not part of it. Text
+    // kept in 8 bits is Latin-1.
+    void presentationText() {
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const QString slide = u"卷匣样本 幻灯片 灯会 展览。Lantern festival slideshow.\n"_qs;
+        for (const QString& file : {u"sample.ppt"_qs, u"sample.dps"_qs}) {
+            const Extraction got = extractor.extract(testDataPath(file));
+            QVERIFY2(got.readable, qPrintable(got.why));
+            QCOMPARE(got.text, slide + u"演讲者 备注 提纲。Speaker reminders about tickets.\n"_qs);
+        }
+        // The notes' text atom becomes one of 8-bit characters, followed by a record of a
+        // type no reader knows, which fills the rest of its place.
+        QByteArray bytes = readTestData(u"sample.ppt"_qs);
+        const QString notes = u"演讲者"_qs;
+        const qsizetype text = bytes.indexOf(
+            QByteArray(reinterpret_cast<const char*>(notes.utf16()), notes.size() * 2));
+        QVERIFY(text > 8);
+        PresentationLayout file(bytes);
+        const qsizetype atom = text - 8;
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + atom + 2), quint16(0x0FA0));
+        const quint32 length = PresentationLayout::at(bytes, atom + 4);
+        const QByteArray latin1 = "Caf\xE9 \xBFtickets?\r2nd line";
+        file.put(atom, 0x0FA80000);
+        file.put(atom + 4, quint32(latin1.size()));
+        file.bytes.replace(atom + 8, latin1.size(), latin1);
+        const qsizetype filler = atom + 8 + latin1.size();
+        file.put(filler, 0x12340000);
+        file.put(filler + 4, length - quint32(latin1.size()) - 8);
+        const Extraction got =
+            extractor.extract(writeFile(QDir(work_.path()), u"bytes.ppt"_qs, file.bytes));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QCOMPARE(got.text, slide + u"Café ¿tickets?\n2nd line\n"_qs);
+
+        // Notes that belong to no slide are the notes master's: the template's placeholders.
+        QByteArray master = readTestData(u"sample.ppt"_qs);
+        const qsizetype notesAtom = master.indexOf(QByteArray("\x01\x00\xF1\x03\x08\0\0\0", 8));
+        QVERIFY(notesAtom > 0);
+        QCOMPARE(PresentationLayout::at(master, notesAtom + 8), 0x80000001); // the notes master's
+        const qsizetype slideNotes =
+            master.indexOf(QByteArray("\x01\x00\xF1\x03\x08\0\0\0", 8), notesAtom + 8);
+        QVERIFY(slideNotes > 0);
+        qToLittleEndian(quint32(0), master.data() + slideNotes + 8);
+        const Extraction masterNotes =
+            extractor.extract(writeFile(QDir(work_.path()), u"master.ppt"_qs, master));
+        QCOMPARE(masterNotes.text, slide);
+    }
+
+    // Damaged and hostile presentations end at once as damaged (or encrypted), and the helper
+    // goes on with the next file.
+    void hostilePresentations_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        const PresentationLayout kept(readTestData(u"sample.ppt"_qs));
+        QVERIFY(kept.document > 0);
+        QTest::newRow("cut short") << kept.bytes.left(3000) << u"damaged"_qs;
+        QTest::newRow("header only")
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0') << u"damaged"_qs;
+        PresentationLayout cycle = kept; // the stream's last sector but one leads to itself
+        quint32 last = cycle.start;
+        quint32 beforeLast = last;
+        while (PresentationLayout::at(cycle.bytes, cycle.table + 4 * qsizetype(last)) < 128) {
+            beforeLast = last;
+            last = PresentationLayout::at(cycle.bytes, cycle.table + 4 * qsizetype(last));
+        }
+        QVERIFY(beforeLast != cycle.start);
+        cycle.put(cycle.table + 4 * qsizetype(beforeLast), beforeLast);
+        QTest::newRow("chain in a cycle") << cycle.bytes << u"damaged"_qs;
+        PresentationLayout huge = kept;
+        huge.put(huge.document + 0x78, 0xFFFFFFFF);
+        QTest::newRow("stream claiming 4 GB") << huge.bytes << u"damaged"_qs;
+        PresentationLayout longer = kept;
+        longer.put(longer.document + 0x78,
+                   PresentationLayout::at(kept.bytes, kept.document + 0x78) + 4096);
+        QTest::newRow("stream longer than its chain") << longer.bytes << u"damaged"_qs;
+        PresentationLayout table = kept;
+        table.put(0x2C, 0x7FFFFFFF);
+        QTest::newRow("table of more sectors than the file") << table.bytes << u"damaged"_qs;
+        PresentationLayout loop = kept; // the root's first entry is its own sibling
+        const quint32 child = PresentationLayout::at(loop.bytes, loop.entries + 0x4C);
+        loop.put(loop.entries + 128 * qsizetype(child) + 0x44, child);
+        loop.put(loop.entries + 128 * qsizetype(child) + 0x48, child);
+        QTest::newRow("directory in a loop") << loop.bytes << u"damaged"_qs;
+        PresentationLayout record = kept; // the stream's first record runs past its end
+        record.put(record.stream + 4, 0xFFFFFFF0);
+        QTest::newRow("record past the stream") << record.bytes << u"damaged"_qs;
+        QByteArray locked = kept.bytes; // the current user's header token of an encrypted file
+        const qsizetype token = locked.indexOf(QByteArray("\x5F\xC0\x91\xE3"));
+        QVERIFY(token > 0);
+        locked.replace(token, 4, QByteArray("\xDF\xC4\xD1\xF3"));
+        QTest::newRow("encrypted") << locked << u"encrypted"_qs;
+        QTest::newRow("Word file") << readTestData(u"sample.doc"_qs) << u"damaged"_qs;
+    }
+    void hostilePresentations() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        QElapsedTimer clock;
+        clock.start();
+        const Extraction got = extractor.extract(writeFile(QDir(work_.path()), u"a.ppt"_qs, bytes));
+        QVERIFY(!got.readable);
+        QCOMPARE(got.why, why);
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(extractor.extract(testDataPath(u"sample.ppt"_qs)).readable);
+        QCOMPARE(extractor.starts(), 1);
     }
 
     // A Chinese paragraph the PDF wraps inside a word (交易习|惯) is one run again; the line

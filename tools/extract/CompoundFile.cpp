@@ -103,8 +103,6 @@ bool CompoundFile::chain(const std::vector<std::uint32_t>& table, std::uint32_t 
 }
 
 bool CompoundFile::readChain(std::uint32_t start, std::uint64_t size, QByteArray* out) const {
-    if (size > std::uint64_t(bytes_.size()))
-        return false; // no stream holds more than its file
     const std::size_t want = std::size_t(sectorsFor(size, sectorShift_));
     std::vector<std::uint32_t> sectors;
     if (!chain(fat_, sectorCount_, start, want, &sectors) || sectors.size() < want)
@@ -123,8 +121,6 @@ bool CompoundFile::readChain(std::uint32_t start, std::uint64_t size, QByteArray
 }
 
 bool CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size, QByteArray* out) const {
-    if (size > std::uint64_t(miniStream_.size()))
-        return false;
     const std::size_t want = std::size_t(sectorsFor(size, miniSectorShift_));
     std::vector<std::uint32_t> sectors;
     const auto bound =

@@ -6,8 +6,8 @@
 // slide keeps it: in the list of slide texts of the document (the office suite's own writer)
 // and in the text boxes of each slide's drawing (other writers). The walk reads every record
 // once, in order, keeping no more than a stack of the containers it is in, and skips what no
-// user typed: the masters, the handout and the notes master, whose placeholder texts ("Click
-// to edit...") every file has. Text a later save replaced may still be found: the stream keeps
+// user typed: the masters and the notes master, whose placeholder texts ("Click to edit...")
+// every file has. Text a later save replaced may still be found: the stream keeps
 // old versions of records until the file is saved whole.
 #include "CompoundFile.h"
 #include "ExtractFormats.h"
@@ -26,12 +26,11 @@ enum RecordType : std::uint16_t {
     kMainMasterContainer = 0x03F8,
     kTextCharsAtom = 0x0FA0,
     kTextBytesAtom = 0x0FA8,
-    kHandoutContainer = 0x0FC9,
-    kSlideListWithText = 0x0FF0,
 };
 
 constexpr std::uint32_t kEncryptedToken = 0xF3D1C4DF;
-constexpr int kMasterList = 1; // the instance of the list of slide texts that lists masters
+constexpr std::uint32_t kFirstSlideId = 0x100;
+constexpr std::uint32_t kLastSlideId = 0x7FFFFFFF;
 
 class RecordWalk {
 public:
@@ -62,7 +61,7 @@ public:
             }
             const qsizetype next = body + qsizetype(length);
             if ((versionAndInstance & 0xF) == 0xF) {
-                if (!skipped(type, versionAndInstance >> 4, body, next)) {
+                if (!skipped(type, body, next)) {
                     outer.push_back(end);
                     end = next;
                     pos = body;
@@ -92,13 +91,15 @@ private:
     }
 
     // Whether a container holds only what the presentation's template put there.
-    bool skipped(std::uint16_t type, int instance, qsizetype body, qsizetype end) const {
-        if (type == kMainMasterContainer || type == kHandoutContainer)
+    bool skipped(std::uint16_t type, qsizetype body, qsizetype end) const {
+        if (type == kMainMasterContainer)
             return true;
-        if (type == kSlideListWithText)
-            return instance == kMasterList;
-        if (type == kNotesContainer && end - body >= 16 && u16(body + 2) == kNotesAtom)
-            return u32(body + 8) == 0; // the notes master belongs to no slide
+        if (type == kNotesContainer && end - body >= 16 && u16(body + 2) == kNotesAtom) {
+            // The notes master belongs to no slide: slides are numbered from 0x100, masters
+            // from 0x80000000.
+            const std::uint32_t slide = u32(body + 8);
+            return slide < kFirstSlideId || slide > kLastSlideId;
+        }
         return false;
     }
 
