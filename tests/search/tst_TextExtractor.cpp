@@ -197,10 +197,11 @@ private slots:
     void presentationText() {
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
         const QString slide = u"卷匣样本 幻灯片 灯会 展览。Lantern festival slideshow.\n"_qs;
+        const QString full = slide + u"演讲者 备注 提纲。Speaker reminders about tickets.\n"_qs;
         for (const QString& file : {u"sample.ppt"_qs, u"sample.dps"_qs}) {
             const Extraction got = extractor.extract(testDataPath(file));
             QVERIFY2(got.readable, qPrintable(got.why));
-            QCOMPARE(got.text, slide + u"演讲者 备注 提纲。Speaker reminders about tickets.\n"_qs);
+            QCOMPARE(got.text, full);
         }
         // The notes' text atom becomes one of 8-bit characters, followed by a record of a
         // type no reader knows, which fills the rest of its place.
@@ -237,6 +238,16 @@ private slots:
         const Extraction masterNotes =
             extractor.extract(writeFile(QDir(work_.path()), u"master.ppt"_qs, master));
         QCOMPARE(masterNotes.text, slide);
+
+        // Files of 4096-byte sectors are read as well; in files of 512-byte sectors, the high
+        // half of a stream's size is junk that old writers left.
+        QFile large(QStringLiteral(JUANXIA_PRESENTATION_SEEDS "/small-4k.ppt"));
+        QVERIFY(large.open(QIODevice::ReadOnly));
+        QCOMPARE(extractor.extract(large.fileName()).text, full);
+        PresentationLayout junk(readTestData(u"sample.ppt"_qs));
+        junk.put(junk.document + 0x7C, 0xFFFFFFFF);
+        QCOMPARE(extractor.extract(writeFile(QDir(work_.path()), u"junk.ppt"_qs, junk.bytes)).text,
+                 full);
     }
 
     // Damaged and hostile presentations end at once as damaged (or encrypted), and the helper
@@ -283,6 +294,14 @@ private slots:
         locked.replace(token, 4, QByteArray("\xDF\xC4\xD1\xF3"));
         QTest::newRow("encrypted") << locked << u"encrypted"_qs;
         QTest::newRow("Word file") << readTestData(u"sample.doc"_qs) << u"damaged"_qs;
+        QFile seed(QStringLiteral(JUANXIA_PRESENTATION_SEEDS "/small-4k.ppt"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        PresentationLayout large(seed.readAll()); // entries of 4096-byte sectors, sizes of 64 bits
+        large.document = large.bytes.indexOf(QByteArray("P\0o\0w\0e\0r\0P\0o\0i\0n\0t\0", 20));
+        QVERIFY(large.document > 0);
+        large.put(large.document + 0x78, 0xFFFFFFFF);
+        large.put(large.document + 0x7C, 0xFFFFFFFF);
+        QTest::newRow("stream claiming 2^64 bytes") << large.bytes << u"damaged"_qs;
     }
     void hostilePresentations() {
         QFETCH(QByteArray, bytes);

@@ -1,5 +1,7 @@
 #include "CompoundFile.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace extract {
@@ -13,8 +15,9 @@ constexpr int kHeaderDifatEntries = 109;
 constexpr std::uint8_t kStreamEntry = 2;
 constexpr std::uint8_t kRootEntry = 5;
 
+// The sectors that hold size bytes (size may be any 64-bit number).
 std::uint64_t sectorsFor(std::uint64_t size, int shift) {
-    return (size + (std::uint64_t(1) << shift) - 1) >> shift;
+    return (size >> shift) + ((size & ((std::uint64_t(1) << shift) - 1)) != 0 ? 1 : 0);
 }
 
 } // namespace
@@ -26,16 +29,13 @@ CompoundFile::CompoundFile(QByteArrayView bytes) : bytes_(bytes) {
 std::uint32_t CompoundFile::u32(qsizetype offset) const {
     if (offset < 0 || offset + 4 > bytes_.size())
         return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return qFromLittleEndian<std::uint32_t>(bytes_.data() + offset);
 }
 
 std::uint16_t CompoundFile::u16(qsizetype offset) const {
     if (offset < 0 || offset + 2 > bytes_.size())
         return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
-    return std::uint16_t(p[0] | p[1] << 8);
+    return qFromLittleEndian<std::uint16_t>(bytes_.data() + offset);
 }
 
 bool CompoundFile::readHeader() {
@@ -140,34 +140,37 @@ bool CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size, QByteA
     return true;
 }
 
-bool CompoundFile::readDirectory() {
-    std::vector<std::uint32_t> sectors;
-    if (!chain(fat_, sectorCount_, u32(0x30), sectorCount_, &sectors) || sectors.empty())
-        return false;
-    const int perSector = (1 << sectorShift_) / kEntryBytes;
-    entries_.reserve(sectors.size() * std::size_t(perSector));
-    for (const std::uint32_t s : sectors) {
-        for (int i = 0; i < perSector; ++i) {
-            const qsizetype at = (qsizetype(s + 1) << sectorShift_) + qsizetype(i) * kEntryBytes;
-            Entry e;
-            const int nameBytes = u16(at + 0x40);
-            if (nameBytes >= 2 && nameBytes <= 64 && nameBytes % 2 == 0) {
-                for (int c = 0; c < nameBytes / 2 - 1; ++c)
-                    e.name += QChar(u16(at + 2 * c));
-            }
-            e.type = std::uint8_t(u16(at + 0x42) & 0xFF);
-            e.left = u32(at + 0x44);
-            e.right = u32(at + 0x48);
-            e.child = u32(at + 0x4C);
-            e.start = u32(at + 0x74);
-            e.size = u32(at + 0x78);
-            // Files of 512-byte sectors may leave junk in the size's high half.
-            if (sectorShift_ == 12)
-                e.size |= std::uint64_t(u32(at + 0x7C)) << 32;
-            entries_.push_back(e);
-        }
+std::size_t CompoundFile::entryCount() const {
+    return directory_.size() * ((std::size_t(1) << sectorShift_) / kEntryBytes);
+}
+
+CompoundFile::Entry CompoundFile::entry(std::size_t id) const {
+    const std::size_t perSector = (std::size_t(1) << sectorShift_) / kEntryBytes;
+    const qsizetype at = ((qsizetype(directory_[id / perSector]) + 1) << sectorShift_) +
+                         qsizetype(id % perSector) * kEntryBytes;
+    Entry e;
+    const int nameBytes = u16(at + 0x40);
+    if (nameBytes >= 2 && nameBytes <= 64 && nameBytes % 2 == 0) {
+        for (int c = 0; c < nameBytes / 2 - 1; ++c)
+            e.name += QChar(u16(at + 2 * c));
     }
-    if (entries_.front().type != kRootEntry)
+    e.type = std::uint8_t(u16(at + 0x42) & 0xFF);
+    e.left = u32(at + 0x44);
+    e.right = u32(at + 0x48);
+    e.child = u32(at + 0x4C);
+    e.start = u32(at + 0x74);
+    e.size = u32(at + 0x78);
+    // Files of 512-byte sectors may leave junk in the size's high half.
+    if (sectorShift_ == 12)
+        e.size |= std::uint64_t(u32(at + 0x7C)) << 32;
+    return e;
+}
+
+bool CompoundFile::readDirectory() {
+    if (!chain(fat_, sectorCount_, u32(0x30), sectorCount_, &directory_) || directory_.empty())
+        return false;
+    const Entry root = entry(0);
+    if (root.type != kRootEntry)
         return false;
     // The small streams live in the root's stream, in sectors of 64 bytes chained by the
     // small table.
@@ -179,12 +182,9 @@ bool CompoundFile::readDirectory() {
         if (!readChain(u32(0x3C), std::uint64_t(miniTableSectors) << sectorShift_, &table))
             return false;
         miniFat_.reserve(std::size_t(table.size() / 4));
-        for (qsizetype i = 0; i + 4 <= table.size(); i += 4) {
-            const auto* p = reinterpret_cast<const unsigned char*>(table.constData() + i);
-            miniFat_.push_back(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                               std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-        }
-        if (!readChain(entries_.front().start, entries_.front().size, &miniStream_))
+        for (qsizetype i = 0; i + 4 <= table.size(); i += 4)
+            miniFat_.push_back(qFromLittleEndian<std::uint32_t>(table.constData() + i));
+        if (!readChain(root.start, root.size, &miniStream_))
             return false;
     }
     return true;
@@ -195,17 +195,17 @@ CompoundFile::Status CompoundFile::readStream(QStringView name, QByteArray* out)
         return Status::Damaged;
     // The entries of a storage are a tree of siblings under its child; a tree that leads
     // back to an entry already seen is damaged.
-    std::vector<bool> seen(entries_.size());
-    std::vector<std::uint32_t> next{entries_.front().child};
+    std::vector<bool> seen(entryCount());
+    std::vector<std::uint32_t> next{entry(0).child};
     while (!next.empty()) {
         const std::uint32_t id = next.back();
         next.pop_back();
         if (id == kNoEntry)
             continue;
-        if (id >= entries_.size() || seen[id])
+        if (id >= seen.size() || seen[id])
             return Status::Damaged;
         seen[id] = true;
-        const Entry& e = entries_[id];
+        const Entry e = entry(id);
         if (e.type == kStreamEntry && name.compare(e.name, Qt::CaseInsensitive) == 0) {
             const bool small = e.size < miniCutoff_;
             const bool read =

@@ -45,6 +45,10 @@ private:
                std::size_t limit, std::vector<std::uint32_t>* sectors) const;
     bool readChain(std::uint32_t start, std::uint64_t size, QByteArray* out) const;
     bool readMiniChain(std::uint32_t start, std::uint64_t size, QByteArray* out) const;
+    // Entry id of the directory, read when asked for: a directory as large as its file costs
+    // no more memory than its list of sectors.
+    std::size_t entryCount() const;
+    Entry entry(std::size_t id) const;
     // A little-endian number at offset of the file; 0 past its end.
     std::uint32_t u32(qsizetype offset) const;
     std::uint16_t u16(qsizetype offset) const;
@@ -57,7 +61,7 @@ private:
     std::uint32_t sectorCount_ = 0; // sectors that start inside the file
     std::vector<std::uint32_t> fat_;
     std::vector<std::uint32_t> miniFat_;
-    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> directory_; // the sectors of the directory, in order
     QByteArray miniStream_;
 };
 
