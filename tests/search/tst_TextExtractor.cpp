@@ -150,6 +150,91 @@ struct PresentationLayout {
     }
     void put(qsizetype i, quint32 value) { qToLittleEndian(value, bytes.data() + i); }
 };
+
+// A compound file of 512-byte sectors whose one stream, "PowerPoint Document", lies behind
+// `gap` unused sectors. Past 109 * 128 sectors, the allocation table has more sectors than the
+// header lists: the others are listed in sectors of their own, chained. tableSectors, when
+// not 0, is the number of table sectors the header claims.
+QByteArray compoundFileWith(const QByteArray& stream, quint32 gap, quint32 tableSectors = 0) {
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
+    const quint32 streamSectors = quint32(stream.size() + 511) / 512;
+    const quint32 data = 1 + gap + streamSectors; // the directory, the gap, the stream
+    quint32 table = 0, lists = 0;
+    for (;;) { // the table's and the lists' sectors are in the table too
+        const quint32 needTable = (data + table + lists + 127) / 128;
+        const quint32 needLists = needTable > 109 ? (needTable - 109 + 126) / 127 : 0;
+        if (needTable == table && needLists == lists)
+            break;
+        table = needTable;
+        lists = needLists;
+    }
+    const quint32 firstTable = data, firstList = data + table;
+    QByteArray file(512 * qsizetype(1 + data + table + lists), '\0');
+    const auto sector = [](quint32 s) { return 512 * (qsizetype(s) + 1); };
+    const auto put = [&](qsizetype at, quint32 v) { qToLittleEndian(v, file.data() + at); };
+    const auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, file.data() + at); };
+    file.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    put16(0x18, 0x3E);
+    put16(0x1A, 3);
+    put16(0x1C, 0xFFFE);
+    put16(0x1E, 9);
+    put16(0x20, 6);
+    put(0x2C, tableSectors ? tableSectors : table);
+    put(0x38, 4096);
+    put(0x3C, kEnd);
+    put(0x44, lists ? firstList : kEnd);
+    put(0x48, lists);
+    for (quint32 i = 0; i < 109; ++i)
+        put(0x4C + 4 * i, i < table ? firstTable + i : kFree);
+    for (quint32 l = 0; l < lists; ++l) {
+        for (quint32 j = 0; j < 127; ++j) {
+            const quint32 i = 109 + 127 * l + j;
+            put(sector(firstList + l) + 4 * j, i < table ? firstTable + i : kFree);
+        }
+        put(sector(firstList + l) + 508, l + 1 < lists ? firstList + l + 1 : kEnd);
+    }
+    file.replace(sector(firstTable), 512 * qsizetype(table),
+                 QByteArray(512 * qsizetype(table), '\xFF'));
+    const auto next = [&](quint32 s, quint32 v) { put(sector(firstTable) + 4 * qsizetype(s), v); };
+    next(0, kEnd); // the directory
+    for (quint32 s = gap + 1; s < data; ++s)
+        next(s, s + 1 < data ? s + 1 : kEnd);
+    for (quint32 s = 0; s < table; ++s)
+        next(firstTable + s, 0xFFFFFFFD);
+    for (quint32 s = 0; s < lists; ++s)
+        next(firstList + s, 0xFFFFFFFC);
+    const auto entry = [&](int id, const QString& name, quint8 type, quint32 child, quint32 start,
+                           quint32 size) {
+        const qsizetype at = sector(0) + 128 * id;
+        file.replace(at, name.size() * 2,
+                     QByteArray(reinterpret_cast<const char*>(name.utf16()), name.size() * 2));
+        put16(at + 0x40, quint16(name.size() * 2 + 2));
+        file[at + 0x42] = char(type);
+        put(at + 0x44, kFree);
+        put(at + 0x48, kFree);
+        put(at + 0x4C, child);
+        put(at + 0x74, start);
+        put(at + 0x78, size);
+    };
+    entry(0, u"Root Entry"_qs, 5, 1, kEnd, 0);
+    entry(1, u"PowerPoint Document"_qs, 2, kFree, gap + 1, quint32(stream.size()));
+    file.replace(sector(gap + 1), stream.size(), stream);
+    return file;
+}
+
+// A text atom of text, and a record of no known type that fills the stream to 5,000 bytes.
+QByteArray textStream(const QString& text) {
+    QByteArray stream(8, '\0');
+    qToLittleEndian(quint32(0x0FA00000), stream.data());
+    qToLittleEndian(quint32(text.size() * 2), stream.data() + 4);
+    for (const QChar c : text) {
+        stream.append(char(c.unicode() & 0xFF));
+        stream.append(char(c.unicode() >> 8));
+    }
+    QByteArray filler(8, '\0');
+    qToLittleEndian(quint32(5000 - stream.size() - 8), filler.data() + 4);
+    return stream + filler + QByteArray(5000 - stream.size() - 8, 'x');
+}
 } // namespace
 
 class TstTextExtractor : public QObject {
@@ -250,6 +335,21 @@ private slots:
                  full);
     }
 
+    // A stream anywhere in a large file is found: past 7 MB, the allocation table is listed
+    // beyond the header, past 15 MB in more than one sector.
+    void presentationInALargeFile() {
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const QByteArray stream = textStream(u"卷匣样本 far away"_qs);
+        for (const quint32 gap : {0u, 40000u}) {
+            const QByteArray file = compoundFileWith(stream, gap);
+            QCOMPARE(file.size() > 7 * 1024 * 1024, gap > 0);
+            const Extraction got =
+                extractor.extract(writeFile(QDir(work_.path()), u"large.ppt"_qs, file));
+            QVERIFY2(got.readable, qPrintable(got.why));
+            QCOMPARE(got.text, u"卷匣样本 far away\n"_qs);
+        }
+    }
+
     // Damaged and hostile presentations end at once as damaged (or encrypted), and the helper
     // goes on with the next file.
     void hostilePresentations_data() {
@@ -294,6 +394,17 @@ private slots:
         locked.replace(token, 4, QByteArray("\xDF\xC4\xD1\xF3"));
         QTest::newRow("encrypted") << locked << u"encrypted"_qs;
         QTest::newRow("Word file") << readTestData(u"sample.doc"_qs) << u"damaged"_qs;
+        // The list of the table's sectors leads back to itself and so never ends; all that
+        // it lists are sectors of the file.
+        const QByteArray farAway = textStream(u"far away"_qs);
+        const quint32 tableSectors = PresentationLayout::at(compoundFileWith(farAway, 20000), 0x2C);
+        QByteArray listed = compoundFileWith(farAway, 20000, tableSectors + 127);
+        const quint32 list = PresentationLayout::at(listed, 0x44);
+        const qsizetype at = 512 * (qsizetype(list) + 1);
+        for (qsizetype j = tableSectors - 109; j < 127; ++j)
+            qToLittleEndian(PresentationLayout::at(listed, 0x4C), listed.data() + at + 4 * j);
+        qToLittleEndian(list, listed.data() + at + 508);
+        QTest::newRow("list of the table in a cycle") << listed << u"damaged"_qs;
         QFile seed(QStringLiteral(JUANXIA_PRESENTATION_SEEDS "/small-4k.ppt"));
         QVERIFY(seed.open(QIODevice::ReadOnly));
         PresentationLayout large(seed.readAll()); // entries of 4096-byte sectors, sizes of 64 bits

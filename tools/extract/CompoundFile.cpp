@@ -65,12 +65,13 @@ bool CompoundFile::readAllocationTable() {
     for (int i = 0; i < kHeaderDifatEntries && where.size() < tableSectors; ++i)
         where.push_back(u32(0x4C + 4 * i));
     // The rest are listed in a chain of sectors of their own, each ending with the next one's
-    // number. A chain of more sectors than the file has comes back on itself.
+    // number; a chain that comes back on itself is damaged.
     const std::uint32_t perSector = (std::uint32_t(1) << sectorShift_) / 4 - 1;
-    std::uint32_t next = u32(0x44);
-    for (std::uint32_t visited = 0; where.size() < tableSectors; ++visited) {
-        if (next >= sectorCount_ || visited >= sectorCount_)
+    std::vector<bool> seen(sectorCount_);
+    for (std::uint32_t next = u32(0x44); where.size() < tableSectors;) {
+        if (next >= sectorCount_ || seen[next])
             return false;
+        seen[next] = true;
         const qsizetype at = qsizetype(next + 1) << sectorShift_;
         for (std::uint32_t i = 0; i < perSector && where.size() < tableSectors; ++i)
             where.push_back(u32(at + 4 * i));
