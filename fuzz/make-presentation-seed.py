@@ -30,7 +30,8 @@ def streams(data):
     entries = [directory[i:i + 128] for i in range(0, len(directory), 128)]
     root = entries[0]
     mini = chain(struct.unpack_from("<I", root, 0x74)[0], fat, big)
-    minifat = struct.unpack(f"<{len(chain(u32(0x3C), fat, big)) // 4}I", chain(u32(0x3C), fat, big))
+    small_table = chain(u32(0x3C), fat, big)
+    minifat = struct.unpack(f"<{len(small_table) // 4}I", small_table)
     small = lambda s: mini[s * 64:(s + 1) * 64]
     found = {}
     for e in entries:
@@ -45,7 +46,8 @@ def streams(data):
 
 def entry(name, kind, left, right, child, start, size):
     encoded = name.encode("utf-16-le") + b"\0\0"
-    return (encoded.ljust(64, b"\0") + struct.pack("<HBB3I", len(encoded), kind, 1, left, right, child)
+    return (encoded.ljust(64, b"\0")
+            + struct.pack("<HBB3I", len(encoded), kind, 1, left, right, child)
             + bytes(36) + struct.pack("<IQ", start, size))
 
 
@@ -69,7 +71,8 @@ def compound_file(user, document, shift):
                  + entry("PowerPoint Document", 2, NONE, NONE, NONE, 4, len(document))
                  + unused * (size // 128 - 3))
     pad = lambda b: b + bytes(-len(b) % size)
-    table = lambda entries: struct.pack(f"<{len(entries)}I", *entries) + b"\xFF" * (size - 4 * len(entries))
+    table = lambda entries: (struct.pack(f"<{len(entries)}I", *entries)
+                             + b"\xFF" * (size - 4 * len(entries)))
     return pad(header) + table(fat) + directory + table(minifat) + pad(user) + pad(document)
 
 
