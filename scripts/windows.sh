@@ -108,7 +108,8 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $host-gcc-posix)
 set(CMAKE_CXX_COMPILER $host-g++-posix)
 set(CMAKE_RC_COMPILER $host-windres)
-set(CMAKE_FIND_ROOT_PATH $sysroot $cache/qt $cache/sodium $cache/xapian $cache/libzip)
+set(CMAKE_FIND_ROOT_PATH $sysroot $cache/qt $cache/sodium $cache/xapian $cache/libzip $cache/iconv
+    $cache/freetype $cache/poppler $cache/freexl)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -224,6 +225,177 @@ else
 fi
 stepDone
 
+# The search's readers of PDF files (Poppler's core and C++ library, with FreeType and zlib) and
+# of Excel 97-2003 workbooks (FreeXL), from Debian's sources. Both convert text through iconv,
+# which MinGW lacks and Debian builds for no Windows: resources/windows/iconv does the
+# conversions they ask for on Windows' own code page tables, linked into each. A prefix built
+# from an older copy of what the script builds it from (the iconv sources, catdoc's patch) is
+# built again: its marker holds that copy's checksum.
+cachedAs() { # prefix, checksum
+    [ -f "$cache/$1/.done" ] && [ "$(cat "$cache/$1/.done")" = "$2" ]
+}
+iconvSum=$(cat resources/windows/iconv/* | sha256sum | cut -c1-16)
+step "iconv"
+if ! cachedAs iconv "$iconvSum"; then
+    rm -rf "$cache/iconv" "$cache/build-iconv"
+    mkdir -p "$cache/iconv/include" "$cache/iconv/lib" "$cache/build-iconv"
+    "${quiet[@]}" $host-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror \
+        -c resources/windows/iconv/iconv.c -o "$cache/build-iconv/iconv.o"
+    $host-ar rcs "$cache/iconv/lib/libiconv.a" "$cache/build-iconv/iconv.o"
+    cp resources/windows/iconv/iconv.h resources/windows/iconv/localcharset.h "$cache/iconv/include/"
+    echo "$iconvSum" >"$cache/iconv/.done"
+    rm -rf "$cache/build-iconv"
+else
+    echo "in the cache"
+fi
+stepDone
+
+# FreeType goes into Poppler's library whole (a static library): one DLL fewer to ship.
+step "freetype"
+if [ ! -f "$cache/freetype/.done" ]; then
+    fetchSource freetype freetype
+    rm -rf "$cache/freetype" "$cache/build-freetype"
+    mkdir -p "$cache/build-freetype"
+    (
+        cd "$cache/build-freetype"
+        "${quiet[@]}" cmake "$cache/src/freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$cache/freetype" \
+            -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
+        "${quiet[@]}" cmake --build . --parallel "$jobs" >/dev/null
+        cmake --install . >/dev/null
+    )
+    touch "$cache/freetype/.done"
+    rm -rf "$cache/build-freetype"
+else
+    echo "in the cache"
+fi
+stepDone
+
+# Text extraction needs neither images nor colour management nor signatures: no DCT or JPX
+# decoder, no LCMS, NSS, libcurl, libtiff, libpng, Cairo, GLib, Qt or Boost.
+step "poppler"
+if ! cachedAs poppler "$iconvSum"; then
+    fetchSource poppler poppler
+    rm -rf "$cache/poppler" "$cache/build-poppler"
+    mkdir -p "$cache/build-poppler"
+    (
+        cd "$cache/build-poppler"
+        "${quiet[@]}" cmake "$cache/src/poppler" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$cache/poppler" \
+            -DBUILD_SHARED_LIBS=ON -DENABLE_CPP=ON -DENABLE_UTILS=OFF -DENABLE_GLIB=OFF \
+            -DENABLE_GOBJECT_INTROSPECTION=OFF -DENABLE_GTK_DOC=OFF -DENABLE_QT5=OFF \
+            -DENABLE_QT6=OFF -DENABLE_BOOST=OFF -DENABLE_LIBCURL=OFF -DENABLE_ZLIB=ON \
+            -DENABLE_DCTDECODER=none -DENABLE_LIBOPENJPEG=none -DENABLE_CMS=none \
+            -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF \
+            -DBUILD_CPP_TESTS=OFF -DBUILD_MANUAL_TESTS=OFF -DRUN_GPERF_IF_PRESENT=OFF \
+            -DCMAKE_DISABLE_FIND_PACKAGE_NSS3=ON -DCMAKE_DISABLE_FIND_PACKAGE_TIFF=ON \
+            -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON \
+            -DCMAKE_DISABLE_FIND_PACKAGE_Cairo=ON \
+            -DTESTDATADIR="$cache/build-poppler" \
+            -DICONV_INCLUDE_DIR="$cache/iconv/include" \
+            -DICONV_LIBRARIES="$cache/iconv/lib/libiconv.a" >/dev/null
+        "${quiet[@]}" cmake --build . --parallel "$jobs" >/dev/null
+        cmake --install . >/dev/null
+    )
+    echo "$iconvSum" >"$cache/poppler/.done"
+    rm -rf "$cache/build-poppler"
+else
+    echo "in the cache"
+fi
+stepDone
+
+step "freexl"
+if ! cachedAs freexl "$iconvSum"; then
+    rm -f "$cache/freexl/.done"
+    buildAutotools freexl freexl freexl CPPFLAGS="-I$cache/iconv/include" \
+        LDFLAGS="-L$cache/iconv/lib"
+    echo "$iconvSum" >"$cache/freexl/.done"
+else
+    echo "in the cache"
+fi
+stepDone
+
+# Word and WPS 97-2003 documents are read through catdoc, as on Linux: Debian's source with
+# resources/windows/catdoc-windows.patch (catdoc.exe finds its charsets folder beside itself and
+# writes its text with the same line ends as on Linux), carrying the program's manifest so that
+# it opens a document of any name. It is shipped beside the text helper, which runs it.
+catdocSum=$(cat resources/windows/catdoc-windows.patch resources/windows/juanxia.manifest |
+    sha256sum | cut -c1-16)
+step "catdoc"
+if ! cachedAs catdoc "$catdocSum"; then
+    fetchSource catdoc catdoc
+    rm -rf "$cache/catdoc" "$cache/build-catdoc"
+    cp -a "$cache/src/catdoc" "$cache/build-catdoc"
+    (
+        cd "$cache/build-catdoc"
+        patch -p1 -s <"$root/resources/windows/catdoc-windows.patch"
+        sed "s|@JUANXIA_MANIFEST@|$root/resources/windows/juanxia.manifest|" \
+            "$root/resources/windows/manifest.rc.in" >manifest.rc
+        $host-windres manifest.rc -O coff -o manifest.o
+        cd src
+        # What catdoc's configure finds on Linux; the default charsets are those of its
+        # Linux build (the Word files' own code page is read from each file).
+        "${quiet[@]}" $host-gcc-posix -O2 -I. -DHAVE_STDINT_H=1 -DHAVE_UNISTD_H=1 \
+            -DHAVE_STRDUP=1 -DHAVE_STRTOL=1 -DHAVE_STRFTIME=1 -DSTDC_HEADERS=1 \
+            -DCATDOC_VERSION='"0.95"' -DSOURCE_CHARSET='"cp1251"' -DTARGET_CHARSET='"koi8-r"' \
+            -DUNKNOWN_CHAR='"?"' catdoc.c reader.c writer.c analyze.c rtfread.c charsets.c \
+            substmap.c fileutil.c confutil.c numutils.c ole.c ../manifest.o -o catdoc.exe
+    )
+    mkdir -p "$cache/catdoc/bin/charsets"
+    cp "$cache/build-catdoc/src/catdoc.exe" "$cache/catdoc/bin/"
+    cp "$cache/build-catdoc/charsets/"*.txt "$cache/build-catdoc/charsets/ascii.spc" \
+        "$cache/build-catdoc/charsets/ascii.rpl" "$cache/catdoc/bin/charsets/"
+    echo "$catdocSum" >"$cache/catdoc/.done"
+    rm -rf "$cache/build-catdoc"
+else
+    echo "in the cache"
+fi
+stepDone
+
+# The readers as built for Windows, run under Wine against this machine's own: the same text
+# of the PDF file, the workbook and the Word documents of tests/data, and iconv's answers to a
+# table of cases (which the C library's iconv here gives too). Poppler ends its lines with
+# CR LF on Windows (the helper makes them LF): they are compared without the CR.
+step "readers under Wine"
+export WINEPREFIX=$cache/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+check=$cache/check-readers
+rm -rf "$check"
+mkdir -p "$check"
+g++ -std=c++17 resources/windows/check-readers.cpp $(pkg-config --cflags --libs poppler-cpp freexl) \
+    -o "$check/check-readers"
+winpc=(env PKG_CONFIG_LIBDIR="$cache/poppler/lib/pkgconfig:$cache/freexl/lib/pkgconfig"
+    PKG_CONFIG_SYSROOT_DIR= pkg-config)
+$host-g++-posix -std=c++17 -I"$cache/iconv/include" resources/windows/check-readers.cpp \
+    $("${winpc[@]}" --cflags --libs poppler-cpp freexl) "$cache/iconv/lib/libiconv.a" \
+    -o "$check/check-readers.exe"
+gccdir=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
+cp "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll "$sysroot/lib/zlib1.dll" \
+    "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$sysroot/lib/libwinpthread-1.dll" \
+    "$cache/catdoc/bin/catdoc.exe" "$check/"
+cp -r "$cache/catdoc/bin/charsets" "$check/"
+readersDiffer=0
+"$check/check-readers" tests/data/sample.pdf tests/data/sample.xls >"$check/linux.txt"
+/usr/lib/wine/wine64 "$check/check-readers.exe" tests/data/sample.pdf tests/data/sample.xls |
+    tr -d '\r' >"$check/windows.txt" || readersDiffer=1
+grep -q '卷匣样本' "$check/windows.txt" || readersDiffer=1
+diff "$check/linux.txt" "$check/windows.txt" || readersDiffer=1
+for doc in sample.doc edited.doc; do
+    catdoc -d utf-8 -w "tests/data/$doc" >"$check/linux-$doc.txt"
+    /usr/lib/wine/wine64 "$check/catdoc.exe" -d utf-8 -w "tests/data/$doc" >"$check/windows-$doc.txt" ||
+        readersDiffer=1
+    grep -q '卷匣样本' "$check/windows-$doc.txt" || readersDiffer=1
+    cmp "$check/linux-$doc.txt" "$check/windows-$doc.txt" || readersDiffer=1
+done
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+if [ "$readersDiffer" = 1 ]; then
+    echo "the readers built for Windows do not read tests/data as on Linux (see $check)"
+    exit 1
+fi
+echo "Poppler, FreeXL, iconv and catdoc read tests/data as on Linux"
+stepDone
+
 if [ "$depsOnly" = 1 ]; then
     printf '%s\n' "${timings[@]}"
     exit 0
@@ -251,12 +423,13 @@ fi
 # earlier configure kept of pkg-config's findings is looked up again.
 mkdir -p build-win
 pcdirs=$cache/sodium/lib/pkgconfig:$cache/xapian/lib/pkgconfig:$cache/libzip/lib/pkgconfig
+pcdirs+=:$cache/poppler/lib/pkgconfig:$cache/freexl/lib/pkgconfig
 printf 'set(ENV{PKG_CONFIG_LIBDIR} "%s")\nset(ENV{PKG_CONFIG_SYSROOT_DIR} "")\n' "$pcdirs" \
     >build-win/windows-pkg-config.cmake
 "${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' -U 'POPPLER_CPP*' \
     -DCMAKE_PROJECT_INCLUDE_BEFORE="$root/build-win/windows-pkg-config.cmake" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium;$cache/xapian;$cache/libzip" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium;$cache/xapian;$cache/libzip;$cache/poppler;$cache/freexl" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DJUANXIA_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-test.sh" "${launcher[@]}" \
     "${svgOptions[@]}"
@@ -270,6 +443,11 @@ for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Svg Qt6Test; do
 done
 cp -u "$cache/sodium/bin/"libsodium*.dll "$cache/xapian/bin/"libxapian*.dll \
     "$cache/libzip/bin/"libzip*.dll "$sysroot/lib/zlib1.dll" "$bin/"
+# The text helper's readers: Poppler's libraries, FreeXL's, and catdoc with its charsets.
+cp -u "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll \
+    "$cache/catdoc/bin/catdoc.exe" "$bin/"
+mkdir -p "$bin/charsets"
+cp -u "$cache/catdoc/bin/charsets/"* "$bin/charsets/"
 cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$gccdir/libssp-0.dll" "$bin/"
 cp -u "$sysroot/lib/libwinpthread-1.dll" "$bin/"
 for dir in platforms imageformats iconengines styles tls; do
@@ -296,8 +474,8 @@ rm -rf "$stage"
 cmake --install build-win --prefix "$stage" >/dev/null
 # Everything the program needs lies beside it: Qt's and the compiler's libraries and plugins,
 # the templates, the manual and the translations.
-cp -u "$bin"/*.dll "$stage/bin/"
-for dir in platforms imageformats iconengines styles tls; do
+cp -u "$bin"/*.dll "$bin/catdoc.exe" "$stage/bin/"
+for dir in platforms imageformats iconengines styles tls charsets; do
     if [ -d "$bin/$dir" ]; then cp -r "$bin/$dir" "$stage/bin/"; fi
 done
 rm -f "$stage/bin/Qt6Test.dll"

@@ -11,25 +11,12 @@ inline QString testDataPath(const QString& name) {
     return QStringLiteral(JUANXIA_TEST_DATA "/") + name;
 }
 
-// The Windows build has no reader of PDF files (poppler) nor of Word and Excel 97-2003 files
-// (catdoc, FreeXL): there these are "unsupported", and the tests leave them out.
-#ifdef Q_OS_WIN
-inline constexpr bool kReadsPdfAndOldOffice = false;
-#else
-inline constexpr bool kReadsPdfAndOldOffice = true;
-#endif
-
 // The kept documents, one per kind the extractor reads.
 inline QStringList keptDocuments() {
-    QStringList files{u"sample.txt"_qs,  u"sample-gbk.txt"_qs, u"sample.doc"_qs,  u"sample.xls"_qs,
-                      u"sample.docx"_qs, u"sample.xlsx"_qs,    u"sample.pptx"_qs, u"sample.odt"_qs,
-                      u"sample.ods"_qs,  u"sample.odp"_qs,     u"sample.pdf"_qs,  u"sample.ppt"_qs,
-                      u"sample.dps"_qs};
-    if (!kReadsPdfAndOldOffice)
-        files.removeIf([](const QString& f) {
-            return f.endsWith(u".pdf") || f.endsWith(u".doc") || f.endsWith(u".xls");
-        });
-    return files;
+    return {u"sample.txt"_qs,  u"sample-gbk.txt"_qs, u"sample.doc"_qs,  u"sample.xls"_qs,
+            u"sample.docx"_qs, u"sample.xlsx"_qs,    u"sample.pptx"_qs, u"sample.odt"_qs,
+            u"sample.ods"_qs,  u"sample.odp"_qs,     u"sample.pdf"_qs,  u"sample.ppt"_qs,
+            u"sample.dps"_qs};
 }
 
 // A shell script in dir that stands in for juanxia-extract; body runs for each request.

@@ -265,8 +265,6 @@ private slots:
     // shows them; a string with 一 (U+4E00, whose low byte is zero) is read whole.
     void spreadsheetCells() {
         QFETCH(QString, file);
-        if (file.endsWith(u".xls") && !kReadsPdfAndOldOffice)
-            QSKIP("this build reads no Excel 97-2003 file");
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
         const Extraction got = extractor.extract(testDataPath(file));
         QVERIFY2(got.readable, qPrintable(got.why));
@@ -431,8 +429,6 @@ private slots:
     // A Chinese paragraph the PDF wraps inside a word (交易习|惯) is one run again; the line
     // after a full stop or a comma stays a line.
     void wrappedPdfLine() {
-        if (!kReadsPdfAndOldOffice)
-            QSKIP("this build reads no PDF");
         TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
         const Extraction got = extractor.extract(testDataPath(u"sample-wrapped.pdf"_qs));
         QVERIFY2(got.readable, qPrintable(got.why));
@@ -573,8 +569,7 @@ private slots:
         QTest::newRow("docx that is no zip")
             << u"a.docx"_qs << QByteArray("PK\x03\x04 broken") << u"damaged"_qs;
         QTest::newRow("pdf cut short")
-            << u"a.pdf"_qs << QByteArray("%PDF-1.4\n1 0 obj <<")
-            << (kReadsPdfAndOldOffice ? u"damaged"_qs : u"unsupported"_qs);
+            << u"a.pdf"_qs << QByteArray("%PDF-1.4\n1 0 obj <<") << u"damaged"_qs;
         QTest::newRow("empty pdf") << u"b.pdf"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("empty docx") << u"b.docx"_qs << QByteArray() << u"empty"_qs;
         QTest::newRow("empty txt") << u"b.txt"_qs << QByteArray() << u"empty"_qs;
@@ -637,10 +632,8 @@ private slots:
         QVERIFY(bof >= 0);
         xls[bof + 20] = '\x2F'; // the record after the workbook's BOF becomes FILEPASS
         xls[bof + 21] = '\0';
-        if (kReadsPdfAndOldOffice) {
-            QCOMPARE(extractor.extract(writeFile(dir, u"locked.doc"_qs, doc)).why, u"encrypted"_qs);
-            QCOMPARE(extractor.extract(writeFile(dir, u"locked.xls"_qs, xls)).why, u"encrypted"_qs);
-        }
+        QCOMPARE(extractor.extract(writeFile(dir, u"locked.doc"_qs, doc)).why, u"encrypted"_qs);
+        QCOMPARE(extractor.extract(writeFile(dir, u"locked.xls"_qs, xls)).why, u"encrypted"_qs);
 
         QFile real(testDataPath(u"sample.docx"_qs));
         QVERIFY(real.open(QIODevice::ReadOnly));
@@ -685,8 +678,6 @@ private slots:
                       {"ppt/slides/slide3.xml", "<p:sld xmlns:p=\"p\">", slide, ' '}});
         QCOMPARE(extractor.extract(slides).why, u"too-large"_qs);
 
-        if (!kReadsPdfAndOldOffice)
-            return;
         QByteArray pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
                          "2 0 obj << /Type /Pages /Count 1000000 /Kids [3 0 R] >> endobj\n"
                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >> endobj\n"

@@ -5,6 +5,7 @@
 // (readPresentation): the catdoc tools find no text in the files the office suite writes.
 #include "ExtractFormats.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -12,15 +13,36 @@
 #include <csignal>
 #include <sys/prctl.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace extract {
+namespace {
+
+// Linux's catdoc is the system's, found along PATH. The Windows build ships its own beside the
+// helper, with its charsets folder: no other catdoc.exe that PATH may lead to is run.
+QString catdocProgram() {
+#ifdef Q_OS_WIN
+    wchar_t self[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, self, 32768);
+    if (length == 0 || length >= 32768)
+        return {};
+    const QString folder = QFileInfo(QString::fromWCharArray(self, length)).absolutePath();
+    return QStandardPaths::findExecutable(u"catdoc"_qs, {folder});
+#else
+    return QStandardPaths::findExecutable(u"catdoc"_qs);
+#endif
+}
+
+} // namespace
 
 Result readCompoundFile(const QString& path, const QString& suffix) {
     if (suffix == u"xls" || suffix == u"et")
         return readExcelBiff(path);
     if (suffix != u"doc" && suffix != u"wps")
         return failed("unsupported");
-    const QString program = QStandardPaths::findExecutable(u"catdoc"_qs);
+    const QString program = catdocProgram();
     if (program.isEmpty())
         return failed("unsupported");
     QProcess run;

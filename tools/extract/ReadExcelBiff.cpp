@@ -4,19 +4,6 @@
 // cached result of theirs).
 #include "ExtractFormats.h"
 
-#ifdef JUANXIA_NO_FREEXL
-
-namespace extract {
-
-// A build for a system without FreeXL (Windows) reads no Excel 97-2003 file.
-Result readExcelBiff(const QString&) {
-    return failed("unsupported");
-}
-
-} // namespace extract
-
-#else
-
 #include <QFile>
 
 #include <freexl.h>
@@ -112,5 +99,3 @@ Result readExcelBiff(const QString& path) {
 }
 
 } // namespace extract
-
-#endif

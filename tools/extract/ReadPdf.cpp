@@ -1,18 +1,5 @@
 #include "ExtractFormats.h"
 
-#ifdef JUANXIA_NO_POPPLER
-
-namespace extract {
-
-// A build for a system without poppler's C++ library (Windows) does not read PDF files.
-Result readPdf(const QByteArray&) {
-    return failed("unsupported");
-}
-
-} // namespace extract
-
-#else
-
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -77,6 +64,8 @@ Result readPdf(const QByteArray& bytes) {
             continue;
         const poppler::byte_array utf8 = page->text().to_utf8();
         QString pageText = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        // Poppler ends its lines with CR LF on Windows and LF elsewhere: the same text on both.
+        pageText.replace(u"\r\n"_qs, u"\n"_qs);
         joinWrappedHan(pageText);
         text += pageText;
         text += QLatin1Char('\n');
@@ -86,5 +75,3 @@ Result readPdf(const QByteArray& bytes) {
 }
 
 } // namespace extract
-
-#endif
