@@ -2,9 +2,12 @@
 # Builds, tests and packages the program for Windows on a Debian 12 machine, from Debian's
 # packages alone:
 #   1. installs what is missing (the MinGW-w64 cross compilers, Wine, NSIS, zlib for Windows)
-#      and fetches Debian's sources of Qt (qtbase, qtsvg), libsodium, Xapian and libzip;
+#      and fetches Debian's sources of Qt (qtbase, qtsvg), libsodium, Xapian, libzip,
+#      FreeType, Poppler, FreeXL and catdoc;
 #   2. builds Qt for Windows (qtbase and qtsvg only, without ICU and OpenGL), libsodium,
-#      Xapian and libzip for Windows into a cache folder that later runs reuse;
+#      Xapian, libzip and the text helper's readers (Poppler, FreeXL, catdoc) for Windows into
+#      a cache folder that later runs reuse, and checks under Wine that the readers give the
+#      text of tests/data that they give on Linux;
 #   3. cross-builds the program, juanxia-cli and the tests into build-win/;
 #   4. runs the whole suite under Wine with the offscreen platform;
 #   5. makes build-win/juanxia-<version>-setup.exe with NSIS.
@@ -381,12 +384,17 @@ readersDiffer=0
     tr -d '\r' >"$check/windows.txt" || readersDiffer=1
 grep -q '卷匣样本' "$check/windows.txt" || readersDiffer=1
 diff "$check/linux.txt" "$check/windows.txt" || readersDiffer=1
-for doc in sample.doc edited.doc; do
-    catdoc -d utf-8 -w "tests/data/$doc" >"$check/linux-$doc.txt"
-    /usr/lib/wine/wine64 "$check/catdoc.exe" -d utf-8 -w "tests/data/$doc" >"$check/windows-$doc.txt" ||
+# A document whose name no 8-bit code page holds is opened too (catdoc.exe's manifest).
+mkdir -p "$check/docs"
+cp tests/data/sample.doc tests/data/edited.doc "$check/docs/"
+cp tests/data/sample.doc "$check/docs/卷匣 한글 ü.doc"
+for doc in "$check/docs/"*.doc; do
+    name=$(basename "$doc" .doc)
+    catdoc -d utf-8 -w "$doc" >"$check/linux-$name.txt"
+    /usr/lib/wine/wine64 "$check/catdoc.exe" -d utf-8 -w "$doc" >"$check/windows-$name.txt" ||
         readersDiffer=1
-    grep -q '卷匣样本' "$check/windows-$doc.txt" || readersDiffer=1
-    cmp "$check/linux-$doc.txt" "$check/windows-$doc.txt" || readersDiffer=1
+    grep -q '卷匣样本' "$check/windows-$name.txt" || readersDiffer=1
+    cmp "$check/linux-$name.txt" "$check/windows-$name.txt" || readersDiffer=1
 done
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 if [ "$readersDiffer" = 1 ]; then
@@ -427,7 +435,7 @@ pcdirs+=:$cache/poppler/lib/pkgconfig:$cache/freexl/lib/pkgconfig
 printf 'set(ENV{PKG_CONFIG_LIBDIR} "%s")\nset(ENV{PKG_CONFIG_SYSROOT_DIR} "")\n' "$pcdirs" \
     >build-win/windows-pkg-config.cmake
 "${quiet[@]}" cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' -U 'POPPLER_CPP*' \
+    -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' -U 'POPPLER_CPP*' -U 'FREEXL*' \
     -DCMAKE_PROJECT_INCLUDE_BEFORE="$root/build-win/windows-pkg-config.cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache/qt;$cache/sodium;$cache/xapian;$cache/libzip;$cache/poppler;$cache/freexl" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

@@ -77,7 +77,7 @@ bool checkIconv() {
          "A\0"s,
          16, "", 0, EILSEQ},
         {"UTF-16LE", "UTF-8", "A\xc3\x28", 16, "A\0"s, 1, EILSEQ},
-        {"UTF-16LE", "UTF-8", "\xc0\x80", 16, "", 0, EILSEQ},
+        {"UTF-16LE", "UTF-8", "\xe0\x80\x80", 16, "", 0, EILSEQ}, // too long a form
     };
     bool ok = true;
     int row = 0;
