@@ -231,7 +231,7 @@ stepDone
 # The search's readers of PDF files (Poppler's core and C++ library, with FreeType and zlib) and
 # of Excel 97-2003 workbooks (FreeXL), from Debian's sources. Both convert text through iconv,
 # which MinGW lacks and Debian builds for no Windows: resources/windows/iconv does the
-# conversions they ask for on Windows' own code page tables, linked into each. A prefix built
+# conversions they ask for on Windows' own code page tables, in iconv.dll. A prefix built
 # from an older copy of what the script builds it from (the iconv sources, catdoc's patch) is
 # built again: its marker holds that copy's checksum.
 cachedAs() { # prefix, checksum
@@ -240,14 +240,14 @@ cachedAs() { # prefix, checksum
 iconvSum=$(cat resources/windows/iconv/* | sha256sum | cut -c1-16)
 step "iconv"
 if ! cachedAs iconv "$iconvSum"; then
-    rm -rf "$cache/iconv" "$cache/build-iconv"
-    mkdir -p "$cache/iconv/include" "$cache/iconv/lib" "$cache/build-iconv"
-    "${quiet[@]}" $host-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror \
-        -c resources/windows/iconv/iconv.c -o "$cache/build-iconv/iconv.o"
-    $host-ar rcs "$cache/iconv/lib/libiconv.a" "$cache/build-iconv/iconv.o"
+    rm -rf "$cache/iconv"
+    mkdir -p "$cache/iconv/include" "$cache/iconv/lib" "$cache/iconv/bin"
+    # A DLL, not a static library: libtool links no static library into FreeXL's DLL.
+    "${quiet[@]}" $host-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -shared \
+        resources/windows/iconv/iconv.c -o "$cache/iconv/bin/iconv.dll" \
+        -Wl,--out-implib,"$cache/iconv/lib/libiconv.dll.a"
     cp resources/windows/iconv/iconv.h resources/windows/iconv/localcharset.h "$cache/iconv/include/"
     echo "$iconvSum" >"$cache/iconv/.done"
-    rm -rf "$cache/build-iconv"
 else
     echo "in the cache"
 fi
@@ -280,7 +280,9 @@ stepDone
 step "poppler"
 if ! cachedAs poppler "$iconvSum"; then
     fetchSource poppler poppler
-    rm -rf "$cache/poppler" "$cache/build-poppler"
+    rm -rf "$cache/poppler"
+    # A build cut short (the machine stopped, the script killed) goes on where it stopped.
+    [ -f "$cache/build-poppler/build.ninja" ] || rm -rf "$cache/build-poppler"
     mkdir -p "$cache/build-poppler"
     (
         cd "$cache/build-poppler"
@@ -297,7 +299,7 @@ if ! cachedAs poppler "$iconvSum"; then
             -DCMAKE_DISABLE_FIND_PACKAGE_Cairo=ON \
             -DTESTDATADIR="$cache/build-poppler" \
             -DICONV_INCLUDE_DIR="$cache/iconv/include" \
-            -DICONV_LIBRARIES="$cache/iconv/lib/libiconv.a" >/dev/null
+            -DICONV_LIBRARIES="$cache/iconv/lib/libiconv.dll.a" >/dev/null
         "${quiet[@]}" cmake --build . --parallel "$jobs" >/dev/null
         cmake --install . >/dev/null
     )
@@ -371,12 +373,13 @@ g++ -std=c++17 resources/windows/check-readers.cpp $(pkg-config --cflags --libs 
 winpc=(env PKG_CONFIG_LIBDIR="$cache/poppler/lib/pkgconfig:$cache/freexl/lib/pkgconfig"
     PKG_CONFIG_SYSROOT_DIR= pkg-config)
 $host-g++-posix -std=c++17 -I"$cache/iconv/include" resources/windows/check-readers.cpp \
-    $("${winpc[@]}" --cflags --libs poppler-cpp freexl) "$cache/iconv/lib/libiconv.a" \
+    $("${winpc[@]}" --cflags --libs poppler-cpp freexl) "$cache/iconv/lib/libiconv.dll.a" \
     -o "$check/check-readers.exe"
 gccdir=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
-cp "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll "$sysroot/lib/zlib1.dll" \
-    "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$sysroot/lib/libwinpthread-1.dll" \
-    "$cache/catdoc/bin/catdoc.exe" "$check/"
+cp "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll \
+    "$cache/iconv/bin/iconv.dll" "$sysroot/lib/zlib1.dll" "$gccdir/libstdc++-6.dll" \
+    "$gccdir/libgcc_s_seh-1.dll" "$sysroot/lib/libwinpthread-1.dll" "$cache/catdoc/bin/catdoc.exe" \
+    "$check/"
 cp -r "$cache/catdoc/bin/charsets" "$check/"
 readersDiffer=0
 "$check/check-readers" tests/data/sample.pdf tests/data/sample.xls >"$check/linux.txt"
@@ -453,7 +456,7 @@ cp -u "$cache/sodium/bin/"libsodium*.dll "$cache/xapian/bin/"libxapian*.dll \
     "$cache/libzip/bin/"libzip*.dll "$sysroot/lib/zlib1.dll" "$bin/"
 # The text helper's readers: Poppler's libraries, FreeXL's, and catdoc with its charsets.
 cp -u "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll \
-    "$cache/catdoc/bin/catdoc.exe" "$bin/"
+    "$cache/iconv/bin/iconv.dll" "$cache/catdoc/bin/catdoc.exe" "$bin/"
 mkdir -p "$bin/charsets"
 cp -u "$cache/catdoc/bin/charsets/"* "$bin/charsets/"
 cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$gccdir/libssp-0.dll" "$bin/"
