@@ -20,8 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The search reads Word 97-2003 files through catdoc (Excel 97-2003 files through FreeXL,
-# a library the package's dependencies name by themselves).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "catdoc")
+# a library the package's dependencies name by themselves), and the Chinese text of a PDF in
+# a font it does not embed through Poppler's data files.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "catdoc, poppler-data")
 # Folders as Debian expects them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -7,7 +7,7 @@ packages=("$@"
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     zlib1g-dev libsodium-dev
-    libxapian-dev libpoppler-cpp-dev libzip-dev libfreexl-dev catdoc
+    libxapian-dev libpoppler-cpp-dev libzip-dev libfreexl-dev catdoc poppler-data
     fonts-wqy-microhei qt6-translations-l10n
     clang-14 libclang-rt-14-dev
     dpkg-dev lintian

@@ -76,7 +76,7 @@ timings=()
 step "packages"
 bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 nsis xz-utils \
-    autoconf automake libtool
+    autoconf automake libtool poppler-data
 stepDone
 
 # Debian's source packages; a deb-src entry for the same archive is added when there is none.
@@ -359,8 +359,9 @@ fi
 stepDone
 
 # The readers as built for Windows, run under Wine against this machine's own: the same text
-# of the PDF file, the workbook and the Word documents of tests/data, and iconv's answers to a
-# table of cases (which the C library's iconv here gives too). Poppler ends its lines with
+# of the workbook, the PDF files (one of them in a Chinese font it does not embed, read through
+# Poppler's data files) and the Word documents of tests/data, and iconv's answers to a table
+# of cases (which the C library's iconv here gives too). Poppler ends its lines with
 # CR LF on Windows (the helper makes them LF): they are compared without the CR.
 step "readers under Wine"
 export WINEPREFIX=$cache/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -381,9 +382,12 @@ cp "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll \
     "$gccdir/libgcc_s_seh-1.dll" "$sysroot/lib/libwinpthread-1.dll" "$cache/catdoc/bin/catdoc.exe" \
     "$check/"
 cp -r "$cache/catdoc/bin/charsets" "$check/"
+mkdir -p "$check/share"
+cp -r /usr/share/poppler "$check/share/"
 readersDiffer=0
-"$check/check-readers" tests/data/sample.pdf tests/data/sample.xls >"$check/linux.txt"
-/usr/lib/wine/wine64 "$check/check-readers.exe" tests/data/sample.pdf tests/data/sample.xls |
+pdfs=(tests/data/sample.pdf tests/data/sample-wrapped.pdf tests/data/sample-cjk-font.pdf)
+"$check/check-readers" tests/data/sample.xls "${pdfs[@]}" >"$check/linux.txt"
+/usr/lib/wine/wine64 "$check/check-readers.exe" tests/data/sample.xls "${pdfs[@]}" |
     tr -d '\r' >"$check/windows.txt" || readersDiffer=1
 grep -q '卷匣样本' "$check/windows.txt" || readersDiffer=1
 diff "$check/linux.txt" "$check/windows.txt" || readersDiffer=1
@@ -459,6 +463,12 @@ cp -u "$cache/poppler/bin/"libpoppler*.dll "$cache/freexl/bin/"libfreexl*.dll \
     "$cache/iconv/bin/iconv.dll" "$cache/catdoc/bin/catdoc.exe" "$bin/"
 mkdir -p "$bin/charsets"
 cp -u "$cache/catdoc/bin/charsets/"* "$bin/charsets/"
+# Poppler's data files (Debian's poppler-data: the CMaps and character collections through
+# which a PDF's Chinese text in a font it does not embed is read), where Poppler's DLL looks for
+# them: share\poppler beside it.
+rm -rf "$bin/share/poppler"
+mkdir -p "$bin/share"
+cp -r /usr/share/poppler "$bin/share/"
 cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$gccdir/libssp-0.dll" "$bin/"
 cp -u "$sysroot/lib/libwinpthread-1.dll" "$bin/"
 for dir in platforms imageformats iconengines styles tls; do
@@ -486,7 +496,7 @@ cmake --install build-win --prefix "$stage" >/dev/null
 # Everything the program needs lies beside it: Qt's and the compiler's libraries and plugins,
 # the templates, the manual and the translations.
 cp -u "$bin"/*.dll "$bin/catdoc.exe" "$stage/bin/"
-for dir in platforms imageformats iconengines styles tls charsets; do
+for dir in platforms imageformats iconengines styles tls charsets share; do
     if [ -d "$bin/$dir" ]; then cp -r "$bin/$dir" "$stage/bin/"; fi
 done
 rm -f "$stage/bin/Qt6Test.dll"

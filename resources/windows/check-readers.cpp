@@ -1,10 +1,10 @@
 // Checks the text helper's readers as built for Windows, before the program is: built once for
-// this machine and once for Windows, it prints the text Poppler's C++ library finds in a PDF
-// file and the cells FreeXL finds in an Excel 97-2003 workbook, for scripts/windows.sh to
+// this machine and once for Windows, it prints the cells FreeXL finds in an Excel 97-2003
+// workbook and the text Poppler's C++ library finds in PDF files, for scripts/windows.sh to
 // compare, and checks iconv's answers (the ones both libraries rely on) against a table that
 // the C library's iconv here answers the same way. Exits 1 when a reader or a case fails.
 //
-//   check-readers FILE.pdf FILE.xls
+//   check-readers FILE.xls FILE.pdf...
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -164,12 +164,13 @@ bool printWorkbook(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: check-readers FILE.pdf FILE.xls\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: check-readers FILE.xls FILE.pdf...\n");
         return 2;
     }
-    const bool iconvOk = checkIconv();
-    const bool pdfOk = printPdf(argv[1]);
-    const bool xlsOk = printWorkbook(argv[2]);
-    return iconvOk && pdfOk && xlsOk ? 0 : 1;
+    bool ok = checkIconv();
+    ok = printWorkbook(argv[1]) && ok;
+    for (int i = 2; i < argc; ++i)
+        ok = printPdf(argv[i]) && ok;
+    return ok ? 0 : 1;
 }

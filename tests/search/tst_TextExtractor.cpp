@@ -436,6 +436,16 @@ private slots:
         QVERIFY2(got.text.contains(u"原则，\n根据"_qs), qPrintable(got.text));
     }
 
+    // A PDF that names a Chinese font without embedding it, as older Chinese tools write them,
+    // is read through Poppler's data files (its character maps), on Windows as on Linux.
+    void pdfWithoutEmbeddedFont() {
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(testDataPath(u"sample-cjk-font.pdf"_qs));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QVERIFY2(got.text.contains(u"卷匣样本"_qs) && got.text.contains(u"黄河"_qs),
+                 qPrintable(got.text));
+    }
+
     void workbookDates_data() {
         QTest::addColumn<int>("format");   // the number format's id
         QTest::addColumn<QString>("code"); // its code, for an id of the workbook's own
