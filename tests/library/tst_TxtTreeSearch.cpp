@@ -529,6 +529,10 @@ private slots:
             {u"\"long document\""_qs, {u"long document"_qs, acrossLines, u"long document"_qs}},
             {u"\"long document\" words"_qs,
              {u"long document"_qs, u"words"_qs, acrossLines, u"long document"_qs}},
+            // A word of the phrase looked for by itself too: inside the phrase it is no
+            // place of its own.
+            {u"\"long document\" document"_qs,
+             {u"long document"_qs, u"document"_qs, acrossLines, u"long document"_qs}},
             {u"long document"_qs,
              {u"long"_qs, u"document"_qs, u"long"_qs, u"document"_qs, u"Long"_qs, u"Document"_qs,
               u"long"_qs, u"document"_qs}},
