@@ -158,8 +158,10 @@ void paintRow(QListWidget* list, QListWidgetItem* item) {
     label->setProperty("selected", selected);
     label->setText(rowHtml(label->property("name").toString(), label->property("where").toString(),
                            label->property("passage").toString(), colors));
+    // A label on the list's viewport draws with the role that goes with the viewport's
+    // background (Text on Base), not WindowText.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colors.text);
+    palette.setColor(label->foregroundRole(), colors.text);
     label->setPalette(palette);
 }
 

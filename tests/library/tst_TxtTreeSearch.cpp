@@ -487,7 +487,8 @@ private slots:
                 QCOMPARE(item->isSelected(), row == 1);
                 const QColor background = frm.lstFound->palette().color(
                     item->isSelected() ? QPalette::Highlight : QPalette::Base);
-                const QColor text = label->palette().color(QPalette::WindowText);
+                // The colour the label draws its plain text in.
+                const QColor text = label->palette().color(label->foregroundRole());
                 QVERIFY2(ContrastRatio(text, background) >= 4.5,
                          qPrintable(text.name() + u" on "_qs + background.name()));
                 QList<QColor> colors; // the secondary text's, then the marks'
