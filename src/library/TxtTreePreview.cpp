@@ -86,6 +86,7 @@ public:
     // stands whole, as the search found it; a word or a run counts wherever it stands.
     void ShowText(const QString& text, const QStringList& hits) {
         text_ = text;
+        from_ = to_ = 0; // nothing of the new text is in the pane yet
         hits_.clear();
         current_ = -1;
         for (const QString& word : hits) {

@@ -556,6 +556,30 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // Going from one result to the next, the pane shows the next one's text at its place, not
+    // the text before it at the same offset.
+    void previewOfTheNextResult() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"甲"_qs, 1, TDocType::DtTxt);
+        f.addDoc(f.records(), u"乙"_qs, 2, TDocType::DtTxt);
+        LibraryFixture::touch(f.docFile(u"甲"_qs, 1, TDocType::DtTxt), "key one\n");
+        LibraryFixture::touch(f.docFile(u"乙"_qs, 2, TDocType::DtTxt), "key two\n");
+        f.setCounter(3);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        frm.mmPreview->trigger();
+        QCOMPARE(found(frm, u"key"_qs).size(), 2);
+        QStringList shown;
+        QTest::keyClick(frm.edtFind, Qt::Key_Down);
+        shown << frm.Preview->toPlainText();
+        QTest::keyClick(frm.lstFound, Qt::Key_Down);
+        shown << frm.Preview->toPlainText();
+        shown.sort();
+        QCOMPARE(shown, QStringList({u"key one\n"_qs, u"key two\n"_qs}));
+        QCOMPARE(frm.Preview->textCursor().selectedText(), u"key"_qs);
+        CHECK_PROMPTS(f);
+    }
+
     void previewFoundPlaces() {
         LibraryFixture f;
         f.addDoc(f.records(), u"长"_qs, 1, TDocType::DtTxt);
