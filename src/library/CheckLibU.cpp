@@ -1,5 +1,7 @@
 #include "CheckLibU.h"
 
+#include "AppState.h"
+#include "ColumnWidths.h"
 #include "DocFolder.h"
 #include "LibraryCheck.h"
 
@@ -64,6 +66,7 @@ TCheckLibFrm::TCheckLibFrm(QWidget* parent) : QDialog(parent) {
     tvReport->setHeaderLabels({tr("位置"), tr("文件")});
     tvReport->header()->setStretchLastSection(true);
     tvReport->setColumnWidth(0, 300);
+    new ColumnWidths(tvReport->header(), settingsFile(), {{0, "CheckPlaceWidth"}});
     tvReport->setMinimumSize(560, 300);
 
     auto button = [this](const char* name, const QString& caption) {

@@ -13,9 +13,11 @@
 #include "IniFile.h"
 #include "LibraryFiles.h"
 #include "LibrarySearch.h"
+#include "RowColors.h"
 #include "TxtTreeOps.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +28,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -58,6 +61,7 @@ QString folderPath(const TMyTreeNode* node) {
 }
 
 void showPassages(QListWidget* list, const LibrarySearch* search);
+void readableSelection(QListWidget* list);
 
 // Enter opens, Esc goes back to the tree, Up at the top goes back to the find line; rows that
 // come into view as the list grows get their passages.
@@ -67,6 +71,13 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange && !repainting_) {
+            // The application's colours changed (a dark desktop theme, say); the list's own
+            // change of its palette is not another one.
+            const QScopedValueRollback busy(repainting_, true);
+            readableSelection(frm_->lstFound);
+            return false;
+        }
         if (event->type() == QEvent::Resize) {
             QMetaObject::invokeMethod(
                 frm_, [frm = frm_] { showPassages(frm->lstFound, frm->Search()); },
@@ -97,6 +108,7 @@ protected:
 
 private:
     TTxtFrm* frm_;
+    bool repainting_ = false;
 };
 
 // Keeps each result row as high as its text needs at the list's width: a wider list shows a
@@ -126,12 +138,49 @@ private:
 };
 
 // A row of the result list: the document's name (with its extension beside a namesake of
-// another kind), its kind and folder on the first line, and its passage below once made.
+// another kind), its kind and folder on the first line, and its passage below once made; in
+// colours that are readable on the row, selected or not.
 constexpr int kPassageMadeRole = Qt::UserRole + 1;
-QString rowHtml(const QString& name, const QString& where, const QString& snippet) {
-    return u"<b>%1</b>&nbsp;&nbsp;<span style=\"color:gray\">%2</span><br>%3"_qs.arg(
-        name.toHtmlEscaped(), where,
-        QString(snippet).replace(u"<b>"_qs, u"<b style=\"color:#c00000\">"_qs));
+QString rowHtml(const QString& name, const QString& where, const QString& snippet,
+                const RowColors& colors) {
+    return u"<b>%1</b>&nbsp;&nbsp;<span style=\"color:%2\">%3</span><br>%4"_qs.arg(
+        name.toHtmlEscaped(), colors.secondary.name(), where,
+        QString(snippet).replace(u"<b>"_qs, u"<b style=\"color:%1\">"_qs.arg(colors.mark.name())));
+}
+
+// Writes the row's label anew in the colours of its state.
+void paintRow(QListWidget* list, QListWidgetItem* item) {
+    auto* label = qobject_cast<QLabel*>(list->itemWidget(item));
+    if (!label)
+        return;
+    const bool selected = item->isSelected();
+    const RowColors colors = RowColorsOf(list->palette(), selected);
+    label->setProperty("selected", selected);
+    label->setText(rowHtml(label->property("name").toString(), label->property("where").toString(),
+                           label->property("passage").toString(), colors));
+    // A label on the list's viewport draws with the role that goes with the viewport's
+    // background (Text on Base), not WindowText.
+    QPalette palette = label->palette();
+    palette.setColor(label->foregroundRole(), colors.text);
+    label->setPalette(palette);
+}
+
+// The rows whose selection changed, in the colours of their state.
+void paintChangedRows(QListWidget* list) {
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const QWidget* label = list->itemWidget(item);
+        if (label && label->property("selected").toBool() != item->isSelected())
+            paintRow(list, item);
+    }
+}
+
+// The list's selection in colours that leave room for readable secondary text on it, from
+// the application's palette, now and when that changes.
+void readableSelection(QListWidget* list) {
+    list->setPalette(WithReadableSelection(QApplication::palette(list)));
+    for (int i = 0; i < list->count(); ++i)
+        paintRow(list, list->item(i));
 }
 
 // Makes the passages of the rows the list shows that have none yet: a passage is made for a
@@ -162,8 +211,8 @@ void showPassages(QListWidget* list, const LibrarySearch* search) {
             rows[i]->setData(kPassageMadeRole, true);
             if (!label)
                 continue;
-            label->setText(rowHtml(label->property("name").toString(),
-                                   label->property("where").toString(), passages[i]));
+            label->setProperty("passage", passages[i]);
+            paintRow(list, rows[i]);
             const int width = list->viewport()->width();
             rows[i]->setSizeHint(QSize(width, label->heightForWidth(width)));
         }
@@ -221,6 +270,7 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     lstFound->setWordWrap(true);
     lstFound->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFound->hide();
+    readableSelection(lstFound);
     lstFound->installEventFilter(new ResultKeys(this));
     lstFound->viewport()->installEventFilter(new RowHeights(lstFound));
     found->addWidget(lstFound, 1);
@@ -239,6 +289,8 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     connect(contentsTimer_, &QTimer::timeout, this, &TTxtFrm::ContentsFindChange);
     connect(cbFindIn, &QComboBox::currentIndexChanged, this, &TTxtFrm::cbFindInChange);
     connect(lstFound, &QListWidget::currentRowChanged, this, &TTxtFrm::lstFoundChange);
+    connect(lstFound, &QListWidget::itemSelectionChanged, this,
+            [this] { paintChangedRows(lstFound); });
     connect(lstFound, &QListWidget::itemActivated, this, [this] { lstFoundEnter(); });
     // A click on the result already chosen shows its document at the words again.
     connect(lstFound, &QListWidget::itemClicked, this, [this] { ShowResultPreview(); });
@@ -294,14 +346,15 @@ void TTxtFrm::ContentsFindChange() {
                 where << folder.toHtmlEscaped();
             const QString name = MTV->DisplayText(*node);
             const QString whereHtml = where.join(u"&nbsp;·&nbsp;"_qs);
-            auto* label = new QLabel(rowHtml(name, whereHtml, QString()), lstFound);
+            auto* label = new QLabel(lstFound);
             label->setProperty("name", name);
             label->setProperty("where", whereHtml);
             label->setWordWrap(true);
             label->setTextFormat(Qt::RichText);
             label->setContentsMargins(4, 2, 4, 2);
-            item->setSizeHint(label->sizeHint());
             lstFound->setItemWidget(item, label);
+            paintRow(lstFound, item);
+            item->setSizeHint(label->sizeHint());
         }
     }
     ShowResults(true);

@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "LibrarySearch.h"
 #include "MenuLetters.h"
+#include "SearchTerms.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
@@ -42,13 +42,6 @@ namespace {
 constexpr qsizetype kPiece = 64 * 1024; // characters brought into the pane at once
 constexpr qsizetype kMaxHits = 10000;   // places counted in one text
 constexpr int kMaxMarks = 2000;         // places marked in the part shown
-
-// The words of a query, without quotes.
-QStringList queryWords(const QString& query) {
-    QString plain = query;
-    plain.remove(u'"');
-    return plain.split(QRegularExpression(u"\\s+"_qs), Qt::SkipEmptyParts);
-}
 
 class TPreviewPane final : public QPlainTextEdit {
 public:
@@ -88,13 +81,21 @@ public:
         });
     }
 
-    // Puts text in the pane; when words are given, marks where they are found and goes to
-    // the first place.
-    void ShowText(const QString& text, const QStringList& words) {
+    // Puts text in the pane; when a query's hits (SearchTerms::Query::hits) are given, marks
+    // where they are found and goes to the first place. A phrase is one place wherever it
+    // stands whole, as the search found it; a word or a run counts wherever it stands.
+    void ShowText(const QString& text, const QStringList& hits) {
         text_ = text;
+        from_ = to_ = 0; // nothing of the new text is in the pane yet
         hits_.clear();
         current_ = -1;
-        for (const QString& word : words) {
+        for (const QString& word : hits) {
+            if (SearchTerms::IsPhrase(word)) {
+                for (const auto& [at, size] :
+                     SearchTerms::PhrasePlaces(text_, word, size_t(kMaxHits - hits_.size())))
+                    hits_.append({at, size});
+                continue;
+            }
             for (qsizetype at = 0; hits_.size() < kMaxHits;) {
                 at = text_.indexOf(word, at, Qt::CaseInsensitive);
                 if (at < 0)
@@ -106,9 +107,13 @@ public:
         std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
             return a.at != b.at ? a.at < b.at : a.length > b.length;
         });
-        hits_.erase(std::unique(hits_.begin(), hits_.end(),
-                                [](const Hit& a, const Hit& b) { return a.at == b.at; }),
-                    hits_.end());
+        // Places that overlap (a word of the query inside a phrase of it): the first and
+        // longest stays.
+        QList<Hit> apart;
+        for (const Hit& hit : std::as_const(hits_))
+            if (apart.isEmpty() || hit.at >= apart.back().at + apart.back().length)
+                apart.append(hit);
+        hits_.swap(apart);
         bar_->setVisible(!hits_.isEmpty());
         setViewportMargins(0, hits_.isEmpty() ? 0 : bar_->sizeHint().height(), 0, 0);
         placeBar();
@@ -381,5 +386,5 @@ void TTxtFrm::ShowPreview(TMyTreeNode* node) {
                        {});
         return;
     }
-    pane->ShowText(text, queryWords(previewQuery_));
+    pane->ShowText(text, SearchTerms::ParseQuery(previewQuery_).hits);
 }

@@ -306,14 +306,22 @@ Query ParseQuery(const QString& query) {
         asked += clause.terms.size();
         q.clauses.push_back(std::move(clause));
         const QStringList marks = marksOf(part);
-        if (quoted && marks.size() > 1) // a passage shows the phrase, not its words apart
-            q.marks << part.trimmed();
-        for (const QString& mark : marks) {
-            const bool known = std::any_of(q.marks.begin(), q.marks.end(), [&](const QString& m) {
+        const bool phrase = quoted && marks.size() > 1;
+        auto known = [](const QStringList& list, const QString& mark) {
+            return std::any_of(list.begin(), list.end(), [&](const QString& m) {
                 return foldedUnits(m) == foldedUnits(mark);
             });
-            if (!known && q.marks.size() < kMaxMarks)
+        };
+        if (phrase) { // a passage shows the phrase, not its words apart
+            q.marks << part.trimmed();
+            if (!known(q.hits, part.trimmed()) && q.hits.size() < kMaxMarks)
+                q.hits << part.trimmed();
+        }
+        for (const QString& mark : marks) {
+            if (!known(q.marks, mark) && q.marks.size() < kMaxMarks)
                 q.marks << mark;
+            if (!phrase && !known(q.hits, mark) && q.hits.size() < kMaxMarks)
+                q.hits << mark;
         }
     };
     const QStringList pieces = query.split(u'"');
@@ -392,13 +400,13 @@ qsizetype HeadEnd(const QString& text, size_t maxBytes) {
 namespace {
 
 // Where the normalized phrase (Normalized, two words or runs at least) stands in text, as
-// Holds finds it in the normalized text, the first kMaxPhrasePlaces places: each place's start
-// and size in text itself, from the first character of its first word to the last of its
-// last. The text is normalized only from a place of the phrase's first character on, and only
-// as far as it matches: no copy of a long text is made.
+// Holds finds it in the normalized text, the first max places: each place's start and size in
+// text itself, from the first character of its first word to the last of its last. The text
+// is normalized only from a place of the phrase's first character on, and only as far as it
+// matches: no copy of a long text is made.
 constexpr size_t kMaxPhrasePlaces = 64;
-std::vector<std::pair<qsizetype, qsizetype>> phrasePlaces(const QString& text,
-                                                          const QString& phrase) {
+std::vector<std::pair<qsizetype, qsizetype>>
+phrasePlaces(const QString& text, const QString& phrase, size_t max = kMaxPhrasePlaces) {
     std::vector<std::pair<qsizetype, qsizetype>> places;
     if (phrase.isEmpty())
         return places;
@@ -437,7 +445,7 @@ std::vector<std::pair<qsizetype, qsizetype>> phrasePlaces(const QString& text,
         }
         return -1;
     };
-    for (qsizetype i = 0; i < text.size() && places.size() < kMaxPhrasePlaces;) {
+    for (qsizetype i = 0; i < text.size() && places.size() < max;) {
         int units = 1;
         const char32_t c = codeAt(text, i, &units);
         const Kind kind = kindOf(c);
@@ -461,6 +469,15 @@ bool isPhrase(const QString& mark) {
 }
 
 } // namespace
+
+bool IsPhrase(const QString& mark) {
+    return isPhrase(mark);
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> PhrasePlaces(const QString& text,
+                                                          const QString& phrase, size_t max) {
+    return phrasePlaces(text, Normalized(phrase), max);
+}
 
 QString Passage(const QString& text, const QStringList& marks, int length, int* shown) {
     struct Found {

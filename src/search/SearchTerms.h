@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace SearchTerms {
@@ -42,6 +43,9 @@ struct Clause {
 struct Query {
     std::vector<Clause> clauses; // all must match
     QStringList marks; // what to highlight in a passage: words, Chinese runs, quoted phrases
+    // What a reader counts and steps through in a document's text: each quoted phrase whole
+    // (its words not apart), and each word and Chinese run outside quotes.
+    QStringList hits;
     bool empty() const { return clauses.empty(); }
     bool needsCheck() const; // some clause has a run or a check
 };
@@ -56,6 +60,14 @@ Query ParseQuery(const QString& query);
 QString Normalized(const QString& text);
 // Whether normalized text holds normalized phrase, with whole words at both its ends.
 bool Holds(const QString& normalizedText, const QString& phrase);
+
+// Whether a mark or hit is a phrase: more than one word or Chinese run.
+bool IsPhrase(const QString& mark);
+// Where phrase (as typed) stands in text as Holds finds it, in the order of the text, the
+// first max places: each place's start and size in text, from the first character of its
+// first word to the last of its last.
+std::vector<std::pair<qsizetype, qsizetype>> PhrasePlaces(const QString& text,
+                                                          const QString& phrase, size_t max);
 
 // Where text may be cut so that what comes before takes at most maxBytes in UTF-8 and no
 // word is cut in two: a run check, a phrase check or a passage that finds what it looks for

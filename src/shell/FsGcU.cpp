@@ -1,6 +1,7 @@
 #include "FsGcU.h"
 
 #include "AppState.h"
+#include "ColumnWidths.h"
 #include "Gbk.h"
 #include "LedgerGrid.h"
 #include "LibraryName.h"
@@ -65,6 +66,8 @@ TFsGcFrm::TFsGcFrm(QWidget* parent)
     FsFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     FsFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FsFileList->horizontalHeader()->setStretchLastSection(true);
+    // The date column takes what the name leaves of the window.
+    new ColumnWidths(FsFileList->horizontalHeader(), settingsFile(), {{1, "AttachedNameWidth"}});
     connect(FsFileList, &QTableWidget::cellDoubleClicked, this, &TFsGcFrm::FsFileListDblClickCell);
 
     openBit = new QPushButton(tr("打开信息库"), this);
@@ -102,8 +105,9 @@ void TFsGcFrm::FillList() {
     // Room for the vertical scroll bar that a long ledger brings, so that it never pushes
     // the columns under a horizontal one; the last column takes what is left over.
     const int scrollBar = FsFileList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    setFixedWidth(std::max(392, 30 + 213 + dateWidth + 2 * FsFileList->frameWidth() +
-                                    margins.left() + margins.right() + scrollBar + 4));
+    setFixedWidth(std::max(392, 30 + FsFileList->columnWidth(1) + dateWidth +
+                                    2 * FsFileList->frameWidth() + margins.left() +
+                                    margins.right() + scrollBar + 4));
 }
 
 int TFsGcFrm::SelectedRow() const {

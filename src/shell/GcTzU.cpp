@@ -3,7 +3,7 @@
 
 #include "AppEnd.h"
 #include "AppState.h"
-#include "IniFile.h"
+#include "ColumnWidths.h"
 #include "LedgerGrid.h"
 #include "LibraryWindowOps.h"
 #include "MainU.h"
@@ -18,7 +18,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -64,27 +63,16 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     sgFileList->verticalHeader()->hide();
     sgFileList->verticalHeader()->setDefaultSectionSize(22);
     sgFileList->setColumnWidth(0, 30);
-    const auto kept = [](const char* key, int fallback) {
-        const int width =
-            IniReadInt(settingsFile(), QStringLiteral("Layout"), QLatin1String(key), fallback);
-        return width >= 40 && width <= 2000 ? width : fallback;
-    };
-    nameWidth_ = kept("LedgerNameWidth", nameWidth_);
-    dateWidth_ = kept("LedgerDateWidth", dateWidth_);
-    sgFileList->setColumnWidth(1, nameWidth_);
-    sgFileList->setColumnWidth(2, dateWidth_);
+    sgFileList->setColumnWidth(1, 257);
+    sgFileList->setColumnWidth(2, 131);
+    widths_ = new ColumnWidths(sgFileList->horizontalHeader(), settingsFile(),
+                               {{1, "LedgerNameWidth"}, {2, "LedgerDateWidth"}});
     sgFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgFileList->setMinimumSize(30 + nameWidth_ + dateWidth_ + 2 * sgFileList->frameWidth() + 20,
+    sgFileList->setMinimumSize(30 + sgFileList->columnWidth(1) + sgFileList->columnWidth(2) +
+                                   2 * sgFileList->frameWidth() + 20,
                                300);
-    connect(sgFileList->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) {
-                if (column == 1 || column == 2) {
-                    (column == 1 ? nameWidth_ : dateWidth_) = width;
-                    widthsChanged_ = true;
-                }
-            });
     connect(sgFileList, &QTableWidget::cellDoubleClicked, this, &TGcTzFrm::sgFileListDblClickCell);
     // Tab leaves the grid for the buttons; Enter in it opens the selected library.
     sgFileList->setTabKeyNavigation(false);
@@ -160,13 +148,6 @@ TGcTzFrm::TGcTzFrm(QWidget* parent) : QDialog(parent) {
     SelectRow(1);
 }
 
-TGcTzFrm::~TGcTzFrm() {
-    if (widthsChanged_ && !app().AppPath.isEmpty())
-        IniWriteValues(settingsFile(), QStringLiteral("Layout"),
-                       {{QStringLiteral("LedgerNameWidth"), QString::number(nameWidth_)},
-                        {QStringLiteral("LedgerDateWidth"), QString::number(dateWidth_)}});
-}
-
 bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgFileList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -179,12 +160,11 @@ bool TGcTzFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGcTzFrm::FillList() {
-    // FillLedgerGrid sizes the date column: a width the user gave is not a change of theirs.
-    const bool changed = widthsChanged_;
-    const int kept = dateWidth_;
-    const int dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), kept);
-    widthsChanged_ = changed;
-    dateWidth_ = std::max(kept, dateWidth);
+    // The date column as wide as the dates need, and never narrower than the user made it.
+    int dateWidth = 0;
+    widths_->ByProgram([&] {
+        dateWidth = FillLedgerGrid(*sgFileList, app().GcList.get(), sgFileList->columnWidth(2));
+    });
     sgFileList->setMinimumWidth(30 + sgFileList->columnWidth(1) + dateWidth +
                                 2 * sgFileList->frameWidth() + 20);
     lblEmpty->setVisible(sgFileList->rowCount() == 0);

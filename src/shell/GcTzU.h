@@ -4,6 +4,7 @@
 // in memory until the program ends; library files and folders change at once.
 #include <QDialog>
 
+class ColumnWidths;
 class QTableWidget;
 class QGroupBox;
 class QLabel;
@@ -13,8 +14,6 @@ class TGcTzFrm : public QDialog {
     Q_OBJECT
 public:
     explicit TGcTzFrm(QWidget* parent = nullptr);
-    // Keeps the widths the user gave the grid's columns for the next time.
-    ~TGcTzFrm() override;
 
     // Rewrites the grid from GcList.
     void FillList();
@@ -54,9 +53,6 @@ protected:
 private:
     // True when the selected library is the one shown in the library window.
     bool selectedIsOpen() const;
-    // The widths of the name and date columns (Vell.ini [Layout] LedgerNameWidth,
-    // LedgerDateWidth), and whether the user changed one here.
-    int nameWidth_ = 257;
-    int dateWidth_ = 131;
-    bool widthsChanged_ = false;
+    // The widths the user gives the name and date columns, kept for the next time.
+    ColumnWidths* widths_;
 };

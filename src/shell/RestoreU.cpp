@@ -1,6 +1,8 @@
 #include "RestoreU.h"
 
+#include "AppState.h"
 #include "BackupVerifyRun.h"
+#include "ColumnWidths.h"
 #include "Prompter.h"
 
 #include <QCoreApplication>
@@ -61,6 +63,9 @@ TRestoreFrm::TRestoreFrm(const QString& library, const QList<backup::Generation>
         sgBackups->setItem(i, 3, cell(placeOf(g), Qt::AlignLeft));
     }
     sgBackups->resizeColumnsToContents();
+    new ColumnWidths(
+        sgBackups->horizontalHeader(), settingsFile(),
+        {{0, "RestoreTimeWidth"}, {1, "RestoreDocumentsWidth"}, {2, "RestoreSizeWidth"}});
     sgBackups->horizontalHeader()->setStretchLastSection(true);
     sgBackups->setMinimumSize(420, 200);
     if (!generations.isEmpty())

@@ -1,6 +1,7 @@
 #include "SysInfoU.h"
 
 #include "AppState.h"
+#include "ColumnWidths.h"
 #include "Language.h"
 #include "ProgramFiles.h"
 #include "UpdateSettings.h"
@@ -94,6 +95,7 @@ TSysInfoFrm::TSysInfoFrm(QWidget* parent) : QDialog(parent) {
     }
     sgInfo->verticalHeader()->setDefaultSectionSize(sgInfo->fontMetrics().height() + 8);
     sgInfo->resizeColumnsToContents();
+    new ColumnWidths(sgInfo->horizontalHeader(), settingsFile(), {{0, "SysInfoItemWidth"}});
     sgInfo->horizontalHeader()->setStretchLastSection(true);
     // Every row in view at once: the list is short and meant to be read whole.
     sgInfo->setMinimumHeight(sgInfo->horizontalHeader()->sizeHint().height() +

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "LibraryFixture.h"
 #include "LibrarySearch.h"
+#include "RowColors.h"
 #include "SearchIndex.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -442,6 +444,139 @@ private slots:
         QTest::mouseClick(frm.lstFound->viewport(), Qt::LeftButton, {},
                           frm.lstFound->visualItemRect(item).center());
         QCOMPARE(frm.Preview->textCursor().selectedText(), u"钥匙"_qs);
+        CHECK_PROMPTS(f);
+    }
+
+    // The result rows, selected or not, in the application's palette and in a dark one: the
+    // main, the secondary (kind and folder) and the marked text all stand out from the row by
+    // 4.5:1 at least, and the secondary text stays quieter than the main.
+    void resultRowsAreReadable() {
+        const struct {
+            QColor text, background;
+            double ratio;
+        } known[] = {{Qt::black, Qt::white, 21.0},
+                     {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+                     {QColor(0, 0, 0, 128), Qt::white, 4.0}, // drawn over the white
+                     {Qt::white, QColor(0x30, 0x8c, 0xc6), 3.69}};
+        for (const auto& k : known)
+            QCOMPARE(qRound(ContrastRatio(k.text, k.background) * 100), qRound(k.ratio * 100));
+
+        LibraryFixture f;
+        buildSample(f);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        const QPalette original = QApplication::palette();
+        QPalette dark(QColor(0xee, 0xee, 0xee), QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::PlaceholderText, QColor(0xee, 0xee, 0xee, 110));
+        dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        const QRegularExpression colorOf(u"color:(#[0-9a-f]{6})"_qs);
+        for (const QPalette& palette : {original, dark}) {
+            QApplication::setPalette(palette);
+            QCOMPARE(found(frm, u"北京"_qs).size(), 2);
+            for (int i = 0; i < 5; ++i) // the rows in view get their passages
+                QCoreApplication::processEvents();
+            frm.lstFound->setCurrentRow(1);
+            int marks = 0;
+            for (int row = 0; row < 2; ++row) {
+                QListWidgetItem* item = frm.lstFound->item(row);
+                auto* label = qobject_cast<QLabel*>(frm.lstFound->itemWidget(item));
+                QVERIFY(label);
+                QCOMPARE(item->isSelected(), row == 1);
+                const QColor background = frm.lstFound->palette().color(
+                    item->isSelected() ? QPalette::Highlight : QPalette::Base);
+                // The colour the label draws its plain text in.
+                const QColor text = label->palette().color(label->foregroundRole());
+                QVERIFY2(ContrastRatio(text, background) >= 4.5,
+                         qPrintable(text.name() + u" on "_qs + background.name()));
+                QList<QColor> colors; // the secondary text's, then the marks'
+                for (const auto& m : colorOf.globalMatch(label->text()))
+                    colors << QColor(m.captured(1));
+                QVERIFY2(colors.size() >= 2, qPrintable(label->text()));
+                marks += int(colors.size()) - 1;
+                for (const QColor& color : colors)
+                    QVERIFY2(ContrastRatio(color, background) >= 4.5,
+                             qPrintable(color.name() + u" on "_qs + background.name()));
+                QVERIFY(ContrastRatio(colors[0], background) < ContrastRatio(text, background));
+            }
+            QVERIFY(marks >= 2);
+        }
+        QApplication::setPalette(original);
+        CHECK_PROMPTS(f);
+    }
+
+    // A phrase looked for is one place wherever it stands whole (across a line end too), not
+    // one per word; the words of a query without quotes count each.
+    void previewCountsAPhraseOnce() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"文"_qs, 1, TDocType::DtTxt);
+        LibraryFixture::touch(f.docFile(u"文"_qs, 1, TDocType::DtTxt), "A long document here.\n"
+                                                                       "long words, a document\n"
+                                                                       "Another Long\n"
+                                                                       "  Document spans a line\n"
+                                                                       "the long document's end\n");
+        f.setCounter(2);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        frm.mmPreview->trigger();
+        auto* count = frm.Preview->findChild<QLabel*>(u"lblHits"_qs);
+        const QString acrossLines = u"Long\u2029  Document"_qs; // as a selection gives it
+        const struct {
+            QString query;
+            QStringList places; // the selected text at each place, in order
+        } cases[] = {
+            {u"\"long document\""_qs, {u"long document"_qs, acrossLines, u"long document"_qs}},
+            {u"\"long document\" words"_qs,
+             {u"long document"_qs, u"words"_qs, acrossLines, u"long document"_qs}},
+            // A word of the phrase looked for by itself too: inside the phrase it is no
+            // place of its own.
+            {u"\"long document\" document"_qs,
+             {u"long document"_qs, u"document"_qs, acrossLines, u"long document"_qs}},
+            {u"long document"_qs,
+             {u"long"_qs, u"document"_qs, u"long"_qs, u"document"_qs, u"Long"_qs, u"Document"_qs,
+              u"long"_qs, u"document"_qs}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(found(frm, c.query), QStringList{u"文"_qs});
+            QTest::keyClick(frm.edtFind, Qt::Key_Down);
+            QStringList seen;
+            for (qsizetype i = 0; i < c.places.size(); ++i) {
+                QCOMPARE(count->text(), u"%1/%2"_qs.arg(i + 1).arg(c.places.size()));
+                seen << frm.Preview->textCursor().selectedText();
+                QTest::keyClick(frm.lstFound, Qt::Key_F3);
+            }
+            QCOMPARE(seen, c.places);
+            QCOMPARE(count->text(), u"1/%1"_qs.arg(c.places.size())); // round to the first
+            QCOMPARE(frm.Preview->extraSelections().size(), c.places.size());
+            QTest::keyClick(frm.lstFound, Qt::Key_Escape);
+            frm.MTV->ItemAt(0)->SetSelected(true);
+        }
+        CHECK_PROMPTS(f);
+    }
+
+    // Going from one result to the next, the pane shows the next one's text at its place, not
+    // the text before it at the same offset.
+    void previewOfTheNextResult() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"甲"_qs, 1, TDocType::DtTxt);
+        f.addDoc(f.records(), u"乙"_qs, 2, TDocType::DtTxt);
+        LibraryFixture::touch(f.docFile(u"甲"_qs, 1, TDocType::DtTxt), "key one\n");
+        LibraryFixture::touch(f.docFile(u"乙"_qs, 2, TDocType::DtTxt), "key two\n");
+        f.setCounter(3);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        frm.mmPreview->trigger();
+        QCOMPARE(found(frm, u"key"_qs).size(), 2);
+        QStringList shown;
+        QTest::keyClick(frm.edtFind, Qt::Key_Down);
+        shown << frm.Preview->toPlainText();
+        QTest::keyClick(frm.lstFound, Qt::Key_Down);
+        shown << frm.Preview->toPlainText();
+        shown.sort();
+        QCOMPARE(shown, QStringList({u"key one\n"_qs, u"key two\n"_qs}));
+        QCOMPARE(frm.Preview->textCursor().selectedText(), u"key"_qs);
         CHECK_PROMPTS(f);
     }
 

@@ -156,6 +156,40 @@ private slots:
         QVERIFY(q.marks.size() <= kMaxMarks);
     }
 
+    // What a reader steps through: a quoted phrase whole, other words and runs each.
+    void hits_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("phrase") << u"\"long document\""_qs << QStringList{u"long document"_qs};
+        QTest::newRow("words") << u"long document"_qs << QStringList{u"long"_qs, u"document"_qs};
+        QTest::newRow("phrase and a word of it")
+            << u"\"long document\" Long"_qs << QStringList{u"long document"_qs, u"Long"_qs};
+        QTest::newRow("one word in quotes") << u"\"long\""_qs << QStringList{u"long"_qs};
+        QTest::newRow("run and phrase")
+            << u"人民 \"公园 report\""_qs << QStringList{u"人民"_qs, u"公园 report"_qs};
+    }
+    void hits() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, hits);
+        QCOMPARE(ParseQuery(query).hits, hits);
+    }
+
+    // A phrase's places in the text itself: across a line end and a change of case, whole
+    // words only, at most as many as asked.
+    void phrasePlaces() {
+        const QString text = u"A long\n document; a longer document, the Long Document."_qs;
+        auto places = [&](size_t max) {
+            QStringList found;
+            for (const auto& [at, size] : PhrasePlaces(text, u"long document"_qs, max))
+                found << text.mid(at, size);
+            return found;
+        };
+        QCOMPARE(places(10), QStringList({u"long\n document"_qs, u"Long Document"_qs}));
+        QCOMPARE(places(1), QStringList{u"long\n document"_qs});
+        QVERIFY(IsPhrase(u"long document"_qs));
+        QVERIFY(!IsPhrase(u"long"_qs));
+    }
+
     void phraseCheck_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("phrase");
