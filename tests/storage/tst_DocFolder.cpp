@@ -283,6 +283,8 @@ private slots:
     void trashThatFailsKeepsFiles() {
         QFETCH(int, behaviour);
         QTemporaryDir tmp;
+        qputenv("HOME", QFile::encodeName(tmp.path())); // a usable trash: a home of its own
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("share"))));
         DocFolder folder(tmp.filePath(QStringLiteral("lib")));
         const QString trashFolder = tmp.filePath(QStringLiteral("trash/"));
         QVERIFY(QDir().mkpath(trashFolder));
@@ -333,6 +335,7 @@ private slots:
             QCOMPARE(trashed, (QStringList{u"first"_qs, u"second"_qs, u"table"_qs}));
             QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
         }
+        qunsetenv("XDG_DATA_HOME");
     }
 
     // A trash that cannot be used (its data folder cannot be made) takes nothing: the file
