@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "DocFolder.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "Prompter.h"
 #include "TxtTreeOps.h"
@@ -69,6 +70,12 @@ RecordPath parentPath(RecordPath path) {
     if (!path.empty())
         path.pop_back();
     return path;
+}
+
+// Whether something at to keeps a file from being renamed there from from: not the file
+// itself, found under another case by a file system that ignores case.
+bool inTheWay(const QString& from, const QString& to) {
+    return FileOrLinkExists(to) && !SameFileInOtherCase(from, to);
 }
 
 } // namespace
@@ -383,7 +390,7 @@ bool UndoStack::rename(Change& c, QString* why) {
         const QString to = fileOf(record);
         record->Mc = current;
         const QString folder = docFolder().folder();
-        if (from.isEmpty() || to.isEmpty() || QFile::exists(folder + to) ||
+        if (from.isEmpty() || to.isEmpty() || inTheWay(folder + from, folder + to) ||
             !QFile::rename(folder + from, folder + to)) {
             *why = cannotMoveMessage(from);
             return false;
@@ -440,7 +447,7 @@ bool UndoStack::applyChange(Change& c, bool forward, QString* why) {
     case K::FileRename: {
         const QString from = folder.folder() + (forward ? c.other : c.file);
         const QString to = folder.folder() + (forward ? c.file : c.other);
-        if (QFile::exists(to) || !QFile::rename(from, to)) {
+        if (inTheWay(from, to) || !QFile::rename(from, to)) {
             *why = cannotMoveMessage(QFileInfo(from).fileName());
             return false;
         }

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -157,6 +158,33 @@ const ToolItem kToolItems[] = {
     {"tbExit", QT_TRANSLATE_NOOP("TMainFrm", "退出"), QStyle::SP_DialogCloseButton, nullptr},
 };
 
+// Keeps the keys of the frame's commands for them whatever has the focus in the frame. A line
+// edit claims its editing keys before any window shortcut, and where its redo includes Ctrl+Y
+// (on Windows) the key of "信息库设置" would never reach the command from the find line.
+class KeptKeys : public QObject {
+public:
+    KeptKeys(QWidget* frame, QList<QAction*> commands)
+        : QObject(frame), frame_(frame), commands_(std::move(commands)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        if (static_cast<QWidget*>(watched)->window() != frame_)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* command : commands_)
+            if (command->isEnabled() && command->shortcuts().contains(pressed)) {
+                event->ignore(); // not the widget's: the shortcut goes to the command
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QWidget* frame_;
+    QList<QAction*> commands_;
+};
+
 } // namespace
 
 QString TMainFrm::CreditLine() {
@@ -273,6 +301,9 @@ void TMainFrm::createMenus() {
     on("mm_OnLine", &TMainFrm::mm_OnLineClick);
     on("mm_mailMe", &TMainFrm::mm_mailMeClick);
     on("mm_CheckUpdate", &TMainFrm::ToolButton21Click);
+    // The application sees a key before the focused widget's own filters and handlers.
+    qApp->installEventFilter(
+        new KeptKeys(this, {findChild<QAction*>(QStringLiteral("mm_OperateSet"))}));
 
     // "关闭附属信息库" follows the library window's own item; without it, it stays off.
     QAction* closeFs = findChild<QAction*>(QStringLiteral("mm_CloseFS"));

@@ -16,9 +16,6 @@
 #include <optional>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
@@ -354,11 +351,7 @@ void DocFolder::markSessionEnded() const {
 }
 
 bool DocFolder::trashUsable() {
-#if defined(Q_OS_WIN)
-    // Wine's recycle bin, unless set up otherwise, deletes the files it is given.
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return !(ntdll && ::GetProcAddress(ntdll, "wine_get_version"));
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // The trash lies in the user's data folder, made when it is missing, as the desktop's own
     // programs do. Where it cannot be made, the trash of the file system would be a folder
     // relative to the current one.
@@ -372,8 +365,14 @@ bool DocFolder::trashUsable() {
     const QFileInfo info(dataDir.filePath(trash));
     return info.isDir() && !info.isSymLink() && info.isWritable();
 #else
+    // Windows' Recycle Bin, which may delete a file for good instead (always so under Wine):
+    // purge hands it a second name of the file only.
     return true;
 #endif
+}
+
+void DocFolder::setTrash(Trash trash) {
+    trash_ = std::move(trash);
 }
 
 int DocFolder::purge(bool toTrash, const QSet<QString>& keep, int* untrashed) const {
@@ -382,6 +381,9 @@ int DocFolder::purge(bool toTrash, const QSet<QString>& keep, int* untrashed) co
     int kept = 0;
     std::optional<bool> trash; // looked at once, when there is a file for it
     static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
+    const Trash moveToTrash = trash_ ? trash_ : Trash([](const QString& path, QString* inTrash) {
+        return QFile::moveToTrash(path, inTrash);
+    });
     for (const QString& f : plainFiles(holding)) {
         if (keep.contains(f))
             continue;
@@ -397,23 +399,42 @@ int DocFolder::purge(bool toTrash, const QSet<QString>& keep, int* untrashed) co
             ++kept;
             continue;
         }
-        // A file goes to the trash from the document folder under the document's own name
-        // (a numbered twin once the first one has gone: names sort before their twins), so
-        // that the trash names the document folder as its place and a file put back from
-        // the trash lands where the library's check finds it.
+        // The trash may delete a file for good where it cannot take it, and say nothing of it
+        // but that it gave no place: it gets a second name of the file, the held one stays
+        // until the trash has it. That name is the document's own in the document folder (a
+        // numbered twin once the first one has gone: names sort before their twins), so that
+        // the trash names the document folder as its place and a file put back from the trash
+        // lands where the library's check finds it; where another file has that name, a spare
+        // one in the holding folder keeps the file and the held one goes to the trash.
         const QString own = folder_ + QString(f).remove(twin);
-        const bool moved = !FileOrLinkExists(own) && QFile::rename(path, own);
-        const QString from = moved ? own : path;
+        const bool asOwn = !FileOrLinkExists(own);
+        const QString spare = holding + QStringLiteral(".") + f + QStringLiteral(".keep");
+        const QString given = asOwn ? own : path;
+        const QString keeper = asOwn ? path : spare;
+        if (!asOwn && FileOrLinkExists(spare) && !QFile::remove(spare)) {
+            ++kept;
+            continue;
+        }
+        if (!SecondName(path, asOwn ? own : spare)) {
+            ++kept;
+            continue;
+        }
         QString inTrash;
-        if (QFile::moveToTrash(from, &inTrash) && !QDir::isRelativePath(inTrash)) {
+        if (moveToTrash(given, &inTrash) && !inTrash.isEmpty() && !QDir::isRelativePath(inTrash)) {
+            QFile::remove(keeper);
             ++ended;
             continue;
         }
-        // Refused by the trash (or put in a place that is none): held again, never removed.
+        // Refused by the trash, deleted by it, or put in a place that is none: held again
+        // under its held name, never lost.
         if (!inTrash.isEmpty())
-            QFile::rename(inTrash, path);
-        else if (moved)
-            QFile::rename(own, path);
+            QFile::remove(inTrash);
+        if (asOwn)
+            QFile::remove(own);
+        else if (FileOrLinkExists(path))
+            QFile::remove(spare);
+        else
+            QFile::rename(spare, path);
         ++kept;
     }
     QDir().rmdir(holding);

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A document as the library file names it.
@@ -91,16 +92,22 @@ public:
     void markSessionEnded() const;
     // Ends the held files but those named in keep: to the desktop's trash when toTrash,
     // removed otherwise. Returns how many were ended; what cannot be ended stays held. A file
-    // the trash cannot take (there is none, or it refuses the file) is never removed instead:
-    // it stays held, and untrashed (when given) receives how many did, for the caller to say.
+    // the trash cannot take (there is none, it refuses the file, or it deletes it for good
+    // instead) is never lost: it stays held, and untrashed (when given) receives how many
+    // did, for the caller to say.
     int purge(bool toTrash, const QSet<QString>& keep = {}, int* untrashed = nullptr) const;
-    // Whether the desktop's trash can take files: a trash folder in the user's data folder that
-    // is there or can be made (without one, files would go to a "files" folder below the
-    // current folder), and none under Wine, whose recycle bin deletes files for good.
+    // Whether the desktop's trash can take files: on Linux a trash folder in the user's data
+    // folder that is there or can be made (without one, files would go to a "files" folder
+    // below the current folder).
     static bool trashUsable();
+    // What purge hands a file to: moves the file at path to the trash and gives the place it
+    // took there (none when the file was deleted instead). QFile::moveToTrash unless set.
+    using Trash = std::function<bool(const QString& path, QString* inTrash)>;
+    void setTrash(Trash trash);
     // The file names in the holding folder.
     QStringList held() const;
 
 private:
     QString folder_;
+    Trash trash_;
 };

@@ -99,3 +99,21 @@ bool FileOrLinkExists(const QString& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec));
 }
+
+bool SameFileInOtherCase(const QString& from, const QString& to) {
+    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0)
+        return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(FsPath(from), FsPath(to), ec) && !ec;
+}
+
+bool SecondName(const QString& existing, const QString& secondName) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(FsPath(existing), FsPath(secondName), ec);
+    if (!ec)
+        return true;
+    if (FileOrLinkExists(secondName))
+        return false;
+    // QFile::copy never writes over a file that is there.
+    return QFile::copy(existing, secondName);
+}

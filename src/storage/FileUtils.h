@@ -25,6 +25,15 @@ std::filesystem::path FsPath(const QString& path);
 // look at the folder entry, where QFileInfo takes two for a link to nothing).
 bool FileOrLinkExists(const QString& path);
 
+// True when the names from and to differ in letter case alone and name one file: a file
+// system that ignores case finds a file under either. A rename from one to the other then
+// only changes how the name is written.
+bool SameFileInOtherCase(const QString& from, const QString& to);
+
+// Gives the file at existing a second name: a hard link, or a whole copy where the file
+// system has none. Never replaces anything at secondName; false when it could not be made.
+bool SecondName(const QString& existing, const QString& secondName);
+
 // Deletes a folder with everything in it. True when the folder no longer exists afterwards;
 // a file that cannot be deleted stays with the folders above it. Symbolic links are removed,
 // never followed.

@@ -151,6 +151,26 @@ const std::vector<Case>& cases() {
              f.run("N_EditName");
          },
          u"撤销 修改名称“项目”"_qs},
+        // On a file system that ignores case (Windows) the new name finds the file already.
+        {"rename document, case only",
+         [](LibraryFixture& f) {
+             f.addDoc(f.records(), u"abc"_qs, 5);
+             f.setCounter(6);
+         },
+         [](LibraryFixture& f) {
+             f.select(u"abc"_qs);
+             f.prompts.answerInput(u"ABC"_qs);
+             f.run("N_EditName");
+         },
+         u"撤销 修改名称“abc”"_qs},
+        {"rename folder, case only",
+         [](LibraryFixture& f) { LibraryFixture::addFolder(f.records(), u"abc"_qs); },
+         [](LibraryFixture& f) {
+             f.select(u"abc"_qs);
+             f.prompts.answerInput(u"ABC"_qs);
+             f.run("N_EditName");
+         },
+         u"撤销 修改名称“abc”"_qs},
         {"delete document",
          {},
          [](LibraryFixture& f) {

@@ -4,16 +4,35 @@
 #include "Gbk.h"
 #include "GcTzU.h"
 #include "MainU.h"
+#include "OperateSetU.h"
 #include "ShellFixture.h"
 #include "TxtTreeU.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QTest>
+
+// A widget that claims a key before any window shortcut, as a line edit does with its editing
+// keys (on Windows its redo includes Ctrl+Y).
+class ClaimsKey : public QObject {
+public:
+    explicit ClaimsKey(const QKeySequence& key) : key_(key) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride ||
+            QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) != key_)
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    QKeySequence key_;
+};
 
 class TestMainKeys : public QObject {
     Q_OBJECT
@@ -120,6 +139,44 @@ private slots:
         auto* sub = qobject_cast<QMdiSubWindow*>(frm->parentWidget());
         QVERIFY(sub && sub->isMaximized());
         QCOMPARE(sub->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
+    // Ctrl+Y opens "信息库设置" from the find line, the library tree and the attached pane, also
+    // where the focused widget claims the key for itself; the find line keeps its own undo
+    // and redo keys.
+    void settingsKeyFromEveryPane() {
+        openLibrary();
+        TTxtFrm* frm = app().TxtFrm;
+        frm->BuildTree(frm->TvMB, app().CurCodeList.get(), QStringLiteral("附属"));
+        ClaimsKey claim(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        for (QWidget* pane : {static_cast<QWidget*>(frm->edtFind), static_cast<QWidget*>(frm->MTV),
+                              static_cast<QWidget*>(frm->TvMB)}) {
+            for (bool claimed : {false, true}) {
+                if (claimed)
+                    pane->installEventFilter(&claim);
+                pane->setFocus();
+                QCOMPARE(QApplication::focusWidget(), pane);
+                int opened = 0;
+                fx->prompts.answerDialog([&opened](QDialog& d) {
+                    opened += qobject_cast<TOperateSetFrm*>(&d) != nullptr;
+                    return int(QDialog::Rejected);
+                });
+                QTest::keyClick(pane, Qt::Key_Y, Qt::ControlModifier);
+                QVERIFY2(opened == 1, qPrintable(pane->objectName()));
+                pane->removeEventFilter(&claim);
+            }
+        }
+
+        frm->edtFind->setFocus();
+        QTest::keyClicks(frm->edtFind, QStringLiteral("abc"));
+        QTest::keyClick(frm->edtFind, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(frm->edtFind->text(), QString());
+        if (QKeySequence::keyBindings(QKeySequence::Redo)
+                .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))) {
+            QTest::keyClick(frm->edtFind, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(frm->edtFind->text(), QStringLiteral("abc"));
+        }
+        frm->ClearFind(false);
     }
 
     // "检查新版本" is in the help menu too and runs the check.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,8 +193,7 @@ private slots:
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         const QString trashFiles = home.filePath(QStringLiteral(".local/share/Trash/files/"));
 #ifdef Q_OS_WIN
-        if (!DocFolder::trashUsable())
-            QSKIP("Wine's recycle bin deletes files: nothing goes to it");
+        QSKIP("Linux's trash in the test's home; Windows' Recycle Bin: trashThatFailsKeepsFiles");
 #endif
         const DocFolder folder(home.filePath(QStringLiteral("lib")));
         touch(folder.folder() + DocumentFileName(kReport), "first");
@@ -248,8 +248,7 @@ private slots:
         qputenv("HOME", QFile::encodeName(home.path()));
         qunsetenv("XDG_DATA_HOME");
 #ifdef Q_OS_WIN
-        if (!DocFolder::trashUsable())
-            QSKIP("Wine's recycle bin deletes files: nothing goes to it");
+        QSKIP("Linux's trash in the test's home; Windows' Recycle Bin: trashThatFailsKeepsFiles");
 #endif
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(cwd.path()));
@@ -265,6 +264,78 @@ private slots:
 #endif
         QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A trash that deletes a file for good in place of taking it (as Windows' Recycle Bin may,
+    // and Wine's always does), or refuses it, loses nothing: each file stays held with its
+    // content, a twin and one whose name another file in the document folder has as well.
+    // A trash that takes them leaves nothing held. Run with the Recycle Bin itself on
+    // Windows, where either may happen.
+    void trashThatFailsKeepsFiles_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::newRow("deletes for good") << 0;
+        QTest::newRow("refuses") << 1;
+        QTest::newRow("takes the files") << 2;
+#ifdef Q_OS_WIN
+        QTest::newRow("Recycle Bin") << 3;
+#endif
+    }
+    void trashThatFailsKeepsFiles() {
+        QFETCH(int, behaviour);
+        QTemporaryDir tmp;
+        qputenv("HOME", QFile::encodeName(tmp.path())); // a usable trash: a home of its own
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("share"))));
+        DocFolder folder(tmp.filePath(QStringLiteral("lib")));
+        const QString trashFolder = tmp.filePath(QStringLiteral("trash/"));
+        QVERIFY(QDir().mkpath(trashFolder));
+        int given = 0;
+        const DocFolder::Trash trashes[] = {
+            [&given](const QString& path, QString* inTrash) {
+                ++given;
+                inTrash->clear();
+                return QFile::remove(path);
+            },
+            [&given](const QString&, QString* inTrash) {
+                ++given;
+                inTrash->clear();
+                return false;
+            },
+            [&given, trashFolder](const QString& path, QString* inTrash) {
+                *inTrash = trashFolder + QString::number(++given);
+                return QFile::rename(path, *inTrash);
+            }};
+        if (behaviour < 3)
+            folder.setTrash(trashes[behaviour]);
+        const QString report = DocumentFileName(kReport);
+        const QString table = DocumentFileName(kTable);
+        const QMap<QString, QByteArray> held{
+            {report, "first"}, {report + u"~2"_qs, "second"}, {table, "table"}};
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            touch(folder.holdingFolder() + it.key(), it.value());
+        touch(folder.folder() + table, "someone's");
+
+        int untrashed = -1;
+        const int ended = folder.purge(true, {}, &untrashed);
+        QCOMPARE(ended + untrashed, 3);
+        if (behaviour < 3) {
+            QCOMPARE(given, 3);
+            QCOMPARE(ended, behaviour == 2 ? 3 : 0);
+        }
+        const QStringList stillHeld = folder.held();
+        QCOMPARE(stillHeld.size(), untrashed);
+        for (const QString& f : stillHeld)
+            QCOMPARE(content(folder.holdingFolder() + f), held.value(f));
+        QCOMPARE(files(folder.folder()), QStringList{table});
+        QCOMPARE(content(folder.folder() + table), QByteArray("someone's"));
+        if (behaviour == 2) {
+            QStringList trashed;
+            for (const QString& f : files(trashFolder))
+                trashed << QString::fromUtf8(content(trashFolder + f));
+            trashed.sort();
+            QCOMPARE(trashed, (QStringList{u"first"_qs, u"second"_qs, u"table"_qs}));
+            QVERIFY(!QFileInfo::exists(folder.holdingFolder()));
+        }
+        qunsetenv("XDG_DATA_HOME");
     }
 
     // A trash that cannot be used (its data folder cannot be made) takes nothing: the file

@@ -202,6 +202,56 @@ private slots:
         QCOMPARE(docs.entryList(QDir::Files).size(), 300);
     }
 
+    // Chinese names all the way: 中文文档.docx imported into 库甲, found by a Chinese word,
+    // exported, backed up and restored as 库乙, whose document is found and exported too;
+    // every name and every byte as they went in.
+    void chineseNamesThroughout() {
+        QTemporaryDir data;
+        const QString root = data.path() + u'/';
+        const QString libraries = root + u"信息库文件/"_qs;
+        QVERIFY(QDir().mkpath(libraries + u"库甲"_qs));
+        QVERIFY(SaveToFile(TCodeList(), libraries + u"库甲.xxk"_qs, 0, false));
+        TGcList ledger;
+        auto entry = std::make_unique<TGcOb>();
+        entry->Mc = toGbk(u"库甲"_qs);
+        ledger.AddOb(std::move(entry));
+        QVERIFY(SaveToFile(ledger, libraries + u"XxkList.orr"_qs, 0, false));
+        const auto run = [&root](QStringList args) {
+            return clitest::cli(args << u"--app-path"_qs << root);
+        };
+        const QString source = root + u"外来/中文文档.docx"_qs;
+        QVERIFY(QDir().mkpath(root + u"外来"_qs));
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/sample.docx"), source));
+        const QByteArray bytes = clitest::readFile(source);
+
+        clitest::Run r = run({u"import"_qs, u"库甲"_qs, source});
+        QVERIFY2(r.code == 0, qPrintable(r.said()));
+        QCOMPARE(clitest::outlineOf(libraries + u"库甲.xxk"_qs), u"中文文档#1"_qs);
+        QCOMPARE(clitest::readFile(libraries + u"库甲/中文文档_1.docx"_qs), bytes);
+        for (const QString& library : {u"库甲"_qs, u"库乙"_qs}) {
+            if (library == u"库乙"_qs) {
+                r = run({u"backup"_qs, u"库甲"_qs});
+                QVERIFY2(r.code == 0, qPrintable(r.said()));
+                r = run({u"restore"_qs, u"库甲"_qs, u"--as"_qs, library});
+                QVERIFY2(r.code == 0, qPrintable(r.said()));
+                QCOMPARE(clitest::readFile(libraries + u"库乙.xxk"_qs),
+                         clitest::readFile(libraries + u"库甲.xxk"_qs));
+                QCOMPARE(clitest::readFile(libraries + u"库乙/中文文档_1.docx"_qs), bytes);
+                r = run({u"libraries"_qs});
+                QVERIFY2(r.said().contains(library), qPrintable(r.said()));
+            }
+            r = run({u"search"_qs, library, u"成立"_qs});
+            QVERIFY2(r.code == 0, qPrintable(r.said()));
+            QCOMPARE(QString::fromUtf8(r.out).split(u'\t').mid(0, 3),
+                     (QStringList{u"中文文档"_qs, QString(), u"中文文档_1.docx"_qs}));
+            const QString out = root + u"导出"_qs + library;
+            r = run({u"export"_qs, library, out});
+            QVERIFY2(r.code == 0, qPrintable(r.said()));
+            QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{u"中文文档.docx"_qs});
+            QCOMPARE(clitest::readFile(out + u"/中文文档.docx"_qs), bytes);
+        }
+    }
+
     // While another copy holds the library, index is refused and search reads the index as
     // it is.
     void lockedLibrary() {
