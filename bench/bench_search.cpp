@@ -16,7 +16,10 @@
 
 #include "SearchCorpus.h"
 
+#include "DataStruc.h"
+#include "Gbk.h"
 #include "IndexWriter.h"
+#include "StoredFile.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -70,6 +73,31 @@ bool makeAndWrite(const std::vector<IndexedFile>& files, const std::vector<Extra
     return true;
 }
 
+// A library whose document folder is the corpus's folder: its documents, "文档<i>" with
+// identifier i, at the top, saved as <folder>.xxk beside the folder, so that the command line
+// (and another tool) can be asked the same queries of the same documents.
+bool writeLibrary(const Corpus& corpus) {
+    TCodeList records;
+    records.GetMaxId();
+    for (const IndexedFile& file : corpus.files) {
+        auto ob = std::make_unique<TCodeOb>();
+        const QString suffix = QFileInfo(file.fileName).suffix();
+        ob->Mc = toGbk(u"文档%1"_qs.arg(file.id));
+        ob->NodeStyle = suffix == u"docx"_qs   ? TDocType::DtDocx
+                        : suffix == u"xlsx"_qs ? TDocType::DtXlsx
+                                               : TDocType::DtTxt;
+        ob->ID = records.IncMaxId() - 1;
+        if (ob->ID != file.id)
+            return false;
+        records.AddOb(std::move(ob));
+    }
+    const QString library = corpus.folder.path() + u".xxk"_qs;
+    if (!SaveToFile(records, library, 10000, false))
+        return false;
+    std::printf("library of the documents kept as %s\n", qPrintable(library));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +106,19 @@ int main(int argc, char** argv) {
     if (!corpus.write(argc, argv))
         return 1;
     corpus.describe();
+    // The queries, drawn from the texts written (and kept at once, to be asked of another tool
+    // while this one runs).
+    const std::vector<Query> asked = queries(corpus);
+    if (qEnvironmentVariableIsSet("JUANXIA_BENCH_KEEP")) {
+        QByteArray lines;
+        for (const Query& q : asked)
+            lines += q.text.toUtf8() + '\n';
+        if (!writeLibrary(corpus) || !writeFile(corpus.folder.filePath(u"queries.txt"_qs), lines)) {
+            std::fprintf(stderr, "the library or the queries could not be written\n");
+            return 1;
+        }
+    }
+    std::fflush(stdout);
     const int documents = int(corpus.files.size());
 
     // The parts alone: the texts read through the helper, the entries made, the writer.
@@ -120,13 +161,6 @@ int main(int argc, char** argv) {
 
     // The queries: their bare matching first (which also brings the index into memory), then
     // as the program asks them, with passages.
-    const std::vector<Query> asked = queries(corpus);
-    if (qEnvironmentVariableIsSet("JUANXIA_BENCH_KEEP")) { // to be asked of another tool
-        QFile list(corpus.folder.filePath(u"queries.txt"_qs));
-        if (list.open(QIODevice::WriteOnly))
-            for (const Query& q : asked)
-                list.write(q.text.toUtf8() + '\n');
-    }
     const Xapian::Database db(QFile::encodeName(indexPath).toStdString());
     std::vector<double> matching, answering;
     for (const Query& q : asked) {

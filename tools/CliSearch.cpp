@@ -1,9 +1,11 @@
 // search prints the documents of a library that hold the words asked for, best first: name,
 // folder, stored file and a passage. The library's index (in the data folder, IndexPathOf) is
-// built or brought up to date first when this process can take the library's lock; when
-// another copy holds the lock, the existing index is searched as it is, and a note in the
-// user's language says that the results follow the library as last saved and its index as
-// last written. search ends with status 1 when it found nothing, as grep does. index builds
+// built or brought up to date first when this process can take the library's lock (a fresh
+// index of a library no copy holds is searched without taking it); when another copy holds
+// the lock, the existing index is searched as it is, and a note in the user's language says
+// that the results follow the library as last saved and its index as last written. A query
+// with more candidates than the search checks says on standard error that its results may be
+// incomplete. search ends with status 1 when it found nothing, as grep does. index builds
 // the index, with a line that shows how far it got. The index is written by the helper
 // juanxia-index (IndexHelper.h): a write that fails ends only the helper.
 #include "CliSearch.h"
@@ -28,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -68,23 +71,23 @@ std::unique_ptr<LibraryLockAttempt> lockLibrary(const QString& xxk, QString& why
     return nullptr;
 }
 
-// Brings the index up to date. progressLine shows how far it got on standard error.
-bool refreshIndex(const QString& xxk, const QString& indexPath, const TCodeList& library,
-                  bool progressLine) {
+// Brings the index up to date with files, the library's documents. progressLine shows how far
+// it got on standard error.
+bool refreshIndex(const QString& xxk, const QString& indexPath,
+                  const std::vector<IndexedFile>& files, bool progressLine) {
     const bool tty = isatty(STDERR_FILENO) != 0;
     int shown = -1;
     IndexJob job;
     job.indexPath = indexPath;
     job.folder = DocumentFolderOf(xxk);
-    const auto result =
-        RefreshInHelper(job, IndexedFilesOf(&library), nullptr, [&](int done, int total) {
-            if (!progressLine || total == 0 || (!tty && done != total && done / 1000 == shown))
-                return;
-            shown = done / 1000;
-            QTextStream(stderr) << (tty ? "\r" : "") << "indexing "
-                                << QLocale(QLocale::English).toString(done) << '/'
-                                << QLocale(QLocale::English).toString(total) << (tty ? "" : "\n");
-        });
+    const auto result = RefreshInHelper(job, files, nullptr, [&](int done, int total) {
+        if (!progressLine || total == 0 || (!tty && done != total && done / 1000 == shown))
+            return;
+        shown = done / 1000;
+        QTextStream(stderr) << (tty ? "\r" : "") << "indexing "
+                            << QLocale(QLocale::English).toString(done) << '/'
+                            << QLocale(QLocale::English).toString(total) << (tty ? "" : "\n");
+    });
     if (progressLine && tty)
         QTextStream(stderr) << '\n';
     if (!result.error.isEmpty())
@@ -98,62 +101,90 @@ bool refreshIndex(const QString& xxk, const QString& indexPath, const TCodeList&
 // Found nothing, as grep says it: the search ran and no document holds the words.
 constexpr int kNothingFound = 1;
 
+// Whether a lock file of library xxk is there (a link counts), held or left over.
+bool lockFileThere(const QString& xxk) {
+    const QFileInfo lock(LockFileOf(xxk));
+    return lock.exists() || lock.isSymLink();
+}
+
 int search(const QString& xxk, const QString& indexPath, const TCodeList& library,
            const QString& query, bool json, int limit) {
+    const std::vector<DocumentEntry> documents = ListDocuments(&library);
+    const std::vector<IndexedFile> files = IndexedFilesOf(documents);
+    const QString folder = DocumentFolderOf(xxk);
+    // Whether the index answers for the library as it is: complete, no document new or changed.
+    auto fresh = [&](const SearchIndex* index) {
+        return index && index->complete() && index->staleCount(folder, files) == 0;
+    };
     QString why;
-    std::unique_ptr<SearchIndex> index;
-    if (auto lock = lockLibrary(xxk, why)) {
-        index = SearchIndex::openForReading(indexPath);
-        if (!index || !index->complete() ||
-            index->staleCount(DocumentFolderOf(xxk), IndexedFilesOf(&library)) != 0) {
-            index.reset();
-            if (!refreshIndex(xxk, indexPath, library, false))
-                return 2;
-            index = SearchIndex::openForReading(indexPath, &why);
+    std::unique_ptr<SearchIndex> index = SearchIndex::openForReading(indexPath);
+    // A library no copy holds, with a fresh index, is searched without its lock: making the lock
+    // file (written through to the disk) and removing it costs more than the search, and only a
+    // refresh needs the lock. A copy that takes it meanwhile leaves the index readable.
+    if (lockFileThere(xxk) || !fresh(index.get())) {
+        if (auto lock = lockLibrary(xxk, why)) {
+            if (!fresh(index.get())) {
+                index.reset();
+                if (!refreshIndex(xxk, indexPath, files, false))
+                    return 2;
+                index = SearchIndex::openForReading(indexPath, &why);
+                if (!index)
+                    return failWith(u"%1: %2"_qs.arg(indexPath, why));
+            }
+        } else {
+            // What that copy has not saved, or not indexed yet, cannot be found here.
+            QTextStream(stderr)
+                << why << '\n'
+                << QCoreApplication::translate(
+                       "CliSearch", "结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
+                                    "另一个副本还没有保存或还没有编入索引的改动不在其中。")
+                << '\n';
+            index = SearchIndex::openForReading(indexPath);
             if (!index)
-                return failWith(u"%1: %2"_qs.arg(indexPath, why));
+                return failWith(
+                    QCoreApplication::translate("CliSearch", "%1：还没有索引").arg(indexPath));
         }
-    } else {
-        // What that copy has not saved, or not indexed yet, cannot be found here.
-        QTextStream(stderr) << why << '\n'
-                            << QCoreApplication::translate(
-                                   "CliSearch",
-                                   "结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
-                                   "另一个副本还没有保存或还没有编入索引的改动不在其中。")
-                            << '\n';
-        index = SearchIndex::openForReading(indexPath);
-        if (!index)
-            return failWith(
-                QCoreApplication::translate("CliSearch", "%1：还没有索引").arg(indexPath));
     }
     if (!index->complete())
         QTextStream(stderr) << QCoreApplication::translate("CliSearch",
                                                            "索引还不完整：有些文档可能不在结果中。")
                             << '\n';
 
-    std::map<qint32, DocumentEntry> byId;
-    for (const DocumentEntry& doc : ListDocuments(&library))
-        byId.emplace(doc.record->ID, doc);
+    // A query whose candidates were too many to check them all says so, and how to narrow it.
+    SearchIndex::SearchCost cost;
+    const std::vector<SearchHit> hits = index->search(query, limit, -1, &cost);
+    if (cost.cutShort)
+        QTextStream(stderr) << QCoreApplication::translate(
+                                   "CliSearch",
+                                   "结果可能不全：含这些字词的文档太多，只核对了其中 %1 个。"
+                                   "再加一个文档里的词（用空格隔开）可以缩小范围。")
+                                   .arg(cost.checked)
+                            << '\n';
+    // The records of the hits, looked up in one pass over the documents.
+    std::map<qint32, const DocumentEntry*> byId;
+    for (const SearchHit& hit : hits)
+        byId.emplace(hit.id, nullptr);
+    for (const DocumentEntry& doc : documents)
+        if (const auto it = byId.find(doc.record->ID); it != byId.end() && !it->second)
+            it->second = &doc;
     QJsonArray found;
     int shown = 0;
     QTextStream out(stdout);
-    for (const SearchHit& hit : index->search(query, limit)) {
-        const auto it = byId.find(hit.id);
-        if (it == byId.end())
+    for (const SearchHit& hit : hits) {
+        const DocumentEntry* doc = byId[hit.id];
+        if (!doc)
             continue; // indexed before the record went
-        const QString file =
-            DocumentFileName(it->second.name, hit.id, it->second.record->NodeStyle);
+        const QString file = DocumentFileName(doc->name, hit.id, doc->record->NodeStyle);
         const QString snippet = PlainSnippet(hit.snippet).simplified();
         ++shown;
         if (json)
-            found.append(QJsonObject{{u"name"_qs, it->second.name},
-                                     {u"folder"_qs, it->second.folder},
+            found.append(QJsonObject{{u"name"_qs, doc->name},
+                                     {u"folder"_qs, doc->folder},
                                      {u"file"_qs, file},
                                      {u"snippet"_qs, snippet},
                                      {u"score"_qs, hit.weight}});
         else
-            out << it->second.name << '\t' << it->second.folder << '\t' << file << '\t' << snippet
-                << '\n';
+            out << doc->name << '\t' << doc->folder << '\t' << file << '\t' << snippet << '\n';
     }
     if (json)
         out << QJsonDocument(found).toJson(QJsonDocument::Indented);
@@ -185,7 +216,10 @@ int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryL
     if (args.size() != (searching ? 3 : 2))
         return failWith(u"usage: juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]\n"
                         "       juanxia-cli index LIBRARY.xxk"_qs);
-    TCodeList library;
+    // The records are let go with the process, not one by one: a library of 10,000 documents
+    // takes longer to free than to search. Kept where a leak check still reaches them.
+    static auto* const untilExit = new std::vector<std::unique_ptr<TCodeList>>;
+    TCodeList& library = *untilExit->emplace_back(std::make_unique<TCodeList>());
     QString why;
     if (!load(library, args[1], why))
         return failWith(why);
@@ -195,5 +229,5 @@ int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryL
     auto lock = lockLibrary(args[1], why);
     if (!lock)
         return failWith(why);
-    return refreshIndex(args[1], indexPath, library, true) ? 0 : 2;
+    return refreshIndex(args[1], indexPath, IndexedFilesOf(&library), true) ? 0 : 2;
 }

@@ -81,6 +81,10 @@
         <source>索引还不完整：有些文档可能不在结果中。</source>
         <translation>The index is not complete: some documents may be missing from the results.</translation>
     </message>
+    <message>
+        <source>结果可能不全：含这些字词的文档太多，只核对了其中 %1 个。再加一个文档里的词（用空格隔开）可以缩小范围。</source>
+        <translation>The results may be incomplete: too many documents hold these words, and only %1 of them were checked. Add another word the document holds (separated by a space) to narrow the search.</translation>
+    </message>
 </context>
 <context>
     <name>DocImport</name>
@@ -2721,6 +2725,17 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     <message>
         <source>导出选中的文档</source>
         <translation>Export the selected documents</translation>
+    </message>
+    <message>
+        <source>结果可能不全：含这些字词的文档太多，只核对了其中 %1 个。再加一个文档里的词（用空格隔开）可以缩小范围。</source>
+        <translation>The results may be incomplete: too many documents hold these words, and only %1 of them were checked. Add another word the document holds (separated by a space) to narrow the search.</translation>
+    </message>
+    <message numerus="yes">
+        <source>找到 %n 项，可能不全</source>
+        <translation>
+            <numerusform>Found %n item, maybe not all</numerusform>
+            <numerusform>Found %n items, maybe not all</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -119,9 +119,12 @@ bool LibrarySearch::Complete() const {
     return index && index->complete();
 }
 
-std::vector<SearchHit> LibrarySearch::Search(const QString& query, int limit, int passages) const {
+std::vector<SearchHit> LibrarySearch::Search(const QString& query, int limit, int passages,
+                                             SearchIndex::SearchCost* cost) const {
+    if (cost)
+        *cost = {};
     const auto index = SearchIndex::openForReading(index_);
-    return index ? index->search(query, limit, passages) : std::vector<SearchHit>{};
+    return index ? index->search(query, limit, passages, cost) : std::vector<SearchHit>{};
 }
 
 std::vector<QString> LibrarySearch::Passages(const QString& query,

@@ -51,8 +51,10 @@ public:
     // Whether the index holds every document as the last refresh found it.
     bool Complete() const;
 
-    // The best matches, the first passages of them (all when negative) with their passage.
-    std::vector<SearchHit> Search(const QString& query, int limit, int passages = -1) const;
+    // The best matches, the first passages of them (all when negative) with their passage;
+    // cost, when given, says whether the query's candidates were too many to check them all.
+    std::vector<SearchHit> Search(const QString& query, int limit, int passages = -1,
+                                  SearchIndex::SearchCost* cost = nullptr) const;
     // The passages of documents ids for query, made when their rows are shown.
     std::vector<QString> Passages(const QString& query, const std::vector<qint32>& ids) const;
     // The indexed text of document id; false when it has none (why then says whether it is

@@ -263,6 +263,11 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     lblIndexState->setObjectName(QStringLiteral("lblIndexState"));
     lblIndexState->hide();
     found->addWidget(lblIndexState);
+    lblCutShort = new QLabel(PanelFound);
+    lblCutShort->setObjectName(QStringLiteral("lblCutShort"));
+    lblCutShort->setWordWrap(true);
+    lblCutShort->hide();
+    found->addWidget(lblCutShort);
     lstFound = new QListWidget(PanelFound);
     lstFound->setObjectName(QStringLiteral("lstFound"));
     lstFound->setAccessibleName(tr("查找结果"));
@@ -319,6 +324,7 @@ void TTxtFrm::cbFindInChange(int index) {
 void TTxtFrm::ContentsFindChange() {
     const QString query = edtFind->text().trimmed();
     lstFound->clear();
+    lblCutShort->hide();
     if (query.isEmpty() || !search_ || !FindingContents()) {
         ShowResults(false);
         if (lblFound)
@@ -327,9 +333,10 @@ void TTxtFrm::ContentsFindChange() {
     }
     TMyTreeNode* root = MTV->ItemsCount() > 0 ? MTV->ItemAt(0) : nullptr;
     lstFound->setProperty("query", query);
+    SearchIndex::SearchCost cost;
     {
         const QSignalBlocker quiet(lstFound);
-        for (const SearchHit& hit : search_->Search(query, kMaxResults, 0)) {
+        for (const SearchHit& hit : search_->Search(query, kMaxResults, 0, &cost)) {
             const TMyTreeNode* node = documentNode(root, hit.id);
             if (!node) // indexed before its record went
                 continue;
@@ -367,10 +374,21 @@ void TTxtFrm::ContentsFindChange() {
                        .arg(query);
     if (!search_->Complete())
         none += u"\n\n"_qs + tr("索引还没有建完，建完后结果会更全。");
+    // Too many candidates to check them all: what was found may not be all there is.
+    const QString cut = tr("结果可能不全：含这些字词的文档太多，只核对了其中 %1 个。"
+                           "再加一个文档里的词（用空格隔开）可以缩小范围。")
+                            .arg(cost.checked);
+    if (cost.cutShort)
+        none += u"\n\n"_qs + cut;
     lblNoFound->setText(none);
     lblNoFound->setVisible(found == 0);
+    lblCutShort->setText(cut);
+    lblCutShort->setVisible(cost.cutShort && found > 0);
     if (lblFound) {
-        lblFound->setText(found > 0 ? tr("找到 %n 项", nullptr, found) : tr("没有找到"));
+        lblFound->setText(found == 0      ? tr("没有找到")
+                          : cost.cutShort ? tr("找到 %n 项，可能不全", nullptr, found)
+                                          : tr("找到 %n 项", nullptr, found));
+        lblFound->setToolTip(cost.cutShort ? cut : QString());
         lblFound->show();
     }
 }

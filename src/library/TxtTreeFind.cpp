@@ -115,6 +115,7 @@ void TTxtFrm::edtFindChange(const QString& text) {
         return;
     }
     lblFound->setText(found > 0 ? tr("找到 %n 项", nullptr, found) : tr("没有找到"));
+    lblFound->setToolTip(QString()); // a contents search's note does not stay
     lblFound->show();
 }
 

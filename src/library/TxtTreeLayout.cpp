@@ -128,6 +128,7 @@ void TTxtFrm::ShowResults(bool shown) {
     lstFound->setVisible(shown);
     if (!shown) {
         lblIndexState->hide();
+        lblCutShort->hide();
         lblNoFound->hide();
     }
 }

@@ -188,6 +188,9 @@ public:
     QComboBox* cbFindIn = nullptr;   // what the find line searches: 名称 / 内容
     QListWidget* lstFound = nullptr; // the documents whose contents match, best first
     QLabel* lblIndexState = nullptr; // "索引未完成" over the results while indexing runs
+    // Over the results when the query had more candidates than the search checks: they may be
+    // incomplete, and how to narrow the query.
+    QLabel* lblCutShort = nullptr;
     // The indexing progress on the main frame's status bar.
     QPointer<QLabel> lblIndex;
     QPlainTextEdit* Preview = nullptr; // the preview pane

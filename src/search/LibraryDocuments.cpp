@@ -6,8 +6,13 @@
 #include <QFileInfo>
 
 std::vector<IndexedFile> IndexedFilesOf(const tcxlist* records) {
+    return IndexedFilesOf(ListDocuments(records));
+}
+
+std::vector<IndexedFile> IndexedFilesOf(const std::vector<DocumentEntry>& documents) {
     std::vector<IndexedFile> files;
-    for (const DocumentEntry& doc : ListDocuments(records))
+    files.reserve(documents.size());
+    for (const DocumentEntry& doc : documents)
         files.push_back(IndexedFile{
             doc.record->ID, DocumentFileName(doc.name, doc.record->ID, doc.record->NodeStyle)});
     return files;

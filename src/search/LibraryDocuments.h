@@ -7,9 +7,12 @@
 #include <vector>
 
 class tcxlist;
+struct DocumentEntry;
 
 // Every document below records with its stored file name, for SearchIndex::refresh.
 std::vector<IndexedFile> IndexedFilesOf(const tcxlist* records);
+// The same of documents listed already (ListDocuments).
+std::vector<IndexedFile> IndexedFilesOf(const std::vector<DocumentEntry>& documents);
 // The document folder of library file xxkPath: "<folder>/<name>/".
 QString DocumentFolderOf(const QString& xxkPath);
 // A snippet's HTML as plain text: the marks taken out, the entities written out.

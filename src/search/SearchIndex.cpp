@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -51,9 +52,14 @@ bool indexPathBytes(const QString& path, std::string* bytes, QString* why) {
 std::string signatureOf(const struct stat& st) {
     if (!S_ISREG(st.st_mode))
         return {};
-    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino) + ":" +
-           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    // Written in one buffer: the check of an unchanged library makes one for every document.
+    char text[128];
+    const int n = std::snprintf(
+        text, sizeof text, "%lld:%lld.%lld %llu:%lld.%lld", static_cast<long long>(st.st_size),
+        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+        static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_ctim.tv_sec),
+        static_cast<long long>(st.st_ctim.tv_nsec));
+    return std::string(text, static_cast<size_t>(std::clamp(n, 0, int(sizeof text) - 1)));
 }
 #endif
 
@@ -226,9 +232,11 @@ int SearchIndex::staleCount(const QString& folder, const std::vector<IndexedFile
             const IndexedFile& f = files[i];
             const std::string& signature = signatures[i];
             const auto it = entries.find(f.id);
+            // The name is looked at only when the signature differs (a rename is told apart).
             if (!signature.empty() &&
-                (it == entries.end() ||
-                 !unchanged(it->second.signature, signature, it->second.file != utf8(f.fileName))))
+                (it == entries.end() || (it->second.signature != signature &&
+                                         !unchanged(it->second.signature, signature,
+                                                    it->second.file != utf8(f.fileName)))))
                 ++stale;
         }
         return stale;

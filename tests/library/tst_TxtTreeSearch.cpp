@@ -131,6 +131,48 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // A query whose candidates are more than the search checks says, beside the find line and
+    // over the results (or in the empty list), that the results may be incomplete and how to
+    // narrow the query; the next query that was checked whole says nothing of it.
+    void cutShortSaysSo() {
+        LibraryFixture f;
+        // Every document holds both pairs of "甲乙丙"; the first two, which rank first, the run,
+        // the others both pairs of "乙丙甲" too, and no run.
+        const int documents = SearchIndex::kMaxCheckedTexts + 10;
+        for (int i = 1; i <= documents; ++i) {
+            f.addDoc(f.records(), u"文档%1"_qs.arg(i), i, TDocType::DtTxt, false);
+            LibraryFixture::touch(f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtTxt),
+                                  i <= 2 ? "甲乙丙，甲乙丙，甲乙丙" : "甲乙，乙丙，丙甲");
+        }
+        f.setCounter(documents + 1);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        QCOMPARE(found(frm, u"甲乙丙"_qs), (QStringList{u"文档1"_qs, u"文档2"_qs}));
+        QCOMPARE(frm.lblFound->text(), u"找到 2 项，可能不全"_qs);
+        QVERIFY2(frm.lblFound->toolTip().contains(u"再加一个"),
+                 qPrintable(frm.lblFound->toolTip()));
+        QVERIFY(frm.lblCutShort->isVisible());
+        QVERIFY2(frm.lblCutShort->text().startsWith(u"结果可能不全"),
+                 qPrintable(frm.lblCutShort->text()));
+        QVERIFY2(frm.lblCutShort->text().contains(
+                     u"只核对了其中 %1 个"_qs.arg(SearchIndex::kMaxCheckedTexts)),
+                 qPrintable(frm.lblCutShort->text()));
+        // Nothing found among those checked: the empty list says it.
+        QCOMPARE(found(frm, u"乙丙甲"_qs), QStringList{});
+        QVERIFY(frm.lblNoFound->isVisible());
+        QVERIFY2(frm.lblNoFound->text().contains(u"结果可能不全"),
+                 qPrintable(frm.lblNoFound->text()));
+        QVERIFY(frm.lblCutShort->isHidden());
+        QCOMPARE(frm.lblFound->text(), u"没有找到"_qs);
+        // A query checked whole.
+        const qsizetype listed = found(frm, u"甲乙"_qs).size();
+        QVERIFY(listed > 2);
+        QCOMPARE(frm.lblFound->text(), u"找到 %1 项"_qs.arg(listed));
+        QVERIFY(frm.lblFound->toolTip().isEmpty());
+        QVERIFY(frm.lblCutShort->isHidden());
+        CHECK_PROMPTS(f);
+    }
+
     // Passages are made for the rows in view, not for the rows below them; a row that comes
     // into view (the list grows, or is scrolled) gets its own.
     void passagesOfRowsInView() {

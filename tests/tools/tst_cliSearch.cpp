@@ -2,14 +2,18 @@
 #include "CliRun.h"
 #include "FileSizeLimit.h"
 #include "IndexFolder.h"
+#include "SearchIndex.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +163,58 @@ private slots:
         const Run r = cli({u"search"_qs, lib_, u"pelican"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.startsWith(u"笔记\t"), qPrintable(r.out));
+    }
+
+    // A fresh index of a library no copy holds is searched without the library's lock: no lock
+    // file is made (written through to the disk) and removed beside the library. A stale one is
+    // brought up to date under the lock.
+    void freshIndexSearchedWithoutLock() {
+        QCOMPARE(cli({u"index"_qs, lib_}).code, 0);
+        QFileSystemWatcher watcher({dir_.path()});
+        QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+        QCOMPARE(cli({u"search"_qs, lib_, u"晴朗"_qs}).code, 0);
+        QTest::qWait(300);
+        QCOMPARE(changed.count(), 0);
+        QFile doc(dir_.filePath(u"资料/说明_1.docx"_qs));
+        QVERIFY(doc.open(QIODevice::ReadWrite));
+        QVERIFY(doc.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                QFileDevice::FileModificationTime));
+        doc.close();
+        QCOMPARE(cli({u"search"_qs, lib_, u"晴朗"_qs}).code, 0);
+        QTRY_VERIFY(changed.count() > 0);
+    }
+
+    // A query whose candidates are more than the search checks says on standard error that
+    // the results may be incomplete and how to narrow it; one that was checked whole does not.
+    void cutShortSaysSo() {
+        QTemporaryDir dir;
+        TCodeList lib;
+        const QDir docs(dir.filePath(u"多/"_qs));
+        QVERIFY(docs.mkpath(u"."_qs));
+        // Every document holds both pairs of "甲乙丙", none the run but the last.
+        const int documents = SearchIndex::kMaxCheckedTexts + 10;
+        for (qint32 id = 1; id <= documents; ++id) {
+            lib.AddOb(record(u"d"_qs, TDocType::DtTxt, id));
+            QVERIFY(clitest::writeFile(docs.filePath(u"d_%1.txt"_qs.arg(id)),
+                                       id < documents ? "甲乙，乙丙" : "甲乙丙"));
+        }
+        const QString file = dir.filePath(u"多.xxk"_qs);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        QCOMPARE(cli({u"index"_qs, file}).code, 0);
+        Run r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"甲乙丙"_qs});
+        QVERIFY2(r.err.contains(u"结果可能不全"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"只核对了其中 %1 个"_qs.arg(SearchIndex::kMaxCheckedTexts)),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"再加一个"), qPrintable(r.err));
+        r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"甲乙"_qs, u"--limit"_qs, u"1"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+#ifndef JUANXIA_TRANSLATIONS
+        QSKIP("this build makes no translations (the storage layer's build)");
+#endif
+        r = cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, file, u"甲乙丙"_qs, u"--json"_qs});
+        QVERIFY2(r.err.contains(u"may be incomplete"), qPrintable(r.err));
+        QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).isArray());
     }
 
     // On a nearly full disk (a file-size limit, which the helpers inherit) index says that the
