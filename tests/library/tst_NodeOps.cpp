@@ -456,6 +456,32 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
+    // Rows apart chosen by the keyboard alone (Ctrl+arrow to a row, Ctrl+Space to take it)
+    // go by the Delete key as one command, and come back by one undo.
+    void deleteRowsChosenByKeys() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        TMyTreeView& tree = f.tree();
+        f.node(u"甲"_qs)->SetExpanded(false); // rows: 库 甲 乙 表 丙
+        f.select(u"甲"_qs);
+        tree.setFocus();
+        QTest::keyClick(&tree, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&tree, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&tree, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(f.selectedPaths(), QStringList({u"甲"_qs, u"表"_qs}));
+        f.prompts.answerMessage(MbYes);
+        QTest::keyClick(&tree, Qt::Key_Delete);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"删除选中的 2 项（共 3 个文档）？相关联文档将移入回收站。"_qs});
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList({u"乙"_qs, u"丙"_qs}));
+        f.run("N_Undo");
+        QCOMPARE(LibraryFixture::names(&f.records()),
+                 QStringList({u"甲"_qs, u"乙"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(f.selectedPaths(), QStringList({u"甲"_qs, u"表"_qs}));
+        CHECK_PROMPTS(f);
+    }
+
     // A record of another class among the library's records (only a damaged or crafted file
     // holds one) goes with its node, so the nodes after it still match their records.
     // The tree's own keys: Enter opens and closes a folder and opens a document, F2 renames,
