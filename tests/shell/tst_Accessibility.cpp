@@ -13,6 +13,7 @@
 #include "LogonU.h"
 #include "MainU.h"
 #include "ManualU.h"
+#include "MenuLetters.h"
 #include "ModiPwdU.h"
 #include "MyTV.h"
 #include "NewGcU.h"
@@ -231,6 +232,26 @@ private slots:
         frm.N_Undo->setText(u"撤销 重命名“甲”\tCtrl+Z"_qs);
         QCOMPARE(frm.N_Undo->text(), u"撤销 重命名“甲”(&U)\tCtrl+Z"_qs);
         QCOMPARE(frame->findChild<QAction*>(u"mm_Undo"_qs)->text(), u"撤销 重命名“甲”(&U)"_qs);
+    }
+
+    // An item's caption without the letter it was given; the caption's own "&&" and the key
+    // after a tab stay.
+    void captionWithoutLetter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Chinese") << u"复制(&C)"_qs << u"复制"_qs;
+        QTest::newRow("English") << u"New &folder"_qs << u"New folder"_qs;
+        QTest::newRow("ampersands")
+            << u"撤销 重命名“A&&B”(&U)\tCtrl+Z"_qs << u"撤销 重命名“A&&B”\tCtrl+Z"_qs;
+        QTest::newRow("English ampersands")
+            << u"&Undo rename “A&&B”"_qs << u"Undo rename “A&&B”"_qs;
+        QTest::newRow("ampersand before the letter") << u"A&&&B"_qs << u"A&&B"_qs;
+        QTest::newRow("no letter") << u"甲(&&)"_qs << u"甲(&&)"_qs;
+    }
+    void captionWithoutLetter() {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QCOMPARE(MenuCaption(text), caption);
     }
 
     // Alt and a menu's letter open it in the menu bar; a letter then opens a submenu or runs
