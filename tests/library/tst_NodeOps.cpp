@@ -1,5 +1,6 @@
 // Folder and node commands of the library window, on the real window offscreen.
 #include "LibraryFixture.h"
+#include "MenuLetters.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
@@ -435,7 +436,8 @@ private slots:
                                       {u"纪要"_qs, 1, TDocType::DtDoc},
                                       {u"表"_qs, 2, TDocType::DtXls}})
             QVERIFY(!QFileInfo::exists(f.docFile(name, id, kind)));
-        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 删除 (3 个文档)"_qs);
+        QCOMPARE(MenuCaption(f.frm->N_Undo->text().section(u'\t', 0, 0)),
+                 u"撤销 删除 (3 个文档)"_qs);
 
         f.run("N_Undo");
         QCOMPARE(LibraryFixture::names(&f.records()),
