@@ -17,9 +17,11 @@
 // page keys select the shown rows from the anchor (the node last clicked without Shift) to the
 // node reached. Ctrl with those keys moves the keyboard's row (the current node) alone, and
 // Ctrl+Space then takes that row in or out as Ctrl+click does, so that rows apart can be
-// selected without the mouse. The node clicked or reached last holds the selection (Selected(), the
-// one Change names and the keys move from); the others are kept beside it. Every other way of
-// selecting (a plain click, the keys without Shift, SetSelected) selects one node alone.
+// selected without the mouse. The node clicked, reached or taken in last holds the selection
+// (Selected(), the one Change names); the others are kept beside it. The keys move from the
+// current node, which is the selected one but after Ctrl with the keys. Every other way of
+// selecting (a plain click, the keys without Shift or Ctrl, SetSelected) selects one node
+// alone.
 // Invariants: a node kept beside the selection is in this view, is not Selected(), carries
 // extraSelected_, and is shown while it is kept (closing a folder or filtering takes out the
 // ones it hides); CheckSelection verifies them.
