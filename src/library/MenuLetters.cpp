@@ -1,6 +1,7 @@
 #include "MenuLetters.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QHash>
 #include <QMenu>
 #include <QSet>
@@ -124,16 +125,78 @@ void giveLetters(QMenu* menu) {
     }
 }
 
+// Gives a menu's items their letters whenever an item comes or changes. The menu owns it.
+class LetterKeeper final : public QObject {
+public:
+    explicit LetterKeeper(QMenu* menu) : QObject(menu), menu_(menu) {
+        menu->installEventFilter(this);
+    }
+
+    void update() {
+        // Setting a caption tells the menu of the change: that call is this one's own.
+        if (busy_)
+            return;
+        busy_ = true;
+        giveLetters(menu_);
+        busy_ = false;
+        for (QAction* item : menu_->actions())
+            if (item->menu())
+                GiveMenuLetters(item->menu());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != menu_)
+            return false;
+        if (event->type() == QEvent::ActionChanged) {
+            update();
+        } else if (event->type() == QEvent::ActionAdded && !pending_) {
+            // An item is named after it is added: its letter waits for the name, until the
+            // code that adds it is done.
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    update();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QMenu* const menu_;
+    bool busy_ = false;
+    bool pending_ = false;
+};
+
 } // namespace
 
 void GiveMenuLetters(QMenu* menu) {
     if (!menu || menu->property(kInstalled).toBool())
         return;
     menu->setProperty(kInstalled, true);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        giveLetters(menu);
-        for (QAction* item : menu->actions())
-            if (item->menu())
-                GiveMenuLetters(item->menu());
-    });
+    (new LetterKeeper(menu))->update();
+}
+
+QString MenuCaption(const QString& text) {
+    const qsizetype tab = text.indexOf(u'\t');
+    QString caption = tab < 0 ? text : text.left(tab);
+    const QString key = tab < 0 ? QString() : text.mid(tab);
+    // "(&X)" after a caption, where the letter was added.
+    if (caption.size() >= 4 && caption.endsWith(u')') && caption[caption.size() - 4] == u'(' &&
+        caption[caption.size() - 3] == u'&' && caption[caption.size() - 2] != u'&')
+        return caption.chopped(4) + key;
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        caption.remove(i, 1);
+        break;
+    }
+    return caption + key;
 }

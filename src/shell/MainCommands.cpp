@@ -8,6 +8,7 @@
 #include "LibraryFiles.h"
 #include "LibraryLock.h"
 #include "LibraryWindowOps.h"
+#include "MenuLetters.h"
 #include "ModiPwdU.h"
 #include "NewGcU.h"
 #include "OperateSetU.h"
@@ -111,8 +112,9 @@ void TMainFrm::FollowUndoItems() {
                                    : QCoreApplication::translate("TMainFrm", "重做");
         auto follow = [from = QPointer<QAction>(from), menu, tool, plain] {
             const bool on = from && from->isEnabled();
-            // Without the key the window's item shows after a tab: these carry it themselves.
-            const QString text = from ? from->text().section(u'\t', 0, 0) : plain;
+            // Without the key the window's item shows after a tab (these carry it themselves)
+            // and without its letter (the frame's menu gives its own).
+            const QString text = from ? MenuCaption(from->text().section(u'\t', 0, 0)) : plain;
             for (QAction* a : {menu, tool}) {
                 if (!a)
                     continue;

@@ -372,7 +372,7 @@ void TMyTreeView::select(TMyTreeNode* node) {
     selectCurrent(node);
 }
 
-void TMyTreeView::selectCurrent(TMyTreeNode* node) {
+void TMyTreeView::selectCurrent(TMyTreeNode* node, bool keepPrevious) {
     if (node->extraSelected_)
         dropExtra(node);
     // The innermost ancestor first: a hidden one only flips its flag, and the outermost
@@ -390,6 +390,8 @@ void TMyTreeView::selectCurrent(TMyTreeNode* node) {
     if (changed)
         updateRow(selected_);
     current_ = selected_ = node;
+    if (keepPrevious && was)
+        addExtra(was);
     updateRow(node);
     scrollTo(node);
     if (moved)
@@ -513,11 +515,10 @@ void TMyTreeView::toggleSelected(TMyTreeNode* node) {
     }
     if (node->extraSelected_) {
         dropExtra(node);
+        accessibleSelectionToggled(node);
         return;
     }
-    TMyTreeNode* was = selected_;
-    selectCurrent(node);
-    addExtra(was);
+    selectCurrent(node, true);
 }
 
 void TMyTreeView::selectRange(TMyTreeNode* node) {
@@ -545,6 +546,7 @@ void TMyTreeView::selectRange(TMyTreeNode* node) {
     }
     if (many)
         viewport()->update();
+    accessibleSelectionGrew();
 }
 
 QList<TMyTreeNode*> TMyTreeView::SelectedNodes() const {

@@ -15,9 +15,13 @@
 // With multi-selection on (the library tree), several nodes can be selected: Ctrl+click adds
 // a node to the selection or takes it out, Shift+click and Shift with the arrow, Home, End and
 // page keys select the shown rows from the anchor (the node last clicked without Shift) to the
-// node reached. The node clicked or reached last holds the selection (Selected(), the one
-// Change names and the keys move from); the others are kept beside it. Every other way of
-// selecting (a plain click, the keys without Shift, SetSelected) selects one node alone.
+// node reached. Ctrl with those keys moves the keyboard's row (the current node) alone, and
+// Ctrl+Space then takes that row in or out as Ctrl+click does, so that rows apart can be
+// selected without the mouse. The node clicked, reached or taken in last holds the selection
+// (Selected(), the one Change names); the others are kept beside it. The keys move from the
+// current node, which is the selected one but after Ctrl with the keys. Every other way of
+// selecting (a plain click, the keys without Shift or Ctrl, SetSelected) selects one node
+// alone.
 // Invariants: a node kept beside the selection is in this view, is not Selected(), carries
 // extraSelected_, and is shown while it is kept (closing a folder or filtering takes out the
 // ones it hides); CheckSelection verifies them.
@@ -172,6 +176,9 @@ public:
 
     // The node that holds the selection, or nullptr.
     TMyTreeNode* Selected() const { return selected_; }
+    // The node the keys act on (its row shows the focus frame), or nullptr; the selected one
+    // but after Ctrl with the arrow keys.
+    TMyTreeNode* Current() const { return current_; }
     void SelectNone();
     // Whether several nodes can be selected at once (off by default).
     void SetMultiSelect(bool on);
@@ -325,8 +332,8 @@ private:
     // Makes node the only selected node.
     void select(TMyTreeNode* node);
     // Makes node the one that holds the selection; the nodes kept beside it stay, the one
-    // that held it before leaves the selection.
-    void selectCurrent(TMyTreeNode* node);
+    // that held it before leaves the selection unless keepPrevious (then it is kept beside).
+    void selectCurrent(TMyTreeNode* node, bool keepPrevious = false);
     // The nodes kept beside the selected one.
     void addExtra(TMyTreeNode* node);
     void dropExtra(TMyTreeNode* node);
@@ -372,6 +379,12 @@ private:
     // The selection and the current node moved to selected_ and current_, away from
     // deselected (nullptr: from no node).
     void accessibleSelectionMoved(TMyTreeNode* deselected);
+    // The keyboard's row moved to current_ and the selection stayed.
+    void accessibleCurrentMoved();
+    // node went into the selection or out of it, the other selected nodes staying.
+    void accessibleSelectionToggled(TMyTreeNode* node);
+    // Several rows came into the selection at once (a range).
+    void accessibleSelectionGrew();
     void accessibleExpandedChanged(TMyTreeNode* node);
     void accessibleNameChanged(TMyTreeNode* node);
     // Rows first .. last came, or went; or every row may have changed.
@@ -387,6 +400,11 @@ private:
     enum class DragKind { None, Node, Files };
     DragKind dragKind(const QDropEvent* event) const;
     void moveSelectionTo(int row, bool extend = false);
+    // Moves the keyboard's row (current_) alone; the selection stays.
+    void moveCurrentTo(int row);
+    // Takes the keyboard's row into the selection or out of it, as Ctrl+click does; the
+    // keyboard stays on that row.
+    void toggleCurrent();
     void expandSubtree(TMyTreeNode* node);
     bool keyboardSearch(const QString& text);
 

@@ -26,12 +26,13 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
+    QAccessible::State state() const override;
 
     // Rows, as a table of one column.
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
-    int selectedCellCount() const override { return selectedRow() < 0 ? 0 : 1; }
+    int selectedCellCount() const override { return int(selectedShown().size()); }
     QList<QAccessibleInterface*> selectedCells() const override;
     QString columnDescription(int) const override { return QString(); }
     QString rowDescription(int) const override { return QString(); }
@@ -52,7 +53,8 @@ public:
 
 private:
     TMyTreeView* view() const { return static_cast<TMyTreeView*>(widget()); }
-    int selectedRow() const;
+    // Every selected node the tree shows, top to bottom.
+    QList<TMyTreeNode*> selectedShown() const;
 };
 
 // One shown row.
@@ -153,20 +155,35 @@ QAccessibleInterface* TMyTreeAccessible::cellAt(int row, int column) const {
     return column == 0 ? child(row) : nullptr;
 }
 
-int TMyTreeAccessible::selectedRow() const {
+QAccessible::State TMyTreeAccessible::state() const {
+    QAccessible::State st = QAccessibleWidget::state();
+    if (view()->MultiSelect()) {
+        st.multiSelectable = true;
+        st.extSelectable = true;
+    }
+    return st;
+}
+
+QList<TMyTreeNode*> TMyTreeAccessible::selectedShown() const {
     const TMyTreeView* tv = view();
-    return tv->isShown(tv->selected_) ? tv->rowOf(tv->selected_) : -1;
+    // The nodes kept beside the selected one are always shown; the selected one may not be.
+    QList<TMyTreeNode*> nodes = tv->SelectedNodes();
+    nodes.removeIf([tv](const TMyTreeNode* n) { return !tv->isShown(n); });
+    return nodes;
 }
 
 QList<QAccessibleInterface*> TMyTreeAccessible::selectedCells() const {
-    if (selectedRow() < 0)
-        return {};
-    return {TMyTreeItemAccessible::of(view()->selected_)};
+    QList<QAccessibleInterface*> cells;
+    for (TMyTreeNode* node : selectedShown())
+        cells << TMyTreeItemAccessible::of(node);
+    return cells;
 }
 
 QList<int> TMyTreeAccessible::selectedRows() const {
-    const int row = selectedRow();
-    return row < 0 ? QList<int>() : QList<int>{row};
+    QList<int> rows;
+    for (const TMyTreeNode* node : selectedShown())
+        rows << view()->rowOf(node);
+    return rows;
 }
 
 bool TMyTreeAccessible::isRowSelected(int row) const {
@@ -175,19 +192,31 @@ bool TMyTreeAccessible::isRowSelected(int row) const {
     return node && node->InSelection();
 }
 
+// With several nodes selectable, selecting a row adds it to the selection and unselecting
+// one takes it out alone, as Ctrl+click does; otherwise the row is the selection.
 bool TMyTreeAccessible::selectRow(int row) {
-    TMyTreeNode* node = view()->VisibleRowAt(row);
+    TMyTreeView* tv = view();
+    TMyTreeNode* node = tv->VisibleRowAt(row);
     if (!node)
         return false;
-    view()->select(node);
+    if (!tv->MultiSelect() || !tv->selected_)
+        tv->select(node);
+    else if (!node->InSelection())
+        tv->toggleSelected(node);
     return true;
 }
 
 bool TMyTreeAccessible::unselectRow(int row) {
-    if (!view()->VisibleRowAt(row))
+    TMyTreeView* tv = view();
+    TMyTreeNode* node = tv->VisibleRowAt(row);
+    if (!node)
         return false;
-    if (isRowSelected(row))
-        view()->SelectNone();
+    if (!node->InSelection())
+        return true;
+    if (tv->SelectedCount() > 1)
+        tv->toggleSelected(node);
+    else
+        tv->SelectNone();
     return true;
 }
 
@@ -361,13 +390,33 @@ void send(QAccessibleInterface* item, QAccessible::Event type) {
 void TMyTreeView::accessibleSelectionMoved(TMyTreeNode* deselected) {
     if (!listening)
         return;
-    if (deselected && deselected != selected_ && isShown(deselected))
+    // A node kept beside the new one stays selected: nothing to tell of it.
+    if (deselected && !deselected->InSelection() && isShown(deselected))
         send(TMyTreeItemAccessible::of(deselected), QAccessible::SelectionRemove);
+    // Alone, the node is the selection; beside others, it is one more.
     if (isShown(selected_))
-        send(TMyTreeItemAccessible::of(selected_), QAccessible::Selection);
+        send(TMyTreeItemAccessible::of(selected_),
+             extra_.empty() ? QAccessible::Selection : QAccessible::SelectionAdd);
+    accessibleCurrentMoved();
+}
+
+void TMyTreeView::accessibleCurrentMoved() {
     // Only the control that has the keyboard moves the reader's focus.
-    if (hasFocus() && isShown(current_))
+    if (listening && hasFocus() && isShown(current_))
         send(TMyTreeItemAccessible::of(current_), QAccessible::Focus);
+}
+
+void TMyTreeView::accessibleSelectionToggled(TMyTreeNode* node) {
+    if (listening && isShown(node))
+        send(TMyTreeItemAccessible::of(node),
+             node->InSelection() ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+}
+
+void TMyTreeView::accessibleSelectionGrew() {
+    if (!listening)
+        return;
+    QAccessibleEvent event(this, QAccessible::SelectionWithin);
+    route(&event);
 }
 
 void TMyTreeView::accessibleExpandedChanged(TMyTreeNode* node) {

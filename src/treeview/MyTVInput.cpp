@@ -53,9 +53,7 @@ void TMyTreeView::mousePressEvent(QMouseEvent* event) {
             pressNode_ = nullptr; // what was just taken out is not dragged
     } else if (!extra_.empty() && node->InSelection()) {
         // A drag from here takes every selected node; a plain click selects this one alone.
-        TMyTreeNode* was = selected_;
-        selectCurrent(node);
-        addExtra(was);
+        selectCurrent(node, true);
         anchor_ = node;
         pressKeeps_ = node;
     } else {
@@ -132,6 +130,32 @@ void TMyTreeView::moveSelectionTo(int row, bool extend) {
         select(node);
 }
 
+void TMyTreeView::moveCurrentTo(int row) {
+    ensureRows();
+    if (rows_.empty())
+        return;
+    TMyTreeNode* node = rows_[size_t(std::clamp(row, 0, int(rows_.size()) - 1))];
+    if (node == current_)
+        return;
+    updateRow(current_);
+    current_ = node;
+    updateRow(node);
+    scrollTo(node);
+    accessibleCurrentMoved();
+}
+
+void TMyTreeView::toggleCurrent() {
+    TMyTreeNode* node = current_;
+    toggleSelected(node);
+    // The keyboard stays on the row it toggled, whichever node holds the selection now.
+    if (current_ != node) {
+        updateRow(current_);
+        current_ = node;
+        updateRow(node);
+        accessibleCurrentMoved();
+    }
+}
+
 void TMyTreeView::expandSubtree(TMyTreeNode* node) {
     if (!node || node->children_.empty() || Filtering())
         return;
@@ -192,31 +216,40 @@ void TMyTreeView::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     // With Shift the keys select the rows from the anchor to where they lead.
     const bool extend = event->modifiers() & Qt::ShiftModifier;
+    // With several nodes selectable, Ctrl alone moves the keyboard's row and leaves the
+    // selection as it is (Ctrl+Space then takes the row in or out).
+    const bool onlyCurrent = ctrl && !extend && multiSelect_;
+    const auto moveTo = [this, onlyCurrent, extend](int to) {
+        if (onlyCurrent)
+            moveCurrentTo(to);
+        else
+            moveSelectionTo(to, extend);
+    };
     QScrollBar* v = verticalScrollBar();
     switch (event->key()) {
     case Qt::Key_Up:
-        if (ctrl)
+        if (ctrl && !multiSelect_)
             v->setValue(v->value() - 1);
         else
-            moveSelectionTo(row < 0 ? 0 : row - 1, extend);
+            moveTo(row < 0 ? 0 : row - 1);
         break;
     case Qt::Key_Down:
-        if (ctrl)
+        if (ctrl && !multiSelect_)
             v->setValue(v->value() + 1);
         else
-            moveSelectionTo(row + 1, extend);
+            moveTo(row + 1);
         break;
     case Qt::Key_Home:
-        moveSelectionTo(0, extend);
+        moveTo(0);
         break;
     case Qt::Key_End:
-        moveSelectionTo(int(rows_.size()) - 1, extend);
+        moveTo(int(rows_.size()) - 1);
         break;
     case Qt::Key_PageUp:
-        moveSelectionTo(row - std::max(1, pageRows() - 1), extend);
+        moveTo(row - std::max(1, pageRows() - 1));
         break;
     case Qt::Key_PageDown:
-        moveSelectionTo(std::max(row, 0) + std::max(1, pageRows() - 1), extend);
+        moveTo(std::max(row, 0) + std::max(1, pageRows() - 1));
         break;
     case Qt::Key_Left:
         if (Filtering()) { // nothing opens or closes; the keys move between rows
@@ -252,7 +285,9 @@ void TMyTreeView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Space:
     case Qt::Key_Select:
-        if (node)
+        if (node && onlyCurrent)
+            toggleCurrent();
+        else if (node)
             select(node);
         break;
     default: {

@@ -1,6 +1,7 @@
 // Copy and paste in the library window: every pasted document gets a new identifier and a
 // file of its own, wherever it lies in the pasted subtree.
 #include "LibraryFixture.h"
+#include "MenuLetters.h"
 #include "ObjectStream.h"
 
 class tst_CopyOps : public QObject {
@@ -68,7 +69,8 @@ private slots:
                                       {u"孙"_qs, 5, TDocType::DtXls},
                                       {u"三"_qs, 6, TDocType::DtDoc}})
             QCOMPARE(LibraryFixture::content(f.docFile(name, id, kind)), name.toUtf8());
-        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 粘贴 (3 个文档)"_qs);
+        QCOMPARE(MenuCaption(f.frm->N_Undo->text().section(u'\t', 0, 0)),
+                 u"撤销 粘贴 (3 个文档)"_qs);
         f.run("N_Undo");
         for (auto [name, id, kind] : {std::tuple{u"一"_qs, 4, TDocType::DtDoc},
                                       {u"孙"_qs, 5, TDocType::DtXls},
@@ -129,7 +131,8 @@ private slots:
         QCOMPARE(f.selectedPaths(), QStringList({u"乙/子"_qs, u"乙/三"_qs}));
         QVERIFY(!f.frm->HasCut());
         QVERIFY(!f.frm->N_Paste->isEnabled());
-        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 粘贴 (2 个文档)"_qs);
+        QCOMPARE(MenuCaption(f.frm->N_Undo->text().section(u'\t', 0, 0)),
+                 u"撤销 粘贴 (2 个文档)"_qs);
         f.run("N_Undo");
         QCOMPARE(LibraryFixture::outline(f.tree()),
                  QStringList({u"甲"_qs, u"  一#1"_qs, u"  子"_qs, u"    孙#2"_qs, u"乙"_qs,

@@ -2,6 +2,7 @@
 // attached library, files from a file manager, and documents dragged out as files.
 #include "FileOrder.h"
 #include "LibraryFixture.h"
+#include "MenuLetters.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
@@ -165,7 +166,8 @@ private slots:
                               u"    乙"_qs, u"      二#3"_qs, u"    三#4"_qs}));
         QCOMPARE(f.selectedPaths(), QStringList({u"甲/子/一"_qs, u"甲/子/乙"_qs, u"甲/子/三"_qs}));
         QCOMPARE(f.allFiles(), files);
-        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 拖动 (3 个文档)"_qs);
+        QCOMPARE(MenuCaption(f.frm->N_Undo->text().section(u'\t', 0, 0)),
+                 u"撤销 拖动 (3 个文档)"_qs);
 
         dragSelected({u"甲/子/三"_qs, u"甲/子/一"_qs}, u"甲/子/孙"_qs);
         QCOMPARE(f.children(u"甲/子"_qs),

@@ -1,5 +1,6 @@
 // Folder and node commands of the library window, on the real window offscreen.
 #include "LibraryFixture.h"
+#include "MenuLetters.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
@@ -435,7 +436,8 @@ private slots:
                                       {u"纪要"_qs, 1, TDocType::DtDoc},
                                       {u"表"_qs, 2, TDocType::DtXls}})
             QVERIFY(!QFileInfo::exists(f.docFile(name, id, kind)));
-        QCOMPARE(f.frm->N_Undo->text().section(u'\t', 0, 0), u"撤销 删除 (3 个文档)"_qs);
+        QCOMPARE(MenuCaption(f.frm->N_Undo->text().section(u'\t', 0, 0)),
+                 u"撤销 删除 (3 个文档)"_qs);
 
         f.run("N_Undo");
         QCOMPARE(LibraryFixture::names(&f.records()),
@@ -453,6 +455,32 @@ private slots:
         QCOMPARE(f.prompts.shown().back().text,
                  u"此操作将删除文件夹“乙”（其中没有文档），请确认是否删除?"_qs);
         QCOMPARE(LibraryFixture::names(&f.records()), QStringList{u"丙"_qs});
+        CHECK_PROMPTS(f);
+    }
+
+    // Rows apart chosen by the keyboard alone (Ctrl+arrow to a row, Ctrl+Space to take it)
+    // go by the Delete key as one command, and come back by one undo.
+    void deleteRowsChosenByKeys() {
+        LibraryFixture f;
+        buildSample(f);
+        f.open();
+        TMyTreeView& tree = f.tree();
+        f.node(u"甲"_qs)->SetExpanded(false); // rows: 库 甲 乙 表 丙
+        f.select(u"甲"_qs);
+        tree.setFocus();
+        QTest::keyClick(&tree, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&tree, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&tree, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(f.selectedPaths(), QStringList({u"甲"_qs, u"表"_qs}));
+        f.prompts.answerMessage(MbYes);
+        QTest::keyClick(&tree, Qt::Key_Delete);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"删除选中的 2 项（共 3 个文档）？相关联文档将移入回收站。"_qs});
+        QCOMPARE(LibraryFixture::names(&f.records()), QStringList({u"乙"_qs, u"丙"_qs}));
+        f.run("N_Undo");
+        QCOMPARE(LibraryFixture::names(&f.records()),
+                 QStringList({u"甲"_qs, u"乙"_qs, u"表"_qs, u"丙"_qs}));
+        QCOMPARE(f.selectedPaths(), QStringList({u"甲"_qs, u"表"_qs}));
         CHECK_PROMPTS(f);
     }
 

@@ -4,6 +4,7 @@
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "IniFile.h"
+#include "MenuLetters.h"
 #include "ScriptedPrompter.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
@@ -246,11 +247,11 @@ private slots:
                 if (a->isSeparator()) {
                     out << u"-"_qs;
                 } else if (QMenu* sub = a->menu()) {
-                    out << u"+"_qs + sub->objectName() + u' ' + sub->title();
+                    out << u"+"_qs + sub->objectName() + u' ' + MenuCaption(sub->title());
                     list(sub, out);
                     out << u"."_qs;
                 } else {
-                    out << a->objectName() + u' ' + a->text();
+                    out << a->objectName() + u' ' + MenuCaption(a->text());
                 }
             }
         };

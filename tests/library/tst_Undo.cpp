@@ -4,6 +4,7 @@
 #include "BatchU.h"
 #include "CheckLibU.h"
 #include "LibraryFiles.h"
+#include "MenuLetters.h"
 #include "UndoFixture.h"
 
 #include <QDialog>
@@ -352,9 +353,9 @@ const std::vector<Case>& cases() {
     return all;
 }
 
-// An item's name, without the key the popup menu shows after it.
+// An item's name, without the key the popup menu shows after it and without its letter.
 QString itemText(const QAction* item) {
-    return item->text().section(u'\t', 0, 0);
+    return MenuCaption(item->text().section(u'\t', 0, 0));
 }
 
 QString undoText(LibraryFixture& f) {

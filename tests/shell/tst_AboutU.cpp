@@ -284,8 +284,12 @@ private slots:
         QList<QAction*> actions = frame.menuBar()->findChildren<QAction*>();
         actions += frame.ToolBar->actions();
         actions += app().TxtFrm->findChildren<QAction*>();
-        for (QAction* a : actions)
-            captions << a->text() << (a->toolTip() == a->text() ? QString() : a->toolTip());
+        for (QAction* a : actions) {
+            // A tool tip no one set is the caption without its letter's mark.
+            const bool ownTip = a->toolTip() != a->text() &&
+                                a->toolTip() != QString(a->text()).remove(u'&').trimmed();
+            captions << a->text() << (ownTip ? a->toolTip() : QString());
+        }
         for (QAbstractButton* b : ledger.findChildren<QAbstractButton*>())
             captions << b->text() << b->toolTip();
         QStringList missing;

@@ -13,6 +13,7 @@
 #include "LogonU.h"
 #include "MainU.h"
 #include "ManualU.h"
+#include "MenuLetters.h"
 #include "ModiPwdU.h"
 #include "MyTV.h"
 #include "NewGcU.h"
@@ -26,12 +27,14 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -186,52 +189,119 @@ private slots:
     }
 
     // Every item of every menu below the menu bar, the popups' included, has a letter that
-    // no other item of its menu has, once its menu shows; the caption around it stays.
-    void menuItemsHaveLetters() {
+    // no other item of its menu has from the start, before any menu has opened: the reader
+    // reads it with the item (its name "复制(C)", or its key Alt+letter where the item has no
+    // shortcut of its own). A caption set anew gets its letter again as it is set.
+    void menuItemsHaveLettersFromTheStart() {
         TTxtFrm& frm = openLibrary();
         QStringList problems;
         // The library window is inside the main frame: its popups are among the frame's.
         const QList<QMenu*> menus = menusOf(*frame);
         QVERIFY(menus.contains(frm.PmTxt));
-        QHash<QAction*, QString> before;
-        for (QMenu* menu : menus)
-            for (QAction* item : menu->actions())
-                before.insert(item, item->text());
         for (QMenu* menu : menus) {
-            emit menu->aboutToShow();
-            emit menu->aboutToShow(); // a second showing changes nothing more
-            QHash<QChar, QString> letters;
-            for (QAction* item : menu->actions()) {
-                if (item->isSeparator())
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+            QHash<QKeySequence, QString> letters;
+            for (int i = 0; i < list->childCount(); ++i) {
+                QAccessibleInterface* item = list->child(i);
+                auto* action = qobject_cast<QAction*>(item->object());
+                if (!action || action->isSeparator())
                     continue;
-                const QString text = item->text();
+                const QString text = action->text();
                 const QString where = menu->objectName() + u": "_qs + text;
-                const qsizetype amp = text.indexOf(u'&');
-                if (amp < 0 || amp + 1 >= text.size() || text.count(u'&') != 1) {
+                const QKeySequence letter = QKeySequence::mnemonic(text);
+                if (letter.isEmpty() || text.count(u'&') != 1) {
                     problems << where + u" has no single letter"_qs;
                     continue;
                 }
-                const QChar letter = text[amp + 1].toUpper();
                 if (letters.contains(letter))
                     problems << where + u" shares its letter with "_qs + letters[letter];
                 letters.insert(letter, text);
-                // The caption is kept; a Chinese one gets "(&X)" after it.
-                const QString was = before[item];
-                const QString caption =
-                    was.contains(u'&')
-                        ? text
-                        : QString(text).remove(u"(&"_qs + letter + u')').remove(u'&');
-                if (caption != was)
-                    problems << where + u" was "_qs + before[item];
+                if (item->text(QAccessible::Name) != QString(text).remove(u'&'))
+                    problems << where + u" reads as "_qs + item->text(QAccessible::Name);
+                const QString key = item->text(QAccessible::Accelerator);
+                if (action->shortcut().isEmpty() && QKeySequence(key.toUpper()) != letter)
+                    problems << where + u" has the key "_qs + key;
             }
         }
         for (const QString& problem : problems)
             qWarning("%s", qPrintable(problem));
         QCOMPARE(problems.size(), 0);
-        // Examples of both forms.
-        QAction* copy = frm.findChild<QAction*>(u"N_Copy"_qs);
-        QCOMPARE(copy->text(), u"复制(&C)"_qs);
+        // Examples of both forms, and of a caption set anew.
+        QCOMPARE(frm.findChild<QAction*>(u"N_Copy"_qs)->text(), u"复制(&C)"_qs);
         QCOMPARE(frame->findChild<QAction*>(u"mmPwdSet"_qs)->text(), u"登陆密码设置(&P)"_qs);
+        frm.N_Undo->setText(u"撤销 重命名“甲”\tCtrl+Z"_qs);
+        QCOMPARE(frm.N_Undo->text(), u"撤销 重命名“甲”(&U)\tCtrl+Z"_qs);
+        QCOMPARE(frame->findChild<QAction*>(u"mm_Undo"_qs)->text(), u"撤销 重命名“甲”(&U)"_qs);
+    }
+
+    // An item's caption without the letter it was given; the caption's own "&&" and the key
+    // after a tab stay.
+    void captionWithoutLetter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Chinese") << u"复制(&C)"_qs << u"复制"_qs;
+        QTest::newRow("English") << u"New &folder"_qs << u"New folder"_qs;
+        QTest::newRow("ampersands")
+            << u"撤销 重命名“A&&B”(&U)\tCtrl+Z"_qs << u"撤销 重命名“A&&B”\tCtrl+Z"_qs;
+        QTest::newRow("English ampersands")
+            << u"&Undo rename “A&&B”"_qs << u"Undo rename “A&&B”"_qs;
+        QTest::newRow("ampersand before the letter") << u"A&&&B"_qs << u"A&&B"_qs;
+        QTest::newRow("no letter") << u"甲(&&)"_qs << u"甲(&&)"_qs;
+    }
+    void captionWithoutLetter() {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QCOMPARE(MenuCaption(text), caption);
+    }
+
+    // Alt and a menu's letter open it in the menu bar; a letter then opens a submenu or runs
+    // an item.
+    void lettersOpenMenusAndRunItems() {
+        openLibrary();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        auto* node = frame->findChild<QMenu*>(u"mmNode"_qs);
+        auto* import = frame->findChild<QMenu*>(u"mm_ImpDoc"_qs);
+        QAction* fullExp = frame->findChild<QAction*>(u"mm_FullExp"_qs);
+        const auto key = [](const QString& text) {
+            return Qt::Key(QKeySequence::mnemonic(text)[0].key());
+        };
+        QTest::keyClick(frame.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), node);
+        QTest::keyClick(node, key(import->title()));
+        QTRY_COMPARE(QApplication::activePopupWidget(), import);
+        QTest::keyClick(import, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(), node);
+        QSignalSpy ran(fullExp, &QAction::triggered);
+        QTest::keyClick(node, key(fullExp->text()));
+        QTRY_COMPARE(ran.size(), 1);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // With several rows of the library tree selected (Ctrl+click), the reader finds every
+    // one of them: the tree's selected rows and cells, and each row's state.
+    void treeTellsEverySelectedRow() {
+        TTxtFrm& frm = openLibrary();
+        TMyTreeView& tree = *frm.MTV;
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        TMyTreeNode* root = tree.ItemAt(0);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualItemRect(root->Item(0)).center());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          tree.visualItemRect(root->Item(1)).center());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&tree);
+        QVERIFY(iface->state().multiSelectable);
+        QAccessibleTableInterface* table = iface->tableInterface();
+        QCOMPARE(table->selectedCellCount(), 2);
+        QCOMPARE(table->selectedRowCount(), 2);
+        QCOMPARE(table->selectedRows(), (QList<int>{1, 2}));
+        QStringList cells;
+        for (QAccessibleInterface* cell : table->selectedCells())
+            cells << cell->text(QAccessible::Name);
+        QCOMPARE(cells, (QStringList{u"报告"_qs, u"合同"_qs}));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(iface->child(row)->state().selected, row > 0);
+            QCOMPARE(table->isRowSelected(row), row > 0);
+        }
     }
 };
 

@@ -50,8 +50,8 @@ private slots:
             QCOMPARE(translators.size(), size_t(1));
             TMainFrm frame;
             QCOMPARE(frame.findChild<QMenu*>(u"mmNode"_qs)->title(), u"&Items"_qs);
-            QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"New folder"_qs);
-            QCOMPARE(frame.findChild<QAction*>(u"mmSave"_qs)->text(), u"Save library"_qs);
+            QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"&New folder"_qs);
+            QCOMPARE(frame.findChild<QAction*>(u"mmSave"_qs)->text(), u"&Save library"_qs);
             // Later dialogs and messages made outside any window speak it too.
             TOperateSetFrm settings;
             QCOMPARE(settings.cbTrashOnDelete->text(), u"Move deleted documents to the trash"_qs);
@@ -60,7 +60,7 @@ private slots:
             QCOMPARE(IllegalLibraryNameText(), u"That is not a valid library name!"_qs);
         }
         TMainFrm frame;
-        QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"新建文件夹"_qs);
+        QCOMPARE(frame.findChild<QAction*>(u"mm_AddNode"_qs)->text(), u"新建文件夹(&N)"_qs);
         // A language whose file is missing installs nothing.
         QVERIFY(InstallLanguage(u"en"_qs, fx.path(u"nowhere"_qs)).empty());
     }

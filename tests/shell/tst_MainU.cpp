@@ -8,6 +8,7 @@
 #include "LogonPassword.h"
 #include "LogonU.h"
 #include "MainU.h"
+#include "MenuLetters.h"
 #include "ModiPwdU.h"
 #include "NewGcU.h"
 #include "OperateSetU.h"
@@ -277,7 +278,11 @@ private slots:
         start({});
         QAction* a = action(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        // The caption the table gives; an item it gives no letter has one added after it.
+        if (caption.contains(u'&'))
+            QCOMPARE(a->text(), caption);
+        else
+            QCOMPARE(MenuCaption(a->text()), caption);
         QCOMPARE(a->shortcut().toString(), shortcut);
         // Without a library window there is nothing to close, take back or do again.
         const QStringList off{u"mm_CloseFS"_qs, u"mm_Undo"_qs, u"mm_Redo"_qs};
@@ -291,7 +296,7 @@ private slots:
             QStringList out;
             for (QAction* a : menu->actions())
                 out << (a->isSeparator() ? QStringLiteral("-")
-                        : a->menu()      ? a->menu()->title() + QLatin1Char('>')
+                        : a->menu()      ? MenuCaption(a->menu()->title()) + QLatin1Char('>')
                                          : a->objectName());
             return out.join(u' ');
         };
@@ -506,13 +511,13 @@ private slots:
         QVERIFY(!undo->isEnabled());
         fx->prompts.answerInput(QStringLiteral("新的"));
         action(QStringLiteral("tbAddNode"))->trigger();
-        QCOMPARE(undo->text(), QStringLiteral("撤销 新建文件夹“新的”"));
+        QCOMPARE(MenuCaption(undo->text()), QStringLiteral("撤销 新建文件夹“新的”"));
         QCOMPARE(tool->toolTip(), QStringLiteral("撤销 新建文件夹“新的”"));
         QVERIFY(undo->isEnabled() && tool->isEnabled());
         undo->trigger();
         QCOMPARE(app().CurCodeList->Count(), 1);
         QAction* redo = action(QStringLiteral("mm_Redo"));
-        QCOMPARE(redo->text(), QStringLiteral("重做 新建文件夹“新的”"));
+        QCOMPARE(MenuCaption(redo->text()), QStringLiteral("重做 新建文件夹“新的”"));
         QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
         action(QStringLiteral("tbRedo"))->trigger();
         QCOMPARE(app().CurCodeList->Count(), 2);
@@ -520,7 +525,7 @@ private slots:
         QVERIFY(CloseLibraryWindow());
         FlushDeletes();
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(undo->text(), QStringLiteral("撤销"));
+        QCOMPARE(undo->text(), QStringLiteral("撤销(&U)"));
     }
 
     void saveCommand() {

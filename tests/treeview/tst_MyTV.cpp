@@ -417,6 +417,74 @@ private slots:
         QCOMPARE(names(), QStringList{u"A2"_qs});
     }
 
+    // Rows apart by the keyboard: Ctrl with the arrow, Home, End and page keys moves the
+    // keyboard's row alone, Ctrl+Space takes it in or out; a plain key still selects one
+    // alone, Shift+arrow extends from the anchor, and without multi-selection Ctrl+arrow
+    // scrolls as before. The tree takes no input method, which would claim Ctrl+Space.
+    void multiSelectionByKeysAlone() {
+        Fixture f;
+        f.tv.SetMultiSelect(true);
+        f.tv.FullExpand(); // rows: 库 A A1 A2 A2a B C
+        f.tv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tv));
+        f.tv.setFocus();
+        QVERIFY(!f.tv.testAttribute(Qt::WA_InputMethodEnabled));
+        const auto names = [&f] {
+            QStringList out;
+            for (const TMyTreeNode* n : f.tv.SelectedNodes())
+                out << n->Text();
+            return out;
+        };
+        f.a->SetSelected(true);
+        QSignalSpy changes(&f.tv, &TMyTreeView::Change);
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(f.tv.Current(), f.a2);
+        QCOMPARE(names(), QStringList{u"A"_qs});
+        QCOMPARE(changes.size(), 0);
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList({u"A"_qs, u"A2"_qs}));
+        QCOMPARE(f.tv.Selected(), f.a2);
+        QTest::keyClick(&f.tv, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList({u"A"_qs, u"A2"_qs, u"C"_qs}));
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(f.tv.CheckSelection());
+
+        // Taking rows out: one kept beside, then the one holding the selection, which passes
+        // it on while the keyboard stays on the row taken out.
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f.tv.Current(), f.a2);
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList({u"A"_qs, u"C"_qs}));
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(f.tv.Current(), f.c);
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList{u"A"_qs});
+        QCOMPARE(f.tv.Selected(), f.a);
+        QCOMPARE(f.tv.Current(), f.c);
+        QVERIFY(f.tv.CheckSelection());
+
+        // A plain arrow goes on from the keyboard's row and selects one alone again.
+        QTest::keyClick(&f.tv, Qt::Key_Up);
+        QCOMPARE(names(), QStringList{u"B"_qs});
+        QCOMPARE(f.tv.Current(), f.b);
+
+        // Without multi-selection Ctrl+arrow scrolls and leaves the row.
+        f.tv.SetMultiSelect(false);
+        f.tv.resize(300, 3 * f.tv.RowHeight() + 2 * f.tv.frameWidth());
+        f.root->SetSelected(true);
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(f.tv.Current(), f.root);
+        QCOMPARE(f.tv.verticalScrollBar()->value(), 1);
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList{u"库"_qs});
+    }
+
     // The nodes kept beside the selection follow the tree: a deleted one goes, a folder
     // closed over them takes them out, and when the node holding the selection is deleted
     // another selected node takes it.

@@ -337,6 +337,51 @@ private slots:
         QCOMPARE(log.take(), (std::vector<Seen>{ev(QAccessible::Selection, u"A"_qs)}));
     }
 
+    // Several selected rows: rows taken in and out one by one are told as added and removed,
+    // the others staying selected; a range is told as a change within the tree. Through the
+    // table, a row is added to the selection or taken out alone.
+    void severalSelectedRows() {
+        Fixture f;
+        f.tv.SetMultiSelect(true);
+        f.tv.show();
+        f.tv.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.tv));
+        f.tv.setFocus();
+        QTRY_VERIFY(f.tv.hasFocus());
+        QVERIFY(f.tree()->state().multiSelectable);
+        f.a1->SetSelected(true); // rows: 库 A A1 A2 B C1..C6
+        EventLog log;
+        const auto ev = [](QAccessible::Event type, const QString& name = QString()) {
+            return Seen{type, name};
+        };
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(log.take(), (std::vector<Seen>{ev(QAccessible::Focus, u"A2"_qs),
+                                                ev(QAccessible::Focus, u"B"_qs)}));
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(log.take(), (std::vector<Seen>{ev(QAccessible::SelectionAdd, u"B"_qs),
+                                                ev(QAccessible::Focus, u"B"_qs)}));
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(&f.tv, Qt::Key_Up, Qt::ControlModifier);
+        log.take();
+        QTest::keyClick(&f.tv, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(log.take(), std::vector<Seen>{ev(QAccessible::SelectionRemove, u"A1"_qs)});
+        QTest::keyClick(&f.tv, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(log.take().back(), ev(QAccessible::SelectionWithin));
+
+        QAccessibleTableInterface* table = f.tree()->tableInterface();
+        f.tv.SelectNodes({f.a1, f.b}, f.b);
+        QVERIFY(table->selectRow(0));
+        QCOMPARE(table->selectedRows(), (QList<int>{0, 2, 4}));
+        QVERIFY(table->unselectRow(2));
+        QCOMPARE(table->selectedRows(), (QList<int>{0, 4}));
+        QVERIFY(f.tv.CheckSelection());
+        QVERIFY(table->unselectRow(0));
+        QVERIFY(table->unselectRow(4));
+        QCOMPARE(table->selectedCellCount(), 0);
+        QCOMPARE(f.tv.Selected(), nullptr);
+    }
+
     void silentWithoutAssistiveTechnology() {
         Fixture f;
         EventLog log(false);
