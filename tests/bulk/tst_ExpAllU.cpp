@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -196,6 +197,22 @@ private slots:
         QCOMPARE(none.result(), int(QDialog::Accepted));
         QVERIFY(filesBelow(f.outside(u"空"_qs)).isEmpty());
         CHECK_PROMPTS(f);
+
+        // Rows in two ranges of the selection go once.
+        TExpAllFrm twice;
+        twice.LoadObList(&f.records());
+        twice.SetDirectory(f.outside(u"两次"_qs));
+        const auto rows = [&](int top, int bottom) {
+            return QItemSelectionRange(twice.lbObMc->model()->index(top, 0),
+                                       twice.lbObMc->model()->index(bottom, 0));
+        };
+        QItemSelection overlapping;
+        overlapping << rows(2, 3) << rows(3, 3);
+        twice.lbObMc->selectionModel()->select(overlapping, QItemSelectionModel::Select);
+        f.prompts.answerMessage(MbOk);
+        twice.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(filesBelow(f.outside(u"两次"_qs)), QStringList({u"b1.xls"_qs, u"c.xls"_qs}));
     }
 
     // Documents of one name (in several folders) meet in the export folder: each after the
