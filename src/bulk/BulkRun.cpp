@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -105,7 +106,8 @@ QString BulkStartFolder() {
     return folder;
 }
 
-BulkProgress::BulkProgress(int total, const QString& verb) : verb_(verb), total_(total) {
+BulkProgress::BulkProgress(int total, const QString& verb)
+    : verb_(verb + u' '), ofTotal_(QStringLiteral(" / ") + QString::number(total)) {
     if (total <= kQuietFiles)
         return;
     since_.start(); // before the window's own clock: never later than the window's first events
@@ -119,8 +121,18 @@ BulkProgress::BulkProgress(int total, const QString& verb) : verb_(verb), total_
 }
 
 QString BulkProgress::label(int i) const {
-    // Made for every file: plain appends, where arg() would parse its pattern each time.
-    return verb_ + u' ' + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(total_);
+    // Made for every file: one string of its pieces, where arg() would parse its pattern each
+    // time and each + would make a string of its own.
+    char16_t digits[12];
+    char16_t* const end = digits + std::size(digits);
+    char16_t* first = end;
+    for (unsigned n = unsigned(i) + 1; first == end || n > 0; n /= 10)
+        *--first = char16_t(u'0' + n % 10);
+    const QStringView number(first, end);
+    QString text;
+    text.reserve(verb_.size() + number.size() + ofTotal_.size());
+    text.append(verb_).append(number).append(ofTotal_);
+    return text;
 }
 
 bool BulkProgress::next(int i) {

@@ -77,8 +77,8 @@ public:
 private:
     QString label(int i) const; // "<verb> <i + 1> / <total>"
     std::unique_ptr<ProgressWindow> window_;
-    QString verb_;
-    int total_;
+    QString verb_;    // with the blank after it
+    QString ofTotal_; // " / <total>"
     QElapsedTimer since_;
     std::function<void()> beforeEvents_;
 };

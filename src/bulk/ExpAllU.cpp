@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BulkRun.h"
+#include "CopyAhead.h"
 #include "FolderChooser.h"
 #include "Gbk.h"
 #include "Prompter.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,11 +21,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 QString caption() {
     return QCoreApplication::translate("TExpAllFrm", "Orra 提示");
 }
+
+// Runs of this many documents and more copy on threads ahead of the run.
+constexpr size_t kCopyAheadFiles = 4;
+// How many copies are begun ahead of the document the run is at: what a stop throws away.
+constexpr size_t kCopiesAhead = 32;
 } // namespace
 
 TExpAllFrm::TExpAllFrm(QWidget* parent)
@@ -80,6 +88,8 @@ TExpAllFrm::TExpAllFrm(QWidget* parent)
     FormCreate();
 }
 
+TExpAllFrm::~TExpAllFrm() = default;
+
 void TExpAllFrm::FormCreate() {
     SetDirectory(LastBulkFolder(BulkFolder::Export));
 }
@@ -94,7 +104,9 @@ void TExpAllFrm::SetDirectory(const QString& path) {
 
 void TExpAllFrm::LoadObList(const tcxlist* list) {
     for (DocumentEntry& entry : ListDocuments(list)) {
-        lbObMc->addItem(entry.name + DocumentExtension(entry.record->NodeStyle));
+        QString fileName = entry.name + DocumentExtension(entry.record->NodeStyle);
+        lbObMc->addItem(fileName);
+        fileNames_.push_back(std::move(fileName));
         entries_.push_back(std::move(entry));
     }
 }
@@ -113,16 +125,15 @@ void TExpAllFrm::rbFanClick() {
 
 void TExpAllFrm::bbtnBatchClick() {
     const QString folder = Directory();
-    // The selected rows in list order, from the selection itself: asking each of a library's
-    // entries whether it is selected takes longer than the copies.
-    std::vector<int> rows;
-    for (const QModelIndex& index : lbObMc->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    std::vector<const DocumentEntry*> chosen;
-    for (const int row : rows)
-        chosen.push_back(&entries_[size_t(row)]);
-    if (!chosen.empty()) {
+    // The selected rows in list order, from the ranges of the selection: asking each of a
+    // library's entries whether it is selected takes longer than the copies.
+    chosen_.clear();
+    for (const QItemSelectionRange& range : lbObMc->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            chosen_.push_back(row);
+    std::sort(chosen_.begin(), chosen_.end());
+    chosen_.erase(std::unique(chosen_.begin(), chosen_.end()), chosen_.end());
+    if (!chosen_.empty()) {
         // Kept for the next export once this one is over: the settings file is written whole
         // and flushed to the disk, which would hold up the run by as much as a tenth of it.
         QMetaObject::invokeMethod(
@@ -131,54 +142,115 @@ void TExpAllFrm::bbtnBatchClick() {
         written_.clear();
         replaceAll_ = MbNone;
         exported_ = 0;
+        ahead_.clear();
+        queued_ = 0;
+        // Small copies wait on the file system more than on the processor: two at a time
+        // even on one core, and no more than four.
+        if (chosen_.size() >= kCopyAheadFiles) {
+            copies_ = std::make_unique<CopyAhead>(
+                std::clamp(std::thread::hardware_concurrency(), 2U, 4U));
+            if (!copies_->running())
+                copies_.reset(); // no thread to be had: in line
+        }
         BulkSummary summary(tr("有 %1 个文档没有导出："));
         // The copies land in the folder the tree shows: its watch is given up while the run
         // lets the windows take events, lest the tree read the folder again at every copy.
         // Giving it up waits on the system, as long as a few hundred small copies: a short
         // run, which takes no events, keeps it.
         const auto watch = qScopeGuard([this] { Chooser->WatchChanges(true); });
-        BulkProgress progress(int(chosen.size()), tr("正在导出文档"));
+        BulkProgress progress(int(chosen_.size()), tr("正在导出文档"));
         progress.beforeEvents([this] { Chooser->WatchChanges(false); });
         size_t next = 0; // the first document not looked at
-        for (; next < chosen.size(); ++next) {
+        for (; next < chosen_.size(); ++next) {
             if (!progress.next(int(next)))
                 break;
-            if (!exportDocument(*chosen[next], folder, summary)) {
+            if (!exportDocument(next, folder, summary)) {
                 ++next;
                 break;
             }
         }
+        // What was copied ahead of a stop goes.
+        dropAhead();
+        copies_.reset();
         QString done =
             tr("已导出 %1 个文档到：\n%2").arg(exported_).arg(QDir::toNativeSeparators(folder));
         // What a stop left undone is said as a number: those were not looked at.
-        if (next < chosen.size())
-            done += u'\n' + tr("导出已停止，其余 %1 个文档没有导出。").arg(chosen.size() - next);
+        if (next < chosen_.size())
+            done += u'\n' + tr("导出已停止，其余 %1 个文档没有导出。").arg(chosen_.size() - next);
         summary.done(done);
         summary.show(caption());
     }
     accept();
 }
 
-QString TExpAllFrm::destination(const QString& targetFolder, const QString& fileName) const {
-    const auto there = written_.constFind(targetFolder);
-    if (there == written_.cend() || !there->contains(fileName.toCaseFolded()))
+QString TExpAllFrm::destination(const QSet<QString>& claimed, const QString& fileName,
+                                QString& folded) {
+    folded = fileName.toCaseFolded();
+    if (!claimed.contains(folded))
         return fileName;
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const QString base = dot > 0 ? fileName.left(dot) : fileName;
     const QString extension = dot > 0 ? fileName.mid(dot) : QString();
     for (int n = 2;; ++n) {
         const QString name = base + QStringLiteral(" (%1)").arg(n) + extension;
-        if (!there->contains(name.toCaseFolded()))
+        folded = name.toCaseFolded();
+        if (!claimed.contains(folded))
             return name;
     }
 }
 
-bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folder,
-                                BulkSummary& summary) {
-    const TDocType kind = entry.record->NodeStyle;
-    const QString fileName = entry.name + DocumentExtension(kind);
+QString TExpAllFrm::targetFolderOf(const DocumentEntry& entry, const QString& folder) const {
+    return cbKeepFolder->isChecked() && !entry.folder.isEmpty() ? folder + u'/' + entry.folder
+                                                                : folder;
+}
+
+TExpAllFrm::Planned TExpAllFrm::plan(size_t index, QString targetFolder) {
+    const QString& fileName = fileNames_[size_t(chosen_[index])];
+    QSet<QString>& claimed = written_[targetFolder];
+    Planned doc;
+    doc.index = index;
+    doc.destName = destination(claimed, fileName, doc.folded);
+    doc.renamed = doc.destName != fileName;
+    claimed.insert(doc.folded);
+    doc.targetFolder = std::move(targetFolder);
+    return doc;
+}
+
+void TExpAllFrm::fillAhead(const QString& folder) {
+    if (!copies_)
+        return;
+    while (ahead_.size() < kCopiesAhead && queued_ < chosen_.size()) {
+        const DocumentEntry& entry = entries_[size_t(chosen_[queued_])];
+        // A name that stops the run, and a folder not made yet, are met in line.
+        if (!IsPlainFileName(entry.name))
+            return;
+        QString targetFolder = targetFolderOf(entry, folder);
+        if (!madeFolders_.contains(targetFolder))
+            return;
+        Planned doc = plan(queued_, std::move(targetFolder));
+        doc.copy = copies_->Add(
+            sourceFolder_ + DocumentFileName(entry.name, entry.record->ID, entry.record->NodeStyle),
+            doc.targetFolder + u'/' + doc.destName, SourceLinks::Refuse);
+        ahead_.push_back(std::move(doc));
+        ++queued_;
+    }
+}
+
+void TExpAllFrm::dropAhead() {
+    if (ahead_.empty())
+        return;
+    for (const QString& made : copies_->DropFrom(ahead_.front().copy))
+        QFile::remove(made);
+    for (const Planned& doc : ahead_)
+        written_[doc.targetFolder].remove(doc.folded);
+    queued_ = ahead_.front().index;
+    ahead_.clear();
+}
+
+bool TExpAllFrm::exportDocument(size_t index, const QString& folder, BulkSummary& summary) {
+    const DocumentEntry& entry = entries_[size_t(chosen_[index])];
+    const QString& fileName = fileNames_[size_t(chosen_[index])];
     const bool below = cbKeepFolder->isChecked() && !entry.folder.isEmpty();
-    const QString targetFolder = below ? folder + u'/' + entry.folder : folder;
     // The name it is shown under: below the target folder.
     const auto shown = [&](const QString& file) {
         return QDir::toNativeSeparators(below ? entry.folder + u'/' + file : file);
@@ -187,26 +259,45 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
         summary.stop(tr("导出文件失败，请重新导出！\n") + shown(file));
         return false;
     };
-    // A name that is no plain file name (only a damaged library holds one) would reach
-    // outside the document folder and the target folder.
-    if (!IsPlainFileName(entry.name))
-        return failed(fileName);
-    const QString source = sourceFolder_ + DocumentFileName(entry.name, entry.record->ID, kind);
-    if (!madeFolders_.contains(targetFolder)) {
-        if (!QDir().mkpath(targetFolder))
+    const auto source = [&] {
+        return sourceFolder_ +
+               DocumentFileName(entry.name, entry.record->ID, entry.record->NodeStyle);
+    };
+    Planned doc;
+    CopyResult copied = CopyResult::Failed;
+    if (!ahead_.empty() && ahead_.front().index == index) {
+        doc = std::move(ahead_.front());
+        ahead_.pop_front();
+        copied =
+            copies_
+                ->Wait(doc.copy,
+                       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })
+                .result;
+    } else {
+        dropAhead();
+        queued_ = index + 1;
+        // A name that is no plain file name (only a damaged library holds one) would reach
+        // outside the document folder and the target folder.
+        if (!IsPlainFileName(entry.name))
             return failed(fileName);
-        madeFolders_.insert(targetFolder);
-        // What an export killed in this folder left half copied goes now.
-        RemoveCopyLeftovers(targetFolder);
+        QString targetFolder = targetFolderOf(entry, folder);
+        if (!madeFolders_.contains(targetFolder)) {
+            if (!QDir().mkpath(targetFolder))
+                return failed(fileName);
+            madeFolders_.insert(targetFolder);
+            // What an export killed in this folder left half copied goes now.
+            RemoveCopyLeftovers(targetFolder);
+        }
+        // Two documents of one name both come out: the second under a name of its own, as
+        // the file it would replace is one this run has just written.
+        doc = plan(index, std::move(targetFolder));
+        // A new file is made only where nothing is.
+        copied = CopyFileKeepingPainted(source(), doc.targetFolder + u'/' + doc.destName,
+                                        CopyMode::NewFile);
     }
-    // Two documents of one name both come out: the second under a name of its own, as the
-    // file it would replace is one this run has just written.
-    const QString destName = destination(targetFolder, fileName);
-    const QString dest = targetFolder + u'/' + destName;
-    // A new file is made only where nothing is; what is there already is asked about first,
-    // unless the user answered for every file.
-    CopyResult copied = CopyFileKeepingPainted(source, dest, CopyMode::NewFile);
+    // What is there already is asked about first, unless the user answered for every file.
     if (copied == CopyResult::Exists) {
+        const QString dest = doc.targetFolder + u'/' + doc.destName;
         MsgButton answer = replaceAll_;
         if (answer == MbNone) {
             Message question{QDir::toNativeSeparators(dest) + tr("\n\n已经存在！\n\n要替换它吗？"),
@@ -219,14 +310,21 @@ bool TExpAllFrm::exportDocument(const DocumentEntry& entry, const QString& folde
                 replaceAll_ = answer;
         }
         if (answer != MbYes && answer != MbYesToAll) {
-            summary.skip(tr("目标文件夹中已有同名文件，没有替换"), shown(destName));
+            summary.skip(tr("目标文件夹中已有同名文件，没有替换"), shown(doc.destName));
+            // The name was not written: a document ahead that took another name for it
+            // may have its own.
+            written_[doc.targetFolder].remove(doc.folded);
+            if (std::any_of(ahead_.begin(), ahead_.end(),
+                            [](const Planned& later) { return later.renamed; }))
+                dropAhead();
+            fillAhead(folder);
             return true; // this one stays; the others go on
         }
-        copied = CopyFileKeepingPainted(source, dest, CopyMode::Replace);
+        copied = CopyFileKeepingPainted(source(), dest, CopyMode::Replace);
     }
     if (copied != CopyResult::Copied)
-        return failed(destName);
-    written_[targetFolder].insert(destName.toCaseFolded());
+        return failed(doc.destName);
     ++exported_;
+    fillAhead(folder);
     return true;
 }

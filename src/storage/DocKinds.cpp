@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringBuilder>
 #include <QStringList>
 #include <array>
 #include <deque>
@@ -183,7 +184,10 @@ QString DocumentExtension(TDocType kind) {
 }
 
 QString DocumentFileName(const QString& name, qint32 id, TDocType kind) {
-    return name + u'_' + QString::number(id) + DocumentExtension(kind);
+    // Made for every file of a bulk run: one string of its pieces.
+    if (const DocKind* row = FindDocKind(kind))
+        return name % u'_' % QString::number(id) % QLatin1String(row->extension);
+    return name % u'_' % QString::number(id) % DocumentExtension(kind);
 }
 
 DocFamily DocFamilyOf(TDocType kind) {

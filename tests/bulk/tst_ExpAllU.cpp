@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -196,6 +197,22 @@ private slots:
         QCOMPARE(none.result(), int(QDialog::Accepted));
         QVERIFY(filesBelow(f.outside(u"空"_qs)).isEmpty());
         CHECK_PROMPTS(f);
+
+        // Rows in two ranges of the selection go once.
+        TExpAllFrm twice;
+        twice.LoadObList(&f.records());
+        twice.SetDirectory(f.outside(u"两次"_qs));
+        const auto rows = [&](int top, int bottom) {
+            return QItemSelectionRange(twice.lbObMc->model()->index(top, 0),
+                                       twice.lbObMc->model()->index(bottom, 0));
+        };
+        QItemSelection overlapping;
+        overlapping << rows(2, 3) << rows(3, 3);
+        twice.lbObMc->selectionModel()->select(overlapping, QItemSelectionModel::Select);
+        f.prompts.answerMessage(MbOk);
+        twice.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(filesBelow(f.outside(u"两次"_qs)), QStringList({u"b1.xls"_qs, u"c.xls"_qs}));
     }
 
     // Documents of one name (in several folders) meet in the export folder: each after the
@@ -295,6 +312,94 @@ private slots:
         few.bbtnBatch->click();
         QCOMPARE(f.prompts.progressWindows(), 0);
         QCOMPARE(filesBelow(f.outside(u"少"_qs)).size(), 3);
+    }
+
+    // A run of several documents copies them ahead of the one it is at, each under the name it
+    // takes if every one before it is made. What it copied ahead of a stop goes, and so does a
+    // copy under " (2)" once the file it was named after was skipped: the files end as a run
+    // copying one after another leaves them. Each step waits a little, so that the copies ahead
+    // are made by then.
+    void copiesAheadEndAsInLine() {
+        const auto slowly = [](LibraryFixture& f) {
+            f.prompts.onProgressStep([](int) { QThread::msleep(20); });
+        };
+        const auto doc = [](int i) { return u"文档"_qs + QString::number(i); };
+        {
+            // Cancel after the second; a folder further on is not made.
+            LibraryFixture f;
+            for (int i = 1; i <= 6; ++i)
+                f.addDoc(f.records(), doc(i), i);
+            TCodeOb* later = LibraryFixture::addFolder(f.records(), u"后"_qs);
+            f.addDoc(*later->ChildList, u"深"_qs, 7);
+            const QString out = f.outside(u"取消"_qs);
+            TExpAllFrm frm;
+            frm.LoadObList(&f.records());
+            frm.SetDirectory(out);
+            frm.cbKeepFolder->setChecked(true);
+            frm.rbAll->click();
+            slowly(f);
+            f.prompts.cancelProgressAfter(2);
+            f.prompts.answerMessage(MbOk);
+            frm.bbtnBatch->click();
+            CHECK_PROMPTS(f);
+            QCOMPARE(filesBelow(out), QStringList({doc(1) + u".doc"_qs, doc(2) + u".doc"_qs}));
+            QVERIFY(!QFileInfo::exists(out + u"/后"_qs));
+        }
+        {
+            // The fifth's library file is gone: the run stops there.
+            LibraryFixture f;
+            for (int i = 1; i <= 8; ++i)
+                f.addDoc(f.records(), doc(i), i);
+            QFile::remove(f.docFile(doc(5), 5, TDocType::DtDoc));
+            const QString out = f.outside(u"失败"_qs);
+            TExpAllFrm frm;
+            frm.LoadObList(&f.records());
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            slowly(f);
+            f.prompts.answerMessage(MbOk);
+            frm.bbtnBatch->click();
+            CHECK_PROMPTS(f);
+            QCOMPARE(f.prompts.messages(),
+                     QStringList(u"导出文件失败，请重新导出！\n文档5.doc\n\n"_qs +
+                                 exportedTo(4, out) + u"\n导出已停止，其余 3 个文档没有导出。"_qs));
+            QStringList first;
+            for (int i = 1; i <= 4; ++i)
+                first << doc(i) + u".doc"_qs;
+            QCOMPARE(filesBelow(out), first);
+        }
+        {
+            // The first 纪要 meets an old file and is skipped: the second takes the plain name,
+            // is asked about in turn, and replaces it.
+            LibraryFixture f;
+            f.addDoc(f.records(), u"甲"_qs, 1);
+            f.addDoc(f.records(), u"纪要"_qs, 2);
+            f.addDoc(f.records(), u"纪要"_qs, 3);
+            LibraryFixture::touch(f.docFile(u"纪要"_qs, 3, TDocType::DtDoc), "second");
+            f.addDoc(f.records(), u"乙"_qs, 4);
+            f.addDoc(f.records(), u"丙"_qs, 5);
+            const QString out = f.outside(u"跳过"_qs);
+            LibraryFixture::touch(out + u"/纪要.doc"_qs, "old");
+            TExpAllFrm frm;
+            frm.LoadObList(&f.records());
+            frm.SetDirectory(out);
+            frm.rbAll->click();
+            slowly(f);
+            f.prompts.answerMessage(MbNo);
+            f.prompts.answerMessage(MbYes);
+            f.prompts.answerMessage(MbOk);
+            frm.bbtnBatch->click();
+            CHECK_PROMPTS(f);
+            const QString question = replaceQuestion(out + u"/纪要.doc"_qs);
+            QCOMPARE(f.prompts.messages(),
+                     (QStringList{question, question,
+                                  exportedTo(4, out) +
+                                      u"\n有 1 个文档没有导出：\n目标文件夹中已有同名文件，没有替换"
+                                      u"（1 个）：\n    纪要.doc"_qs}));
+            QCOMPARE(filesBelow(out),
+                     QStringList({u"丙.doc"_qs, u"乙.doc"_qs, u"甲.doc"_qs, u"纪要.doc"_qs}));
+            QCOMPARE(LibraryFixture::content(out + u"/纪要.doc"_qs), QByteArray("second"));
+        }
     }
 
     // The tree's watch of the export folder is given up only when the run lets the windows
