@@ -3,6 +3,7 @@
 //   tst_TxtTreeBackup [--runs N] [test functions...]   N kills (default 20)
 #include "BackupJob.h"
 #include "BackupRun.h"
+#include "BackupVerify.h"
 #include "LibraryBackup.h"
 #include "LibraryFiles.h"
 #include "LibraryFixture.h"
@@ -13,12 +14,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "FileSizeLimit.h"
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -409,6 +412,67 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QCOMPARE(tick(), QStringLiteral("已备份 09:04") + waits);
         QCOMPARE(tick(), QStringLiteral("已备份 09:05"));
+        QVERIFY(f.prompts.messages().isEmpty());
+        CHECK_PROMPTS(f);
+    }
+
+    // A second destination that refuses writes part way through a copy (its disk fills up):
+    // the backup in the data folder is made, the status bar says once why the second copy
+    // failed, nothing partial stays there; every tick tries again, and once there is room the
+    // copy is made.
+    void secondCopyRefusedPartWay() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
+        LibraryFixture f(kLib);
+        for (int i = 1; i <= 4; ++i) {
+            f.addDoc(f.records(), u"纪要%1"_qs.arg(i), i, TDocType::DtDoc, false);
+            LibraryFixture::touch(f.docFile(u"纪要%1"_qs.arg(i), i, TDocType::DtDoc),
+                                  QByteArray(8000, char('a' + i)));
+        }
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        QTemporaryDir disk;
+        const QString folder = disk.path() + u"/backups"_qs;
+        QVERIFY(QDir().mkpath(folder));
+        writeSettings(u"1"_qs);
+        QSettings(settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Config/BackupSecond"), folder);
+        backup::Place second = backup::placeOf(kLib);
+        second.backupFolder = folder + u'/';
+        // The disk fills up once the copy there has begun: after its first document, no file
+        // grows beyond a kilobyte. The data folder's backup is whole by then.
+        std::optional<FileSizeLimit> full;
+        bool fills = true;
+        backup::setCopyHookForTesting([&] {
+            if (fills && !full && !QDir(folder).entryList({u"*.~part"_qs}, QDir::Dirs).isEmpty())
+                full.emplace(1024);
+        });
+        const auto cleanup = qScopeGuard([] { backup::setCopyHookForTesting({}); });
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        const auto tick = [&] {
+            clock.advance(60000);
+            settle(frm);
+            full.reset();
+            return frm.BackupStatus();
+        };
+        const QString failed = tick();
+        QVERIFY2(failed.startsWith(QStringLiteral("已备份 09:01；第二份备份未能完成：无法写入 ") +
+                                   QDir::toNativeSeparators(folder)),
+                 qPrintable(failed));
+        QCOMPARE(backup::generations(kLib).size(), 1);
+        QVERIFY(backup::verifyGeneration(backup::generations(kLib)[0]).whole());
+        QCOMPARE(filesIn(folder), QStringList());
+        // Failing again for the same reason is not said again.
+        QCOMPARE(tick(), QStringLiteral("已备份 09:02"));
+        QCOMPARE(filesIn(folder), QStringList());
+
+        fills = false;
+        QCOMPARE(tick(), QStringLiteral("已备份 09:03"));
+        const QList<backup::Listed> there = backup::listGenerations(second);
+        QCOMPARE(there.size(), 1);
+        QCOMPARE(there[0].state, backup::Listed::State::Complete);
+        QCOMPARE(there[0].generation.documents(), 4);
+        QVERIFY(backup::verifyGeneration(there[0].generation).whole());
+        QCOMPARE(there[0].generation.time(), backup::generations(kLib)[0].time());
         QVERIFY(f.prompts.messages().isEmpty());
         CHECK_PROMPTS(f);
     }
