@@ -325,8 +325,7 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
     const SnapshotFolder docs(docsPath);
     const QString from = documentFolderIn(generationFolder, library);
     bool links = g_hardLinks;
-    QSet<SnapshotFolder::Name> seen;
-    seen.reserve(manifest.documents.size());
+    int placed = 0; // files put in working, one for each document of the list with a file
     for (qsizetype index = 0; index < manifest.documents.size(); ++index) {
         DocumentStamp& d = manifest.documents[index];
         if (d.missing())
@@ -337,7 +336,7 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
             return result;
         }
         const SnapshotFolder::Name name = SnapshotFolder::nameOf(d.fileName);
-        seen.insert(name);
+        ++placed;
         const auto same = [&d](const DocumentStamp* there) {
             return there && !d.hash.isEmpty() && there->size == d.size && there->hash == d.hash;
         };
@@ -371,10 +370,23 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
         if (g_copyHook)
             g_copyHook();
     }
-    if (earlier.recycled()) // what else the spare held
-        for (const SnapshotFolder::Name& name : docs.names())
-            if (!seen.contains(name))
-                docs.removeAll(name);
+    // What else the spare held: documents the list no longer names, anything unlisted. Every
+    // file the list names is there now, so the folder holds nothing else when it holds as
+    // many entries as were placed; the entries are looked up among the list's names only
+    // when it holds more.
+    if (earlier.recycled()) {
+        const QList<SnapshotFolder::Name> there = docs.names();
+        if (there.size() != placed) {
+            QSet<SnapshotFolder::Name> named;
+            named.reserve(placed);
+            for (const DocumentStamp& d : manifest.documents)
+                if (!d.missing())
+                    named.insert(SnapshotFolder::nameOf(d.fileName));
+            for (const SnapshotFolder::Name& name : there)
+                if (!named.contains(name))
+                    docs.removeAll(name);
+        }
+    }
     QString why;
     if (!completeGeneration(working, manifest, &why)) {
         DeleteFolderTree(QDir::cleanPath(working));
