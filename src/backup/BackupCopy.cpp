@@ -45,6 +45,79 @@ bool linksUnavailable(const std::error_code& e) {
            e == std::errc::permission_denied;
 }
 
+// A generation's list looked up by file name. A list made from the same records as the one
+// being written has its documents in the same order, so each is looked for at the same place
+// first; an index of the names is made only on the first miss.
+class ListLookup {
+public:
+    Manifest manifest;
+    // The entry of the document fileName that has a file, or null; hint is the place it is
+    // likely at.
+    const DocumentStamp* find(const QString& fileName, qsizetype hint) {
+        const QList<DocumentStamp>& docs = manifest.documents;
+        qsizetype at = hint;
+        if (at < 0 || at >= docs.size() || docs[at].fileName != fileName) {
+            if (!indexed_) {
+                indexed_ = true;
+                index_.reserve(docs.size());
+                for (qsizetype i = 0; i < docs.size(); ++i)
+                    index_.insert(docs[i].fileName, i);
+            }
+            at = index_.value(fileName, -1);
+        }
+        return at < 0 || docs[at].missing() ? nullptr : &docs[at];
+    }
+
+private:
+    QHash<QString, qsizetype> index_;
+    bool indexed_ = false;
+};
+
+// What a new generation in working takes from without copying: the files already in working
+// when it was taken from the spare, as the spare's list gives them, and those of the newest
+// complete generation of the place, whose list is read only when first needed.
+class EarlierCopies {
+public:
+    EarlierCopies(const Place& place, const QString& working) : place_(place) {
+        recycled_ = readList(working, &spare_.manifest);
+    }
+    // Whether working was the spare: its files are the older generation's.
+    bool recycled() const { return recycled_; }
+    const DocumentStamp* inSpare(const QString& fileName, qsizetype hint) {
+        return recycled_ ? spare_.find(fileName, hint) : nullptr;
+    }
+    const DocumentStamp* inNewest(const QString& fileName, qsizetype hint) {
+        readNewest();
+        return newestThere_ ? newest_.find(fileName, hint) : nullptr;
+    }
+    // The newest generation's document folder (closed when there is none).
+    const SnapshotFolder& newestFolder() {
+        readNewest();
+        return newestFolder_;
+    }
+
+private:
+    void readNewest() {
+        if (newestRead_)
+            return;
+        newestRead_ = true;
+        Generation g;
+        newestThere_ = newestGeneration(place_, &g);
+        if (!newestThere_)
+            return;
+        newest_.manifest = std::move(g.manifest);
+        newestFolder_.open(g.documentFolder);
+    }
+
+    const Place& place_;
+    ListLookup spare_;
+    ListLookup newest_;
+    SnapshotFolder newestFolder_;
+    bool recycled_ = false;
+    bool newestRead_ = false;
+    bool newestThere_ = false;
+};
+
 } // namespace
 
 void setHardLinksForTesting(bool enabled) {
@@ -67,29 +140,9 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
     const SnapshotFolder live(place.documentFolder);
 
     // A working folder taken from the spare holds the documents of an older backup, each as
-    // its list says: what still has that size and time in the library stays.
-    QHash<QString, DocumentStamp> inFolder;
-    Manifest recycled;
-    const bool recycledFolder = readList(working, &recycled);
-    if (recycledFolder)
-        for (const DocumentStamp& d : recycled.documents)
-            if (!d.missing())
-                inFolder.insert(d.fileName, d);
-
-    // The newest complete backup, read only when a document is not in the folder already.
-    bool previousRead = false;
-    QHash<QString, DocumentStamp> before;
-    SnapshotFolder earlier;
-    const auto readPrevious = [&] {
-        previousRead = true;
-        Generation previous;
-        if (!newestGeneration(place, &previous))
-            return;
-        for (const DocumentStamp& d : previous.manifest.documents)
-            if (!d.missing())
-                before.insert(d.fileName, d);
-        earlier.open(previous.documentFolder);
-    };
+    // its list says: what still has that size and time in the library stays. Else the newest
+    // complete backup shares what has the size and time its list gives.
+    EarlierCopies earlier(place, working);
 
     bool links = g_hardLinks;
     QSet<SnapshotFolder::Name> seen;
@@ -107,8 +160,7 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
             d.time = stamp.time;
         }
         s.manifest.documents.append(d);
-        const auto there = inFolder.constFind(d.fileName);
-        if (there != inFolder.cend()) {
+        if (const DocumentStamp* there = earlier.inSpare(d.fileName, index)) {
             if (stamp.file && there->size == d.size && there->time == d.time) {
                 const Stamp kept = docs.stamp(name);
                 if (kept.file && kept.size == d.size) {
@@ -126,12 +178,10 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
                 s.copies.append({index, key, false, true});
             continue; // the library has no file for it: the list says so
         }
-        if (!previousRead)
-            readPrevious();
         if (links) {
-            const auto old = before.constFind(d.fileName);
-            if (old != before.cend() && old->size == d.size && old->time == d.time &&
-                !earlier.linkTo(name, docs)) {
+            const DocumentStamp* old = earlier.inNewest(d.fileName, index);
+            if (old && old->size == d.size && old->time == d.time &&
+                !earlier.newestFolder().linkTo(name, docs)) {
                 s.manifest.documents[index].hash = old->hash;
                 if (old->hash.isEmpty())
                     s.digests.append(index);
@@ -149,7 +199,7 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
         s.copies.append({index, key, false});
     }
     // What else the spare held: documents these records no longer name, anything unlisted.
-    if (recycledFolder)
+    if (earlier.recycled())
         for (const SnapshotFolder::Name& name : docs.names())
             if (!seen.contains(name))
                 docs.removeAll(name);
@@ -270,35 +320,14 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
 
     // What a working folder taken from the spare holds, and the newest generation there: a
     // file is reused when its name, size and digest are the same.
-    const auto byName = [](const Manifest& m) {
-        QHash<QString, DocumentStamp> out;
-        for (const DocumentStamp& d : m.documents)
-            if (!d.missing() && !d.hash.isEmpty())
-                out.insert(d.fileName, d);
-        return out;
-    };
-    Manifest recycled;
-    const bool recycledFolder = readList(working, &recycled);
-    const QHash<QString, DocumentStamp> inFolder =
-        recycledFolder ? byName(recycled) : QHash<QString, DocumentStamp>();
-    // The newest generation there, read only when a file is not in the folder already.
-    bool previousRead = false;
-    QHash<QString, DocumentStamp> before;
-    SnapshotFolder earlier;
-    const auto readPrevious = [&] {
-        previousRead = true;
-        Generation previous;
-        if (!newestGeneration(second, &previous))
-            return;
-        before = byName(previous.manifest);
-        earlier.open(previous.documentFolder);
-    };
+    EarlierCopies earlier(second, working);
     const QString docsPath = documentFolderIn(working, library);
     const SnapshotFolder docs(docsPath);
     const QString from = documentFolderIn(generationFolder, library);
     bool links = g_hardLinks;
-    QSet<SnapshotFolder::Name> seen;
-    for (DocumentStamp& d : manifest.documents) {
+    int placed = 0; // files put in working, one for each document of the list with a file
+    for (qsizetype index = 0; index < manifest.documents.size(); ++index) {
+        DocumentStamp& d = manifest.documents[index];
         if (d.missing())
             continue;
         if (cancel && cancel->load()) {
@@ -307,24 +336,21 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
             return result;
         }
         const SnapshotFolder::Name name = SnapshotFolder::nameOf(d.fileName);
-        seen.insert(name);
-        const auto same = [&](const QHash<QString, DocumentStamp>& in) {
-            const auto it = in.constFind(d.fileName);
-            return it != in.cend() && it->size == d.size && it->hash == d.hash;
+        ++placed;
+        const auto same = [&d](const DocumentStamp* there) {
+            return there && !d.hash.isEmpty() && there->size == d.size && there->hash == d.hash;
         };
-        if (!d.hash.isEmpty() && same(inFolder)) {
+        if (same(earlier.inSpare(d.fileName, index))) {
             if (const Stamp kept = docs.stamp(name); kept.file && kept.size == d.size) {
                 ++result.shared;
                 continue;
             }
         }
-        if (recycledFolder)
+        if (earlier.recycled())
             docs.remove(name);
-        if (!previousRead)
-            readPrevious();
-        if (!d.hash.isEmpty() && same(before)) {
+        if (same(earlier.inNewest(d.fileName, index))) {
             if (links) {
-                const std::error_code e = earlier.linkTo(name, docs);
+                const std::error_code e = earlier.newestFolder().linkTo(name, docs);
                 if (!e) {
                     ++result.shared;
                     continue;
@@ -344,10 +370,23 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
         if (g_copyHook)
             g_copyHook();
     }
-    if (recycledFolder) // what else the spare held
-        for (const SnapshotFolder::Name& name : docs.names())
-            if (!seen.contains(name))
-                docs.removeAll(name);
+    // What else the spare held: documents the list no longer names, anything unlisted. Every
+    // file the list names is there now, so the folder holds nothing else when it holds as
+    // many entries as were placed; the entries are looked up among the list's names only
+    // when it holds more.
+    if (earlier.recycled()) {
+        const QList<SnapshotFolder::Name> there = docs.names();
+        if (there.size() != placed) {
+            QSet<SnapshotFolder::Name> named;
+            named.reserve(placed);
+            for (const DocumentStamp& d : manifest.documents)
+                if (!d.missing())
+                    named.insert(SnapshotFolder::nameOf(d.fileName));
+            for (const SnapshotFolder::Name& name : there)
+                if (!named.contains(name))
+                    docs.removeAll(name);
+        }
+    }
     QString why;
     if (!completeGeneration(working, manifest, &why)) {
         DeleteFolderTree(QDir::cleanPath(working));

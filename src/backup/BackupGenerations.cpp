@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -44,28 +45,28 @@ constexpr qint64 kMaxManifest = qint64(256) << 20;
 
 // A document name may hold any character but '/'; in the list, control characters and '%'
 // are written as %XX so that one name is one line.
-QByteArray encodeName(const QString& name) {
+void appendName(QByteArray& out, const QString& name) {
     const QByteArray utf8 = name.toUtf8();
     if (std::none_of(utf8.begin(), utf8.end(), [](char c) {
             const auto u = static_cast<unsigned char>(c);
             return u < 0x20 || u == 0x7f || c == '%';
-        }))
-        return utf8;
-    QByteArray out;
+        })) {
+        out.append(utf8);
+        return;
+    }
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '%')
-            out += '%' + QByteArray::number(u, 16).rightJustified(2, '0');
+            out.append('%').append(QByteArray::number(u, 16).rightJustified(2, '0'));
         else
-            out += c;
+            out.append(c);
     }
-    return out;
 }
 
-QString decodeName(const QByteArray& line) {
+QString decodeName(QByteArrayView line) {
     if (!line.contains('%'))
         return QString::fromUtf8(line);
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line.toByteArray()));
 }
 
 // A backup folder of library: its time and number, whether it is a working one (being
@@ -159,33 +160,44 @@ qint64 bytesBelow(const QString& path) {
     return bytes;
 }
 
-bool parseManifest(const QByteArray& text, Manifest* m) {
-    QList<QByteArray> lines = text.split('\n');
-    m->documents.reserve(lines.size());
-    if (lines.size() < 4 || !lines.last().isEmpty() || lines[lines.size() - 2] != "end")
+// A number of the list: decimal digits, with a minus sign where it is negative.
+bool readNumber(QByteArrayView text, qint64* n) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, *n);
+    return error == std::errc() && stop == end;
+}
+
+// Read line by line in place: a list names every document, and a copy of each line and of its
+// parts cost more than the rest of a backup of an unchanged library.
+bool parseManifest(QByteArrayView text, Manifest* m) {
+    if (!text.endsWith("\nend\n"))
         return false;
-    const bool digests = lines.first() == kManifestHead;
-    if (!digests && lines.first() != kManifestHeadWithoutDigests)
+    const qsizetype end = text.size() - 4; // where the line "end" begins
+    const qsizetype headEnd = text.indexOf('\n');
+    const QByteArrayView head = text.first(headEnd);
+    const bool digests = head == kManifestHead;
+    if (!digests && head != kManifestHeadWithoutDigests)
         return false;
-    lines.removeLast();
-    lines.removeLast();
+    // About one line in a hundred bytes: a list is not counted through before it is read.
+    m->documents.reserve(text.size() / 100);
     bool timeSeen = false, recordsSeen = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
+    for (qsizetype at = headEnd + 1; at < end;) {
+        const qsizetype next = text.indexOf('\n', at);
+        const QByteArrayView line = text.sliced(at, next - at);
+        at = next + 1;
         const qsizetype space = line.indexOf(' ');
         if (space < 0)
             return false;
-        const QByteArray key = line.left(space), value = line.mid(space + 1);
+        const QByteArrayView key = line.first(space), value = line.sliced(space + 1);
         if (key == "time") {
             m->time = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs);
             timeSeen = m->time.isValid();
         } else if (key == "records") {
-            const QList<QByteArray> parts = value.split(' ');
-            bool ok = parts.size() == 2;
+            const qsizetype split = value.indexOf(' ');
+            const bool ok = split >= 0 && value.indexOf(' ', split + 1) < 0 &&
+                            readNumber(value.first(split), &m->recordsSize);
             if (ok)
-                m->recordsSize = parts[0].toLongLong(&ok);
-            if (ok)
-                m->recordsHash = parts[1];
+                m->recordsHash = value.sliced(split + 1).toByteArray();
             recordsSeen = ok;
         } else if (key == "doc") {
             // "doc <size> <time> <digest> <name>" ("doc <size> <time> <name>" in an earlier
@@ -195,26 +207,26 @@ bool parseManifest(const QByteArray& text, Manifest* m) {
             DocumentStamp d;
             bool sizeOk = false, timeOk = false, digestOk = !digests;
             if (c > 0) {
-                d.size = value.left(a).toLongLong(&sizeOk);
-                d.time = value.mid(a + 1, b - a - 1).toLongLong(&timeOk);
+                sizeOk = readNumber(value.first(a), &d.size);
+                timeOk = readNumber(value.sliced(a + 1, b - a - 1), &d.time);
                 if (digests) {
-                    const QByteArray digest = value.mid(b + 1, c - b - 1);
+                    const QByteArrayView digest = value.sliced(b + 1, c - b - 1);
                     digestOk = digest == kNoDigest || isDigest(digest);
                     if (digest != kNoDigest)
-                        d.hash = digest;
+                        d.hash = digest.toByteArray();
                 }
-                d.fileName = decodeName(value.mid(c + 1));
+                d.fileName = decodeName(value.sliced(c + 1));
             }
             if (!sizeOk || !timeOk || !digestOk || d.size < 0 || d.fileName.isEmpty() ||
                 !IsPlainFileName(d.fileName))
                 return false;
-            m->documents.append(d);
+            m->documents.append(std::move(d));
         } else if (key == "missing") {
             DocumentStamp d;
             d.fileName = decodeName(value);
             if (d.fileName.isEmpty() || !IsPlainFileName(d.fileName))
                 return false;
-            m->documents.append(d);
+            m->documents.append(std::move(d));
         } else {
             return false;
         }
@@ -450,17 +462,33 @@ QString completedName(const QString& workingFolder) {
 }
 
 bool completeGeneration(const QString& workingFolder, const Manifest& manifest, QString* why) {
-    QByteArray text = kManifestHead + '\n';
-    text += "time " + manifest.time.toString(Qt::ISODateWithMs).toLatin1() + '\n';
-    text +=
-        "records " + QByteArray::number(manifest.recordsSize) + ' ' + manifest.recordsHash + '\n';
-    for (const DocumentStamp& d : manifest.documents)
-        if (d.missing())
-            text += "missing " + encodeName(d.fileName) + '\n';
-        else
-            text += "doc " + QByteArray::number(d.size) + ' ' + QByteArray::number(d.time) + ' ' +
-                    (d.hash.isEmpty() ? kNoDigest : d.hash) + ' ' + encodeName(d.fileName) + '\n';
-    text += "end\n";
+    // Appended piece by piece into one buffer: a list names every document, and a temporary
+    // for each line cost more than writing the list out.
+    QByteArray text;
+    text.reserve(256 + manifest.documents.size() * 160);
+    text.append(kManifestHead).append('\n');
+    text.append("time ").append(manifest.time.toString(Qt::ISODateWithMs).toLatin1()).append('\n');
+    text.append("records ").append(QByteArray::number(manifest.recordsSize)).append(' ');
+    text.append(manifest.recordsHash).append('\n');
+    char number[24];
+    const auto appendNumber = [&text, &number](qint64 n) {
+        const auto end = std::to_chars(number, number + sizeof number, n).ptr;
+        text.append(number, end - number);
+    };
+    for (const DocumentStamp& d : manifest.documents) {
+        if (d.missing()) {
+            text.append("missing ");
+        } else {
+            text.append("doc ");
+            appendNumber(d.size);
+            text.append(' ');
+            appendNumber(d.time);
+            text.append(' ').append(d.hash.isEmpty() ? kNoDigest : d.hash).append(' ');
+        }
+        appendName(text, d.fileName);
+        text.append('\n');
+    }
+    text.append("end\n");
     const QString listFile = QDir(workingFolder).filePath(kManifestName);
     QSaveFile out(listFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush() ||

@@ -1,7 +1,6 @@
 #include "FileDigest.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <sodium.h>
 
@@ -102,7 +101,7 @@ bool fileDigest(const QString& file, QByteArray* hex, qint64* size,
     return true;
 }
 
-bool isDigest(const QByteArray& text) {
+bool isDigest(QByteArrayView text) {
     return text.size() == qsizetype(kBytes * 2) &&
            std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });

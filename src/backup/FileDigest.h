@@ -16,6 +16,6 @@ bool fileDigest(const QString& file, QByteArray* hex, qint64* size,
                 const std::atomic<bool>* cancel = nullptr);
 
 // Whether text is a digest as fileDigest writes it.
-bool isDigest(const QByteArray& text);
+bool isDigest(QByteArrayView text);
 
 } // namespace backup

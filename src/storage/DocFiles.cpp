@@ -392,10 +392,11 @@ void listInto(const tcxlist* list, const QString& folder, std::vector<DocumentEn
 bool IsPlainFileName(const QString& name) {
     if (name == u"." || name == u"..")
         return false;
-    for (const char* c = kIllegalNameChars; *c; ++c)
-        if (name.contains(QLatin1Char(*c)))
-            return false;
-    return true;
+    // One pass over the name: every name of a backup's list is checked as the list is read.
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && c.unicode() != 0 &&
+               std::strchr(kIllegalNameChars, char(c.unicode())) != nullptr;
+    });
 }
 
 QString SafeFolderName(const QString& name) {

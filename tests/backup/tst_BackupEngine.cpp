@@ -197,6 +197,47 @@ private slots:
         QVERIFY(backup::verifyGeneration(there[0]).whole());
     }
 
+    // With one generation kept, the second destination's older generation is set aside as the
+    // spare and the next copy there is made in it: what did not change stays, a document the
+    // records no longer name and anything unlisted go, and the new generation holds exactly
+    // the files its list names.
+    void secondDestinationTakesTheSpare() {
+        DataFolder d;
+        for (int i = 1; i <= 4; ++i)
+            d.add(i);
+        QVERIFY(d.save());
+        const backup::Place second = d.place(d.root + u"外接盘/备份/"_qs);
+        QVERIFY(QDir().mkpath(second.backupFolder));
+        const auto copy = [&](int s) {
+            const backup::Made made = d.backUp(1, {}, s);
+            return made.made ? backup::copyGeneration(made.folder, second, 1)
+                             : backup::SecondCopy{};
+        };
+        QCOMPARE(copy(0).copied, 4);
+        QCOMPARE(copy(1).shared, 4);
+        const QStringList spares =
+            QDir(second.backupFolder).entryList({u"*.~spare"_qs}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(spares.size(), 1);
+        QVERIFY(writeFile(second.backupFolder + spares[0] + u'/' + kLib + u"bak/不是备份的.doc"_qs,
+                          "x"));
+
+        d.records.DeleteOb(1); // 文2: its file stays in the library, unnamed
+        writeFile(d.documents + DataFolder::fileOf(4), "新的内容");
+        QVERIFY(d.save());
+        const backup::SecondCopy made = copy(2);
+        QCOMPARE(made.state, backup::SecondCopy::State::Made);
+        QCOMPARE(made.shared, 2);
+        QCOMPARE(made.copied, 1);
+        const QList<backup::Generation> there = backup::generations(second);
+        QCOMPARE(there.size(), 1);
+        QStringList files = QDir(there[0].documentFolder).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{DataFolder::fileOf(1), DataFolder::fileOf(3),
+                                     DataFolder::fileOf(4)}));
+        QCOMPARE(readFile(there[0].documentFolder + DataFolder::fileOf(4)), QByteArray("新的内容"));
+        QVERIFY(backup::verifyGeneration(there[0]).whole());
+    }
+
     // A second destination that fills up, goes away half-way or refuses writes: no
     // generation is counted there, the earlier one stays whole, the library and the data
     // folder's generations are as they were, and the next copy removes what was left and is

@@ -3,6 +3,7 @@
 //   tst_TxtTreeBackup [--runs N] [test functions...]   N kills (default 20)
 #include "BackupJob.h"
 #include "BackupRun.h"
+#include "BackupVerify.h"
 #include "LibraryBackup.h"
 #include "LibraryFiles.h"
 #include "LibraryFixture.h"
@@ -13,12 +14,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "FileSizeLimit.h"
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -134,6 +137,21 @@ void backupOnce(const tcxlist& records) {
     backup::finishSnapshot(backup::takeSnapshot(kLib, working, records, time, kKept));
 }
 
+// The second destination of the kill harness: a folder beside the data folder's backups.
+backup::Place secondPlace() {
+    backup::Place second = backup::placeOf(kLib);
+    second.backupFolder = app().AppPath + QStringLiteral("第二份/");
+    return second;
+}
+
+// One backup as the window makes it, then its copy in the second destination.
+void backupTwice(const tcxlist& records) {
+    backupOnce(records);
+    backup::Generation made;
+    if (backup::newestGeneration(kLib, &made))
+        backup::copyGeneration(made.folder, secondPlace(), kKept);
+}
+
 // The child of the kill harness: changes a tenth of the documents, then backs up, for ever.
 [[noreturn]] void childMain(const QString& appPath) {
     RegisterDataClasses();
@@ -149,7 +167,7 @@ void backupOnce(const tcxlist& records) {
             if (doc.open(QIODevice::WriteOnly))
                 doc.write(QByteArray(3000 + round % 7, char('a' + round % 26)));
         }
-        backupOnce(*records);
+        backupTwice(*records);
     }
 }
 
@@ -409,6 +427,67 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QCOMPARE(tick(), QStringLiteral("已备份 09:04") + waits);
         QCOMPARE(tick(), QStringLiteral("已备份 09:05"));
+        QVERIFY(f.prompts.messages().isEmpty());
+        CHECK_PROMPTS(f);
+    }
+
+    // A second destination that refuses writes part way through a copy (its disk fills up):
+    // the backup in the data folder is made, the status bar says once why the second copy
+    // failed, nothing partial stays there; every tick tries again, and once there is room the
+    // copy is made.
+    void secondCopyRefusedPartWay() {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
+        LibraryFixture f(kLib);
+        for (int i = 1; i <= 4; ++i) {
+            f.addDoc(f.records(), u"纪要%1"_qs.arg(i), i, TDocType::DtDoc, false);
+            LibraryFixture::touch(f.docFile(u"纪要%1"_qs.arg(i), i, TDocType::DtDoc),
+                                  QByteArray(8000, char('a' + i)));
+        }
+        QVERIFY(SaveToFile(f.records(), libraryFile(kLib), 10000, false));
+        QTemporaryDir disk;
+        const QString folder = disk.path() + u"/backups"_qs;
+        QVERIFY(QDir().mkpath(folder));
+        writeSettings(u"1"_qs);
+        QSettings(settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Config/BackupSecond"), folder);
+        backup::Place second = backup::placeOf(kLib);
+        second.backupFolder = folder + u'/';
+        // The disk fills up once the copy there has begun: after its first document, no file
+        // grows beyond a kilobyte. The data folder's backup is whole by then.
+        std::optional<FileSizeLimit> full;
+        bool fills = true;
+        backup::setCopyHookForTesting([&] {
+            if (fills && !full && !QDir(folder).entryList({u"*.~part"_qs}, QDir::Dirs).isEmpty())
+                full.emplace(1024);
+        });
+        const auto cleanup = qScopeGuard([] { backup::setCopyHookForTesting({}); });
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        const auto tick = [&] {
+            clock.advance(60000);
+            settle(frm);
+            full.reset();
+            return frm.BackupStatus();
+        };
+        const QString failed = tick();
+        QVERIFY2(failed.startsWith(QStringLiteral("已备份 09:01；第二份备份未能完成：无法写入 ") +
+                                   QDir::toNativeSeparators(folder)),
+                 qPrintable(failed));
+        QCOMPARE(backup::generations(kLib).size(), 1);
+        QVERIFY(backup::verifyGeneration(backup::generations(kLib)[0]).whole());
+        QCOMPARE(filesIn(folder), QStringList());
+        // Failing again for the same reason is not said again.
+        QCOMPARE(tick(), QStringLiteral("已备份 09:02"));
+        QCOMPARE(filesIn(folder), QStringList());
+
+        fills = false;
+        QCOMPARE(tick(), QStringLiteral("已备份 09:03"));
+        const QList<backup::Listed> there = backup::listGenerations(second);
+        QCOMPARE(there.size(), 1);
+        QCOMPARE(there[0].state, backup::Listed::State::Complete);
+        QCOMPARE(there[0].generation.documents(), 4);
+        QVERIFY(backup::verifyGeneration(there[0].generation).whole());
+        QCOMPARE(there[0].generation.time(), backup::generations(kLib)[0].time());
         QVERIFY(f.prompts.messages().isEmpty());
         CHECK_PROMPTS(f);
     }
@@ -725,18 +804,23 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    // Backups killed anywhere: every backup listed is whole, and there are never fewer
-    // complete backups than there were, whatever the moment of the kill.
+    // Backups killed anywhere, in the data folder or while copied to the second destination:
+    // every backup listed in either is whole, nothing under a backup's own name is partial,
+    // and there are never fewer complete backups than there were, whatever the moment of the
+    // kill.
     void killedBackupsLoseNoGeneration() {
         LibraryFixture f(kLib);
         for (int i = 1; i <= kDocs; ++i)
             LibraryFixture::touch(harnessDoc(i), QByteArray(3000, 'a'));
-        // The kills fall anywhere within about three backups.
+        const backup::Place second = secondPlace();
+        QVERIFY(QDir().mkpath(second.backupFolder));
+        // The kills fall anywhere within about three backups and their copies.
         QElapsedTimer timer;
         timer.start();
-        backupOnce(*harnessLibrary());
+        backupTwice(*harnessLibrary());
         const qint64 window = std::max<qint64>(3 * timer.nsecsElapsed() / 1000, 300000);
-        int lost = 0, broken = 0, most = 1;
+        int lost = 0, broken = 0;
+        int most[2] = {1, 1};
         for (int run = 0; run < g_runs; ++run) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
@@ -746,21 +830,32 @@ private slots:
             QThread::usleep(QRandomGenerator::global()->bounded(quint64(window)));
             child.kill();
             QVERIFY(child.waitForFinished());
-            const QList<backup::Generation> gens = backup::generations(kLib);
-            for (const backup::Generation& g : gens)
-                if (!problemsOf(g).isEmpty())
-                    ++broken;
-            // A kill between a backup's completion and the pruning that follows it leaves
-            // one more than are kept; the next backup prunes it again. Fewer than are kept,
-            // once that many were made, is a loss.
-            if (int(gens.size()) < std::min(most, kKept))
-                ++lost;
-            most = std::max(most, int(gens.size()));
+            const backup::Place places[2] = {backup::placeOf(kLib), second};
+            for (int p = 0; p < 2; ++p) {
+                int complete = 0;
+                for (const backup::Listed& l : backup::listGenerations(places[p])) {
+                    if (l.state == backup::Listed::State::Damaged)
+                        ++broken;
+                    if (l.state != backup::Listed::State::Complete)
+                        continue;
+                    ++complete;
+                    if (!problemsOf(l.generation).isEmpty())
+                        ++broken;
+                }
+                // A kill between a backup's completion and the pruning that follows it
+                // leaves one more than are kept; the next backup prunes it again. Fewer than
+                // are kept, once that many were made, is a loss.
+                if (complete < std::min(most[p], kKept))
+                    ++lost;
+                most[p] = std::max(most[p], complete);
+            }
         }
-        qInfo("backup kill harness: %d kills, %d backups broken, %d times fewer backups; %d kept",
-              g_runs, broken, lost, most);
+        qInfo("backup kill harness: %d kills, %d backups broken, %d times fewer backups; %d kept, "
+              "%d in the second destination",
+              g_runs, broken, lost, most[0], most[1]);
         QCOMPARE(broken, 0);
         QCOMPARE(lost, 0);
+        QCOMPARE(most[1], kKept);
     }
 };
 

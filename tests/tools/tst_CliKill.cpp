@@ -1,13 +1,16 @@
 // juanxia-cli import killed at random moments: 100 SIGKILLs during imports of 1,000 files.
 // After every kill the library loads and every document it names has its file; the next run
 // takes over the lock the killed one left, and a last run that is left alone imports
-// everything. juanxia-cli backup killed the same way (30 SIGKILLs): every complete
-// generation stays complete, and there are never fewer than there were.
+// everything. juanxia-cli backup killed the same way (20 SIGKILLs into the data folder, 20 into
+// a folder named with --to): every complete generation stays complete, and there are never
+// fewer than there were; the next backup completes and shares every unchanged document.
 #include "BackupRestore.h"
 #include "CliRun.h"
 #include "DocFolder.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -88,9 +91,16 @@ private slots:
         QCOMPARE(outlineOf(lib).count(u'#'), 1000 * (completed + 2));
     }
 
+    void killedBackupsLoseNoGeneration_data() {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("data folder") << false;
+        QTest::newRow("--to DIR") << true; // a disk of its own, as a scheduled backup names it
+    }
+
     void killedBackupsLoseNoGeneration() {
-        const int kills = JUANXIA_CLI_KILLS * 3 / 10;
-        QTemporaryDir data;
+        QFETCH(bool, elsewhere);
+        const int kills = JUANXIA_CLI_KILLS / 5;
+        QTemporaryDir data, disk;
         const QString root = data.path() + u'/';
         const QString lib = root + u"信息库文件/总务.xxk"_qs;
         const QString docs = root + u"信息库文件/总务/"_qs;
@@ -100,9 +110,14 @@ private slots:
             QVERIFY(writeFile(docs + u"文%1_%1.doc"_qs.arg(i), QByteArray(4000, 'a')));
         }
         QVERIFY(SaveToFile(records, lib, 0, false));
-        const QStringList backUp{u"backup"_qs, u"总务"_qs,       u"--keep"_qs,
-                                 u"2"_qs,      u"--app-path"_qs, root};
-        const backup::Place place{u"总务"_qs, root + u"信息库定时备份/"_qs, docs, root};
+        QStringList backUp{u"backup"_qs, u"总务"_qs, u"--keep"_qs, u"2"_qs, u"--app-path"_qs, root};
+        const QString destination =
+            elsewhere ? disk.path() + u"/备份/"_qs : root + u"信息库定时备份/"_qs;
+        if (elsewhere) {
+            QVERIFY(QDir().mkpath(destination));
+            backUp << u"--to"_qs << destination;
+        }
+        const backup::Place place{u"总务"_qs, destination, docs, root};
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(cli(backUp).code, 0);
@@ -123,18 +138,39 @@ private slots:
             p.kill();
             QVERIFY(p.waitForFinished());
             const QString where = u"round %1, seed %2"_qs.arg(round).arg(seed);
-            const QList<backup::Generation> gens = backup::generations(place);
-            QVERIFY2(gens.size() >= 2, qPrintable(where));
-            for (const backup::Generation& g : gens) {
+            // Under its final name only what is whole: its list, its records and exactly the
+            // files the list names; what the kill cut short is still a working folder.
+            int complete = 0;
+            for (const backup::Listed& l : backup::listGenerations(place)) {
+                QVERIFY2(l.state != backup::Listed::State::Damaged,
+                         qPrintable(where + u": "_qs + l.id));
+                if (l.state != backup::Listed::State::Complete)
+                    continue;
+                ++complete;
+                const backup::Generation& g = l.generation;
                 QVERIFY2(backup::wholeRecords(g), qPrintable(where));
                 QVERIFY2(backup::damagedDocuments(g).isEmpty(), qPrintable(where));
                 QCOMPARE(g.documents(), 500);
+                QVERIFY2(QDir(g.documentFolder)
+                                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                            QDir::System)
+                                 .size() == 500,
+                         qPrintable(where + u": "_qs + l.id));
             }
+            QVERIFY2(complete >= 2, qPrintable(where));
         }
         qInfo("%d kills of backups (seed %u)", kills, seed);
         QCOMPARE(cli(backUp).code, 0);
-        QCOMPARE(backup::generations(place).size(), 2);
-        for (const backup::Listed& l : backup::listGenerations(place))
+        // Nothing changed since: the next backup copies nothing and shares every document.
+        backUp.prepend(u"--json"_qs);
+        const Run unchanged = cli(backUp);
+        QCOMPARE(unchanged.code, 0);
+        const QJsonObject made = QJsonDocument::fromJson(unchanged.out).object();
+        QCOMPARE(made.value(u"copied"_qs).toInt(-1), 0);
+        QCOMPARE(made.value(u"shared"_qs).toInt(-1), 500);
+        const QList<backup::Listed> listed = backup::listGenerations(place);
+        QCOMPARE(listed.size(), 2);
+        for (const backup::Listed& l : listed)
             QCOMPARE(l.state, backup::Listed::State::Complete);
     }
 };
