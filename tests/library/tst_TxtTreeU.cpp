@@ -4,6 +4,7 @@
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "IniFile.h"
+#include "LibrarySearch.h"
 #include "MenuLetters.h"
 #include "ScriptedPrompter.h"
 #include "StoredFile.h"
@@ -550,6 +551,11 @@ private slots:
             frm->resize(1000, 600);
             frm->show();
             frm->BuildTree(frm->TvMB, other.get(), u"附属"_qs);
+            // The index is brought up to date on a worker; its end, with an empty find line,
+            // hides the results: the panes are shown after it.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                frm->Search() && frm->Search()->Complete() && !frm->Search()->Building(), 30000);
+            QCoreApplication::processEvents();
             frm->Preview->show();
             frm->ShowResults(true);
             QVERIFY(QTest::qWaitForWindowExposed(frm));
@@ -562,7 +568,7 @@ private slots:
         showAll(frm);
         QVERIFY(!frm->FoundBelow()); // beside the tree at first
         QCOMPARE(frm->PanelFound->parentWidget(), frm->Splitter);
-        QCOMPARE(width(frm, frm->Panel3), 283);
+        QTRY_COMPARE(width(frm, frm->Panel3), 283);
         QList<int> sizes = frm->Splitter->sizes();
         const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
         // Tree, results, preview, attached library.
@@ -570,19 +576,21 @@ private slots:
         emit frm->Splitter->splitterMoved(350, 1);
         delete frm;
         QCOMPARE(IniReadInt(settingsFile(), u"Layout"_qs, u"TreeWidth"_qs, 0), 350);
+        QCOMPARE(IniReadInt(settingsFile(), u"Layout"_qs, u"PreviewWidth"_qs, 0), 260);
 
         frm = openSaved();
         showAll(frm);
-        QCOMPARE(width(frm, frm->Panel3), 350);
-        QCOMPARE(width(frm, frm->Preview), 260);
-        QCOMPARE(width(frm, frm->Panel4), 170);
+        QTRY_COMPARE(width(frm, frm->Panel3), 350);
+        QTRY_COMPARE(width(frm, frm->Preview), 260);
+        QTRY_COMPARE(width(frm, frm->Panel4), 170);
         // The results go below the trees, across the window, at the height the user gives.
         frm->tbFoundPlace->click();
         QVERIFY(frm->FoundBelow());
         QCOMPARE(frm->PanelFound->parentWidget(), frm->SplitterV);
         QVERIFY(frm->PanelFound->isVisible());
-        QCoreApplication::processEvents();
-        QCOMPARE(frm->PanelFound->width(), frm->width());
+        // The panes take their sizes once the splitters have laid out what was shown.
+        QTRY_COMPARE(frm->PanelFound->width(), frm->width());
+        QTRY_VERIFY(frm->SplitterV->sizes().value(1) > 0);
         const int high = frm->SplitterV->height() - frm->SplitterV->handleWidth();
         frm->SplitterV->setSizes({high - 150, 150});
         emit frm->SplitterV->splitterMoved(high - 150, 1);
@@ -591,8 +599,8 @@ private slots:
         frm = openSaved();
         showAll(frm);
         QVERIFY(frm->FoundBelow());
-        QCOMPARE(frm->SplitterV->sizes().value(1), 150);
-        QCOMPARE(width(frm, frm->Panel3), 350);
+        QTRY_COMPARE(frm->SplitterV->sizes().value(1), 150);
+        QTRY_COMPARE(width(frm, frm->Panel3), 350);
         // A window that is only looked at writes nothing.
         const QByteArray before = fileBytes(settingsFile());
         delete frm;
