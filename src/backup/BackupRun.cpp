@@ -28,7 +28,11 @@ LibraryLockAttempt lockBackups(const Place& place, int waitMsec) {
     const QDeadlineTimer deadline(waitMsec);
     for (;;) {
         LibraryLockAttempt attempt = TryLockLibrary(lockedName(place), place.library, action);
-        if (attempt.state != LibraryLockAttempt::State::Held || deadline.hasExpired())
+        // A lock file that names no holder is either being written or was left by a backup
+        // killed as it made it; nobody holding it, it goes once old enough to tell.
+        const bool mayClear = attempt.state == LibraryLockAttempt::State::Held ||
+                              attempt.state == LibraryLockAttempt::State::Unclear;
+        if (!mayClear || deadline.hasExpired())
             return attempt;
         QThread::msleep(100);
     }

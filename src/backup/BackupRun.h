@@ -24,7 +24,8 @@ namespace backup {
 // program's
 // library lock with its rules (a lock left by a copy that died is taken over) and its message
 // ("…不能备份！"). While it is held, no other backup of the library begins, removes an
-// unfinished one or prunes. waitMsec: how long to wait for a holder that runs.
+// unfinished one or prunes. waitMsec: how long to wait for a holder that runs, or for a lock
+// file naming no holder (being written, or left by a backup killed as it wrote it) to age.
 LibraryLockAttempt lockBackups(const Place& place, int waitMsec = 0);
 // The lock file of place's backups.
 QString backupLockFile(const Place& place);

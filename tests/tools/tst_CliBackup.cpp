@@ -233,6 +233,16 @@ private slots:
         release.join();
         QCOMPARE(waited.code, 0);
         QCOMPARE(d.generations().size(), 2);
+        // A backup killed as it made its lock left the lock file empty: the next one, run at
+        // once, takes it over once it is old enough to tell from a lock being written.
+        {
+            QFile left(backup::backupLockFile(d.place()));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-8),
+                                     QFileDevice::FileModificationTime));
+        }
+        const Run afterKill = d.run({u"backup"_qs, kLib, u"--keep"_qs, u"2"_qs});
+        QVERIFY2(afterKill.code == 0, qPrintable(afterKill.said()));
     }
 };
 

@@ -160,7 +160,8 @@ private slots:
             QVERIFY2(complete >= 2, qPrintable(where));
         }
         qInfo("%d kills of backups (seed %u)", kills, seed);
-        QCOMPARE(cli(backUp).code, 0);
+        const Run after = cli(backUp);
+        QVERIFY2(after.code == 0, qPrintable(after.said()));
         // Nothing changed since: the next backup copies nothing and shares every document.
         backUp.prepend(u"--json"_qs);
         const Run unchanged = cli(backUp);
