@@ -55,18 +55,22 @@ QString keyOf(const QObject* item) {
     return name.toLower();
 }
 
-// The letter an item's caption marks, or a null character.
-QChar markedLetter(const QString& caption) {
+// Where the "&" marking a caption's letter stands ("&&" is a plain "&"), or -1.
+qsizetype markAt(const QString& caption) {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != u'&')
             continue;
-        if (caption[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return caption[i + 1].toUpper();
+        if (caption[i + 1] != u'&')
+            return i;
+        ++i;
     }
-    return QChar();
+    return -1;
+}
+
+// The letter an item's caption marks, or a null character.
+QChar markedLetter(const QString& caption) {
+    const qsizetype at = markAt(caption);
+    return at < 0 ? QChar() : caption[at + 1].toUpper();
 }
 
 bool isLatinLetter(QChar c) {
@@ -188,15 +192,7 @@ QString MenuCaption(const QString& text) {
     if (caption.size() >= 4 && caption.endsWith(u')') && caption[caption.size() - 4] == u'(' &&
         caption[caption.size() - 3] == u'&' && caption[caption.size() - 2] != u'&')
         return caption.chopped(4) + key;
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != u'&')
-            continue;
-        if (caption[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        caption.remove(i, 1);
-        break;
-    }
+    if (const qsizetype at = markAt(caption); at >= 0)
+        caption.remove(at, 1);
     return caption + key;
 }
