@@ -4,6 +4,7 @@
 // saved state.
 #include "CliCommon.h"
 
+#include "BackupCopy.h"
 #include "BackupRestore.h"
 #include "BackupRun.h"
 #include "BackupVerify.h"
@@ -21,6 +22,7 @@
 #include <QLockFile>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,6 +59,45 @@ double creDateNow() {
     return days + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// The second folder the settings name for every generation made in the data folder, as the
+// window's timed backup copies there; empty when none is set or it is the backup folder.
+QString secondFolderOf(const Cli& cli, const backup::Place& place) {
+    const QString folder = IniReadString(cli.appPath + QStringLiteral("Vell.ini"),
+                                         QStringLiteral("Config"), QStringLiteral("BackupSecond"))
+                               .value_or(QString())
+                               .trimmed();
+    if (folder.isEmpty() || QDir::cleanPath(folder) == QDir::cleanPath(place.backupFolder))
+        return {};
+    return QDir::cleanPath(folder) + u'/';
+}
+
+// Copies the generation just made to the second folder under the backups' lock. A folder that
+// is not there (a disk not plugged in) is not made: the copy waits for the next backup.
+backup::SecondCopy copyToSecond(const backup::Place& place, const QString& folder,
+                                const QString& generation, int keep) {
+    backup::SecondCopy copy;
+    const LibraryLockAttempt lock = backup::lockBackups(place, kWaitForOtherBackupMsec);
+    if (!lock.usable()) {
+        copy.problem = lock.message;
+        return copy;
+    }
+    backup::Place second = place;
+    second.backupFolder = folder;
+    return backup::copyGeneration(generation, second, keep);
+}
+
+QString secondState(backup::SecondCopy::State state) {
+    switch (state) {
+    case backup::SecondCopy::State::Made:
+        return QStringLiteral("made");
+    case backup::SecondCopy::State::Waiting:
+        return QStringLiteral("waiting");
+    case backup::SecondCopy::State::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
 } // namespace
 
 int runBackup(Cli& cli) {
@@ -91,14 +132,28 @@ int runBackup(Cli& cli) {
         place, library.file, QDateTime::currentDateTime(), keep, kWaitForOtherBackupMsec);
     if (!made.made)
         return fail(QStringLiteral("%1: no backup made: %2").arg(library.name, made.problem));
+    // A backup named to a folder of its own is that copy; one in the data folder also goes to
+    // the second folder of the settings.
+    const QString secondFolder = to ? QString() : secondFolderOf(cli, place);
+    std::optional<backup::SecondCopy> second;
+    if (!secondFolder.isEmpty())
+        second = copyToSecond(place, secondFolder, made.folder, keep);
     if (cli.json) {
-        printJson(QJsonDocument(
-            QJsonObject{{QStringLiteral("library"), library.name},
+        QJsonObject out{{QStringLiteral("library"), library.name},
                         {QStringLiteral("folder"), QDir::toNativeSeparators(made.folder)},
                         {QStringLiteral("documents"), made.documents},
                         {QStringLiteral("copied"), made.copy.copied},
                         {QStringLiteral("shared"), made.copy.shared},
-                        {QStringLiteral("missing"), QJsonArray::fromStringList(made.missing)}}));
+                        {QStringLiteral("missing"), QJsonArray::fromStringList(made.missing)}};
+        if (second)
+            out.insert(
+                QStringLiteral("second"),
+                QJsonObject{{QStringLiteral("state"), secondState(second->state)},
+                            {QStringLiteral("folder"), QDir::toNativeSeparators(second->folder)},
+                            {QStringLiteral("copied"), second->copied},
+                            {QStringLiteral("shared"), second->shared},
+                            {QStringLiteral("problem"), second->problem}});
+        printJson(QJsonDocument(out));
     } else {
         say(QStringLiteral("%1: backup made in %2: %3 documents, %4 copied, %5 unchanged")
                 .arg(library.name, QDir::toNativeSeparators(made.folder))
@@ -110,7 +165,21 @@ int runBackup(Cli& cli) {
         complain(QStringLiteral("%1: the library has no file for the document %2; the backup "
                                 "lists it without one")
                      .arg(library.name, name));
-    return made.missing.isEmpty() ? kDone : kPartly;
+    const QString secondShown = QDir::toNativeSeparators(secondFolder);
+    if (second && second->state == backup::SecondCopy::State::Made && !cli.json)
+        say(QStringLiteral("%1: second copy made in %2: %3 copied, %4 unchanged")
+                .arg(library.name, QDir::toNativeSeparators(second->folder))
+                .arg(second->copied)
+                .arg(second->shared));
+    if (second && second->state == backup::SecondCopy::State::Waiting)
+        complain(QStringLiteral("%1: the second backup folder %2 is not there; the next backup "
+                                "copies there once it is")
+                     .arg(library.name, secondShown));
+    if (second && second->state == backup::SecondCopy::State::Failed)
+        complain(QStringLiteral("%1: no second copy made in %2: %3")
+                     .arg(library.name, secondShown, second->problem));
+    const bool secondFailed = second && second->state == backup::SecondCopy::State::Failed;
+    return made.missing.isEmpty() && !secondFailed ? kDone : kPartly;
 }
 
 int runBackups(Cli& cli) {

@@ -1,9 +1,12 @@
 // juanxia-cli backup, backups and restore through the real executable: generations made and
 // listed, a backup restored as a new library listed in the ledger, the exit statuses, and one
 // backup of a library at a time with the window's timer.
+#include "BackupGenerations.h"
+#include "BackupRestore.h"
 #include "BackupRun.h"
 #include "CliRun.h"
 #include "DocFolder.h"
+#include "IniFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -212,6 +215,40 @@ private slots:
 
     // While the window's timer holds the backups' lock, a backup waits for it; one that is
     // held past the wait is refused with the lock's message and leaves every generation.
+    // The second folder of the settings gets a copy of each generation made in the data
+    // folder, as the window's timed backup makes one; a folder not there waits, never made.
+    void secondFolderOfTheSettings() {
+        Data d;
+        QTemporaryDir disk;
+        const QString second = disk.path() + u"/第二份/"_qs;
+        QVERIFY(
+            IniWriteValues(d.root + u"Vell.ini"_qs, u"Config"_qs, {{u"BackupSecond"_qs, second}}));
+        const Run waiting = d.run({u"backup"_qs, kLib});
+        QVERIFY2(waiting.code == 0, qPrintable(waiting.said()));
+        QVERIFY2(waiting.said().contains(u"is not there"_qs), qPrintable(waiting.said()));
+        QVERIFY(!QFileInfo::exists(second));
+
+        QVERIFY(QDir().mkpath(second));
+        const Run made = d.run({u"--json"_qs, u"backup"_qs, kLib, u"--keep"_qs, u"2"_qs});
+        QVERIFY2(made.code == 0, qPrintable(made.said()));
+        const QJsonObject copy =
+            QJsonDocument::fromJson(made.out).object().value(u"second"_qs).toObject();
+        QCOMPARE(copy.value(u"state"_qs).toString(), u"made"_qs);
+        QCOMPARE(copy.value(u"copied"_qs).toInt(), 2);
+        const backup::Place there{kLib, second, d.docs, d.root};
+        const QList<backup::Listed> listed = backup::listGenerations(there);
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().state, backup::Listed::State::Complete);
+        QVERIFY(backup::damagedDocuments(listed.first().generation).isEmpty());
+
+        // A backup named to a folder of its own is that copy alone.
+        QTemporaryDir other;
+        QCOMPARE(d.run({u"backup"_qs, kLib, u"--to"_qs, other.path()}).code, 0);
+        const QList<backup::Listed> after = backup::listGenerations(there);
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().id, listed.first().id);
+    }
+
     void oneBackupAtATime() {
         Data d;
         QCOMPARE(d.run({u"backup"_qs, kLib}).code, 0);
