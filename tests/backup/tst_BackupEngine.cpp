@@ -181,8 +181,10 @@ private slots:
         QVERIFY(!unchanged.withoutLinks);
         there = backup::generations(second);
         QCOMPARE(there.size(), 2);
+#ifndef Q_OS_WIN
         const QString one = DataFolder::fileOf(1);
         QCOMPARE(inode(there[0].documentFolder + one), inode(there[1].documentFolder + one));
+#endif
 
         backup::setHardLinksForTesting(false);
         writeFile(d.documents + DataFolder::fileOf(2), "新的内容");
@@ -251,7 +253,11 @@ private slots:
     void secondDestinationFaults() {
         QFETCH(QString, fault);
         // The superuser writes into a read-only folder: there every write is refused.
+#ifdef Q_OS_WIN
+        const bool superuser = false;
+#else
         const bool superuser = ::geteuid() == 0;
+#endif
         if (fault == u"full" || (fault == u"refuses" && superuser))
             SKIP_WITHOUT_FILE_SIZE_LIMIT();
         DataFolder d;
