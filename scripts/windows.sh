@@ -465,10 +465,13 @@ mkdir -p "$bin/charsets"
 cp -u "$cache/catdoc/bin/charsets/"* "$bin/charsets/"
 # Poppler's data files (Debian's poppler-data: the CMaps and character collections through
 # which a PDF's Chinese text in a font it does not embed is read), where Poppler's DLL looks for
-# them: share\poppler beside it.
-rm -rf "$bin/share/poppler"
-mkdir -p "$bin/share"
-cp -r /usr/share/poppler "$bin/share/"
+# them: share\poppler beside it, or beside the folder above it when that folder is a "bin" (as
+# here in the build: the installer puts the DLL and share\ in one folder).
+for share in "$bin/share" "$root/build-win/share"; do
+    rm -rf "$share/poppler"
+    mkdir -p "$share"
+    cp -r /usr/share/poppler "$share/"
+done
 cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" "$gccdir/libssp-0.dll" "$bin/"
 cp -u "$sysroot/lib/libwinpthread-1.dll" "$bin/"
 for dir in platforms imageformats iconengines styles tls; do
