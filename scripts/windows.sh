@@ -133,6 +133,7 @@ if [ ! -f "$cache/qt/.qtbase-done" ]; then
             -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests \
             -no-icu -no-opengl -no-dbus -no-feature-tabletevent \
             -no-feature-sql -no-feature-printsupport -no-feature-concurrent \
+            -no-feature-xml -no-feature-tuiotouch \
             -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
             -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
