@@ -139,7 +139,7 @@ LibraryEdit::~LibraryEdit() {
 namespace {
 // Ends the held files of folder; those the desktop's trash cannot take stay held, and the
 // user is told where.
-void endHeld(const DocFolder& folder, bool toTrash) {
+int endHeld(const DocFolder& folder, bool toTrash) {
     int untrashed = 0;
     folder.purge(toTrash, {}, &untrashed);
     if (untrashed > 0)
@@ -147,6 +147,7 @@ void endHeld(const DocFolder& folder, bool toTrash) {
                                 "stay in %2 (the next rm with --no-trash deletes them for good)")
                      .arg(untrashed)
                      .arg(QDir::toNativeSeparators(folder.holdingFolder())));
+    return untrashed;
 }
 } // namespace
 
@@ -235,7 +236,7 @@ bool LibraryEdit::save(bool toTrash) {
     }
     for (const QString& file : std::as_const(renamedFrom_))
         QFile::remove(file);
-    endHeld(folder, toTrash);
+    untrashed_ = endHeld(folder, toTrash);
     if (marked_)
         folder.markSessionEnded();
     marked_ = false;

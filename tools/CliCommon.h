@@ -107,6 +107,8 @@ public:
     // toTrash) and the old names of renamed files. When the records cannot be written, the
     // held files come back and the new names go, and the library stays as it was.
     bool save(bool toTrash);
+    // How many held files the save's trash could not take: they stay held, and it said so.
+    int untrashed() const { return untrashed_; }
     // Takes this run's mark away when it changed the document folder in no way after all.
     void leaveUnchanged();
 
@@ -117,6 +119,7 @@ private:
     bool marked_ = false;       // this run marked the session open
     QStringList renamedFrom_;
     QStringList renamedTo_;
+    int untrashed_ = 0;
 };
 
 // The stored name of a kind ("DtDoc").

@@ -107,7 +107,7 @@ int runRm(Cli& cli) {
     else
         say(QStringLiteral("removed  %1 (%2 document files %3)")
                 .arg(path)
-                .arg(held)
+                .arg(held - edit.untrashed())
                 .arg(toTrash ? QStringLiteral("to the trash") : QStringLiteral("removed")));
     return held == documents.size() ? kDone : kPartly;
 }

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -375,15 +376,34 @@ void DocFolder::setTrash(Trash trash) {
     trash_ = std::move(trash);
 }
 
+namespace {
+std::mutex g_trashLock;
+DocFolder::Trash& defaultTrash() {
+    static DocFolder::Trash trash;
+    return trash;
+}
+} // namespace
+
+void DocFolder::setDefaultTrash(Trash trash) {
+    const std::lock_guard<std::mutex> hold(g_trashLock);
+    defaultTrash() = std::move(trash);
+}
+
 int DocFolder::purge(bool toTrash, const QSet<QString>& keep, int* untrashed) const {
     const QString holding = holdingFolder();
     int ended = 0;
     int kept = 0;
     std::optional<bool> trash; // looked at once, when there is a file for it
     static const QRegularExpression twin(QStringLiteral("~[0-9]+$"));
-    const Trash moveToTrash = trash_ ? trash_ : Trash([](const QString& path, QString* inTrash) {
-        return QFile::moveToTrash(path, inTrash);
-    });
+    Trash moveToTrash = trash_;
+    if (!moveToTrash) {
+        const std::lock_guard<std::mutex> hold(g_trashLock);
+        moveToTrash = defaultTrash();
+    }
+    if (!moveToTrash)
+        moveToTrash = [](const QString& path, QString* inTrash) {
+            return QFile::moveToTrash(path, inTrash);
+        };
     for (const QString& f : plainFiles(holding)) {
         if (keep.contains(f))
             continue;

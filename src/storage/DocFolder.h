@@ -104,6 +104,10 @@ public:
     // took there (none when the file was deleted instead). QFile::moveToTrash unless set.
     using Trash = std::function<bool(const QString& path, QString* inTrash)>;
     void setTrash(Trash trash);
+    // What every folder without a trash of its own hands files to, for the whole process
+    // (empty: QFile::moveToTrash). Tests on Windows give theirs a bin folder of their own:
+    // the Recycle Bin is the user's, and Wine's deletes the files it is given.
+    static void setDefaultTrash(Trash trash);
     // The file names in the holding folder.
     QStringList held() const;
 

@@ -11,6 +11,7 @@
 #include "FileSizeLimit.h"
 #include "Gbk.h"
 #include "StoredFile.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,6 +261,8 @@ private slots:
 #endif
         if (fault == u"full" || (fault == u"refuses" && superuser))
             SKIP_WITHOUT_FILE_SIZE_LIMIT();
+        if (fault == u"refuses")
+            SKIP_WITHOUT_PERMISSIONS();
         DataFolder d;
         for (int i = 1; i <= 3; ++i)
             d.add(i);

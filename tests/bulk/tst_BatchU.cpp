@@ -5,6 +5,7 @@
 #include "FolderChooser.h"
 #include "LibraryFixture.h"
 #include "ObjectStream.h"
+#include "SystemFacts.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -130,13 +131,19 @@ private slots:
     // The list, and so the import, goes in the order a Chinese file manager shows: by pinyin,
     // then Latin letters whatever their case.
     void fileManagerOrder() {
+        if (!CollatesByPinyin())
+            QSKIP("this system's collation has no pinyin order");
         SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
         const auto reset = qScopeGuard([] { SetFileOrderLocale(QLocale()); });
         LibraryFixture f;
         f.open();
         const QString folder = sourceFolder(
             f, {u"中.doc"_qs, u"张.doc"_qs, u"不.doc"_qs, u"阿.doc"_qs, u"B.doc"_qs, u"a.doc"_qs});
+#ifdef Q_OS_WIN
+        const QStringList order{u"a"_qs, u"B"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs};
+#else
         const QStringList order{u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs, u"a"_qs, u"B"_qs};
+#endif
         QStringList shown;
         f.select(QString());
         runBatch(f, folder, {0, 1, 2, 3, 4, 5}, {MbOk},

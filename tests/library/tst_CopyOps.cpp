@@ -3,6 +3,7 @@
 #include "LibraryFixture.h"
 #include "MenuLetters.h"
 #include "ObjectStream.h"
+#include "SystemFacts.h"
 
 class tst_CopyOps : public QObject {
     Q_OBJECT
@@ -162,8 +163,10 @@ private slots:
         LibraryFixture::addFolder(f.records(), u"归档"_qs);
         f.setCounter(2);
         LibraryFixture::touch(f.docFile(u"计划"_qs, 2, TDocType::DtDoc), "left");
-        QVERIFY(QFile::link(f.docFile(u"无"_qs, 9, TDocType::DtDoc),
-                            f.docFile(u"计划"_qs, 3, TDocType::DtDoc)));
+        const bool linked = MakeSymLink(f.docFile(u"无"_qs, 9, TDocType::DtDoc),
+                                        f.docFile(u"计划"_qs, 3, TDocType::DtDoc));
+        if (!linked) // no symbolic links here: a file left stands in for the dangling one
+            LibraryFixture::touch(f.docFile(u"计划"_qs, 3, TDocType::DtDoc), "left too");
         f.open();
         f.select(u"计划"_qs);
         f.run("N_Copy");
@@ -174,7 +177,11 @@ private slots:
         QCOMPARE(f.counter(), 5);
         QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, 2, TDocType::DtDoc)),
                  QByteArray("left"));
-        QVERIFY(QFileInfo(f.docFile(u"计划"_qs, 3, TDocType::DtDoc)).isSymLink());
+        if (linked)
+            QVERIFY(QFileInfo(f.docFile(u"计划"_qs, 3, TDocType::DtDoc)).isSymLink());
+        else
+            QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, 3, TDocType::DtDoc)),
+                     QByteArray("left too"));
         QCOMPARE(LibraryFixture::content(f.docFile(u"计划"_qs, 4, TDocType::DtDoc)),
                  QByteArray("计划"));
         CHECK_PROMPTS(f);

@@ -205,8 +205,8 @@ private slots:
         const QString summary = f.prompts.messages()[1];
         QVERIFY(summary.startsWith(u"已导入 1 个文档。\n有 2 个文件没有导入：\n"
                                    u"信息库中已有内容相同的文档，按您的选择没有导入（2 个）："_qs));
-        QVERIFY(summary.contains(u"\n    来源/sub/b.xls"_qs));
-        QVERIFY(summary.contains(u"\n    来源/a.doc"_qs));
+        QVERIFY(summary.contains(QDir::toNativeSeparators(u"\n    来源/sub/b.xls"_qs)));
+        QVERIFY(summary.contains(QDir::toNativeSeparators(u"\n    来源/a.doc"_qs)));
         QCOMPARE(f.children(u"来源"_qs), (QStringList{u"sub"_qs, u"c"_qs}));
         QCOMPARE(f.children(u"来源/sub"_qs), QStringList());
 

@@ -5,6 +5,7 @@
 #include "MenuLetters.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
+#include "SystemFacts.h"
 
 #include <QDialog>
 #include <QMimeData>
@@ -453,9 +454,9 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop(urls, pointOf(f, u"乙/二"_qs));
         QCOMPARE(f.prompts.messages(),
-                 QStringList{
+                 QStringList{QDir::toNativeSeparators(
                      u"已导入 3 个文档。\n有 3 个文件没有导入：\n不是信息库能保存的文档（3 个）："
-                     u"\n    报表/季度/草稿.docm\n    报表/空/.keep\n    报表/说明.md"_qs});
+                     u"\n    报表/季度/草稿.docm\n    报表/空/.keep\n    报表/说明.md"_qs)});
         const QStringList tree{u"甲"_qs,       u"  一#1"_qs,       u"  子"_qs,   u"    孙#2"_qs,
                                u"    孙夹"_qs, u"乙"_qs,           u"  二#3"_qs, u"  报表"_qs,
                                u"    季度"_qs, u"      一季#5"_qs, u"    空"_qs, u"    年度#6"_qs,
@@ -487,6 +488,8 @@ private slots:
     // A dropped folder's documents come in the order a Chinese file manager shows: folders
     // first, then by pinyin, then Latin letters whatever their case.
     void filesDroppedInFileManagerOrder() {
+        if (!CollatesByPinyin())
+            QSKIP("this system's collation has no pinyin order");
         SetFileOrderLocale(QLocale(QLocale::Chinese, QLocale::China));
         const auto reset = qScopeGuard([] { SetFileOrderLocale(QLocale()); });
         LibraryFixture f;
@@ -498,8 +501,13 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
         CHECK_PROMPTS(f);
+#ifdef Q_OS_WIN
+        QCOMPARE(f.children(u"夹"_qs),
+                 (QStringList{u"子"_qs, u"a"_qs, u"B"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs}));
+#else
         QCOMPARE(f.children(u"夹"_qs),
                  (QStringList{u"子"_qs, u"阿"_qs, u"不"_qs, u"张"_qs, u"中"_qs, u"a"_qs, u"B"_qs}));
+#endif
     }
 
     // Every file a drop leaves out is named under its reason: hidden files come in, a hidden
@@ -525,7 +533,7 @@ private slots:
         f.prompts.answerMessage(MbOk);
         f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
         CHECK_PROMPTS(f);
-        QCOMPARE(f.prompts.messages(), QStringList{expected});
+        QCOMPARE(f.prompts.messages(), QStringList{QDir::toNativeSeparators(expected)});
         QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"夹"_qs, u"  .草稿#1"_qs}));
         QCOMPARE(LibraryFixture::content(f.docFile(u".草稿"_qs, 1, TDocType::DtDocx)),
                  QByteArray("draft"));

@@ -9,6 +9,7 @@
 #include "LibraryFixture.h"
 #include "ManualClock.h"
 #include "StoredFile.h"
+#include "SystemFacts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -299,7 +300,7 @@ private slots:
         TTxtFrm& frm = f.open();
         const QString link = f.docFile(QStringLiteral("链"), 2, TDocType::DtDoc);
         QVERIFY(QFile::remove(link));
-        if (!QFile::link(secret, link))
+        if (!MakeSymLink(secret, link))
             QSKIP("no symbolic links here");
 
         frm.BackupLibrary();

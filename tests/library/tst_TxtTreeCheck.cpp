@@ -2,6 +2,7 @@
 #include "CheckLibU.h"
 #include "LibraryCheck.h"
 #include "LibraryFixture.h"
+#include "SystemFacts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -127,7 +128,7 @@ private slots:
         LibraryFixture::touch(f.docFolder() + u".待删除/留_1.doc"_qs, "held");
         const QString secret = f.outside(u"secret"_qs);
         LibraryFixture::touch(secret, "secret");
-        if (!QFile::link(secret, f.docFile(u"链"_qs, 3, TDocType::DtDoc)))
+        if (!MakeSymLink(secret, f.docFile(u"链"_qs, 3, TDocType::DtDoc)))
             QSKIP("no symbolic links here");
 
         QStringList groups;

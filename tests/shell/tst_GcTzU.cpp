@@ -195,18 +195,20 @@ private slots:
     // widths until then.
     void columnWidthsAreRemembered() {
         start({QStringLiteral("甲")});
+        int dateWidth = 0; // wider than the dates need, in this system's font
         {
             TGcTzFrm led(frame.get());
             QCOMPARE(led.sgFileList->columnWidth(1), 257);
+            dateWidth = led.sgFileList->columnWidth(2) + 60;
             led.sgFileList->setColumnWidth(1, 320);
-            led.sgFileList->setColumnWidth(2, 200);
+            led.sgFileList->setColumnWidth(2, dateWidth);
         }
         TGcTzFrm led(frame.get());
         QCOMPARE(led.sgFileList->columnWidth(1), 320);
-        QCOMPARE(led.sgFileList->columnWidth(2), 200);
+        QCOMPARE(led.sgFileList->columnWidth(2), dateWidth);
         led.FillList();
         QCOMPARE(led.sgFileList->columnWidth(1), 320);
-        QCOMPARE(led.sgFileList->columnWidth(2), 200);
+        QCOMPARE(led.sgFileList->columnWidth(2), dateWidth);
     }
 
     void commandBarOrder() {

@@ -2,6 +2,7 @@
 // names that stay plain file names, and the flat list of documents an export works through.
 #include "DocFiles.h"
 #include "Gbk.h"
+#include "SystemFacts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,9 +104,9 @@ private slots:
         QTemporaryDir outside;
         const QString secret = outside.filePath(u"secret"_qs);
         write(secret, "secret");
-        if (!QFile::link(secret, here.filePath(u"链_1.doc"_qs)))
+        if (!MakeSymLink(secret, here.filePath(u"链_1.doc"_qs)))
             QSKIP("no symbolic links here");
-        QVERIFY(QFile::link(here.filePath(u"无此_2.doc"_qs), here.filePath(u"断_2.doc"_qs)));
+        QVERIFY(MakeSymLink(here.filePath(u"无此_2.doc"_qs), here.filePath(u"断_2.doc"_qs)));
         for (const char16_t* name : {u"链_1.doc", u"断_2.doc"})
             for (CopyMode mode : {CopyMode::NewFile, CopyMode::Replace}) {
                 const QString source = here.filePath(QString::fromUtf16(name));

@@ -1,6 +1,7 @@
 // The document folder kept in step with the saved records: held deletions, restoring after
 // leaving without saving or a crash, and ending held files in the desktop's trash.
 #include "DocFolder.h"
+#include "SystemFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,8 @@ private slots:
         const DocFolder folder(tmp.path());
         touch(outside.filePath(u"elsewhere"_qs), "not a document");
         QDir().mkpath(folder.holdingFolder());
-        if (!QFile::link(outside.filePath(u"elsewhere"_qs), folder.folder() + u"甲_2.xls"_qs) ||
-            !QFile::link(outside.filePath(u"elsewhere"_qs),
+        if (!MakeSymLink(outside.filePath(u"elsewhere"_qs), folder.folder() + u"甲_2.xls"_qs) ||
+            !MakeSymLink(outside.filePath(u"elsewhere"_qs),
                          folder.holdingFolder() + DocumentFileName(kReport)))
             QSKIP("no symbolic links here");
         QStringList unnamed;

@@ -2,6 +2,7 @@
 #include "DataStruc.h"
 #include "Gbk.h"
 #include "LibraryCheck.h"
+#include "SystemFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,11 +113,12 @@ private slots:
         add(lib, u"假"_qs, 4); // held as a link: nothing of the document is there
         QVERIFY(QDir().mkpath(folder + u".待删除"_qs));
         touch(folder + u".待删除/留_1.doc"_qs);
-        QVERIFY(QFile::link(secret, folder + u".待删除/假_4.doc"_qs));
-        QVERIFY(QFile::link(secret, folder + u"链_3.doc"_qs));
-        QVERIFY(QFile::link(secret, folder + u"外_8.doc"_qs));
-        QVERIFY(QFile::link(outside.path(), folder + u"夹"_qs));
-        QVERIFY(QFile::link(folder + u"无"_qs, folder + u"断_9.doc"_qs));
+        if (!MakeSymLink(secret, folder + u".待删除/假_4.doc"_qs))
+            QSKIP("no symbolic links here");
+        QVERIFY(MakeSymLink(secret, folder + u"链_3.doc"_qs));
+        QVERIFY(MakeSymLink(secret, folder + u"外_8.doc"_qs));
+        QVERIFY(MakeSymLink(outside.path(), folder + u"夹"_qs));
+        QVERIFY(MakeSymLink(folder + u"无"_qs, folder + u"断_9.doc"_qs));
 
         const LibraryCheckReport r = CheckLibrary(lib, folder);
         QVERIFY(!r.clean());
@@ -129,11 +131,14 @@ private slots:
         QCOMPARE(json[u"counts"_qs].toObject()[u"links"_qs].toInt(), 4);
         QCOMPARE(json[u"links"_qs].toArray().size(), 4);
         QCOMPARE(json[u"held"_qs].toArray()[0].toObject()[u"id"_qs].toInt(), 1);
+    }
 
-        // Held files alone leave the library unclean: a save would end them.
+    // Held files alone leave the library unclean: a save would end them.
+    void heldFilesAloneAreUnclean() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
         TCodeList heldOnly;
         add(heldOnly, u"留"_qs, 1);
-        QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder + u".待删除"_qs));
         touch(folder + u".待删除/留_1.doc"_qs);
         QVERIFY(!CheckLibrary(heldOnly, folder).clean());

@@ -87,7 +87,8 @@ private slots:
             QCOMPARE(g[u"complete"_qs].toBool(), true);
             QCOMPARE(g[u"documents"_qs].toInt(), 2);
             QVERIFY(g[u"bytes"_qs].toInteger() > 0);
-            QVERIFY(g[u"place"_qs].toString().startsWith(d.root + u"信息库定时备份/"_qs));
+            QVERIFY(QDir::fromNativeSeparators(g[u"place"_qs].toString())
+                        .startsWith(d.root + u"信息库定时备份/"_qs));
             QVERIFY(QDateTime::fromString(g[u"time"_qs].toString(), Qt::ISODate).isValid());
         }
         // --keep 1 leaves one listed.

@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "DocFolder.h"
 #include "ObjectStream.h"
+#include "SystemFacts.h"
 #include "TestPaths.h"
 
 #include <QDirIterator>
@@ -73,6 +74,8 @@ class tst_CliCommands : public QObject {
 
     // Runs a command on the case's library ("L" in args stands for it, "S/" for the source
     // folder) and checks its status, what it said and the library afterwards.
+    Run last; // what the last check's run said
+
     void check(QStringList args, int code, const QString& says, const QString& after) {
         for (QString& arg : args) {
             if (arg == u"L")
@@ -80,7 +83,7 @@ class tst_CliCommands : public QObject {
             else if (arg.startsWith(u"S/"))
                 arg = at(arg.mid(2));
         }
-        const Run r = cli(args);
+        const Run r = last = cli(args);
         QVERIFY2(r.code == code,
                  qPrintable(QStringLiteral("status %1: %2").arg(r.code).arg(r.said())));
         QVERIFY2(r.said().contains(says), qPrintable(r.said()));
@@ -340,8 +343,20 @@ private slots:
         QFETCH(QString, says);
         QFETCH(QString, after);
         QFETCH(QStringList, files);
+        // A trash that deletes what it is given (Wine's) gets no file: it stays held, and
+        // where is said.
+        const bool untrashed = says.endsWith(u"to the trash"_qs) && !TrashTakesFiles();
+        if (untrashed) {
+            says = u"(0 document files to the trash)"_qs;
+            files << QDir(docs).relativeFilePath(DocFolder(docs).holdingFolder() +
+                                                 u"说明_3.doc"_qs);
+            files.sort();
+        }
         check(args, code, says, after);
         QCOMPARE(filesBelow(docs), files); // the holding folder is empty and gone
+        if (untrashed)
+            QVERIFY2(last.said().contains(u"the desktop's trash cannot be used: 1 deleted"_qs),
+                     qPrintable(last.said()));
     }
 
     void mv_data() {
