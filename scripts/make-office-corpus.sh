@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Writes a corpus of real office documents, made by LibreOffice from the texts below, into OUT:
-# 40 documents in .doc, .docx, .odt, .pdf, .xls, .xlsx and .ppt files, in folders as a user
+# 52 documents in .doc, .docx, .odt, .pdf, .xls, .xlsx and .ppt files, in folders as a user
 # keeps them. Their text is Chinese (simplified) with a Western line: some words are shared by
 # many documents (合同, 付款, 北京, 培训...), some belong to one document only (电梯, 厦门,
 # 指纹...), and some documents hold the same text in several kinds, or share a name with a
-# document of another kind. scripts/windows-search-check.sh and its queries use it.
+# document of another kind. One document of each kind holds traditional characters, a
+# character beyond the 16-bit range, full-width letters, Japanese, Korean and accented Western
+# letters; some are long (400 paragraphs, 3000 rows). scripts/windows-search-check.sh and its
+# queries use it.
 #
 #   bash scripts/make-office-corpus.sh OUT
 #
@@ -57,6 +60,7 @@ doc docx odt|通知/放假通知|国庆节放假七天，请各部门提前安�
 docx|通知/Notice of Relocation|办公室下月搬迁到新大楼，地址在北京朝阳区。|The office moves to a new building next month.
 pdf|通知/停电通知|因线路检修，本周六上午停电四小时。|Power outage on Saturday morning for line repairs.
 doc|通知/English Letter|感谢订购。|Dear customer, thank you for your order of printers and servers. We confirm delivery before the end of March.
+doc docx odt pdf|其他/多语种|繁體字 臺灣 資料，𠮷野家，①②③，ＡＢＣ全角，ひらがな カタカナ，한국어。|Müller café naïve Ångström façade.
 TEXTS
 
 # Workbooks: kinds|folder/name|rows, parted by ";", of cells parted by ","
@@ -73,6 +77,7 @@ xls|财务/固定资产|资产,数量,位置,购置日期;空调,24,杭州,2023-
 xlsx|人事/员工名单|姓名,部门,城市;张伟,销售部,北京;刘洋,技术部,兰州;Staff list,,
 xls xlsx|人事/考勤|月份,出勤天数;一月,21;二月,18;Attendance summary,
 xlsx|报告/市场调研|城市,样本数;成都,300;西安,250;昆明,200;Survey sample sizes,
+xls xlsx|其他/多语种|繁體字,臺灣;𠮷野家,①②③;ＡＢＣ全角,ひらがな カタカナ;한국어,Müller café naïve
 SHEETS
 
 # Presentations, one slide each, with the speaker's notes: folder/name|slide text|notes
@@ -98,8 +103,25 @@ FODP
 done <<'SLIDES'
 会议/产品发布|新产品发布会：智能门锁，支持指纹和密码。Product launch of a smart door lock.|发布会在上海举行。The launch is held in Shanghai.
 培训/信息安全|信息安全培训：密码管理和钓鱼邮件识别。Phishing awareness.|演讲者提醒学员签到。Remind everyone to sign in.
+其他/多语种|繁體字 臺灣 𠮷野家 ①②③ ＡＢＣ全角 ひらがな 한국어。Müller café.|Ångström façade.
 报告/年度总结|年度总结：客户增长百分之二十，北京办事处开业。Annual summary slides.|感谢全体员工。Thanks to all staff.
 SLIDES
+
+# Long documents, pages of paragraphs and thousands of rows, each its own, and a last one after
+# them all: the text of the whole file is read.
+for kind in doc docx pdf; do
+    for ((i = 1; i <= 400; i++)); do
+        printf '第%d条：甲方与乙方就第%d批货物的交付、检验和付款达成一致。Clause %d on delivery.\n' \
+            "$i" "$i" "$i"
+    done >"$work/in/$kind/$(stem 合同/长篇合同).txt"
+    printf '附则终了，本合同一式两份。Closing appendix.\n' >>"$work/in/$kind/$(stem 合同/长篇合同).txt"
+done
+for kind in xls xlsx; do
+    for ((i = 1; i <= 3000; i++)); do
+        printf '货物%d号,%d,第%d仓库\n' "$i" "$((i * 7 % 1000))" "$((i % 40))"
+    done >"$work/in/$kind/$(stem 财务/库存盘点).csv"
+    printf '盘点结束,Stocktaking end,\n' >>"$work/in/$kind/$(stem 财务/库存盘点).csv"
+done
 
 # One soffice call per kind: kind, input filter, output filter.
 convert() {
