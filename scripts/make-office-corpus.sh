@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Writes a corpus of real office documents, made by LibreOffice from the texts below, into OUT:
-# 52 documents in .doc, .docx, .odt, .pdf, .xls, .xlsx and .ppt files, in folders as a user
+# 55 documents in .doc, .docx, .odt, .pdf, .xls, .xlsx and .ppt files, in folders as a user
 # keeps them. Their text is Chinese (simplified) with a Western line: some words are shared by
 # many documents (合同, 付款, 北京, 培训...), some belong to one document only (电梯, 厦门,
 # 指纹...), and some documents hold the same text in several kinds, or share a name with a
 # document of another kind. One document of each kind holds traditional characters, a
 # character beyond the 16-bit range, full-width letters, Japanese, Korean and accented Western
-# letters; some are long (400 paragraphs, 3000 rows). scripts/windows-search-check.sh and its
-# queries use it.
+# letters, and three have a name outside every 8-bit code page; some are long (400
+# paragraphs, 3000 rows). scripts/windows-search-check.sh and its queries use it.
 #
 #   bash scripts/make-office-corpus.sh OUT
 #
@@ -60,6 +60,7 @@ doc docx odt|通知/放假通知|国庆节放假七天，请各部门提前安�
 docx|通知/Notice of Relocation|办公室下月搬迁到新大楼，地址在北京朝阳区。|The office moves to a new building next month.
 pdf|通知/停电通知|因线路检修，本周六上午停电四小时。|Power outage on Saturday morning for line repairs.
 doc|通知/English Letter|感谢订购。|Dear customer, thank you for your order of printers and servers. We confirm delivery before the end of March.
+doc pdf|其他/Résumé 한글 𠮷 (副本)|个人简历：熟悉财务软件和合同管理。|Curriculum vitae of an accountant.
 doc docx odt pdf|其他/多语种|繁體字 臺灣 資料，𠮷野家，①②③，ＡＢＣ全角，ひらがな カタカナ，한국어。|Müller café naïve Ångström façade.
 TEXTS
 
@@ -77,6 +78,7 @@ xls|财务/固定资产|资产,数量,位置,购置日期;空调,24,杭州,2023-
 xlsx|人事/员工名单|姓名,部门,城市;张伟,销售部,北京;刘洋,技术部,兰州;Staff list,,
 xls xlsx|人事/考勤|月份,出勤天数;一月,21;二月,18;Attendance summary,
 xlsx|报告/市场调研|城市,样本数;成都,300;西安,250;昆明,200;Survey sample sizes,
+xls|其他/Résumé 한글 𠮷 (副本)|技能,年限;财务软件,5;Accounting software,5
 xls xlsx|其他/多语种|繁體字,臺灣;𠮷野家,①②③;ＡＢＣ全角,ひらがな カタカナ;한국어,Müller café naïve
 SHEETS
 
