@@ -9,7 +9,8 @@
 #     DIFFERENT     QUERY          then the documents only one side found, or its error
 # where a document is its path in the library with its extension (合同/租赁合同.pdf), and the
 # order of the results is not compared. The last line is "N of M queries give the same
-# documents"; the status is 1 when any query differs.
+# documents"; the status is 1 when any query differs or the libraries differ, 2 when a side
+# cannot import or index.
 #
 #   bash scripts/make-office-corpus.sh /tmp/corpus
 #   bash scripts/windows-search-check.sh /tmp/corpus tests/data tests/fixtures/documents
@@ -56,7 +57,7 @@ cli() { # side, output file, arguments...
 }
 
 seconds() { # from, to (as $EPOCHREALTIME)
-    awk -v from="$1" -v to="$2" 'BEGIN { printf "%.1f", to - from }'
+    awk -v from="$1" -v to="$2" 'BEGIN { printf "%.2f", to - from }'
 }
 
 # The library of a side, the corpus imported into it and indexed; how long each took.
@@ -94,14 +95,14 @@ library() { # side
 # failed (status 1 is "nothing found").
 found() { # side, query
     local status=0
-    cli "$1" "$work/found" --json search "${libs[$1]}" "$2" --limit 100000 || status=$?
+    cli "$1" "$work/found" search "${libs[$1]}" "$2" --limit 100000 || status=$?
     if [ "$status" -gt 1 ]; then
         echo "error $status: $(tr '\n' ' ' <"$work/found.err")"
         return
     fi
-    [ "$status" -eq 1 ] && return
-    jq -r '.[] | (if .folder == "" then "" else .folder + "/" end) + .name
-                 + (.file | capture("(?<ext>\\.[^.]*)$").ext)' "$work/found" | LC_ALL=C sort
+    # A line is name, folder, stored file (name_ID.ext) and passage, parted by tabs.
+    awk -F '\t' '{ ext = $3; sub(/^.*\./, ".", ext); print ($2 == "" ? "" : $2 "/") $1 ext }' \
+        "$work/found" | LC_ALL=C sort
 }
 
 corpus=("$@")
