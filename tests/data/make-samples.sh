@@ -21,16 +21,19 @@ text docx "卷匣样本 中华人民共和国 成立 于 北京。The Quarterly 
 text odt  "卷匣样本 人民 公园 散步。Quarterly meeting notes."
 text pdf  "卷匣样本 长江 流域 水文。River basin hydrology report."
 text edited "卷匣样本 修改 之后 长城 城墙。Revised after editing."
+text rare "卷匣样本 生僻字 𪚥 𠮷 人名 合同。Names written with characters beyond sixteen bits."
 convert "Text (encoded):UTF8" "$work/doc.txt" doc
 convert "Text (encoded):UTF8" "$work/docx.txt" docx
 convert "Text (encoded):UTF8" "$work/odt.txt" odt
 convert "Text (encoded):UTF8" "$work/pdf.txt" pdf
 convert "Text (encoded):UTF8" "$work/edited.txt" doc
+convert "Text (encoded):UTF8" "$work/rare.txt" doc
 cp "$work/out/doc.doc" sample.doc
 cp "$work/out/docx.docx" sample.docx
 cp "$work/out/odt.odt" sample.odt
 cp "$work/out/pdf.pdf" sample.pdf
 cp "$work/out/edited.doc" edited.doc
+cp "$work/out/rare.doc" sample-rare.doc
 
 sheet() { # name, chinese, western
     printf '卷匣样本,%s\n%s,1\n' "$2" "$3" > "$work/$1.csv"

@@ -446,6 +446,16 @@ private slots:
                  qPrintable(got.text));
     }
 
+    // A Word document with characters beyond 16 bits (𪚥, 𠮷, as written in some names) gives
+    // them whole, and the rest of its text with them.
+    void wordCharactersBeyondSixteenBits() {
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(testDataPath(u"sample-rare.doc"_qs));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QVERIFY2(got.text.contains(u"生僻字 𪚥 𠮷 人名"_qs), qPrintable(got.text));
+        QVERIFY2(got.text.contains(u"beyond sixteen bits"_qs), qPrintable(got.text));
+    }
+
     void workbookDates_data() {
         QTest::addColumn<int>("format");   // the number format's id
         QTest::addColumn<QString>("code"); // its code, for an id of the workbook's own

@@ -35,6 +35,34 @@ QString catdocProgram() {
 #endif
 }
 
+// catdoc writes a character beyond 16 bits (𠮷, U+20BB7, as in some names) as its two UTF-16
+// halves, each in UTF-8's three-byte form (ED A0..AF xx, ED B0..BF xx), which no UTF-8 decoder
+// takes: joined here into the character's four-byte form. Left as they were, the halves are
+// garbled characters, and a few of them make the whole document's text look like no text.
+QString decodeCatdocText(const QByteArray& out) {
+    QByteArray utf8;
+    utf8.reserve(out.size());
+    const auto byte = [&out](qsizetype i) { return static_cast<unsigned char>(out[i]); };
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (i + 5 < out.size() && byte(i) == 0xED && (byte(i + 1) & 0xF0) == 0xA0 &&
+            byte(i + 3) == 0xED && (byte(i + 4) & 0xF0) == 0xB0) {
+            const char32_t high =
+                0xD000 | (char32_t(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+            const char32_t low =
+                0xD000 | (char32_t(byte(i + 4) & 0x3F) << 6) | (byte(i + 5) & 0x3F);
+            const char32_t c = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+            utf8.append(char(0xF0 | (c >> 18)));
+            utf8.append(char(0x80 | ((c >> 12) & 0x3F)));
+            utf8.append(char(0x80 | ((c >> 6) & 0x3F)));
+            utf8.append(char(0x80 | (c & 0x3F)));
+            i += 5;
+        } else {
+            utf8.append(out[i]);
+        }
+    }
+    return QString::fromUtf8(utf8);
+}
+
 } // namespace
 
 Result readCompoundFile(const QString& path, const QString& suffix) {
@@ -77,7 +105,7 @@ Result readCompoundFile(const QString& path, const QString& suffix) {
         // "[File is encrypted. ...]" on its error stream when the document has a password.
         return failed(err.contains("encrypted") ? "encrypted" : "damaged");
     }
-    QString text = QString::fromUtf8(out);
+    QString text = decodeCatdocText(out);
     text.truncate(kMaxTextChars);
     return Result{true, text, {}};
 }
