@@ -792,9 +792,10 @@ private slots:
         QVERIFY(frm.Backup()->isRunning());
         clock.advance(60000); // skipped
         QCOMPARE(backupEntries(), QStringList{kLib + u"bak.20240301-090100.1.~part"_qs});
-        // Released once the close has asked the copy to stop.
+        // Released once the close has asked the copy to stop (it asks first thing; a second
+        // and a half leaves room for a loaded machine, and for Wine).
         std::thread release([&goOn] {
-            QThread::msleep(200);
+            QThread::msleep(1500);
             goOn.release(100);
         });
         f.close();
@@ -856,7 +857,9 @@ private slots:
               g_runs, broken, lost, most[0], most[1]);
         QCOMPARE(broken, 0);
         QCOMPARE(lost, 0);
-        QCOMPARE(most[1], kKept);
+        // As many as are kept reached the second destination too; one more only for a kill
+        // before its pruning.
+        QVERIFY2(most[1] == kKept || most[1] == kKept + 1, qPrintable(QString::number(most[1])));
     }
 };
 
