@@ -12,7 +12,7 @@
 #   4. runs the whole suite under Wine with the offscreen platform;
 #   5. makes build-win/juanxia-<version>-setup.exe with NSIS.
 # Each step prints how long it took; a step whose result is already in the cache is skipped.
-# Building Qt takes the longest (about half an hour on two cores); it is not part of CI.
+# Building Qt takes the longest (about twenty minutes on two cores); it is not part of CI.
 #
 #   bash scripts/windows.sh               all steps
 #   bash scripts/windows.sh --deps-only   steps 1 and 2 (the cache) only
