@@ -16,6 +16,7 @@
 # texts, names and folders are the same on every run; LibreOffice writes its own dates into
 # the files, so the bytes are not.
 set -euo pipefail
+. "$(dirname "$0")/../tests/data/slide.sh"
 if [ $# -ne 1 ]; then
     echo "usage: bash scripts/make-office-corpus.sh OUT" >&2
     exit 2
@@ -85,23 +86,7 @@ SHEETS
 # Presentations, one slide each, with the speaker's notes: folder/name|slide text|notes
 mkdir -p "$work/in/ppt"
 while IFS='|' read -r path slide notes; do
-    cat > "$work/in/ppt/$(stem "$path").fodp" <<FODP
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:body><office:presentation><draw:page draw:name="p1">
-  <draw:frame svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="5cm"><draw:text-box>
-   <text:p>$slide</text:p>
-  </draw:text-box></draw:frame>
-  <presentation:notes><draw:frame presentation:class="notes" svg:x="2cm" svg:y="14cm"
-   svg:width="17cm" svg:height="10cm"><draw:text-box><text:p>$notes</text:p>
-  </draw:text-box></draw:frame></presentation:notes>
- </draw:page></office:presentation></office:body></office:document>
-FODP
+    writeSlide "$work/in/ppt/$(stem "$path").fodp" "$slide" "$notes"
 done <<'SLIDES'
 会议/产品发布|新产品发布会：智能门锁，支持指纹和密码。Product launch of a smart door lock.|发布会在上海举行。The launch is held in Shanghai.
 培训/信息安全|信息安全培训：密码管理和钓鱼邮件识别。Phishing awareness.|演讲者提醒学员签到。Remind everyone to sign in.

@@ -60,28 +60,9 @@ for k in xls xlsx; do
     cp "$work/out/figures.$k" "sample-figures.$k"
 done
 
+. ./slide.sh
 slides() { # name, text[, the slide's notes]
-    local notes=""
-    if [ -n "${3:-}" ]; then
-        notes="<presentation:notes><draw:frame presentation:class=\"notes\" svg:x=\"2cm\"
- svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"10cm\"><draw:text-box><text:p>$3</text:p>
- </draw:text-box></draw:frame></presentation:notes>"
-    fi
-    cat > "$work/$1.fodp" <<FODP
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:body><office:presentation><draw:page draw:name="p1">
-  <draw:frame svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="5cm"><draw:text-box>
-   <text:p>$2</text:p>
-  </draw:text-box></draw:frame>
-  $notes
- </draw:page></office:presentation></office:body></office:document>
-FODP
+    writeSlide "$work/$1.fodp" "$2" "${3:-}"
 }
 slides pptx "卷匣样本 产品 发布会。Product launch keynote."
 slides odp  "卷匣样本 培训 课程。Training course outline."
