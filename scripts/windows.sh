@@ -573,17 +573,31 @@ wait "$started" 2>/dev/null || true
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 [ -n "$dataFolder" ] || { echo "the installed program took no data folder"; exit 1; }
 echo "the installed program runs with its data in ${dataFolder#"$WINEPREFIX/"}"
-# Wine lets every folder be written, Program Files too: what the program made there goes
-# before the uninstaller runs, which leaves whatever it did not install.
-if [ "$dataFolder" = "$installed" ]; then
-    find "$installed" -mindepth 1 -newer "$installed/uninstall.exe" ! -name uninstall.exe -delete
-fi
+# The user's files stay when the program goes: what the program made in its data folder and
+# a library put there, also where that folder is the program's own (Wine lets Program Files be
+# written); everything installed goes.
+mkdir -p "$dataFolder/信息库文件"
+cp fuzz/corpus/library.xxk "$dataFolder/信息库文件/用户的库.xxk"
+userFiles() { (cd "$dataFolder" 2>/dev/null && find . -mindepth 1 -newer "$installed/uninstall.exe" \
+    ! -name uninstall.exe | sort); }
+kept=$(userFiles)
 $wine "C:\\Program Files\\juanxia\\uninstall.exe" /S "_?=C:\\Program Files\\juanxia"
 /usr/lib/wine/wineserver -w
 rm -f "$installed/uninstall.exe"
-rmdir "$installed" 2>/dev/null || true
-[ ! -e "$installed" ] || { echo "left after uninstalling:"; find "$installed"; exit 1; }
-echo "uninstalled cleanly"
+left=$( (cd "$installed" 2>/dev/null && find . -mindepth 1 | sort) || true)
+if [ "$dataFolder" != "$installed" ]; then
+    rmdir "$installed" 2>/dev/null || true
+    [ ! -e "$installed" ] || { echo "left after uninstalling:"; find "$installed"; exit 1; }
+    left=$( (cd "$dataFolder" && find . -mindepth 1 | sort) || true)
+fi
+if [ "$left" != "$kept" ]; then
+    echo "after uninstalling, the data folder should hold the user's files alone:"
+    diff <(echo "$kept") <(echo "$left") || true
+    exit 1
+fi
+cmp -s fuzz/corpus/library.xxk "$dataFolder/信息库文件/用户的库.xxk" ||
+    { echo "the user's library changed"; exit 1; }
+echo "uninstalled cleanly, the user's $(echo "$kept" | grep -c .) files and folders kept"
 stepDone
 
 printf '%s\n' "${timings[@]}"
