@@ -162,6 +162,11 @@ void paintRow(QListWidget* list, QListWidgetItem* item) {
     // background (Text on Base), not WindowText.
     QPalette palette = label->palette();
     palette.setColor(label->foregroundRole(), colors.text);
+    // A selected row's label draws its own background: a style may draw the selection of a
+    // list in colours of its own (Windows' pale panel of a list without the focus), on which
+    // the highlighted text would not be read.
+    palette.setColor(label->backgroundRole(), colors.background);
+    label->setAutoFillBackground(selected);
     label->setPalette(palette);
 }
 

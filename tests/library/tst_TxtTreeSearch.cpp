@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -546,6 +548,42 @@ private slots:
             QVERIFY(marks >= 2);
         }
         QApplication::setPalette(original);
+        CHECK_PROMPTS(f);
+    }
+
+    // A style that draws a list's selection in colours of its own (Windows' draws a pale panel
+    // for a list without the focus) leaves the selected row readable: the row's own background
+    // is under its text.
+    void selectedRowReadableInAnyStyle() {
+        class PaleSelection : public QProxyStyle {
+        public:
+            void drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const override {
+                if (element == PE_PanelItemViewItem && (option->state & State_Selected))
+                    painter->fillRect(option->rect, QColor(0xe5, 0xe5, 0xe5));
+                else
+                    QProxyStyle::drawPrimitive(element, option, painter, widget);
+            }
+        };
+        PaleSelection style; // outlives the window
+        LibraryFixture f;
+        buildSample(f);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        frm.lstFound->setStyle(&style);
+        QCOMPARE(found(frm, u"北京"_qs).size(), 2);
+        frm.lstFound->setCurrentRow(1);
+        QCoreApplication::processEvents();
+        auto* label = qobject_cast<QLabel*>(frm.lstFound->itemWidget(frm.lstFound->item(1)));
+        QVERIFY(label);
+        const QImage shot = frm.lstFound->viewport()->grab().toImage();
+        // The label's last pixel column, beside its text.
+        const QPoint corner = label->geometry().bottomRight() - QPoint(1, 1);
+        const QColor drawn = shot.pixelColor(corner * shot.devicePixelRatio());
+        const QColor text = label->palette().color(label->foregroundRole());
+        QVERIFY2(ContrastRatio(text, drawn) >= 4.5,
+                 qPrintable(text.name() + u" on "_qs + drawn.name()));
+        frm.lstFound->setStyle(nullptr);
         CHECK_PROMPTS(f);
     }
 
