@@ -207,26 +207,34 @@ buildAutotools xapian-core xapian-core xapian --disable-backend-chert --disable-
     CPPFLAGS="-I$sysroot/include" LDFLAGS="-L$sysroot/lib" LIBS=-lssp
 stepDone
 
-step "libzip"
-if [ ! -f "$cache/libzip/.done" ]; then
-    fetchSource libzip libzip
-    rm -rf "$cache/build-libzip"
-    mkdir -p "$cache/build-libzip"
+# Builds a CMake source of the cache for Windows into $cache/<prefix>, unless it is there:
+# source folder, Debian source package, prefix, then CMake's own arguments.
+buildCMake() {
+    local folder=$1 package=$2 prefix=$3
+    shift 3
+    if [ -f "$cache/$prefix/.done" ]; then
+        echo "in the cache"
+        return
+    fi
+    fetchSource "$package" "$folder"
+    rm -rf "${cache:?}/${prefix:?}" "$cache/build-$prefix"
+    mkdir -p "$cache/build-$prefix"
     (
-        cd "$cache/build-libzip"
-        "${quiet[@]}" cmake "$cache/src/libzip" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$cache/libzip" \
-            -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_OPENSSL=OFF \
-            -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
-            -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >/dev/null
+        cd "$cache/build-$prefix"
+        "${quiet[@]}" cmake "$cache/src/$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$cache/$prefix" \
+            "$@" >/dev/null
         "${quiet[@]}" cmake --build . --parallel "$jobs" >/dev/null
         cmake --install . >/dev/null
     )
-    touch "$cache/libzip/.done"
-    rm -rf "$cache/build-libzip"
-else
-    echo "in the cache"
-fi
+    touch "$cache/$prefix/.done"
+    rm -rf "$cache/build-$prefix"
+}
+
+step "libzip"
+buildCMake libzip libzip libzip -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 stepDone
 
 # The search's readers of PDF files (Poppler's core and C++ library, with FreeType and zlib) and
@@ -256,24 +264,8 @@ stepDone
 
 # FreeType goes into Poppler's library whole (a static library): one DLL fewer to ship.
 step "freetype"
-if [ ! -f "$cache/freetype/.done" ]; then
-    fetchSource freetype freetype
-    rm -rf "$cache/freetype" "$cache/build-freetype"
-    mkdir -p "$cache/build-freetype"
-    (
-        cd "$cache/build-freetype"
-        "${quiet[@]}" cmake "$cache/src/freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$cache/freetype" \
-            -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
-        "${quiet[@]}" cmake --build . --parallel "$jobs" >/dev/null
-        cmake --install . >/dev/null
-    )
-    touch "$cache/freetype/.done"
-    rm -rf "$cache/build-freetype"
-else
-    echo "in the cache"
-fi
+buildCMake freetype freetype freetype -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 stepDone
 
 # Text extraction needs neither images nor colour management nor signatures: no DCT or JPX
