@@ -122,29 +122,29 @@ constexpr CommandHelp kHelp[] = {
      "  --as NAME  the new library's name"},
 };
 const char kOptions[] = "[--app-path DIR] [--json] [--password P | --password-stdin]";
-} // namespace
 
-int usage() {
+// The usage line of every command.
+QString everyCommand() {
     QString text = QStringLiteral("usage: juanxia-cli %1 COMMAND\n").arg(QLatin1String(kOptions));
     for (const CommandHelp& command : kHelp)
         text += QStringLiteral("  ") + QLatin1String(command.synopsis) + u'\n';
-    return fail(text + QStringLiteral("(juanxia-cli COMMAND --help; see juanxia-cli(1))"));
+    return text + QStringLiteral("(juanxia-cli COMMAND --help; see juanxia-cli(1))");
+}
+} // namespace
+
+int usage() {
+    return fail(everyCommand());
 }
 
 int help(const QString& command) {
-    QString text;
     for (const CommandHelp& one : kHelp)
-        if (command == QLatin1String(one.name))
-            text = QStringLiteral("usage: juanxia-cli %1 %2\n%3\n")
-                       .arg(QLatin1String(kOptions), QLatin1String(one.synopsis),
-                            QLatin1String(one.details));
-    if (text.isEmpty()) {
-        text = QStringLiteral("usage: juanxia-cli %1 COMMAND\n").arg(QLatin1String(kOptions));
-        for (const CommandHelp& one : kHelp)
-            text += QStringLiteral("  ") + QLatin1String(one.synopsis) + u'\n';
-        text += QStringLiteral("(juanxia-cli COMMAND --help)\n");
-    }
-    say(text + QStringLiteral("(see juanxia-cli(1))"));
+        if (command == QLatin1String(one.name)) {
+            say(QStringLiteral("usage: juanxia-cli %1 %2\n%3\n(see juanxia-cli(1))")
+                    .arg(QLatin1String(kOptions), QLatin1String(one.synopsis),
+                         QLatin1String(one.details)));
+            return kDone;
+        }
+    say(everyCommand());
     return kDone;
 }
 
