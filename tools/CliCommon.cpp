@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -38,14 +39,35 @@ std::optional<QString> Cli::takeValue(const char* name, bool* missing) {
     return value;
 }
 
+namespace {
+bool escaped(QChar c) {
+    return c != u'\n' && c.category() == QChar::Other_Control;
+}
+} // namespace
+
+QString Printable(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), escaped))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (escaped(c))
+            shown +=
+                QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void say(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = Printable(line).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
 void complain(const QString& message) {
     std::fflush(stdout);
-    QTextStream(stderr) << "juanxia-cli: " << message << '\n';
+    QTextStream(stderr) << "juanxia-cli: " << Printable(message) << '\n';
 }
 
 int fail(const QString& message, int status) {
@@ -53,26 +75,77 @@ int fail(const QString& message, int status) {
     return status;
 }
 
+namespace {
+// Each command's line of the usage, and what its own --help says besides.
+struct CommandHelp {
+    const char* name;
+    const char* synopsis;
+    const char* details;
+};
+constexpr CommandHelp kHelp[] = {
+    {"libraries", "libraries (the ledger's libraries)",
+     "Lists the libraries of the ledger: name, creation time, documents and bytes on disk."},
+    {"ls", "ls LIBRARY [PATH] [--recursive]",
+     "Lists the folders and documents below PATH (the top when left out).\n"
+     "  --recursive  at every depth"},
+    {"import", "import LIBRARY FILE|FOLDER... [--into PATH] [--allow-duplicates]",
+     "Imports files and folders into the library, by the rules of the window's imports.\n"
+     "  --into PATH          the library folder they go into (made when missing)\n"
+     "  --allow-duplicates   imports files whose content the library holds already"},
+    {"mkdir", "mkdir LIBRARY PATH", "Makes the folder PATH and the folders above it."},
+    {"rm", "rm LIBRARY PATH [--recursive] [--no-trash]",
+     "Removes a folder or a document.\n"
+     "  --recursive  removes a folder with everything in it\n"
+     "  --no-trash   deletes the documents' files instead of moving them to the trash"},
+    {"mv", "mv LIBRARY PATH NEWPARENT", "Moves a folder or a document into another folder."},
+    {"rename", "rename LIBRARY PATH NEWNAME", "Gives a folder or a document a new name."},
+    {"dump", "dump FILE", "Prints a stored file as JSON."},
+    {"resave", "resave IN OUT", "Reads a stored file and writes it again to OUT."},
+    {"check", "check LIBRARY", "Checks a library against its document folder (JSON)."},
+    {"export", "export LIBRARY DIR [--keep-folders] [--overwrite]",
+     "Copies every document of the library into DIR.\n"
+     "  --keep-folders  below folders mirroring the library's\n"
+     "  --overwrite     replaces files that are there already"},
+    {"search", "search LIBRARY QUERY [--limit N]",
+     "Prints the documents whose text holds the words of QUERY, best first.\n"
+     "  --limit N  at most N results (20 by default)"},
+    {"index", "index LIBRARY", "Builds the library's search index or brings it up to date."},
+    {"backup", "backup LIBRARY [--to DIR] [--keep N]",
+     "Makes a backup of the library now.\n"
+     "  --to DIR   makes it in DIR instead of the data folder\n"
+     "  --keep N   keeps the newest N backups (1 to 99)"},
+    {"backups", "backups LIBRARY [--verify]",
+     "Lists the library's backups, newest first.\n"
+     "  --verify  reads every file again and matches it against its digest"},
+    {"restore", "restore LIBRARY [GENERATION] [--as NAME]",
+     "Restores a backup (the newest, or GENERATION) as a new library.\n"
+     "  --as NAME  the new library's name"},
+};
+const char kOptions[] = "[--app-path DIR] [--json] [--password P | --password-stdin]";
+
+// The usage line of every command.
+QString everyCommand() {
+    QString text = QStringLiteral("usage: juanxia-cli %1 COMMAND\n").arg(QLatin1String(kOptions));
+    for (const CommandHelp& command : kHelp)
+        text += QStringLiteral("  ") + QLatin1String(command.synopsis) + u'\n';
+    return text + QStringLiteral("(juanxia-cli COMMAND --help; see juanxia-cli(1))");
+}
+} // namespace
+
 int usage() {
-    return fail(QStringLiteral(
-        "usage: juanxia-cli [--app-path DIR] [--json] [--password P | --password-stdin] COMMAND\n"
-        "  libraries (the ledger's libraries)\n"
-        "  ls LIBRARY [PATH] [--recursive]\n"
-        "  import LIBRARY FILE|FOLDER... [--into PATH] [--allow-duplicates]\n"
-        "  mkdir LIBRARY PATH\n"
-        "  rm LIBRARY PATH [--recursive] [--no-trash]\n"
-        "  mv LIBRARY PATH NEWPARENT\n"
-        "  rename LIBRARY PATH NEWNAME\n"
-        "  dump FILE\n"
-        "  resave IN OUT\n"
-        "  check LIBRARY\n"
-        "  export LIBRARY DIR [--keep-folders] [--overwrite]\n"
-        "  search LIBRARY QUERY [--limit N]\n"
-        "  index LIBRARY\n"
-        "  backup LIBRARY [--to DIR] [--keep N]\n"
-        "  backups LIBRARY [--verify]\n"
-        "  restore LIBRARY [GENERATION] [--as NAME]\n"
-        "(see juanxia-cli(1))"));
+    return fail(everyCommand());
+}
+
+int help(const QString& command) {
+    for (const CommandHelp& one : kHelp)
+        if (command == QLatin1String(one.name)) {
+            say(QStringLiteral("usage: juanxia-cli %1 %2\n%3\n(see juanxia-cli(1))")
+                    .arg(QLatin1String(kOptions), QLatin1String(one.synopsis),
+                         QLatin1String(one.details)));
+            return kDone;
+        }
+    say(everyCommand());
+    return kDone;
 }
 
 void printJson(const QJsonDocument& document) {
@@ -83,7 +156,7 @@ void printJson(const QJsonDocument& document) {
 int displayWidth(const QString& text) {
     int used = 0;
     for (QChar c : text)
-        used += c.unicode() >= 0x1100 ? 2 : 1;
+        used += escaped(c) ? 4 : c.unicode() >= 0x1100 ? 2 : 1;
     return used;
 }
 
@@ -137,17 +210,16 @@ LibraryEdit::~LibraryEdit() {
 }
 
 namespace {
-// Ends the held files of folder; those the desktop's trash cannot take stay held, and the
-// user is told where.
-int endHeld(const DocFolder& folder, bool toTrash) {
+// Ends the held files of folder but those named in keep; those the desktop's trash cannot
+// take stay held, and the user is told where.
+void endHeld(const DocFolder& folder, bool toTrash, const QSet<QString>& keep = {}) {
     int untrashed = 0;
-    folder.purge(toTrash, {}, &untrashed);
+    folder.purge(toTrash, keep, &untrashed);
     if (untrashed > 0)
         complain(QStringLiteral("the desktop's trash cannot be used: %1 deleted documents' files "
-                                "stay in %2 (the next rm with --no-trash deletes them for good)")
+                                "stay in %2 (they go to the trash once it takes files)")
                      .arg(untrashed)
                      .arg(QDir::toNativeSeparators(folder.holdingFolder())));
-    return untrashed;
 }
 } // namespace
 
@@ -199,11 +271,14 @@ void LibraryEdit::changingFolder() {
     marked_ = true;
 }
 
-bool LibraryEdit::hold(const DocKey& doc) {
+std::optional<QString> LibraryEdit::hold(const DocKey& doc) {
     if (!IsDocumentName(doc.name))
-        return false;
+        return std::nullopt;
     changingFolder();
-    return DocFolder(where.docFolder).hold(DocumentFileName(doc));
+    const std::optional<QString> held = DocFolder(where.docFolder).holdAs(DocumentFileName(doc));
+    if (held && !held->isEmpty())
+        heldNow_.insert(*held);
+    return held;
 }
 
 bool LibraryEdit::renameFile(const DocKey& from, const DocKey& to, QString& why) {
@@ -236,7 +311,16 @@ bool LibraryEdit::save(bool toTrash) {
     }
     for (const QString& file : std::as_const(renamedFrom_))
         QFile::remove(file);
-    untrashed_ = endHeld(folder, toTrash);
+    // What earlier runs left held is theirs: the trash was asked for it at the open.
+    QSet<QString> earlier;
+    for (const QString& file : folder.held())
+        if (!heldNow_.contains(file))
+            earlier.insert(file);
+    endHeld(folder, toTrash, earlier);
+    untrashed_.clear();
+    for (const QString& file : folder.held())
+        if (heldNow_.contains(file))
+            untrashed_ << file;
     if (marked_)
         folder.markSessionEnded();
     marked_ = false;

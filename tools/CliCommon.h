@@ -8,6 +8,7 @@
 #include "Prompter.h"
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -41,12 +42,21 @@ struct Cli {
     std::optional<QString> takeValue(const char* name, bool* missing);
 };
 
-// One line on standard output, and a line "juanxia-cli: ..." on standard error.
+// text as every text output of juanxia-cli prints it: each control character but the line
+// break written "\xNN" (an escape, "\x1b"), so that a name cannot move the cursor, clear the
+// terminal or hide part of a line. JSON output carries names exactly, escaped by JSON's rules.
+QString Printable(const QString& text);
+// One line on standard output, and a line "juanxia-cli: ..." on standard error, both
+// Printable.
 void say(const QString& line);
 void complain(const QString& message);
 // Complains and returns status.
 int fail(const QString& message, int status = kNothing);
+// The usage of every command on standard error, for a wrong command line: status kNothing.
 int usage();
+// What --help prints on standard output: the usage of command, with its options, or of every
+// command when command is none of them. Status kDone.
+int help(const QString& command);
 // Prints a JSON document, indented, on standard output.
 void printJson(const QJsonDocument& document);
 // The columns text takes on a terminal, a wide (CJK) character counting as two; and text
@@ -98,17 +108,20 @@ public:
 
     // Marks the session open, before anything in the document folder changes.
     void changingFolder();
-    // Takes a deleted document's file out of the document folder until the save.
-    bool hold(const DocKey& doc);
+    // Takes a deleted document's file out of the document folder until the save: its name in
+    // the holding folder, empty when it had no file; nullopt when it could not be taken out.
+    std::optional<QString> hold(const DocKey& doc);
     // A renamed document: its file under the new name too (a hard link where the file system
     // has them, else a copy), the old name going with the save.
     bool renameFile(const DocKey& from, const DocKey& to, QString& why);
-    // Writes the records atomically, then ends what was held (to the desktop's trash when
-    // toTrash) and the old names of renamed files. When the records cannot be written, the
-    // held files come back and the new names go, and the library stays as it was.
+    // Writes the records atomically, then ends what this run held (to the desktop's trash
+    // when toTrash) and the old names of renamed files; files earlier runs left held stay as
+    // they are. When the records cannot be written, the held files come back and the new
+    // names go, and the library stays as it was.
     bool save(bool toTrash);
-    // How many held files the save's trash could not take: they stay held, and it said so.
-    int untrashed() const { return untrashed_; }
+    // The files this run held that the save's trash could not take, by their names in the
+    // holding folder: they stay held, and it said so.
+    const QStringList& untrashed() const { return untrashed_; }
     // Takes this run's mark away when it changed the document folder in no way after all.
     void leaveUnchanged();
 
@@ -119,7 +132,8 @@ private:
     bool marked_ = false;       // this run marked the session open
     QStringList renamedFrom_;
     QStringList renamedTo_;
-    int untrashed_ = 0;
+    QSet<QString> heldNow_; // the names in the holding folder of the files this run held
+    QStringList untrashed_;
 };
 
 // The stored name of a kind ("DtDoc").

@@ -87,29 +87,39 @@ int runRm(Cli& cli) {
                                            "with everything in it)"));
     const QList<DocKey> documents = documentsIn(record);
     QJsonArray files;
-    int held = 0;
+    int held = 0;   // files taken out of the document folder
+    int failed = 0; // files that could not be
     for (const DocKey& doc : documents) {
-        if (edit.hold(doc)) {
-            ++held;
-            files.append(DocumentFileName(doc));
+        if (const std::optional<QString> heldAs = edit.hold(doc)) {
+            if (!heldAs->isEmpty()) {
+                ++held;
+                files.append(DocumentFileName(doc));
+            }
         } else {
+            ++failed;
             complain(DocumentFileName(doc) + QStringLiteral(": ") + windowText("删除文件出错！"));
         }
     }
     node->list->DeleteOb(node->index);
     if (!edit.save(toTrash))
         return kNothing;
+    // What became of this run's files: gone (to the trash, or for good), or held still
+    // where the trash could not take them.
+    const QStringList& kept = edit.untrashed();
+    const int gone = held - int(kept.size());
     if (cli.json)
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
-                                            {QStringLiteral("removed"), path},
-                                            {QStringLiteral("files"), files},
-                                            {QStringLiteral("trash"), toTrash}}));
+        printJson(
+            QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
+                                      {QStringLiteral("removed"), path},
+                                      {QStringLiteral("files"), files},
+                                      {QStringLiteral("trash"), toTrash && kept.isEmpty()},
+                                      {QStringLiteral("held"), QJsonArray::fromStringList(kept)}}));
     else
         say(QStringLiteral("removed  %1 (%2 document files %3)")
                 .arg(path)
-                .arg(held - edit.untrashed())
+                .arg(gone)
                 .arg(toTrash ? QStringLiteral("to the trash") : QStringLiteral("removed")));
-    return held == documents.size() ? kDone : kPartly;
+    return failed == 0 ? kDone : kPartly;
 }
 
 int runMv(Cli& cli) {

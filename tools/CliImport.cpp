@@ -36,6 +36,10 @@ QString reasonOf(ImportedFile::Outcome outcome) {
         return QStringLiteral("kind");
     case ImportedFile::Outcome::Hidden:
         return QStringLiteral("hidden");
+    case ImportedFile::Outcome::Link:
+        return QStringLiteral("link");
+    case ImportedFile::Outcome::Unreadable:
+        return QStringLiteral("unreadable");
     case ImportedFile::Outcome::Undecodable:
         return QStringLiteral("encoding");
     case ImportedFile::Outcome::BadName:
@@ -165,6 +169,13 @@ int runImport(Cli& cli) {
             break;
         case ImportedFile::Outcome::Hidden:
             message = QStringLiteral("a hidden folder: what it holds is not imported");
+            break;
+        case ImportedFile::Outcome::Link:
+            message =
+                QStringLiteral("a symbolic link: not followed (name its target to import it)");
+            break;
+        case ImportedFile::Outcome::Unreadable:
+            message = QStringLiteral("the folder cannot be read: %1").arg(file.why);
             break;
         case ImportedFile::Outcome::Undecodable:
             message = QStringLiteral("its name is not UTF-8, the system's encoding");

@@ -2,6 +2,7 @@
 #include "CliCommon.h"
 
 #include "DocFiles.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "LibraryCheck.h"
 #include "SearchIndex.h"
@@ -128,20 +129,41 @@ bool exportLibrary(const tcxlist& list, const QString& file, const QString& dir,
     }
     int copied = 0, failed = 0;
     QSet<QString> cleaned; // folders rid of what an export killed there left half copied
+    QSet<QString> ready;   // the folders below dir made or found real
     for (const DocumentEntry& entry : ListDocuments(&list)) {
         const QString fileName = entry.name + DocumentExtension(entry.record->NodeStyle);
         const QString relative =
             keepFolders && !entry.folder.isEmpty() ? entry.folder + u'/' + fileName : fileName;
         const QString dest = dir + u'/' + relative;
         const QFileInfo there(dest);
-        const bool exists = there.exists() || there.isSymLink();
         QString why;
-        if (!IsPlainFileName(entry.name))
+        QString blocked;
+        bool exists = false;
+        if (!IsPlainFileName(entry.name)) {
             why = QStringLiteral("the name is no plain file name");
-        else if (exists && !overwrite)
-            why = QStringLiteral("exists (--overwrite replaces it)");
-        else if (!QDir().mkpath(there.absolutePath()))
-            why = QStringLiteral("its folder cannot be made");
+        } else {
+            // Only folders of the export's own are written into: a link planted in the
+            // destination would lead the copies anywhere.
+            const QString folder = keepFolders ? entry.folder : QString();
+            const FoldersMade made = ready.contains(folder)
+                                         ? FoldersMade::Ready
+                                         : MakeRealFolders(dir, folder, &blocked);
+            if (made == FoldersMade::Ready)
+                ready.insert(folder);
+            switch (made) {
+            case FoldersMade::Ready:
+                exists = FileOrLinkExists(dest);
+                if (exists && !overwrite)
+                    why = QStringLiteral("exists (--overwrite replaces it)");
+                break;
+            case FoldersMade::Link:
+                why = QStringLiteral("%1 is a symbolic link, not followed").arg(blocked);
+                break;
+            case FoldersMade::Failed:
+                why = QStringLiteral("the folder %1 cannot be made").arg(blocked);
+                break;
+            }
+        }
         if (why.isEmpty()) {
             if (!cleaned.contains(there.absolutePath())) {
                 cleaned.insert(there.absolutePath());

@@ -10,6 +10,7 @@
 // juanxia-index (IndexHelper.h): a write that fails ends only the helper.
 #include "CliSearch.h"
 
+#include "CliCommon.h"
 #include "DataStruc.h"
 #include "DocFiles.h"
 #include "IndexHelper.h"
@@ -55,7 +56,7 @@ std::unique_ptr<QTranslator> installLanguage() {
 
 // Nothing could be done: the command line, the library, its lock or its index said no.
 int failWith(const QString& text) {
-    QTextStream(stderr) << text << '\n';
+    QTextStream(stderr) << Printable(text) << '\n';
     return 2;
 }
 
@@ -134,7 +135,7 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
         } else {
             // What that copy has not saved, or not indexed yet, cannot be found here.
             QTextStream(stderr)
-                << why << '\n'
+                << Printable(why) << '\n'
                 << QCoreApplication::translate(
                        "CliSearch", "结果依据的是信息库上次保存时的内容和它的索引上次写入时的内容："
                                     "另一个副本还没有保存或还没有编入索引的改动不在其中。")
@@ -184,7 +185,8 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
                                      {u"snippet"_qs, snippet},
                                      {u"score"_qs, hit.weight}});
         else
-            out << doc->name << '\t' << doc->folder << '\t' << file << '\t' << snippet << '\n';
+            out << Printable(doc->name) << '\t' << Printable(doc->folder) << '\t' << Printable(file)
+                << '\t' << Printable(snippet) << '\n';
     }
     if (json)
         out << QJsonDocument(found).toJson(QJsonDocument::Indented);

@@ -105,6 +105,11 @@ int main(int argc, char* argv[]) {
     if (cli.args.isEmpty())
         return usage();
     const QString name = cli.args.takeFirst();
+    // "--help" anywhere asks for the usage: of the command it follows, or of all of them.
+    if (name == u"--help" || name == u"-h")
+        return help(cli.args.value(0));
+    if (cli.args.contains(u"--help"_qs) || cli.args.contains(u"-h"_qs))
+        return help(name);
     int status = -1;
     for (const Command& command : kCommands)
         if (name == QLatin1String(command.name))

@@ -179,6 +179,14 @@
         <translation>hidden folders, whose files were not imported</translation>
     </message>
     <message>
+        <source>链接，没有跟随它导入</source>
+        <translation>links, not followed</translation>
+    </message>
+    <message>
+        <source>文件夹不能读取，其中的文件没有导入</source>
+        <translation>folders that cannot be read, whose files were not imported</translation>
+    </message>
+    <message>
         <source>文件的名称不是本系统的编码（UTF-8），请改名后再导入</source>
         <translation>names not in this system&apos;s encoding (UTF-8); rename them to import them</translation>
     </message>
@@ -842,6 +850,10 @@ Replace it?</translation>
     <message>
         <source>目标文件夹中已有同名文件，没有替换</source>
         <translation>a file of that name is in the folder already; not replaced</translation>
+    </message>
+    <message>
+        <source>目标文件夹中的链接，没有写入：%1</source>
+        <translation>a link in the target folder, not written through: %1</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BulkRun.h"
 #include "CopyAhead.h"
+#include "FileUtils.h"
 #include "FolderChooser.h"
 #include "Gbk.h"
 #include "Prompter.h"
@@ -282,8 +283,20 @@ bool TExpAllFrm::exportDocument(size_t index, const QString& folder, BulkSummary
             return failed(fileName);
         QString targetFolder = targetFolderOf(entry, folder);
         if (!madeFolders_.contains(targetFolder)) {
-            if (!QDir().mkpath(targetFolder))
+            // Only folders of the export's own are written into: a link in the target folder
+            // would lead the copies anywhere. What lies below one is left out.
+            QString blocked;
+            switch (MakeRealFolders(folder, below ? entry.folder : QString(), &blocked)) {
+            case FoldersMade::Ready:
+                break;
+            case FoldersMade::Link:
+                summary.skip(
+                    tr("目标文件夹中的链接，没有写入：%1").arg(QDir::toNativeSeparators(blocked)),
+                    shown(fileName));
+                return true;
+            case FoldersMade::Failed:
                 return failed(fileName);
+            }
             madeFolders_.insert(targetFolder);
             // What an export killed in this folder left half copied goes now.
             RemoveCopyLeftovers(targetFolder);

@@ -90,6 +90,13 @@ public:
             case Outcome::Hidden:
                 summary.skip(tr("隐藏的文件夹，其中的文件没有导入"), shown);
                 break;
+            case Outcome::Link:
+                summary.skip(tr("链接，没有跟随它导入"), shown);
+                break;
+            case Outcome::Unreadable:
+                summary.skip(tr("文件夹不能读取，其中的文件没有导入"),
+                             shown + QStringLiteral("（") + file.why + QStringLiteral("）"));
+                break;
             case Outcome::Undecodable:
                 summary.skip(tr("文件的名称不是本系统的编码（UTF-8），请改名后再导入"), shown);
                 break;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -135,6 +136,14 @@ QList<QByteArray> undecodableNames(const QString& folder) {
 
 ImportFolder ImportEntries(const QString& folder) {
     ImportFolder listed;
+    // Qt's listing of a folder it may not read is empty, as that of an empty folder is: the
+    // file system's own says which it is.
+    std::error_code failed;
+    const std::filesystem::directory_iterator probe(FsPath(folder), failed);
+    if (failed) {
+        listed.unreadable = QString::fromLocal8Bit(failed.message());
+        return listed;
+    }
     listed.entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     SortFileEntries(listed.entries);
@@ -167,6 +176,8 @@ int countFiles(const QFileInfo& info, bool top, ImportListing* listing) {
     if (!walkedInto(info, top))
         return 1;
     const ImportFolder listed = entriesOf(info, listing);
+    if (!listed.unreadable.isEmpty())
+        return 1;
     int count = int(listed.undecodable.size());
     for (const QFileInfo& entry : listed.entries)
         count += countFiles(entry, false, listing);
@@ -186,7 +197,7 @@ void collectDocuments(const QFileInfo& info, bool top, QStringList& files, Impor
     if (walkedInto(info, top)) {
         for (const QFileInfo& entry : entriesOf(info, listing).entries)
             collectDocuments(entry, false, files, listing);
-    } else if (!info.isDir() && ImportedKind(info.fileName())) {
+    } else if (!info.isDir() && (top || !info.isSymLink()) && ImportedKind(info.fileName())) {
         files << info.filePath();
     }
 }
@@ -228,10 +239,10 @@ public:
     ~Copier() { end(); }
     bool running() const { return !threads_.empty(); }
 
-    void add(QString source, QString dest) {
+    void add(QString source, QString dest, SourceLinks links) {
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back({done_.size(), std::move(source), std::move(dest)});
+            jobs_.push_back({done_.size(), std::move(source), std::move(dest), links});
             done_.emplace_back();
         }
         waiting_.notify_one();
@@ -247,6 +258,7 @@ private:
         size_t index;
         QString source;
         QString dest;
+        SourceLinks links;
     };
 
     void end() {
@@ -270,9 +282,9 @@ private:
             jobs_.pop_front();
             lock.unlock();
             Done done;
-            done.result = CopyDocumentFileUpTo(job.source, job.dest, CopyMode::NewFile,
-                                               std::numeric_limits<qint64>::max(), &done.why,
-                                               SourceLinks::Follow);
+            done.result =
+                CopyDocumentFileUpTo(job.source, job.dest, CopyMode::NewFile,
+                                     std::numeric_limits<qint64>::max(), &done.why, job.links);
             lock.lock();
             done_[job.index] = std::move(done);
         }
@@ -315,7 +327,7 @@ void DocImport::Finish(tcxlist& top) {
         if (done[i].result == CopyResult::Exists) {
             qint32 id = 0;
             QString name;
-            outcome = copyInLine(file.source, file.name, file.kind, id, name, why);
+            outcome = copyInLine(file.source, pending.links, file.name, file.kind, id, name, why);
             if (outcome == ImportedFile::Outcome::Added) {
                 pending.record->ID = id;
                 file.id = id;
@@ -341,6 +353,12 @@ void DocImport::Finish(tcxlist& top) {
 std::unique_ptr<TCodeOb> DocImport::Import(const QFileInfo& info, bool top) {
     if (stopped_)
         return nullptr;
+    if (!top && info.isSymLink()) {
+        if (OnStep)
+            OnStep();
+        walked(info, ImportedFile::Outcome::Link);
+        return nullptr;
+    }
     if (walkedInto(info, top) && !IsAcceptedFolderName(info.fileName())) {
         if (OnStep)
             OnStep();
@@ -356,7 +374,7 @@ std::unique_ptr<TCodeOb> DocImport::Import(const QFileInfo& info, bool top) {
                                                           : ImportedFile::Outcome::NotDocument);
         return nullptr;
     }
-    return importFile(info);
+    return importFile(info, top);
 }
 
 void DocImport::RemoveCopies() const {
@@ -374,11 +392,17 @@ ImportedFile& DocImport::walked(const QFileInfo& info, ImportedFile::Outcome out
 }
 
 std::unique_ptr<TCodeOb> DocImport::importFolder(const QFileInfo& info) {
+    const ImportFolder listed = entriesOf(info, listing_);
+    if (!listed.unreadable.isEmpty()) {
+        if (OnStep)
+            OnStep();
+        walked(info, ImportedFile::Outcome::Unreadable).why = listed.unreadable;
+        return nullptr;
+    }
     auto folder = std::make_unique<TCodeOb>();
     folder->Mc = toGbk(info.fileName());
     folder->NodeStyle = TDocType::DtFolder;
     folder->ChildList = std::make_unique<tcxlist>();
-    const ImportFolder listed = entriesOf(info, listing_);
     for (const QFileInfo& entry : listed.entries)
         if (std::unique_ptr<TCodeOb> child = Import(entry, false)) {
             const TCodeOb* placed = child.get();
@@ -404,9 +428,9 @@ std::unique_ptr<TCodeOb> DocImport::importFolder(const QFileInfo& info) {
     return folder;
 }
 
-ImportedFile::Outcome DocImport::copyInLine(const QString& source, const QString& name,
-                                            TDocType kind, qint32& id, QString& file,
-                                            QString& why) {
+ImportedFile::Outcome DocImport::copyInLine(const QString& source, SourceLinks links,
+                                            const QString& name, TDocType kind, qint32& id,
+                                            QString& file, QString& why) {
     // The first free identifier from the counter: a file left under one stops the copy, and
     // the counter moves past it.
     for (;;) {
@@ -418,7 +442,7 @@ ImportedFile::Outcome DocImport::copyInLine(const QString& source, const QString
         file = DocumentFileName(name, id, kind);
         const CopyResult copied =
             CopyDocumentFileUpTo(source, folder_ + file, CopyMode::NewFile,
-                                 std::numeric_limits<qint64>::max(), &why, SourceLinks::Follow);
+                                 std::numeric_limits<qint64>::max(), &why, links);
         if (copied == CopyResult::Exists) {
             records_.IncMaxId();
             continue;
@@ -430,8 +454,11 @@ ImportedFile::Outcome DocImport::copyInLine(const QString& source, const QString
     }
 }
 
-std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
+std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info, bool top) {
     using Outcome = ImportedFile::Outcome;
+    // Only a file the user named may be a link: one below it that turned into a link since
+    // the folder was listed is refused by the copy.
+    const SourceLinks links = top ? SourceLinks::Follow : SourceLinks::Refuse;
     const std::optional<TDocType> kind = ImportedKind(info.fileName());
     if (!kind) {
         walked(info, Outcome::NotDocument);
@@ -464,10 +491,10 @@ std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
         }
         records_.IncMaxId();
         file = DocumentFileName(name, id, *kind);
-        copier_->add(info.filePath(), folder_ + file);
+        copier_->add(info.filePath(), folder_ + file, links);
     } else {
         QString why;
-        const Outcome outcome = copyInLine(info.filePath(), name, *kind, id, file, why);
+        const Outcome outcome = copyInLine(info.filePath(), links, name, *kind, id, file, why);
         if (outcome != Outcome::Added) {
             ImportedFile& failed = walked(info, outcome);
             failed.name = name;
@@ -487,6 +514,6 @@ std::unique_ptr<TCodeOb> DocImport::importFile(const QFileInfo& info) {
     added.file = file;
     added.record = ob.get();
     if (copier_)
-        pending_.push_back({files_.size() - 1, ob.get(), nullptr});
+        pending_.push_back({files_.size() - 1, links, ob.get(), nullptr});
     return ob;
 }

@@ -8,6 +8,7 @@
 // saves it: a copy no saved record names is left over at worst, never a record without its
 // file.
 #include "DataStruc.h"
+#include "DocFiles.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -70,10 +71,12 @@ qint32 NextDocumentId(TCodeList& records, const QString& folder, const QString& 
 // (FileOrder.h: folders first, each part by name), hidden ones, links and special files included
 // (the walk says what becomes of each); and the names of entries no path can reach because they do
 // not decode (on Linux, names in another encoding than UTF-8, such as GBK names from an older
-// system). An import names those as skipped.
+// system). An import names those as skipped. A folder that cannot be listed (no permission to
+// read it) says why in unreadable, and brings nothing.
 struct ImportFolder {
     QFileInfoList entries;
     QList<QByteArray> undecodable; // as the file system holds them
+    QString unreadable;            // why the folder could not be listed; empty when it was
 };
 ImportFolder ImportEntries(const QString& folder);
 // A file name's bytes for display, when they do not decode: each byte beyond printable ASCII
@@ -106,8 +109,10 @@ QStringList DocumentsToImport(const QFileInfo& info, ImportListing* listing = nu
 struct ImportedFile {
     enum class Outcome {
         Added,
-        NotDocument,  // of a kind the library does not keep (or a link to a folder)
+        NotDocument,  // of a kind the library does not keep
         Hidden,       // a hidden folder below the one named: not walked
+        Link,         // a symbolic link below the one named: neither followed nor taken
+        Unreadable,   // a folder that cannot be listed (why says why): nothing of it comes in
         Undecodable,  // its name does not decode: no path reaches it (see ImportFolder)
         BadName,      // its name breaks the name rule
         TooLong,      // its name would make a file name longer than the file system takes
@@ -120,8 +125,10 @@ struct ImportedFile {
     QString name;  // the document's name (when the file got that far)
     qint32 id = 0; // Added: its identifier
     TDocType kind = TDocType::DtDoc;
-    QString why;  // Failed: what went wrong with the copy; Undecodable: the name read as GBK
-    QString file; // Added: the stored file name, <name>_<id>.<ext>
+    // Failed: what went wrong with the copy; Unreadable: why the folder could not be listed;
+    // Undecodable: the name read as GBK
+    QString why;
+    QString file;                    // Added: the stored file name, <name>_<id>.<ext>
     const TCodeOb* record = nullptr; // Added: its record, while the caller keeps it
 };
 
@@ -142,8 +149,10 @@ public:
     std::function<void()> OnStep;
 
     // The record for a file or a folder (a folder becomes a folder record holding what it
-    // holds), or nullptr when it is left out. top: named by the user; a link to a folder, and
-    // a hidden folder, is walked only there. Hidden files are taken like any other. The file's copy
+    // holds), or nullptr when it is left out. top: named by the user, who chose it as it is:
+    // a link there is followed, and a hidden folder walked. Below it a link is never followed
+    // (it may lead anywhere: to a file the one who imports never meant to hand over), and
+    // hidden folders are not walked. Hidden files are taken like any other. The file's copy
     // is made and the counter advanced; the record is the caller's to place and save. Once the
     // counter has run out, nothing more comes in.
     std::unique_ptr<TCodeOb> Import(const QFileInfo& info, bool top = true);
@@ -169,18 +178,19 @@ private:
     class Copier;
     // A document whose copy is left to the threads.
     struct Pending {
-        size_t file = 0;           // in files_
+        size_t file = 0; // in files_
+        SourceLinks links = SourceLinks::Refuse;
         TCodeOb* record = nullptr; // its record
         tcxlist* list = nullptr;   // the folder's list it went into; nullptr: given to the caller
     };
 
     std::unique_ptr<TCodeOb> importFolder(const QFileInfo& info);
-    std::unique_ptr<TCodeOb> importFile(const QFileInfo& info);
+    std::unique_ptr<TCodeOb> importFile(const QFileInfo& info, bool top);
     ImportedFile& walked(const QFileInfo& info, ImportedFile::Outcome outcome);
     // A copy into the document folder under the counter's next free identifier, in line;
     // Added with the identifier and file name filled in, or the outcome that stopped it.
-    ImportedFile::Outcome copyInLine(const QString& source, const QString& name, TDocType kind,
-                                     qint32& id, QString& file, QString& why);
+    ImportedFile::Outcome copyInLine(const QString& source, SourceLinks links, const QString& name,
+                                     TDocType kind, qint32& id, QString& file, QString& why);
 
     TCodeList& records_;
     QString folder_;

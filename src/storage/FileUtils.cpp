@@ -54,6 +54,31 @@ bool ContainsIllegalChar(const QString& text) {
     return ContainsIllegalChar(toGbk(text));
 }
 
+FoldersMade MakeRealFolders(const QString& root, const QString& relative, QString* blocked) {
+    QString path = root;
+    if (!QDir().mkpath(root)) {
+        *blocked = root;
+        return FoldersMade::Failed;
+    }
+    for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + name;
+        *blocked = path;
+        std::error_code ec;
+        std::filesystem::file_status status = std::filesystem::symlink_status(FsPath(path), ec);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            // Another run may make it meanwhile: what is there then is looked at again.
+            std::filesystem::create_directory(FsPath(path), ec);
+            status = std::filesystem::symlink_status(FsPath(path), ec);
+        }
+        if (std::filesystem::is_symlink(status))
+            return FoldersMade::Link;
+        if (!std::filesystem::is_directory(status))
+            return FoldersMade::Failed;
+    }
+    blocked->clear();
+    return FoldersMade::Ready;
+}
+
 bool DeleteFolderTree(const QString& path) {
     if (path.isEmpty())
         return false;

@@ -34,6 +34,14 @@ bool SameFileInOtherCase(const QString& from, const QString& to);
 // system has none. Never replaces anything at secondName; false when it could not be made.
 bool SecondName(const QString& existing, const QString& secondName);
 
+// Makes the folders of relative (folder names joined by "/") below root, one at a time, each a
+// real folder: a symbolic link in the way (to a folder or to anything else) is never followed,
+// so that what is written below cannot land outside root. root itself is taken as given (the
+// user chose it) and made when missing. Ready when every folder is there; otherwise blocked
+// receives the path that stopped it (the link, or what could not be made).
+enum class FoldersMade { Ready, Link, Failed };
+FoldersMade MakeRealFolders(const QString& root, const QString& relative, QString* blocked);
+
 // Deletes a folder with everything in it. True when the folder no longer exists afterwards;
 // a file that cannot be deleted stays with the folders above it. Symbolic links are removed,
 // never followed.

@@ -4,9 +4,11 @@
 #include "ExpAllU.h"
 #include "FolderChooser.h"
 #include "LibraryFixture.h"
+#include "SystemFacts.h"
 #include "TestPaths.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
@@ -400,6 +402,85 @@ private slots:
                      QStringList({u"丙.doc"_qs, u"乙.doc"_qs, u"甲.doc"_qs, u"纪要.doc"_qs}));
             QCOMPARE(LibraryFixture::content(out + u"/纪要.doc"_qs), QByteArray("second"));
         }
+    }
+
+    // A stop takes away the files the copies ahead made, and only those: a file the user had
+    // in the target folder under a later document's name stays as it was.
+    void stopLeavesTheFilesItDidNotMake() {
+        LibraryFixture f;
+        const auto doc = [](int i) { return u"文档"_qs + QString::number(i) + u".doc"_qs; };
+        for (int i = 1; i <= 6; ++i)
+            f.addDoc(f.records(), u"文档"_qs + QString::number(i), i);
+        const QString out = f.outside(u"已有"_qs);
+        LibraryFixture::touch(out + u'/' + doc(4), "mine");
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.rbAll->click();
+        // The stop comes once every copy ahead has begun: that of 文档4 has met the user's file.
+        f.prompts.onProgressStep([&](int step) {
+            QDeadlineTimer deadline(20000);
+            while (step == 2 && !QFileInfo::exists(out + u'/' + doc(6)) && !deadline.hasExpired())
+                QThread::msleep(5);
+        });
+        f.prompts.cancelProgressAfter(2);
+        f.prompts.answerMessage(MbOk);
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(filesBelow(out), QStringList({doc(1), doc(2), doc(4)}));
+        QCOMPARE(LibraryFixture::content(out + u'/' + doc(4)), QByteArray("mine"));
+    }
+
+    // A name that is no plain file name (only a damaged library holds one) stops the run
+    // where it stands, copied ahead or not: nothing lands outside the target folder.
+    void namesThatLeaveTheTargetStopTheRun() {
+        LibraryFixture f;
+        for (int i = 1; i <= 6; ++i)
+            f.addDoc(f.records(), i == 4 ? u"../逃"_qs : u"文档"_qs + QString::number(i), i);
+        QVERIFY(QFileInfo::exists(f.docFile(u"../逃"_qs, 4, TDocType::DtDoc)));
+        const QString out = f.outside(u"出"_qs);
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.rbAll->click();
+        f.prompts.answerMessage(MbOk);
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(
+            f.prompts.messages(),
+            QStringList(QDir::toNativeSeparators(u"导出文件失败，请重新导出！\n../逃.doc\n\n"_qs) +
+                        exportedTo(3, out) + u"\n导出已停止，其余 2 个文档没有导出。"_qs));
+        QVERIFY(!QFileInfo::exists(f.outside(u"逃.doc"_qs)));
+        QCOMPARE(filesBelow(out), QStringList({u"文档1.doc"_qs, u"文档2.doc"_qs, u"文档3.doc"_qs}));
+    }
+
+    // With the folder structure kept, only folders of the export's own are written into: a
+    // link in the target folder where a library folder goes is named, and what lies below it
+    // left out; the rest is exported.
+    void linksInTheTargetAreNotFollowed() {
+        LibraryFixture f;
+        buildSample(f);
+        const QString out = f.outside(u"出"_qs);
+        const QString elsewhere = f.outside(u"别人的"_qs);
+        QVERIFY(QDir().mkpath(elsewhere) && QDir().mkpath(out));
+        if (!MakeSymLink(elsewhere, out + u"/A"_qs))
+            QSKIP("this system makes no symbolic links");
+        TExpAllFrm frm;
+        frm.LoadObList(&f.records());
+        frm.SetDirectory(out);
+        frm.cbKeepFolder->setChecked(true);
+        frm.rbAll->click();
+        f.prompts.answerMessage(MbOk);
+        frm.bbtnBatch->click();
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(),
+                 QStringList(
+                     exportedTo(1, out) +
+                     u"\n有 3 个文档没有导出：\n目标文件夹中的链接，没有写入："_qs +
+                     QDir::toNativeSeparators(out + u"/A（3 个）：\n    "_qs +
+                                              u"A/a1.doc\n    A/报告.doc\n    A/B_2/b1.xls"_qs)));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(LibraryFixture::content(out + u"/c.xls"_qs), QByteArray("c"));
     }
 
     // The tree's watch of the export folder is given up only when the run lets the windows

@@ -6,6 +6,7 @@
 #include "ObjectStream.h"
 #include "StoredFile.h"
 #include "SystemFacts.h"
+#include "Unprivileged.h"
 
 #include <QDialog>
 #include <QMimeData>
@@ -539,6 +540,57 @@ private slots:
                  QByteArray("draft"));
 #ifdef Q_OS_UNIX
         ::unlink(gbkName.constData()); // the temporary folder's removal cannot reach it
+#endif
+    }
+
+    // A link inside a dropped folder is named and not followed, wherever it leads; a link
+    // dropped alone is the user's choice, and taken. A folder that cannot be read is named
+    // with why, and no empty folder stands for it.
+    void filesDroppedLeaveLinksAndUnreadableFolders() {
+        LibraryFixture f;
+        f.open();
+        const QString drop = f.outside(u"拖入"_qs);
+        const QString secret = f.outside(u"别处"_qs) + u"/机密.doc"_qs;
+        LibraryFixture::touch(secret, "secret");
+        LibraryFixture::touch(drop + u"/夹/甲.doc"_qs, "甲");
+        if (!MakeSymLink(secret, drop + u"/夹/笔记.doc"_qs))
+            QSKIP("this system makes no symbolic links");
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹"_qs)}, pointOf(f, u"-"_qs));
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList{QDir::toNativeSeparators(
+                                           u"已导入 1 个文档。\n有 1 个文件没有导入：\n"
+                                           u"链接，没有跟随它导入（1 个）：\n    夹/笔记.doc"_qs)});
+        QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"夹"_qs, u"  甲#1"_qs}));
+
+        f.prompts.clear();
+        f.prompts.answerMessage(MbOk);
+        f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/夹/笔记.doc"_qs)}, pointOf(f, u"-"_qs));
+        CHECK_PROMPTS(f);
+        QCOMPARE(f.prompts.messages(), QStringList{u"已导入 1 个文档。"_qs});
+        QCOMPARE(LibraryFixture::content(f.docFile(u"笔记"_qs, 2, TDocType::DtDoc)),
+                 QByteArray("secret"));
+
+#ifdef Q_OS_UNIX
+        LibraryFixture::touch(drop + u"/锁/乙.doc"_qs, "乙");
+        LibraryFixture::touch(drop + u"/锁/闭/丙.doc"_qs, "丙");
+        f.openToEveryone();
+        QVERIFY(QFile::setPermissions(drop + u"/锁/闭"_qs, QFile::Permissions()));
+        const QString failure = RunUnprivileged([&f, &drop]() -> QString {
+            f.prompts.clear();
+            f.prompts.answerMessage(MbOk);
+            f.frm->MTVFilesDrop({QUrl::fromLocalFile(drop + u"/锁"_qs)}, pointOf(f, u"-"_qs));
+            const QString said = f.prompts.messages().join(u'\n');
+            if (!said.startsWith(u"已导入 1 个文档。\n有 1 个文件没有导入：\n"
+                                 u"文件夹不能读取，其中的文件没有导入（1 个）：\n    锁/闭（"_qs))
+                return said;
+            if (f.children(u"锁"_qs) != QStringList{u"乙"_qs})
+                return f.children(u"锁"_qs).join(u' ');
+            return f.prompts.problems().join(u'\n');
+        });
+        QFile::setPermissions(drop + u"/锁/闭"_qs,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 #endif
     }
 

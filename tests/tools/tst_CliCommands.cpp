@@ -6,12 +6,14 @@
 #include "ObjectStream.h"
 #include "SystemFacts.h"
 #include "TestPaths.h"
+#include "Unprivileged.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -280,6 +282,91 @@ private slots:
         QCOMPARE(outlineOf(lib), kStart);
     }
 
+    // A link inside a folder imported is named and not followed, wherever it leads (a file
+    // outside the folder, or a folder); a link named on the command line is the user's
+    // choice, and taken.
+    void importLeavesLinksBelowTheFolderNamed() {
+        const QString secret = QFileInfo(src).absolutePath() + u"/机密.doc"_qs;
+        QVERIFY(writeFile(secret, "secret"));
+        QVERIFY(writeFile(at(u"linked/a.doc"_qs), "a"));
+        if (!MakeSymLink(secret, at(u"linked/notes.doc"_qs)) ||
+            !MakeSymLink(QFileInfo(secret).absolutePath(), at(u"linked/elsewhere"_qs)))
+            QSKIP("this system makes no symbolic links");
+        const Run r = cli({u"import"_qs, lib, at(u"linked"_qs), u"--json"_qs});
+        QCOMPARE(r.code, 1);
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(json[u"added"_qs].toArray().size(), 1);
+        const QJsonArray skipped = json[u"skipped"_qs].toArray();
+        QCOMPARE(skipped.size(), 2);
+        QStringList sources;
+        for (const QJsonValue& skip : skipped) {
+            QCOMPARE(skip[u"reason"_qs].toString(), u"link"_qs);
+            sources << skip[u"source"_qs].toString();
+        }
+        QCOMPARE(sources, QStringList({at(u"linked/elsewhere"_qs), at(u"linked/notes.doc"_qs)}));
+        QCOMPARE(outlineOf(lib), kStart + u" linked{a#4}"_qs);
+        QCOMPARE(filesBelow(docs),
+                 QStringList({u"a_4.doc"_qs, u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+
+        const Run text = cli({u"import"_qs, lib, at(u"linked"_qs)});
+        QVERIFY2(text.said().contains(u"skipped  "_qs + at(u"linked/notes.doc"_qs) +
+                                      u": a symbolic link"_qs),
+                 qPrintable(text.said()));
+
+        const Run named = cli({u"import"_qs, lib, at(u"linked/notes.doc"_qs)});
+        QVERIFY2(named.code == 0, qPrintable(named.said()));
+        QVERIFY2(outlineOf(lib).endsWith(u" notes#5"_qs), qPrintable(outlineOf(lib)));
+        QCOMPARE(readFile(docs + u"notes_5.doc"_qs), QByteArray("secret"));
+    }
+
+    // A folder that cannot be listed is named as skipped with why, and no empty folder of the
+    // library stands for it: below the folder named (status 1, the rest comes in) and as the
+    // folder named itself (nothing added: status 2).
+    void importNamesAFolderItCannotRead() {
+#ifndef Q_OS_UNIX
+        QSKIP("a folder is made unreadable here by its permissions");
+#endif
+        QVERIFY(writeFile(at(u"locked/a.doc"_qs), "a"));
+        QVERIFY(writeFile(at(u"locked/closed/b.doc"_qs), "b"));
+        // Run as an ordinary user, to whom the permissions apply: run as root, the case's
+        // files are given to the user the run takes.
+#ifdef Q_OS_UNIX
+        if (::geteuid() == 0) {
+            const auto give = [](const QString& path) {
+                return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+            };
+            QVERIFY(give(dir.path()));
+            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                QVERIFY(give(it.next()));
+        }
+#endif
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(at(u"locked/closed"_qs), QFile::Permissions()));
+        const QString failure = RunUnprivileged([this]() -> QString {
+            const Run below = cli({u"import"_qs, lib, at(u"locked"_qs)});
+            if (below.code != 1 ||
+                !below.said().contains(u"skipped  "_qs + at(u"locked/closed"_qs) +
+                                       u": the folder cannot be read: "_qs) ||
+                !below.said().contains(u"1 added, 1 skipped"_qs))
+                return u"below: "_qs + QString::number(below.code) + u' ' + below.said();
+            if (outlineOf(lib) != kStart + u" locked{a#4}"_qs)
+                return u"below: "_qs + outlineOf(lib);
+            const Run named = cli({u"import"_qs, lib, at(u"locked/closed"_qs), u"--json"_qs});
+            const QJsonArray skipped =
+                QJsonDocument::fromJson(named.out).object()[u"skipped"_qs].toArray();
+            if (named.code != 2 || skipped.size() != 1 ||
+                skipped[0][u"reason"_qs].toString() != u"unreadable"_qs)
+                return u"named: "_qs + QString::number(named.code) + u' ' + named.said();
+            if (outlineOf(lib) != kStart + u" locked{a#4}"_qs)
+                return u"named: "_qs + outlineOf(lib);
+            return QString();
+        });
+        QFile::setPermissions(at(u"locked/closed"_qs), all);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void mkdir_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
@@ -357,6 +444,44 @@ private slots:
         if (untrashed)
             QVERIFY2(last.said().contains(u"the desktop's trash cannot be used: 1 deleted"_qs),
                      qPrintable(last.said()));
+    }
+
+    // Where the trash takes nothing, rm says what became of this run's files: none went to
+    // the trash, they stay held, and --json says so. Files earlier runs left held are left as
+    // they are, also by an rm that deletes its own files for good.
+    void rmSaysWhatBecameOfItsFiles() {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+        QSKIP("the trash is made unusable here through the user's data folder");
+#endif
+        const QString noData = dir.filePath(u"no-data-folder"_qs);
+        QVERIFY(writeFile(noData, "a file where the data folder would be"));
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(noData));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+        const QString holding = DocFolder(docs).holdingFolder();
+
+        Run r = cli({u"rm"_qs, lib, u"说明"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 0);
+        QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(json[u"trash"_qs].toBool(), false);
+        QCOMPARE(json[u"files"_qs].toArray(), QJsonArray({u"说明_3.doc"_qs}));
+        QCOMPARE(json[u"held"_qs].toArray(), QJsonArray({u"说明_3.doc"_qs}));
+
+        r = cli({u"rm"_qs, lib, u"合同/表"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("removed  合同/表 (0 document files to the trash)"),
+                 r.out.constData());
+        QVERIFY2(r.said().contains(u"the desktop's trash cannot be used: 1 deleted"_qs),
+                 qPrintable(r.said()));
+        QCOMPARE(DocFolder(docs).held(), QStringList({u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+
+        r = cli({u"rm"_qs, lib, u"合同"_qs, u"-r"_qs, u"--no-trash"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("removed  合同 (1 document files removed)"), r.out.constData());
+        QCOMPARE(DocFolder(docs).held(), QStringList({u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+        QCOMPARE(readFile(holding + u"说明_3.doc"_qs), QByteArray("notes"));
+        QVERIFY(!QFileInfo::exists(docs + u"报告_1.doc"_qs));
+        QCOMPARE(outlineOf(lib), u"空{} a/b{}"_qs);
     }
 
     void mv_data() {

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
+#include "SystemFacts.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -242,6 +243,97 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.isEmpty());
         QCOMPARE(filesBelow(path(u"新"_qs)).size(), 3);
+    }
+
+    // An export writes only into folders of its own: a link planted in the destination where
+    // a library folder's folder goes is named, nothing is written through it, and the
+    // documents below it are left out.
+    void exportWritesOnlyIntoRealFolders() {
+        TCodeList lib;
+        auto folder = record("合同", TDocType::DtFolder, 0);
+        auto year = record("2024", TDocType::DtFolder, 0);
+        year->ChildList->AddOb(record("报告", TDocType::DtDoc, 1));
+        folder->ChildList->AddOb(std::move(year));
+        lib.AddOb(std::move(folder));
+        lib.AddOb(record("说明", TDocType::DtDoc, 2));
+        QTemporaryDir here;
+        const QString file = here.filePath(u"行政.xxk"_qs);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        writeFile(here.filePath(u"行政/报告_1.doc"_qs), "report");
+        writeFile(here.filePath(u"行政/说明_2.doc"_qs), "notes");
+        const QString elsewhere = here.filePath(u"别人的"_qs);
+        QVERIFY(QDir().mkpath(elsewhere));
+        for (const QString& planted : {u"合同"_qs, u"合同/2024"_qs}) {
+            const QString out = here.filePath(u"出/"_qs + planted.section(u'/', -1));
+            QVERIFY(QDir().mkpath(out + u"/"_qs + planted.section(u'/', 0, -2)));
+            if (!MakeSymLink(elsewhere, out + u'/' + planted))
+                QSKIP("this system makes no symbolic links");
+            const Run r = cli({u"export"_qs, file, out, u"--keep-folders"_qs});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(
+                r.err.contains(QFile::encodeName(out + u'/' + planted) + " is a symbolic link"),
+                r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QCOMPARE(readFile(out + u"/说明.doc"_qs), QByteArray("notes"));
+            QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+        }
+    }
+
+    // Every command with --help prints its own usage and does nothing else; so does --help
+    // alone.
+    void helpOfEachCommand_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("usage");
+        for (const char* command :
+             {"libraries", "ls", "import", "mkdir", "rm", "mv", "rename", "dump", "resave",
+              "export", "check", "search", "index", "backup", "backups", "restore"})
+            QTest::newRow(command)
+                << QStringList{QString::fromLatin1(command), u"lib"_qs, u"--help"_qs}
+                << u"usage: juanxia-cli "_qs;
+        QTest::newRow("before the library")
+            << QStringList{u"backups"_qs, u"--help"_qs, u"行政"_qs} << u"backups LIBRARY"_qs;
+        QTest::newRow("alone") << QStringList{u"--help"_qs} << u"  restore LIBRARY"_qs;
+    }
+    void helpOfEachCommand() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, usage);
+        QTemporaryDir app;
+        const Run r = cli(QStringList{u"--app-path"_qs, app.path()} + args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        const QString said = QString::fromUtf8(r.out);
+        QVERIFY2(said.startsWith(u"usage: juanxia-cli "_qs), qPrintable(said));
+        QVERIFY2(said.contains(usage), qPrintable(said));
+        if (args.size() > 1)
+            QVERIFY2(said.contains(u' ' + args[0] + u' '), qPrintable(said));
+        QCOMPARE(QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // A name that holds control characters (an old library may) is printed with them
+    // escaped, on standard output and standard error alike, so that it cannot clear the
+    // terminal or move the cursor; JSON carries it exactly.
+    void controlCharactersArePrintedEscaped() {
+        const QString name = u"报\x1b[2J告\r"_qs;
+        TCodeList lib;
+        lib.AddOb(record(name.toUtf8().constData(), TDocType::DtDoc, 1));
+        QTemporaryDir here;
+        const QString file = here.filePath(u"行政.xxk"_qs);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        Run r = cli({u"ls"_qs, file});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("报\\x1b[2J告\\x0d"), r.out.constData());
+        r = cli({u"export"_qs, file, here.filePath(u"出"_qs)}); // its file is missing
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("报\\x1b[2J告\\x0d.doc: not exported"), r.err.constData());
+        for (const Run& run : {r, cli({u"ls"_qs, file})})
+            for (const char c : run.out + run.err)
+                QVERIFY2(uchar(c) >= 0x20 || c == '\n', (run.out + run.err).toHex().constData());
+        r = cli({u"--json"_qs, u"ls"_qs, file});
+        const QJsonArray entries = QJsonDocument::fromJson(r.out).object()[u"entries"_qs].toArray();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0][u"name"_qs].toString(), name);
     }
 
     // The check's report, and its status: 1 while a document's file is missing, 0 once the
