@@ -6,6 +6,7 @@
 #include "BackupRun.h"
 #include "BackupVerify.h"
 #include "DataStruc.h"
+#include "DocFiles.h"
 #include "DocKinds.h"
 #include "FileDigest.h"
 #include "FileSizeLimit.h"
@@ -439,6 +440,66 @@ private slots:
         QCOMPARE(next.copy.copied, 1); // nothing shared from it
     }
 #endif
+
+    // Two data folders, each with a library of the one name, back up into one folder: each
+    // keeps its own backups to its count and never prunes or removes the other's, its working
+    // folder in the middle of a backup above all; both list all of them. A backup there of an
+    // earlier version, named without its data folder, may be either's: listed, never removed.
+    void dataFoldersShareABackupFolder() {
+        DataFolder a, b;
+        for (DataFolder* d : {&a, &b}) {
+            d->add(1);
+            d->add(2);
+            QVERIFY(d->save());
+        }
+        // A document of the same name, size and time in both, with other bytes: neither shares
+        // the other's copy.
+        const QDateTime stamp(QDate(2026, 2, 1), QTime(8, 0));
+        for (DataFolder* d : {&a, &b}) {
+            QFile f(d->documents + DataFolder::fileOf(2));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(d == &a ? "甲甲甲" : "乙乙乙");
+            QVERIFY(f.flush() && f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        QTemporaryDir shared;
+        const QString folder = shared.path() + u'/';
+        const backup::Place placeA = a.place(folder), placeB = b.place(folder);
+        QVERIFY(backup::originOf(placeA) != backup::originOf(placeB));
+        QVERIFY(a.backUp(2, folder).made);
+        const QString old = folder + kLib + u"bak.20200101-000000.1"_qs;
+        QVERIFY(QDir().rename(QDir::cleanPath(backup::generations(placeA)[0].folder), old));
+
+        // b's backup is being copied while a makes three.
+        const QDateTime time(QDate(2026, 3, 1), QTime(10, 0));
+        const backup::Begun begun = backup::beginGeneration(placeB, time);
+        QVERIFY(!begun.working.isEmpty());
+        QVERIFY(CopyDocumentFile(b.libraryFile, backup::recordFileIn(begun.working, kLib),
+                                 CopyMode::NewFile));
+        const backup::Snapshot snapshot =
+            backup::takeSnapshot(placeB, begun.working, b.records, time, 2);
+        for (int s = 1; s <= 3; ++s)
+            QVERIFY(a.backUp(2, folder, s).made);
+        const backup::CopyResult copied = backup::finishSnapshot(snapshot);
+        QVERIFY2(copied.complete, qPrintable(copied.firstError + copied.problem));
+        for (int s = 1; s <= 3; ++s)
+            QVERIFY(b.backUp(2, folder, s).made);
+
+        const auto ownCount = [&folder](const backup::Place& place) {
+            return QDir(folder)
+                .entryList({kLib + u"bak.*@"_qs + backup::originOf(place)}, QDir::Dirs)
+                .size();
+        };
+        QCOMPARE(ownCount(placeA), 2);
+        QCOMPARE(ownCount(placeB), 2);
+        QVERIFY(QFileInfo(old).isDir());
+        QCOMPARE(backup::generations(placeA).size(), 5);
+        QCOMPARE(states(backup::listGenerations(placeB)), QStringList(5, u"complete"_qs));
+        QCOMPARE(backup::generations(placeB).last().folder, old + u'/');
+        QCOMPARE(readFile(backup::generations(placeB)[0].documentFolder + DataFolder::fileOf(2)),
+                 QByteArray("乙乙乙"));
+        // Each took its own spare: one set aside for each.
+        QCOMPARE(QDir(folder).entryList({u"*.~spare"_qs}, QDir::Dirs | QDir::Hidden).size(), 2);
+    }
 
     // A document the library has no file for: the generation is made, the list names it.
     void missingDocumentFileIsNamed() {
