@@ -206,9 +206,9 @@ RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
 namespace {
 
 // A restore ended before its note was written, or after its working folder went, leaves the
-// lock of the name it was restoring to and nothing that names it. Such a lock, of a name with
-// neither a record file nor a document folder, goes by the rule of every library's lock: taken
-// over when its holder is gone (and let go at once), left while one runs.
+// lock of the name it was restoring to and nothing that names it. Every library lock in the
+// folder goes by the rule of a library's lock: taken over when its holder is gone (and let go at
+// once), left while one runs.
 void takeAwayLeftLocks(const RestorePlace& place) {
     const QString suffix = QFileInfo(LockFileOf(place.libraryFile(QString()))).fileName();
     const QStringList locks = QDir(place.libraryFolder)
@@ -216,9 +216,6 @@ void takeAwayLeftLocks(const RestorePlace& place) {
                                                                   QDir::System | QDir::NoSymLinks);
     for (const QString& lockName : locks) {
         const QString name = lockName.chopped(suffix.size());
-        if (!IsLegalLibraryName(name) || FileOrLinkExists(place.libraryFile(name)) ||
-            FileOrLinkExists(place.documentFolder(name)))
-            continue;
         TryLockLibrary(place.libraryFile(name), name, action());
     }
 }

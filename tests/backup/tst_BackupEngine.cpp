@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -667,6 +668,27 @@ private slots:
         QVERIFY(QDir(d.root)
                     .entryList({u".juanxia-restore-*"_qs}, QDir::AllEntries | QDir::Hidden)
                     .isEmpty());
+    }
+
+    // A restore killed before it wrote its note, or after its working folder went, leaves the
+    // lock of the name it restored to and nothing that names it: the next start takes it away
+    // as it would the library's own. A lock a running copy holds stays.
+    void lockLeftByARestoreTakenAway() {
+        DataFolder d;
+        QVERIFY(QDir().mkpath(d.libraries));
+        QVERIFY(QDir().mkpath(d.root + u".juanxia-restore-1"_qs)); // made, its note not yet
+        const QString left = LockFileOf(d.libraries + u"新合同.xxk"_qs);
+        QVERIFY(writeFile(left, "2147483646\njuanxia-cli\n" + QSysInfo::machineHostName().toUtf8() +
+                                    '\n'));
+        const LibraryLockAttempt running =
+            TryLockLibrary(d.libraries + u"在恢复.xxk"_qs, u"在恢复"_qs, u"恢复"_qs);
+        QCOMPARE(running.state, LibraryLockAttempt::State::Locked);
+        const backup::RestorePlace target{d.root, d.libraries,
+                                          [](const QString&, double) { return true; }};
+        backup::finishInterruptedRestores(target);
+        QVERIFY(!FileOrLinkExists(left));
+        QVERIFY(!FileOrLinkExists(d.root + u".juanxia-restore-1"_qs));
+        QVERIFY(QFileInfo::exists(LockFileOf(d.libraries + u"在恢复.xxk"_qs)));
     }
 
     // While one backup of the library holds the lock, another is refused with the lock's
