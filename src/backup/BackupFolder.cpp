@@ -1,5 +1,8 @@
 #include "BackupFolder.h"
 
+#include "Gbk.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +119,21 @@ bool makeNewFolder(const QString& folder) {
     return !QFileInfo(folder).exists() && !QFileInfo(folder).isSymLink() &&
            QDir().mkdir(QDir::cleanPath(folder));
 #endif
+}
+
+QString secondFolderProblem(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QDir::isAbsolutePath(folder))
+        return QCoreApplication::translate("BackupFolder", "另存备份的文件夹须是完整的路径：%1")
+            .arg(shown);
+    // The settings file keeps its texts in GBK, with the GB18030 form of what GBK lacks: a
+    // name that does not come back the same (half of a surrogate pair) would send the copies
+    // elsewhere.
+    if (fromGbk(toGbk(folder)) != folder)
+        return QCoreApplication::translate("BackupFolder",
+                                           "另存备份的文件夹路径含有设置文件不能保存的字符：%1")
+            .arg(shown);
+    return QString();
 }
 
 } // namespace backup

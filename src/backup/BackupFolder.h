@@ -25,4 +25,9 @@ qint64 plainFileSize(const QString& path);
 // Makes folder, which must not be there: never a folder reached through a link of that name.
 bool makeNewFolder(const QString& folder);
 
+// Why folder cannot be the second backup folder of the settings, in one line; empty when it
+// can. It must be a whole path (a relative one would be taken from wherever the program was
+// started), and one the settings file keeps as it is.
+QString secondFolderProblem(const QString& folder);
+
 } // namespace backup
