@@ -330,6 +330,33 @@ private slots:
         QCOMPARE(own(b), 3);
     }
 
+    // A second folder of the settings that is no whole path is refused, whatever folder the
+    // command runs in (exit 1, said); one named in kana and an emoji gets its copy.
+    void secondFolderOfTheSettingsRefusedOrUsed_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("code");
+        QTest::newRow("relative") << u"第二份"_qs << 1;
+        QTest::newRow("kana and an emoji") << u"ユーザー/備份😀"_qs << 0;
+    }
+    void secondFolderOfTheSettingsRefusedOrUsed() {
+        QFETCH(QString, folder);
+        QFETCH(int, code);
+        Data d;
+        QVERIFY(QDir().mkpath(d.root + folder));
+        const QString stored = code == 0 ? d.root + folder : folder;
+        QVERIFY(
+            IniWriteValues(d.root + u"Vell.ini"_qs, u"Config"_qs, {{u"BackupSecond"_qs, stored}}));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(d.root));
+        const Run r = d.run({u"backup"_qs, kLib});
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(r.code, code);
+        const backup::Place there{kLib, d.root + folder + u'/', d.docs, d.root};
+        QCOMPARE(backup::generations(there).size(), code == 0 ? 1 : 0);
+        if (code != 0)
+            QVERIFY2(r.said().contains(u"完整的路径"_qs), qPrintable(r.said()));
+    }
+
     void oneBackupAtATime() {
         Data d;
         QCOMPARE(d.run({u"backup"_qs, kLib}).code, 0);
