@@ -557,6 +557,7 @@ QString startGeneration(const Place& place, const QDateTime& time) {
         break;
     }
     // A new folder, made where nothing is: a link planted under its name is never filled.
+    QDir().mkpath(place.backupFolder);
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (makeNewFolder(working))
             return makeNewFolder(QDir(working).filePath(docs)) ? working + QLatin1Char('/')
