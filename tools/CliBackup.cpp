@@ -213,6 +213,13 @@ int runBackups(Cli& cli) {
         return v.sizeOnly > 0 ? QStringLiteral("sizes") : QStringLiteral("verified");
     };
     const int status = verify && damagedGenerations > 0 ? kPartly : kDone;
+    // What bears the name of a backup and is none (a link above all) is left as it is.
+    const QStringList strangers = backup::strangers(place);
+    const auto nameStrangers = [&] {
+        for (const QString& name : strangers)
+            complain(QStringLiteral("%1: %2 is no backup folder (a link or a file); left as it is")
+                         .arg(library.name, QDir::toNativeSeparators(place.backupFolder + name)));
+    };
     const auto stateName = [](backup::Listed::State s) {
         switch (s) {
         case backup::Listed::State::Complete:
@@ -248,8 +255,11 @@ int runBackups(Cli& cli) {
             }
             list.append(item);
         }
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.name},
-                                            {QStringLiteral("generations"), list}}));
+        printJson(QJsonDocument(
+            QJsonObject{{QStringLiteral("library"), library.name},
+                        {QStringLiteral("generations"), list},
+                        {QStringLiteral("strangers"), QJsonArray::fromStringList(strangers)}}));
+        nameStrangers();
         return status;
     }
     struct Line {
@@ -279,6 +289,7 @@ int runBackups(Cli& cli) {
         for (const backup::Damage& d : verified[i].damaged)
             complain(QStringLiteral("%1: backup %2: %3")
                          .arg(library.name, all[i].id, backup::describe(d)));
+    nameStrangers();
     return status;
 }
 
@@ -348,8 +359,10 @@ int runRestore(Cli& cli) {
         const QString wanted = cli.args.at(1);
         chosen = nullptr;
         for (const backup::Generation& g : all) {
-            const QString id = backup::generationId(g, place);
-            if (id == wanted || id.section(u'.', 1) == wanted || id.section(u'.', 0, 0) == wanted) {
+            // Without the name of the data folder it was made from, as well.
+            const QString id = backup::generationId(g, place), bare = id.section(u'@', 0, 0);
+            if (id == wanted || bare == wanted || bare.section(u'.', 1) == wanted ||
+                bare.section(u'.', 0, 0) == wanted) {
                 chosen = &g;
                 break;
             }

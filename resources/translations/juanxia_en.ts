@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BackupFolder</name>
+    <message>
+        <source>另存备份的文件夹须是完整的路径：%1</source>
+        <translation>The folder for a second copy of the backups must be a full path: %1</translation>
+    </message>
+    <message>
+        <source>另存备份的文件夹路径含有设置文件不能保存的字符：%1</source>
+        <translation>The path of the folder for a second copy of the backups holds characters the settings file cannot keep: %1</translation>
+    </message>
+</context>
+<context>
     <name>BackupRun</name>
     <message>
         <source>备份</source>

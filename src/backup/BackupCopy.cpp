@@ -1,5 +1,6 @@
 #include "BackupCopy.h"
 
+#include "BackupFolder.h"
 #include "DocFiles.h"
 #include "FileDigest.h"
 #include "FileUtils.h"
@@ -283,6 +284,9 @@ SecondCopy copyGeneration(const QString& generationFolder, const Place& second, 
                           const std::atomic<bool>* cancel) {
     SecondCopy result;
     const QString& library = second.library;
+    result.problem = secondFolderProblem(second.backupFolder);
+    if (!result.problem.isEmpty())
+        return result;
     if (!QFileInfo(second.backupFolder).isDir()) {
         result.state = SecondCopy::State::Waiting;
         return result;

@@ -1,5 +1,6 @@
 #include "BackupGenerations.h"
 
+#include "BackupFolder.h"
 #include "DocFiles.h"
 #include "DocFolder.h"
 #include "FileDigest.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -26,6 +28,11 @@ namespace backup {
 namespace {
 
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
 const QString kWorking = QStringLiteral(".~part");
 // A pruned backup is renamed to this first, so that a kill during its removal leaves no
 // backup with half its files that still looks complete.
@@ -69,13 +76,14 @@ QString decodeName(QByteArrayView line) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line.toByteArray()));
 }
 
-// A backup folder of library: its time and number, whether it is a working one (being
-// written or being removed), and whether it is the spare.
+// A backup folder of library: its time and number, the data folder it was made from, whether
+// it is a working one (being written or being removed), and whether it is the spare.
 struct Entry {
     QString name;
     QString stamp;  // "yyyyMMdd-HHmmss", local time
     int repeat = 0; // n of "_n" (a backup of an earlier version made in the same second)
     qint64 seq = 0; // the backup's number; 0 for one of an earlier version
+    QString origin; // the data folder's short name (originOf); empty in an earlier version's
     bool working = false;
     bool spare = false;
 };
@@ -87,35 +95,78 @@ bool newerThan(const Entry& a, const Entry& b) {
         return a.seq > b.seq;
     if (a.stamp != b.stamp)
         return a.stamp > b.stamp;
-    return a.repeat > b.repeat;
+    if (a.repeat != b.repeat)
+        return a.repeat > b.repeat;
+    return a.origin > b.origin;
 }
 
-QList<Entry> entries(const Place& place) {
+// Every entry of place's backup folder named like a backup of its library, sorted newest
+// first. Only real folders are backups; what else bears such a name (a link, a file) goes to
+// strangers when given, and is never touched.
+QList<Entry> scan(const Place& place, QStringList* strangers = nullptr) {
     const QString& library = place.library;
+    static const QString suffixes = QRegularExpression::escape(kWorking) + QLatin1Char('|') +
+                                    QRegularExpression::escape(kGoing) + QLatin1Char('|') +
+                                    QRegularExpression::escape(kSpare);
     const QRegularExpression pattern(
         QLatin1Char('^') + QRegularExpression::escape(library + QStringLiteral("bak.")) +
-        QStringLiteral("(\\d{8}-\\d{6})(?:_(\\d{1,9}))?(?:\\.(\\d{1,18}))?(") +
-        QRegularExpression::escape(kWorking) + QLatin1Char('|') +
-        QRegularExpression::escape(kGoing) + QLatin1Char('|') + QRegularExpression::escape(kSpare) +
-        QStringLiteral(")?$"));
+        QStringLiteral("(\\d{8}-\\d{6})(?:_(\\d{1,9}))?(?:\\.(\\d{1,18}))?(?:@([0-9a-f]{8}))?(") +
+        suffixes + QStringLiteral(")?$"));
     QList<Entry> found;
-    const QStringList names =
-        QDir(place.backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& name : names) {
+    const QFileInfoList all =
+        QDir(place.backupFolder)
+            .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : all) {
+        const QString name = info.fileName();
         const QRegularExpressionMatch m = pattern.match(name);
         if (!m.hasMatch())
             continue;
+        if (!isRealFolder(info.filePath())) {
+            if (strangers)
+                strangers->append(name);
+            continue;
+        }
         Entry e;
         e.name = name;
         e.stamp = m.captured(1);
         e.repeat = m.captured(2).toInt();
         e.seq = m.captured(3).toLongLong();
-        e.spare = m.captured(4) == kSpare;
-        e.working = m.capturedLength(4) > 0 && !e.spare;
+        e.origin = m.captured(4);
+        e.spare = m.captured(5) == kSpare;
+        e.working = m.capturedLength(5) > 0 && !e.spare;
         found.append(e);
     }
     std::sort(found.begin(), found.end(), newerThan);
     return found;
+}
+
+QList<Entry> entries(const Place& place) {
+    return scan(place);
+}
+
+// Whether the backups in place's backup folder are all of place's data folder: those in a
+// folder inside it are, whatever their names say (the data folder may have been moved since
+// they were made, and no other data folder backs up into it).
+bool insideDataFolder(const Place& place) {
+    if (place.dataFolder.isEmpty())
+        return false;
+    const QString data = QDir::cleanPath(place.dataFolder) + QLatin1Char('/');
+    return QDir::cleanPath(place.backupFolder).startsWith(data, kPathCase);
+}
+
+// The backups of entries that place's data folder made: those it may take as its spare,
+// remove when unfinished and prune. A backup without the name of its data folder (one of an
+// earlier version) outside the data folder may be another data folder's: it is listed and
+// restored, never removed.
+QList<Entry> ownEntries(const Place& place, const QList<Entry>& all) {
+    if (insideDataFolder(place))
+        return all;
+    const QString origin = originOf(place);
+    QList<Entry> own;
+    for (const Entry& e : all)
+        if (e.origin == origin)
+            own.append(e);
+    return own;
 }
 
 // Removes a backup folder with everything in it. One call per entry: a backup of a large
@@ -133,8 +184,9 @@ void removeTree(const QString& path) {
 // Whether a backup folder looks complete, cheaply: its list ends whole and names the size of
 // the record file beside it. The list's digest is checked where a backup is read.
 bool looksComplete(const QString& generationFolder, const QString& library) {
-    QFile f(QDir(generationFolder).filePath(kManifestName));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest || f.size() < 8)
+    QFile f;
+    if (!openPlainFile(QDir(generationFolder).filePath(kManifestName), f) ||
+        f.size() > kMaxManifest || f.size() < 8)
         return false;
     const QByteArray head = f.read(4096);
     if (!f.seek(f.size() - 5) || f.read(5) != "\nend\n")
@@ -146,7 +198,7 @@ bool looksComplete(const QString& generationFolder, const QString& library) {
         return false;
     const QList<QByteArray> parts = lines[2].split(' ');
     return parts.size() == 3 &&
-           parts[1].toLongLong() == QFileInfo(recordFileIn(generationFolder, library)).size();
+           parts[1].toLongLong() == plainFileSize(recordFileIn(generationFolder, library));
 }
 
 qint64 bytesBelow(const QString& path) {
@@ -250,8 +302,8 @@ QString documentFolderIn(const QString& generationFolder, const QString& library
 }
 
 bool digestOf(const QString& file, QByteArray* hash, qint64* size) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openPlainFile(file, f))
         return false;
     QCryptographicHash digest(QCryptographicHash::Sha256);
     if (!digest.addData(&f) || f.error() != QFileDevice::NoError)
@@ -262,8 +314,8 @@ bool digestOf(const QString& file, QByteArray* hash, qint64* size) {
 }
 
 bool readList(const QString& folder, Manifest* manifest) {
-    QFile f(QDir(folder).filePath(kManifestName));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxManifest)
+    QFile f;
+    if (!openPlainFile(QDir(folder).filePath(kManifestName), f) || f.size() > kMaxManifest)
         return false;
     Manifest m;
     if (!parseManifest(f.readAll(), &m))
@@ -329,15 +381,22 @@ bool legacyGeneration(const Place& place, bool measure, Generation* g) {
     return true;
 }
 
-QList<Generation> complete(const Place& place, bool measure, int most, bool withLegacy) {
+// Whether the document folder of a backup folder is a folder of its own, not a link.
+bool realDocumentFolder(const QString& generationFolder, const QString& library) {
+    return isRealFolder(generationFolder, library + QStringLiteral("bak"));
+}
+
+QList<Generation> complete(const Place& place, bool measure, int most, bool withLegacy,
+                           bool ownOnly = false) {
     const QString& library = place.library;
     QList<Generation> list;
-    for (const Entry& e : entries(place)) {
+    const QList<Entry> all = entries(place);
+    for (const Entry& e : ownOnly ? ownEntries(place, all) : all) {
         if (e.working || e.spare)
             continue;
         Generation g;
         g.folder = place.backupFolder + e.name + QLatin1Char('/');
-        if (!readManifest(g.folder, library, &g.manifest))
+        if (!readManifest(g.folder, library, &g.manifest) || !realDocumentFolder(g.folder, library))
             continue;
         g.recordFile = recordFileIn(g.folder, library);
         g.documentFolder = documentFolderIn(g.folder, library);
@@ -365,11 +424,13 @@ QString generationId(const Generation& g, const Place& place) {
 QList<Listed> listGenerations(const Place& place) {
     const QString& library = place.library;
     QList<Listed> list;
-    const auto damagedFiles = [](const Generation& g) {
+    // Every document with a file is damaged where the document folder is a link.
+    const auto damagedFiles = [](const Generation& g, bool realFolder) {
         QStringList damaged;
         for (const DocumentStamp& d : g.manifest.documents) {
             const QFileInfo file(g.documentFile(d));
-            if (!d.missing() && (!file.isFile() || file.isSymLink() || file.size() != d.size))
+            if (!d.missing() &&
+                (!realFolder || !file.isFile() || file.isSymLink() || file.size() != d.size))
                 damaged << d.fileName;
         }
         return damaged;
@@ -389,19 +450,21 @@ QList<Listed> listGenerations(const Place& place) {
         } else if (!readManifest(g.folder, library, &g.manifest)) {
             l.state = Listed::State::Damaged;
         } else {
-            l.damaged = damagedFiles(g);
+            l.damaged = damagedFiles(g, realDocumentFolder(g.folder, library));
             if (!l.damaged.isEmpty())
                 l.state = Listed::State::Damaged;
         }
         if (!g.manifest.time.isValid())
             g.manifest.time = QDateTime::fromString(e.stamp, kStampFormat);
-        g.bytes = QFileInfo(g.recordFile).size() + bytesBelow(g.documentFolder);
+        g.bytes = std::max<qint64>(plainFileSize(g.recordFile), 0);
+        if (realDocumentFolder(g.folder, library))
+            g.bytes += bytesBelow(g.documentFolder);
         list.append(std::move(l));
     }
     Listed legacy;
     if (legacyGeneration(place, true, &legacy.generation)) {
         legacy.id = QStringLiteral("original");
-        legacy.damaged = damagedFiles(legacy.generation);
+        legacy.damaged = damagedFiles(legacy.generation, true);
         // The original layout's list is made from its records: a document without its file
         // is listed as missing there, not as damaged.
         list.append(std::move(legacy));
@@ -414,7 +477,7 @@ QList<Generation> generations(const Place& place, bool measure) {
 }
 
 bool newestGeneration(const Place& place, Generation* newest) {
-    QList<Generation> list = complete(place, false, 1, false);
+    QList<Generation> list = complete(place, false, 1, false, true);
     if (list.isEmpty())
         return false;
     *newest = std::move(list.first());
@@ -431,27 +494,83 @@ bool stillThere(const Generation& g, const QString& library) {
            info.lastModified() == g.manifest.time;
 }
 
+QString originOf(const Place& place) {
+    // The computer's own identity where the system keeps one: two computers may give one
+    // data folder the same path.
+    QByteArray computer = QSysInfo::machineUniqueId();
+    if (computer.isEmpty())
+        computer = QSysInfo::machineHostName().toUtf8();
+    QString folder = QFileInfo(place.dataFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(QFileInfo(place.dataFolder).absoluteFilePath());
+#ifdef Q_OS_WIN
+    folder = folder.toCaseFolded();
+#endif
+    const QByteArray digest =
+        QCryptographicHash::hash(computer + '\n' + folder.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.first(4).toHex());
+}
+
+QStringList strangers(const Place& place) {
+    QStringList names;
+    scan(place, &names);
+    names.sort();
+    return names;
+}
+
 QString startGeneration(const Place& place, const QDateTime& time) {
     const QString& library = place.library;
     const QString stamp = time.toString(kStampFormat);
     const QString base = place.backupFolder + library + QStringLiteral("bak.");
-    // One more than any backup of the library has, working, spare and going ones included.
+    // Named with its data folder where another data folder may back up too.
+    const QString origin = insideDataFolder(place) ? QString() : QLatin1Char('@') + originOf(place);
+    const QString docs = library + QStringLiteral("bak");
+    const QList<Entry> all = entries(place);
+    // One more than any backup of the library has, working, spare and going ones included,
+    // whichever data folder made them: the order of a folder's backups is the order they were
+    // made in.
     qint64 seq = 1;
-    for (const Entry& e : entries(place))
+    for (const Entry& e : all)
         seq = std::max(seq, e.seq + 1);
-    QString name = stamp + QLatin1Char('.') + QString::number(seq);
-    while (FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kWorking) ||
-           FileOrLinkExists(base + name + kGoing) || FileOrLinkExists(base + name + kSpare))
-        name = stamp + QLatin1Char('.') + QString::number(++seq);
-    const QString working = base + name + kWorking + QLatin1Char('/');
-    // The spare, when there is one, is taken as it is: from here on it is a working folder,
-    // removed whole should this backup not end.
-    for (const Entry& e : entries(place))
-        if (e.spare && QDir().rename(place.backupFolder + e.name, QDir::cleanPath(working)))
-            break;
-    if (!QDir().mkpath(documentFolderIn(working, library)))
-        return QString();
-    return working;
+    const auto nameOf = [&] { return stamp + QLatin1Char('.') + QString::number(seq) + origin; };
+    // The working folder's own name is taken by making it: whatever is there already, a link
+    // above all, makes it fail.
+    const auto taken = [&base](const QString& name) {
+        return FileOrLinkExists(base + name) || FileOrLinkExists(base + name + kGoing) ||
+               FileOrLinkExists(base + name + kSpare);
+    };
+    QString name = nameOf();
+    while (taken(name)) {
+        ++seq;
+        name = nameOf();
+    }
+    QString working = base + name + kWorking;
+    // The spare of this data folder, when there is one, is taken as it is: from here on it is
+    // a working folder, removed whole should this backup not end. What was renamed is looked
+    // at once more through its own handle: a folder of ours, its document folder in it.
+    for (const Entry& e : ownEntries(place, all)) {
+        if (!e.spare || !QDir().rename(place.backupFolder + e.name, working))
+            continue;
+        if (isRealFolder(working, docs))
+            return working + QLatin1Char('/');
+        QDir().rename(working, place.backupFolder + e.name); // left as it was
+        break;
+    }
+    // A new folder, made where nothing is: a link planted under its name is never filled.
+    QDir().mkpath(place.backupFolder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (makeNewFolder(working))
+            return makeNewFolder(QDir(working).filePath(docs)) ? working + QLatin1Char('/')
+                                                               : QString();
+        if (!FileOrLinkExists(working))
+            return QString();
+        do {
+            ++seq;
+            name = nameOf();
+        } while (taken(name));
+        working = base + name + kWorking;
+    }
+    return QString();
 }
 
 QString completedName(const QString& workingFolder) {
@@ -510,7 +629,8 @@ bool completeGeneration(const QString& workingFolder, const Manifest& manifest, 
 }
 
 void removeUnfinished(const Place& place) {
-    for (const Entry& e : entries(place))
+    // Only this data folder's: another one's may be being written now.
+    for (const Entry& e : ownEntries(place, entries(place)))
         if (e.working)
             removeTree(place.backupFolder + e.name);
 }
@@ -518,7 +638,8 @@ void removeUnfinished(const Place& place) {
 void prune(const Place& place, int keep, const QString& completed) {
     const QString& library = place.library;
     const QString& folder = place.backupFolder;
-    const QList<Entry> all = entries(place);
+    // Only this data folder's backups count and go.
+    const QList<Entry> all = ownEntries(place, entries(place));
     QStringList spares;
     for (const Entry& e : all)
         if (e.spare)

@@ -17,10 +17,22 @@
 // appended first, then deleted). A ".~part" or ".~old" folder is a backup that did not end
 // (a kill, a full disk) or had begun to go; the next backup removes it.
 //
+// In a backup folder outside the data folder (one named to the command line, the second folder
+// of the settings), two data folders with a library of one name may both back up: there
+// "@<origin>" follows n, naming the data folder the backup was made from (originOf). Each data
+// folder takes, removes and prunes only its own backups there, and lists and restores them all.
+// A backup there without an origin (made by an earlier version) may be another data folder's:
+// it is listed and restored, never removed. In the data folder's own backup folder every backup
+// is its own, and named without an origin.
+//
 // The newest backup beyond the kept ones is not removed but set aside as the spare (".~spare"
 // appended), never listed. The next backup takes the spare as its working folder, so that
 // the documents that did not change since the spare was made are neither linked nor copied
 // again: a backup of an unchanged library costs a look at each document.
+//
+// Only real folders and files are backups: anything else in a backup folder, a link named like a
+// backup above all, is left as it is (strangers names it), and no link is followed below a
+// backup folder (BackupFolder.h).
 //
 // The one backup of the original layout, the records "<backup folder>/<L>bak.xxk" with the
 // documents in "<backup folder>/<L>bak/", is listed as the oldest backup, with the time of its
@@ -96,16 +108,23 @@ QList<Listed> listGenerations(const Place& place);
 // The id of a complete generation (see Listed).
 QString generationId(const Generation& g, const Place& place);
 
-// The newest complete backup of library with a list of its own (not the original layout's);
-// false when there is none.
+// The newest complete backup of library from place's data folder with a list of its own (not
+// the original layout's); false when there is none.
 bool newestGeneration(const Place& place, Generation* newest);
 // Whether g is still the backup it was when listed: its list still matches its record file
 // (the original layout's: its record file still has the size and time it had).
 bool stillThere(const Generation& g, const QString& library);
 
-// The working folder for a backup made at time: the spare renamed, when there is one (its
-// old list and documents still in it), else a new, empty folder. Empty when it cannot be
-// made.
+// The short name of the data folder whose backups place holds, eight hexadecimal digits: the
+// same for the same folder on the same computer, another for another folder or computer.
+QString originOf(const Place& place);
+// The entries of place's backup folder named like a backup of its library that are no folder
+// of one (a link, a file), by name: the engine leaves them as they are.
+QStringList strangers(const Place& place);
+
+// The working folder for a backup made at time: this data folder's spare renamed, when there
+// is one (its old list and documents still in it), else a new, empty folder. Empty when it
+// cannot be made.
 QString startGeneration(const Place& place, const QDateTime& time);
 // The record file and the document folder of a backup folder (final or working).
 QString recordFileIn(const QString& generationFolder, const QString& library);
@@ -118,12 +137,13 @@ bool completeGeneration(const QString& workingFolder, const Manifest& manifest, 
 // The folder name a working folder takes once its backup is complete.
 QString completedName(const QString& workingFolder);
 
-// Removes what backups of library that did not end left behind (".~part" and ".~old").
+// Removes what backups of library from place's data folder that did not end left behind
+// (".~part" and ".~old").
 void removeUnfinished(const Place& place);
-// Removes the complete backups of library beyond the newest keep, setting the newest of them
-// aside as the spare. completed, the folder name of the backup just completed, is one of the
-// kept ones whatever the order says: a backup that was reported made is never removed by
-// its own pruning.
+// Removes the complete backups of library from place's data folder beyond the newest keep,
+// setting the newest of them aside as the spare. completed, the folder name of the backup just
+// completed, is one of the kept ones whatever the order says: a backup that was reported made is
+// never removed by its own pruning.
 void prune(const Place& place, int keep, const QString& completed = QString());
 
 // The list of a complete backup folder; false when it is missing or does not match the

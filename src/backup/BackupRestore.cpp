@@ -203,6 +203,25 @@ RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
     return RestoreOutcome::Restored;
 }
 
+namespace {
+
+// A restore ended before its note was written, or after its working folder went, leaves the
+// lock of the name it was restoring to and nothing that names it. Every library lock in the
+// folder goes by the rule of a library's lock: taken over when its holder is gone (and let go at
+// once), left while one runs.
+void takeAwayLeftLocks(const RestorePlace& place) {
+    const QString suffix = QFileInfo(LockFileOf(place.libraryFile(QString()))).fileName();
+    const QStringList locks = QDir(place.libraryFolder)
+                                  .entryList({u'*' + suffix}, QDir::Files | QDir::Hidden |
+                                                                  QDir::System | QDir::NoSymLinks);
+    for (const QString& lockName : locks) {
+        const QString name = lockName.chopped(suffix.size());
+        TryLockLibrary(place.libraryFile(name), name, action());
+    }
+}
+
+} // namespace
+
 void finishInterruptedRestores(const RestorePlace& place) {
     const auto libraryFile = [&place](const QString& n) { return place.libraryFile(n); };
     const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(kWorkingPrefix) +
@@ -234,6 +253,7 @@ void finishInterruptedRestores(const RestorePlace& place) {
             continue;
         DeleteFolderTree(working);
     }
+    takeAwayLeftLocks(place);
 }
 
 } // namespace backup

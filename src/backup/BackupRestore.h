@@ -50,8 +50,9 @@ namespace backup {
 RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
                                  const QString& name, double creDate, QString* why);
 
-// Finishes or undoes what restores that did not end left behind (see above). Restores of
-// other copies of the program that still run are left to them.
+// Finishes or undoes what restores that did not end left behind (see above), and takes away
+// the locks they left of names that hold no library. Restores of other copies of the program
+// that still run are left to them.
 void finishInterruptedRestores(const RestorePlace& place);
 
 // The documents of g whose file is not in the backup as its list describes it.

@@ -7,6 +7,7 @@
 #include "GcTzU.h"
 
 #include "AppState.h"
+#include "BackupFolder.h"
 #include "BulkRun.h"
 #include "Clock.h"
 #include "CreDate.h"
@@ -78,8 +79,8 @@ QList<backup::Generation> generationsOf(const QString& library) {
         IniReadString(settingsFile(), QStringLiteral("Config"), QStringLiteral("BackupSecond"))
             .value_or(QString())
             .trimmed();
-    if (second.isEmpty() || !QFileInfo(second).isDir() ||
-        QDir::cleanPath(second) == QDir::cleanPath(backup::folder()))
+    if (second.isEmpty() || !backup::secondFolderProblem(second).isEmpty() ||
+        !QFileInfo(second).isDir() || QDir::cleanPath(second) == QDir::cleanPath(backup::folder()))
         return all;
     backup::Place place = backup::placeOf(library);
     place.backupFolder = QDir::cleanPath(second) + QLatin1Char('/');

@@ -1,5 +1,6 @@
 #include "OperateSetU.h"
 
+#include "BackupFolder.h"
 #include "ConfigFile.h"
 #include "IniFile.h"
 #include "Prompter.h"
@@ -108,7 +109,17 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(work);
     layout->addLayout(buttons);
 
-    connect(bbtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    // A second folder the backups cannot use is refused here, the dialog left open.
+    connect(bbtnOk, &QPushButton::clicked, this, [this] {
+        const QString second = edtBackupSecond->text().trimmed();
+        const QString problem = second.isEmpty() ? QString() : backup::secondFolderProblem(second);
+        if (problem.isEmpty()) {
+            accept();
+            return;
+        }
+        showMessage(problem, windowTitle(), MsgIcon::Warning);
+        edtBackupSecond->setFocus();
+    });
     connect(bbtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 

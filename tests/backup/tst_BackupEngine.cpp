@@ -6,16 +6,20 @@
 #include "BackupRun.h"
 #include "BackupVerify.h"
 #include "DataStruc.h"
+#include "DocFiles.h"
 #include "DocKinds.h"
 #include "FileDigest.h"
 #include "FileSizeLimit.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "StoredFile.h"
 #include "Unprivileged.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +85,27 @@ struct DataFolder {
             place(folder), libraryFile, QDateTime(QDate(2026, 3, 1), QTime(9, 0, second)), keep, 0);
     }
 };
+
+// Every file below folder with its bytes, by path below it.
+QMap<QString, QByteArray> contentOf(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(QDir(folder).relativeFilePath(file), readFile(file));
+    }
+    return files;
+}
+
+// The names of the backups of place's library in its folder, sorted.
+QStringList namesIn(const backup::Place& place) {
+    QStringList names = QDir(place.backupFolder)
+                            .entryList({place.library + u"bak.*"_qs},
+                                       QDir::AllEntries | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
 
 QStringList states(const QList<backup::Listed>& list) {
     QStringList out;
@@ -317,6 +342,166 @@ private slots:
                  QByteArray(64 * 1024, 'x'));
     }
 
+#ifndef Q_OS_WIN
+    // A backup folder may be shared with others: links named like backups there (to another
+    // user's folder, to a backup elsewhere) are named and left as they are, never listed,
+    // taken as the spare or as a working folder, filled, pruned or removed; in the data
+    // folder's own backup folder as in another.
+    void linksInBackupFolderLeftAlone_data() {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the data folder's") << true;
+        QTest::newRow("another") << false;
+    }
+    void linksInBackupFolderLeftAlone() {
+        QFETCH(bool, own);
+        DataFolder d;
+        d.add(1);
+        d.add(2);
+        QVERIFY(d.save());
+        QTemporaryDir shared, others, elsewhere;
+        const backup::Place place = d.place(own ? QString() : shared.path() + u'/');
+        QVERIFY(QDir().mkpath(place.backupFolder));
+        QVERIFY(writeFile(others.path() + u"/他人.txt"_qs, "他人的文件"));
+        QVERIFY(d.backUp(1, elsewhere.path() + u'/').made);
+        const backup::Generation there = backup::generations(d.place(elsewhere.path() + u'/'))[0];
+        const QMap<QString, QByteArray> othersBefore = contentOf(others.path());
+        const QMap<QString, QByteArray> thereBefore = contentOf(there.folder);
+
+        const QString tag = own ? QString() : u'@' + backup::originOf(place);
+        const QString base = place.backupFolder + kLib + u"bak."_qs;
+        const QStringList links{
+            kLib + u"bak.20200101-000000.1"_qs + tag + u".~spare"_qs,
+            kLib + u"bak.20200101-000000.2"_qs + tag, // to a complete backup elsewhere
+            kLib + u"bak.20200101-000000.3"_qs + tag + u".~part"_qs,
+            kLib + u"bak.20260301-090000.6"_qs + tag + u".~part"_qs, // the next working name
+        };
+        for (const QString& link : links)
+            QVERIFY(
+                QFile::link(link.contains(u".2"_qs) ? QDir::cleanPath(there.folder) : others.path(),
+                            place.backupFolder + link));
+        // A spare of ours whose document folder is a link to that folder.
+        const QString spare = base + u"20200101-000000.5"_qs + tag + u".~spare"_qs;
+        QVERIFY(QDir().mkpath(spare));
+        QVERIFY(QFile::link(others.path(), spare + u'/' + kLib + u"bak"_qs));
+
+        QVERIFY(backup::generations(place).isEmpty());
+        for (int s = 0; s < 3; ++s) {
+            const backup::Made made = d.backUp(1, place.backupFolder, s);
+            QVERIFY2(made.made, qPrintable(made.problem));
+            QCOMPARE(made.copy.failed, 0);
+        }
+        QCOMPARE(contentOf(others.path()), othersBefore);
+        QCOMPARE(contentOf(there.folder), thereBefore);
+        for (const QString& link : links)
+            QVERIFY2(QFileInfo(place.backupFolder + link).isSymLink(), qPrintable(link));
+        QStringList sorted = links;
+        sorted.sort();
+        QCOMPARE(backup::strangers(place), sorted);
+        const QList<backup::Generation> gens = backup::generations(place);
+        QCOMPARE(gens.size(), 1);
+        QVERIFY(!QFileInfo(QDir::cleanPath(gens[0].folder)).isSymLink());
+        QCOMPARE(readFile(gens[0].documentFolder + DataFolder::fileOf(2)),
+                 DataFolder::fileOf(2).toUtf8());
+        QCOMPARE(backup::listGenerations(place).size(), 1);
+        QStringList expected = links;
+        expected << kLib + u"bak.20260301-090002.9"_qs + tag
+                 << kLib + u"bak.20260301-090001.8"_qs + tag + u".~spare"_qs;
+        expected.sort();
+        QCOMPARE(namesIn(place), expected);
+    }
+
+    // A folder named like a backup whose list, record file or document folder is a link is
+    // no complete backup: listed damaged, never restored or shared from.
+    void backupWithALinkInsideIsDamaged_data() {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("list") << u"备份清单.txt"_qs;
+        QTest::newRow("records") << kLib + u"bak.xxk"_qs;
+        QTest::newRow("documents") << kLib + u"bak"_qs;
+    }
+    void backupWithALinkInsideIsDamaged() {
+        QFETCH(QString, linked);
+        DataFolder d;
+        d.add(1);
+        QVERIFY(d.save());
+        QTemporaryDir elsewhere;
+        QVERIFY(d.backUp(1, elsewhere.path() + u'/').made);
+        const backup::Generation there = backup::generations(d.place(elsewhere.path() + u'/'))[0];
+        const QString copy = d.place().backupFolder + kLib + u"bak.20200101-000000.1"_qs;
+        QVERIFY(CopyFolderTree(there.folder, copy));
+        QCOMPARE(backup::generations(d.place()).size(), 1); // whole as copied
+        DeleteFolderTree(copy + u'/' + linked);
+        QFile::remove(copy + u'/' + linked);
+        QVERIFY(QFile::link(there.folder + linked, copy + u'/' + linked));
+
+        QVERIFY(backup::generations(d.place()).isEmpty());
+        const QList<backup::Listed> listed = backup::listGenerations(d.place());
+        QCOMPARE(states(listed), QStringList{u"damaged"_qs});
+        const backup::Made next = d.backUp(1, {}, 1);
+        QVERIFY(next.made);
+        QCOMPARE(next.copy.copied, 1); // nothing shared from it
+    }
+#endif
+
+    // Two data folders, each with a library of the one name, back up into one folder: each
+    // keeps its own backups to its count and never prunes or removes the other's, its working
+    // folder in the middle of a backup above all; both list all of them. A backup there of an
+    // earlier version, named without its data folder, may be either's: listed, never removed.
+    void dataFoldersShareABackupFolder() {
+        DataFolder a, b;
+        for (DataFolder* d : {&a, &b}) {
+            d->add(1);
+            d->add(2);
+            QVERIFY(d->save());
+        }
+        // A document of the same name, size and time in both, with other bytes: neither shares
+        // the other's copy.
+        const QDateTime stamp(QDate(2026, 2, 1), QTime(8, 0));
+        for (DataFolder* d : {&a, &b}) {
+            QFile f(d->documents + DataFolder::fileOf(2));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(d == &a ? "甲甲甲" : "乙乙乙");
+            QVERIFY(f.flush() && f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        QTemporaryDir shared;
+        const QString folder = shared.path() + u'/';
+        const backup::Place placeA = a.place(folder), placeB = b.place(folder);
+        QVERIFY(backup::originOf(placeA) != backup::originOf(placeB));
+        QVERIFY(a.backUp(2, folder).made);
+        const QString old = folder + kLib + u"bak.20200101-000000.1"_qs;
+        QVERIFY(QDir().rename(QDir::cleanPath(backup::generations(placeA)[0].folder), old));
+
+        // b's backup is being copied while a makes three.
+        const QDateTime time(QDate(2026, 3, 1), QTime(10, 0));
+        const backup::Begun begun = backup::beginGeneration(placeB, time);
+        QVERIFY(!begun.working.isEmpty());
+        QVERIFY(CopyDocumentFile(b.libraryFile, backup::recordFileIn(begun.working, kLib),
+                                 CopyMode::NewFile));
+        const backup::Snapshot snapshot =
+            backup::takeSnapshot(placeB, begun.working, b.records, time, 2);
+        for (int s = 1; s <= 3; ++s)
+            QVERIFY(a.backUp(2, folder, s).made);
+        const backup::CopyResult copied = backup::finishSnapshot(snapshot);
+        QVERIFY2(copied.complete, qPrintable(copied.firstError + copied.problem));
+        for (int s = 1; s <= 3; ++s)
+            QVERIFY(b.backUp(2, folder, s).made);
+
+        const auto ownCount = [&folder](const backup::Place& place) {
+            return QDir(folder)
+                .entryList({kLib + u"bak.*@"_qs + backup::originOf(place)}, QDir::Dirs)
+                .size();
+        };
+        QCOMPARE(ownCount(placeA), 2);
+        QCOMPARE(ownCount(placeB), 2);
+        QVERIFY(QFileInfo(old).isDir());
+        QCOMPARE(backup::generations(placeA).size(), 5);
+        QCOMPARE(states(backup::listGenerations(placeB)), QStringList(5, u"complete"_qs));
+        QCOMPARE(backup::generations(placeB).last().folder, old + u'/');
+        QCOMPARE(readFile(backup::generations(placeB)[0].documentFolder + DataFolder::fileOf(2)),
+                 QByteArray("乙乙乙"));
+        // Each took its own spare: one set aside for each.
+        QCOMPARE(QDir(folder).entryList({u"*.~spare"_qs}, QDir::Dirs | QDir::Hidden).size(), 2);
+    }
+
     // A document the library has no file for: the generation is made, the list names it.
     void missingDocumentFileIsNamed() {
         DataFolder d;
@@ -483,6 +668,27 @@ private slots:
         QVERIFY(QDir(d.root)
                     .entryList({u".juanxia-restore-*"_qs}, QDir::AllEntries | QDir::Hidden)
                     .isEmpty());
+    }
+
+    // A restore killed before it wrote its note, or after its working folder went, leaves the
+    // lock of the name it restored to and nothing that names it: the next start takes it away
+    // as it would the library's own. A lock a running copy holds stays.
+    void lockLeftByARestoreTakenAway() {
+        DataFolder d;
+        QVERIFY(QDir().mkpath(d.libraries));
+        QVERIFY(QDir().mkpath(d.root + u".juanxia-restore-1"_qs)); // made, its note not yet
+        const QString left = LockFileOf(d.libraries + u"新合同.xxk"_qs);
+        QVERIFY(writeFile(left, "2147483646\njuanxia-cli\n" + QSysInfo::machineHostName().toUtf8() +
+                                    '\n'));
+        const LibraryLockAttempt running =
+            TryLockLibrary(d.libraries + u"在恢复.xxk"_qs, u"在恢复"_qs, u"恢复"_qs);
+        QCOMPARE(running.state, LibraryLockAttempt::State::Locked);
+        const backup::RestorePlace target{d.root, d.libraries,
+                                          [](const QString&, double) { return true; }};
+        backup::finishInterruptedRestores(target);
+        QVERIFY(!FileOrLinkExists(left));
+        QVERIFY(!FileOrLinkExists(d.root + u".juanxia-restore-1"_qs));
+        QVERIFY(QFileInfo::exists(LockFileOf(d.libraries + u"在恢复.xxk"_qs)));
     }
 
     // While one backup of the library holds the lock, another is refused with the lock's

@@ -230,6 +230,33 @@ private slots:
         QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
     }
 
+    // A second destination given as a relative path names no folder of backups, whatever
+    // folder the program runs in: only the data folder's are listed.
+    void relativeSecondDestinationNotListed() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib, {u"原"_qs});
+        WriteLedger({{kLib}});
+        QTemporaryDir disk;
+        const QFileInfo where(disk.path());
+        WriteBytes(settingsFile(), "[Config]\nBackupSecond=" + toGbk(where.fileName()) + "\n");
+        backup::Place second = backup::placeOf(kLib);
+        second.backupFolder = disk.path() + u'/';
+        const backup::Generation g = makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
+        QCOMPARE(backup::copyGeneration(g.folder, second, 5).state,
+                 backup::SecondCopy::State::Made);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(where.absolutePath()));
+        int rows = -1;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            rows = dynamic_cast<TRestoreFrm&>(d).sgBackups->rowCount();
+            Click(d, u"bbtn_Exit"_qs);
+            return d.result();
+        });
+        Click(ledger(), u"从备份恢复"_qs);
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(rows, 1);
+    }
+
     // A backup with a document whose file is gone or cut short is named before anything is
     // written, with the documents it lacks; the user goes back to the list and chooses
     // another, or restores it all the same.

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -196,6 +197,46 @@ private slots:
         QCOMPARE(shown, folder);
         QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs).value_or(u"?"_qs),
                  QString());
+    }
+
+    // A relative path, or one the settings file cannot keep as it is, is refused with a
+    // message and the dialog stays open; a path of any other characters (kana, an emoji) is
+    // written and read back as it was typed.
+    void secondDestinationRefusedOrKept_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("refused"); // what the message says; empty: kept
+        QTest::newRow("relative") << u"备份/第二份"_qs << u"完整的路径"_qs;
+        QTest::newRow("half a surrogate pair")
+            << QDir::toNativeSeparators(QDir::rootPath() + u"备份"_qs + QChar(0xD83D))
+            << u"不能保存的字符"_qs;
+        QTest::newRow("kana and an emoji")
+            << QDir::toNativeSeparators(QDir::rootPath() + u"home/ユーザー/備份😀"_qs) << QString();
+    }
+    void secondDestinationRefusedOrKept() {
+        QFETCH(QString, folder);
+        QFETCH(QString, refused);
+        WriteBytes(ini(), "[Config]\nAutoSaveTime=5\n");
+        bool stayedOpen = false;
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TOperateSetFrm&>(d);
+            frm.edtBackupSecond->setText(folder);
+            frm.bbtnOk->click();
+            stayedOpen = d.result() != QDialog::Accepted;
+            if (stayedOpen)
+                frm.bbtn_Exit->click();
+            return d.result();
+        });
+        if (!refused.isEmpty())
+            fx->prompts.answerMessage(MbOk);
+        QCOMPARE(ShowSettingsDialog(ini(), QStringLiteral("Config")), refused.isEmpty());
+        QCOMPARE(stayedOpen, !refused.isEmpty());
+        if (refused.isEmpty()) {
+            QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs), folder);
+            return;
+        }
+        QVERIFY2(fx->prompts.messages().value(0).contains(refused),
+                 qPrintable(fx->prompts.messages().value(0)));
+        QCOMPARE(ReadBytes(ini()), QByteArray("[Config]\nAutoSaveTime=5\n"));
     }
 };
 

@@ -127,13 +127,23 @@ private slots:
         for (const QJsonValue& g : gens)
             QCOMPARE(g[u"verified"_qs].toString(), u"verified"_qs);
 
+        const auto flip = [](const QString& file) {
+            QByteArray bytes = readFile(file);
+            bytes[0] = char(bytes[0] ^ 1);
+            QFile f(file);
+            return f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size();
+        };
+        // One bit of 乙 flipped in the newer backup, the one that holds it alone: one damaged
+        // backup is enough for the status.
+        QVERIFY(flip(gens[0][u"place"_qs].toString() + kLib + u"bak/乙_2.doc"_qs));
+        r = d.run({u"backups"_qs, kLib, u"--verify"_qs});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out.count("damaged"), 1);
+        QVERIFY(flip(gens[0][u"place"_qs].toString() + kLib + u"bak/乙_2.doc"_qs));
+        QCOMPARE(d.run({u"backups"_qs, kLib, u"--verify"_qs}).code, 0);
+
         // One bit of 甲 flipped in the older backup: its file is shared by both.
-        const QString older = gens[1][u"place"_qs].toString() + kLib + u"bak/甲_1.doc"_qs;
-        QByteArray bytes = readFile(older);
-        bytes[0] = char(bytes[0] ^ 1);
-        QFile f(older);
-        QVERIFY(f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size());
-        f.close();
+        QVERIFY(flip(gens[1][u"place"_qs].toString() + kLib + u"bak/甲_1.doc"_qs));
         r = d.run({u"backups"_qs, kLib, u"--verify"_qs});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.said().count(u"甲_1.doc：内容已改变"_qs), 2);
@@ -248,6 +258,103 @@ private slots:
         const QList<backup::Listed> after = backup::listGenerations(there);
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.first().id, listed.first().id);
+    }
+
+#ifndef Q_OS_WIN
+    // A link named like a spare backup, to another user's folder, in the data folder's backup
+    // folder and in a folder named with --to: three backups in each leave that folder and the
+    // link as they were, and backups names the link.
+    void linkInABackupFolderLeftAlone() {
+        Data d;
+        QTemporaryDir others, usb;
+        QVERIFY(writeFile(others.path() + u"/他人.txt"_qs, "他人的文件"));
+        const QString ours = d.root + u"信息库定时备份/"_qs;
+        const QString there = usb.path() + u'/';
+        const QString origin = u'@' + backup::originOf(d.place());
+        const QString link = kLib + u"bak.20200101-000000.1"_qs;
+        QVERIFY(QDir().mkpath(ours));
+        QVERIFY(QFile::link(others.path(), ours + link + u".~spare"_qs));
+        QVERIFY(QFile::link(others.path(), there + link + origin + u".~spare"_qs));
+        for (int i = 0; i < 3; ++i) {
+            const Run here = d.run({u"backup"_qs, kLib, u"--keep"_qs, u"1"_qs});
+            QVERIFY2(here.code == 0, qPrintable(here.said()));
+            const Run away = d.run({u"backup"_qs, kLib, u"--keep"_qs, u"1"_qs, u"--to"_qs, there});
+            QVERIFY2(away.code == 0, qPrintable(away.said()));
+        }
+        QCOMPARE(
+            QDir(others.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{u"他人.txt"_qs});
+        QCOMPARE(readFile(others.path() + u"/他人.txt"_qs), QByteArray("他人的文件"));
+        QVERIFY(QFileInfo(ours + link + u".~spare"_qs).isSymLink());
+        QVERIFY(QFileInfo(there + link + origin + u".~spare"_qs).isSymLink());
+
+        const Run listed = d.run({u"backups"_qs, kLib, u"--json"_qs});
+        QCOMPARE(listed.code, 0);
+        const QJsonObject out = QJsonDocument::fromJson(listed.out).object();
+        QCOMPARE(out.value(u"generations"_qs).toArray().size(), 1);
+        QCOMPARE(out.value(u"strangers"_qs).toArray(), QJsonArray{link + u".~spare"_qs});
+        QVERIFY2(listed.said().contains(u"is no backup folder"_qs), qPrintable(listed.said()));
+    }
+#endif
+
+    // Two data folders with a library of one name back up into one folder with --keep 3: each
+    // keeps three of its own there, and two backups at the same moment are both made.
+    void dataFoldersShareAFolder() {
+        Data a, b;
+        QTemporaryDir shared;
+        const QString folder = shared.path() + u'/';
+        for (int i = 0; i < 4; ++i)
+            for (const Data* d : {&a, &b}) {
+                const Run r =
+                    d->run({u"backup"_qs, kLib, u"--to"_qs, folder, u"--keep"_qs, u"3"_qs});
+                QVERIFY2(r.code == 0, qPrintable(r.said()));
+            }
+        const auto own = [&folder](const Data& d) {
+            return QDir(folder)
+                .entryList({kLib + u"bak.*@"_qs + backup::originOf(d.place())}, QDir::Dirs)
+                .size();
+        };
+        QCOMPARE(own(a), 3);
+        QCOMPARE(own(b), 3);
+
+        QProcess runs[2];
+        for (int i = 0; i < 2; ++i)
+            runs[i].start(QStringLiteral(JUANXIA_CLI),
+                          {u"backup"_qs, kLib, u"--to"_qs, folder, u"--keep"_qs, u"3"_qs,
+                           u"--app-path"_qs, (i == 0 ? a : b).root});
+        for (QProcess& p : runs) {
+            QVERIFY(p.waitForFinished(120000));
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        }
+        QCOMPARE(own(a), 3);
+        QCOMPARE(own(b), 3);
+    }
+
+    // A second folder of the settings that is no whole path is refused, whatever folder the
+    // command runs in (exit 1, said); one named in kana and an emoji gets its copy.
+    void secondFolderOfTheSettingsRefusedOrUsed_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("code");
+        QTest::newRow("relative") << u"第二份"_qs << 1;
+        QTest::newRow("kana and an emoji") << u"ユーザー/備份😀"_qs << 0;
+    }
+    void secondFolderOfTheSettingsRefusedOrUsed() {
+        QFETCH(QString, folder);
+        QFETCH(int, code);
+        Data d;
+        QVERIFY(QDir().mkpath(d.root + folder));
+        const QString stored = code == 0 ? d.root + folder : folder;
+        QVERIFY(
+            IniWriteValues(d.root + u"Vell.ini"_qs, u"Config"_qs, {{u"BackupSecond"_qs, stored}}));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(d.root));
+        const Run r = d.run({u"backup"_qs, kLib});
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(r.code, code);
+        const backup::Place there{kLib, d.root + folder + u'/', d.docs, d.root};
+        QCOMPARE(backup::generations(there).size(), code == 0 ? 1 : 0);
+        if (code != 0)
+            QVERIFY2(r.said().contains(u"完整的路径"_qs), qPrintable(r.said()));
     }
 
     void oneBackupAtATime() {
