@@ -70,8 +70,8 @@ int usage() {
         "  search LIBRARY QUERY [--limit N]\n"
         "  index LIBRARY\n"
         "  backup LIBRARY [--to DIR] [--keep N]\n"
-        "  backups LIBRARY [--verify]\n"
-        "  restore LIBRARY [GENERATION] [--as NAME]\n"
+        "  backups LIBRARY [--verify] [--from DIR]\n"
+        "  restore LIBRARY [GENERATION] [--as NAME] [--from DIR]\n"
         "(see juanxia-cli(1))"));
 }
 

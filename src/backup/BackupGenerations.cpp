@@ -1,5 +1,6 @@
 #include "BackupGenerations.h"
 
+#include "BackupDamage.h"
 #include "DocFiles.h"
 #include "DocFolder.h"
 #include "FileDigest.h"
@@ -390,6 +391,10 @@ QList<Listed> listGenerations(const Place& place) {
             l.state = Listed::State::Damaged;
         } else {
             l.damaged = damagedFiles(g);
+            // What a verification found stays named (BackupDamage.h).
+            for (const QString& noted : notedDamage(g.folder))
+                if (!l.damaged.contains(noted))
+                    l.damaged << noted;
             if (!l.damaged.isEmpty())
                 l.state = Listed::State::Damaged;
         }
