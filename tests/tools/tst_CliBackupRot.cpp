@@ -111,6 +111,14 @@ private slots:
         }
         const QJsonArray verified = d.generations({u"--verify"_qs});
         QCOMPARE(verified[0][u"verified"_qs].toString(), u"verified"_qs);
+
+        // A file the newest backup's list does not name is named by --verify, with its backup.
+        QVERIFY(writeFile(Data::copyIn(listed[0], u"外来.doc"_qs), "x"));
+        r = d.run({u"backups"_qs, kLib, u"--verify"_qs});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(
+            r.said().contains(listed[0][u"id"_qs].toString() + u": 外来.doc：不是备份的文件"_qs),
+            qPrintable(r.said()));
     }
 
     // A restore reads the backup's files against their digests before writing: a document
