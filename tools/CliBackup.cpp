@@ -5,6 +5,7 @@
 #include "CliCommon.h"
 
 #include "BackupCopy.h"
+#include "BackupDamage.h"
 #include "BackupRestore.h"
 #include "BackupRun.h"
 #include "BackupVerify.h"
@@ -46,6 +47,20 @@ QString ledgerFileOf(const Cli& cli) {
 backup::Place placeOf(const Cli& cli, const LibraryArg& library, const QString& folder = {}) {
     return backup::Place{library.name, folder.isEmpty() ? backupFolderOf(cli) : folder,
                          library.docFolder, cli.appPath};
+}
+
+// "--from DIR": a folder backups were made in (with --to, or the second folder of the
+// settings); empty when not given, nullopt (said) when it is no folder.
+std::optional<QString> fromFolder(Cli& cli, bool* missing) {
+    const std::optional<QString> from = cli.takeValue("--from", missing);
+    if (!from)
+        return QString();
+    const QFileInfo dir(*from);
+    if (!dir.isDir()) {
+        complain(QStringLiteral("%1: no such folder").arg(*from));
+        return std::nullopt;
+    }
+    return QDir::cleanPath(dir.absoluteFilePath()) + u'/';
 }
 
 QString timeText(const QDateTime& time) {
@@ -184,27 +199,42 @@ int runBackup(Cli& cli) {
 
 int runBackups(Cli& cli) {
     const bool verify = cli.takeFlag("--verify");
-    if (cli.args.size() != 1)
+    bool missing = false;
+    const std::optional<QString> from = fromFolder(cli, &missing);
+    if (missing || cli.args.size() != 1)
         return usage();
+    if (!from)
+        return kNothing;
     const LibraryArg library = libraryArg(cli, cli.args.first());
-    const backup::Place place = placeOf(cli, library);
+    const backup::Place place = placeOf(cli, library, *from);
     QList<backup::Listed> all = backup::listGenerations(place);
     // --verify: every file of every complete generation read again and matched against its
-    // list; a generation with a file whose bytes changed is damaged, the file named.
+    // list; a generation with a file whose bytes changed is damaged, the file named, and
+    // noted so that the next backup copies that document afresh.
     QList<backup::Verification> verified(all.size());
     int damagedGenerations = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
         backup::Listed& l = all[i];
         if (verify && l.state == backup::Listed::State::Complete) {
             verified[i] = backup::verifyGeneration(l.generation);
+            if (!backup::recordVerification(place, l.generation, verified[i]))
+                complain(
+                    QStringLiteral("%1: backup %2: what the check found could not be noted "
+                                   "in %3")
+                        .arg(library.name, l.id, QDir::toNativeSeparators(l.generation.folder)));
             for (const backup::Damage& d : verified[i].damaged)
-                l.damaged << d.fileName;
+                if (!l.damaged.contains(d.fileName))
+                    l.damaged << d.fileName;
             if (!verified[i].damaged.isEmpty())
                 l.state = backup::Listed::State::Damaged;
         }
         if (l.state == backup::Listed::State::Damaged)
             ++damagedGenerations;
     }
+    // The window's timed backup verifies the data folder's backups by itself once they were
+    // not verified for a while: this check counts.
+    if (verify && from->isEmpty())
+        backup::setLastVerified(place, QDateTime::currentDateTime());
     const auto verifiedName = [verify](const backup::Listed& l, const backup::Verification& v) {
         if (!verify || l.state == backup::Listed::State::Unfinished)
             return QString();
@@ -340,10 +370,13 @@ bool listInLedgerFile(const Cli& cli, const QString& name, double creDate) {
 int runRestore(Cli& cli) {
     bool missingValue = false;
     const std::optional<QString> as = cli.takeValue("--as", &missingValue);
+    const std::optional<QString> from = fromFolder(cli, &missingValue);
     if (missingValue || cli.args.isEmpty() || cli.args.size() > 2)
         return usage();
+    if (!from)
+        return kNothing;
     const LibraryArg library = libraryArg(cli, cli.args.first());
-    const backup::Place place = placeOf(cli, library);
+    const backup::Place place = placeOf(cli, library, *from);
     const backup::RestorePlace target{cli.appPath, libraryFolderOf(cli),
                                       [&cli](const QString& name, double creDate) {
                                           return listInLedgerFile(cli, name, creDate);
@@ -353,25 +386,23 @@ int runRestore(Cli& cli) {
     const QList<backup::Generation> all = backup::generations(place);
     if (all.isEmpty())
         return fail(QStringLiteral("%1: no complete backup").arg(library.name));
-    const backup::Generation* chosen = &all.first();
+    qsizetype chosen = 0;
     if (cli.args.size() == 2) {
         // Its id, or the number or the time in it.
         const QString wanted = cli.args.at(1);
-        chosen = nullptr;
-        for (const backup::Generation& g : all) {
+        chosen = -1;
+        for (qsizetype i = 0; i < all.size() && chosen < 0; ++i) {
             // Without the name of the data folder it was made from, as well.
-            const QString id = backup::generationId(g, place), bare = id.section(u'@', 0, 0);
+            const QString id = backup::generationId(all[i], place), bare = id.section(u'@', 0, 0);
             if (id == wanted || bare == wanted || bare.section(u'.', 1) == wanted ||
-                bare.section(u'.', 0, 0) == wanted) {
-                chosen = &g;
-                break;
-            }
+                bare.section(u'.', 0, 0) == wanted)
+                chosen = i;
         }
-        if (!chosen)
+        if (chosen < 0)
             return fail(QStringLiteral("%1: no complete backup %2 (see backups)")
                             .arg(library.name, wanted));
     }
-    const backup::Generation& g = *chosen;
+    const backup::Generation& g = all[chosen];
     if (!backup::wholeRecords(g))
         return fail(QStringLiteral("%1: the backup of %2 is damaged: its record file does not read")
                         .arg(library.name, timeText(g.time())));
@@ -394,14 +425,28 @@ int runRestore(Cli& cli) {
         for (int n = 2; taken(cli, ledger, name); ++n)
             name = base + u'_' + QString::number(n);
     }
-    // Documents without a whole file are named before anything is written; the library is
-    // restored without them.
-    const QStringList damaged = backup::damagedDocuments(g);
-    for (const QString& document : damaged)
-        complain(QStringLiteral("%1: the backup of %2 has no whole file for the document %3; it "
-                                "is restored without it")
-                     .arg(library.name, timeText(g.time()), document));
-    const RestoreOutcome outcome = backup::restoreGeneration(target, g, name, creDateNow(), &why);
+    // Every file read and matched against its digest before anything is written: a document
+    // without a whole file is named, taken from an older backup whose copy is whole, or left out.
+    const backup::RestorePlan plan = backup::planRestore(all, chosen);
+    backup::recordVerification(place, g, plan.verification);
+    const QString backupOf =
+        QStringLiteral("%1: the backup of %2: ").arg(library.name, timeText(g.time()));
+    for (const QString& document : plan.noFile)
+        complain(backupOf + QStringLiteral("the library had no file for the document %1 when it "
+                                           "was made; it is restored without it")
+                                .arg(document));
+    for (const backup::RestorePlan::Taken& taken : plan.replaced)
+        complain(backupOf + QStringLiteral("%1; restored from the backup of %2, whose copy "
+                                           "matches its digest")
+                                .arg(backup::describe(taken.damage), timeText(taken.from)));
+    for (const backup::Damage& lost : plan.lost)
+        complain(backupOf + QStringLiteral("%1; no backup has it whole: it is restored without it")
+                                .arg(backup::describe(lost)));
+    QStringList without = plan.noFile;
+    for (const backup::Damage& lost : plan.lost)
+        without << lost.fileName;
+    const RestoreOutcome outcome =
+        backup::restoreGeneration(target, plan, name, creDateNow(), &why);
     switch (outcome) {
     case RestoreOutcome::Restored:
         break;
@@ -413,14 +458,22 @@ int runRestore(Cli& cli) {
     case RestoreOutcome::Stopped:
         return fail(QStringLiteral("%1: not restored: %2").arg(name, why));
     }
-    if (cli.json)
+    if (cli.json) {
+        QJsonArray replaced;
+        for (const backup::RestorePlan::Taken& taken : plan.replaced)
+            replaced.append(
+                QJsonObject{{QStringLiteral("document"), taken.damage.fileName},
+                            {QStringLiteral("from"), QDir::toNativeSeparators(taken.folder)},
+                            {QStringLiteral("time"), taken.from.toString(Qt::ISODate)}});
         printJson(QJsonDocument(
             QJsonObject{{QStringLiteral("library"), name},
                         {QStringLiteral("from"), QDir::toNativeSeparators(g.folder)},
                         {QStringLiteral("time"), g.time().toString(Qt::ISODate)},
-                        {QStringLiteral("without"), QJsonArray::fromStringList(damaged)}}));
-    else
+                        {QStringLiteral("without"), QJsonArray::fromStringList(without)},
+                        {QStringLiteral("replaced"), replaced}}));
+    } else {
         say(QStringLiteral("restored the backup of %1 as the library %2")
                 .arg(timeText(g.time()), name));
-    return damaged.isEmpty() ? kDone : kPartly;
+    }
+    return plan.partial() ? kPartly : kDone;
 }

@@ -114,12 +114,14 @@ constexpr CommandHelp kHelp[] = {
      "Makes a backup of the library now.\n"
      "  --to DIR   makes it in DIR instead of the data folder\n"
      "  --keep N   keeps the newest N backups (1 to 99)"},
-    {"backups", "backups LIBRARY [--verify]",
+    {"backups", "backups LIBRARY [--verify] [--from DIR]",
      "Lists the library's backups, newest first.\n"
-     "  --verify  reads every file again and matches it against its digest"},
-    {"restore", "restore LIBRARY [GENERATION] [--as NAME]",
+     "  --verify    reads every file again and matches it against its digest\n"
+     "  --from DIR  the backups in DIR (a folder given to backup --to) instead"},
+    {"restore", "restore LIBRARY [GENERATION] [--as NAME] [--from DIR]",
      "Restores a backup (the newest, or GENERATION) as a new library.\n"
-     "  --as NAME  the new library's name"},
+     "  --as NAME   the new library's name\n"
+     "  --from DIR  a backup in DIR (a folder given to backup --to)"},
 };
 const char kOptions[] = "[--app-path DIR] [--json] [--password P | --password-stdin]";
 

@@ -7,10 +7,11 @@ _juanxia_cli() {
 
     local commands="libraries ls import mkdir rm mv rename dump resave export check search index backup backups restore"
     local global="--app-path --json --password --password-stdin"
-    local i command="" library="" app=()
+    local i command="" library="" app=() from=()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
         --app-path) app=(--app-path "${words[i + 1]}"); ((i++)) ;;
+        --from) from=(--from "${words[i + 1]}"); ((i++)) ;;
         --password | --into | --to | --keep | --as) ((i++)) ;;
         -*) ;;
         *)
@@ -31,7 +32,7 @@ _juanxia_cli() {
     --password | --keep | --as)
         return
         ;;
-    --to)
+    --to | --from)
         _filedir -d
         return
         ;;
@@ -58,8 +59,8 @@ _juanxia_cli() {
     rm) options="--recursive --no-trash" ;;
     export) options="--keep-folders --overwrite" ;;
     backup) options="--to --keep" ;;
-    backups) options="--verify" ;;
-    restore) options="--as" ;;
+    backups) options="--verify --from" ;;
+    restore) options="--as --from" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $global" -- "$cur"))
@@ -75,8 +76,8 @@ _juanxia_cli() {
                 awk 'NR > 1 { print $1 }')" -- "$cur"))
             _filedir xxk
         elif [[ $command == restore ]]; then
-            # The library's complete backups.
-            COMPREPLY=($(compgen -W "$(juanxia-cli "${app[@]}" backups "$library" 2>/dev/null |
+            # The library's complete backups, in the folder --from names.
+            COMPREPLY=($(compgen -W "$(juanxia-cli "${app[@]}" backups "$library" "${from[@]}" 2>/dev/null |
                 awk 'NR > 1 && / complete / { print $1 }')" -- "$cur"))
         fi
         ;;

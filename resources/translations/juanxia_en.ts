@@ -62,6 +62,10 @@
         <source>正在校验备份...</source>
         <translation>Verifying the backup...</translation>
     </message>
+    <message>
+        <source>不是备份的文件</source>
+        <translation>not a file of the backup</translation>
+    </message>
 </context>
 <context>
     <name>BulkSummary</name>
@@ -1169,6 +1173,14 @@ Click “New library” on the right to make your first one; a library you have 
         <source>恢复了 %1 个文档的文件。</source>
         <translation>The files of %1 documents were restored.</translation>
     </message>
+    <message>
+        <source>要从其他文件夹（备份到外接硬盘等处的备份）恢复吗？</source>
+        <translation>Restore from another folder (backups made on an external disk or elsewhere)?</translation>
+    </message>
+    <message>
+        <source>%1 在这份备份中已经损坏，取自 %2 的备份。</source>
+        <translation>%1 was damaged in this backup and was taken from the backup of %2.</translation>
+    </message>
 </context>
 <context>
     <name>THelpFrm</name>
@@ -1739,6 +1751,22 @@ Click “New library” on the right to make your first one; a library you have 
         <source>另存一份备份到</source>
         <translation>Also keep a copy of each backup in</translation>
     </message>
+    <message>
+        <source>不校验</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>定时备份每隔这些天在后台重新读取所有备份，找出硬盘上已经损坏的文件；下次备份重新复制这些文档</source>
+        <translation>Every so many days the timed backup reads all backups again in the background to find files the disk damaged; the next backup copies those documents afresh</translation>
+    </message>
+    <message>
+        <source>自动校验备份：每</source>
+        <translation>Verify backups every</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
 </context>
 <context>
     <name>TRestoreFrm</name>
@@ -1807,6 +1835,22 @@ The files of these documents cannot be relied on when restored; please choose an
     <message>
         <source>位置</source>
         <translation>Place</translation>
+    </message>
+    <message>
+        <source>从其他文件夹恢复…</source>
+        <translation>Restore from another folder…</translation>
+    </message>
+    <message>
+        <source>列出另一个文件夹（外接硬盘等）中这个信息库的备份</source>
+        <translation>Lists this library's backups in another folder (on an external disk, say)</translation>
+    </message>
+    <message>
+        <source>从其他文件夹恢复信息库“%1”</source>
+        <translation>Restore the library “%1” from another folder</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 中没有信息库“%2”的完整备份，请另选一个文件夹。</source>
+        <translation>The folder %1 holds no complete backup of the library “%2”; choose another folder.</translation>
     </message>
 </context>
 <context>
@@ -2759,6 +2803,14 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
             <numerusform>Found %n item, maybe not all</numerusform>
             <numerusform>Found %n items, maybe not all</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>；已校验 %1 份备份</source>
+        <translation>; %1 backups verified</translation>
+    </message>
+    <message>
+        <source>校验发现 %1 份备份有损坏的文件（%2），下次备份重新复制这些文档</source>
+        <translation>Verification found damaged files in %1 backups (%2); the next backup copies those documents afresh</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "BackupCopy.h"
 
 #include "BackupFolder.h"
+#include "BackupDamage.h"
 #include "DocFiles.h"
 #include "FileDigest.h"
 #include "FileUtils.h"
@@ -76,21 +77,32 @@ private:
 
 // What a new generation in working takes from without copying: the files already in working
 // when it was taken from the spare, as the spare's list gives them, and those of the newest
-// complete generation of the place, whose list is read only when first needed.
+// complete generation of the place, whose list is read only when first needed. A file a
+// verification found damaged (BackupDamage.h) is taken from neither.
 class EarlierCopies {
 public:
     EarlierCopies(const Place& place, const QString& working) : place_(place) {
         recycled_ = readList(working, &spare_.manifest);
+        if (recycled_) {
+            const QStringList noted = notedDamage(working);
+            spareDamaged_ = QSet<QString>(noted.begin(), noted.end());
+            QFile::remove(damageNoteIn(working)); // the new generation's own note, if any, comes
+                                                  // from its own verification
+        }
     }
     // Whether working was the spare: its files are the older generation's.
     bool recycled() const { return recycled_; }
     const DocumentStamp* inSpare(const QString& fileName, qsizetype hint) {
-        return recycled_ ? spare_.find(fileName, hint) : nullptr;
+        return recycled_ && !spareDamaged_.contains(fileName) ? spare_.find(fileName, hint)
+                                                              : nullptr;
     }
     const DocumentStamp* inNewest(const QString& fileName, qsizetype hint) {
         readNewest();
-        return newestThere_ ? newest_.find(fileName, hint) : nullptr;
+        return newestThere_ && !newestDamaged_.contains(fileName) ? newest_.find(fileName, hint)
+                                                                  : nullptr;
     }
+    // Whether the spare's file of fileName was found damaged: it goes, whatever its list says.
+    bool damagedInSpare(const QString& fileName) const { return spareDamaged_.contains(fileName); }
     // The newest generation's document folder (closed when there is none).
     const SnapshotFolder& newestFolder() {
         readNewest();
@@ -108,12 +120,16 @@ private:
             return;
         newest_.manifest = std::move(g.manifest);
         newestFolder_.open(g.documentFolder);
+        const QStringList noted = notedDamage(g.folder);
+        newestDamaged_ = QSet<QString>(noted.begin(), noted.end());
     }
 
     const Place& place_;
     ListLookup spare_;
     ListLookup newest_;
     SnapshotFolder newestFolder_;
+    QSet<QString> spareDamaged_;
+    QSet<QString> newestDamaged_;
     bool recycled_ = false;
     bool newestRead_ = false;
     bool newestThere_ = false;
@@ -173,6 +189,8 @@ Snapshot takeSnapshot(const Place& place, const QString& working, const tcxlist&
                 }
             }
             docs.remove(name); // an older state of the document
+        } else if (earlier.damagedInSpare(d.fileName)) {
+            docs.remove(name);
         }
         if (!stamp.file) {
             if (lookUpMissing)

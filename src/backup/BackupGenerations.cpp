@@ -1,5 +1,6 @@
 #include "BackupGenerations.h"
 
+#include "BackupDamage.h"
 #include "BackupFolder.h"
 #include "DocFiles.h"
 #include "DocFolder.h"
@@ -451,6 +452,10 @@ QList<Listed> listGenerations(const Place& place) {
             l.state = Listed::State::Damaged;
         } else {
             l.damaged = damagedFiles(g, realDocumentFolder(g.folder, library));
+            // What a verification found stays named (BackupDamage.h).
+            for (const QString& noted : notedDamage(g.folder))
+                if (!l.damaged.contains(noted))
+                    l.damaged << noted;
             if (!l.damaged.isEmpty())
                 l.state = Listed::State::Damaged;
         }

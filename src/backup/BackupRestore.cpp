@@ -1,6 +1,7 @@
 #include "BackupRestore.h"
 
 #include "DocFiles.h"
+#include "FileDigest.h"
 #include "FileReplace.h"
 #include "FileUtils.h"
 #include "LibraryName.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -100,14 +102,76 @@ QString RestorePlace::documentFolder(const QString& name) const {
     return QDir::cleanPath(libraryFolder + name);
 }
 
-QStringList damagedDocuments(const Generation& g) {
-    QStringList missing;
-    for (const DocumentStamp& d : g.manifest.documents) {
-        const QFileInfo file(g.documentFile(d));
-        if (d.missing() || !file.isFile() || file.size() != d.size)
-            missing << d.fileName;
+RestorePlan planRestore(const QList<Generation>& all, qsizetype chosen,
+                        const std::function<void(int, int)>& progress,
+                        const std::atomic<bool>* cancel) {
+    RestorePlan plan;
+    plan.generation = all.at(chosen);
+    const Generation& g = plan.generation;
+    plan.verification = verifyGeneration(g, progress, cancel);
+    if (plan.verification.cancelled) {
+        plan.cancelled = true;
+        return plan;
     }
-    return missing;
+    QHash<QString, Damage> damaged;
+    for (const Damage& d : plan.verification.damaged)
+        if (d.why != Damage::Why::Extra)
+            damaged.insert(d.fileName, d);
+    // The older generations' documents by file name, made when first needed.
+    QList<QHash<QString, qsizetype>> indexes(all.size());
+    // An older generation's copy of d, read and matched against d's digest; empty when none.
+    const auto olderCopy = [&](const DocumentStamp& d, const Generation** from) {
+        if (d.hash.isEmpty())
+            return QString(); // a list of an earlier version: nothing to match against
+        for (qsizetype i = chosen + 1; i < all.size(); ++i) {
+            const QList<DocumentStamp>& docs = all[i].manifest.documents;
+            if (indexes[i].isEmpty())
+                for (qsizetype k = 0; k < docs.size(); ++k)
+                    indexes[i].insert(docs[k].fileName, k);
+            const qsizetype at = indexes[i].value(d.fileName, -1);
+            if (at < 0)
+                continue;
+            const DocumentStamp& o = docs[at];
+            if (o.missing() || o.size != d.size || (!o.hash.isEmpty() && o.hash != d.hash))
+                continue;
+            QByteArray digest;
+            qint64 size = 0;
+            if (fileDigest(all[i].documentFile(o), &digest, &size) && size == d.size &&
+                digest == d.hash) {
+                *from = &all[i];
+                return all[i].documentFile(o);
+            }
+        }
+        return QString();
+    };
+    for (const DocumentStamp& d : g.manifest.documents) {
+        if (d.missing()) {
+            plan.noFile << d.fileName;
+            continue;
+        }
+        const auto bad = damaged.constFind(d.fileName);
+        if (bad == damaged.constEnd()) {
+            plan.sources.append({d.fileName, g.documentFile(d)});
+            continue;
+        }
+        const Generation* from = nullptr;
+        const QString file = olderCopy(d, &from);
+        if (file.isEmpty()) {
+            plan.lost.append(*bad);
+            continue;
+        }
+        plan.sources.append({d.fileName, file});
+        plan.replaced.append({*bad, from->time(), from->folder});
+    }
+    return plan;
+}
+
+QStringList damagedDocuments(const Generation& g) {
+    const RestorePlan plan = planRestore({g}, 0);
+    QStringList names = plan.noFile;
+    for (const Damage& d : plan.lost)
+        names << d.fileName;
+    return names;
 }
 
 bool wholeRecords(const Generation& g) {
@@ -120,6 +184,12 @@ bool wholeRecords(const Generation& g) {
 
 RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
                                  const QString& name, double creDate, QString* why) {
+    return restoreGeneration(place, planRestore({g}, 0), name, creDate, why);
+}
+
+RestoreOutcome restoreGeneration(const RestorePlace& place, const RestorePlan& plan,
+                                 const QString& name, double creDate, QString* why) {
+    const Generation& g = plan.generation;
     const auto libraryFile = [&place](const QString& n) { return place.libraryFile(n); };
     const auto folderOf = [&place](const QString& n) { return place.documentFolder(n); };
     // Another copy of the program may be restoring under the same name.
@@ -144,14 +214,11 @@ RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
     const QString docs = documentsIn(working) + QLatin1Char('/');
     int failed = 0;
     QString first;
-    for (const DocumentStamp& d : g.manifest.documents) {
-        const QFileInfo file(g.documentFile(d));
-        if (d.missing() || !file.isFile() || file.size() != d.size)
-            continue; // the user chose to restore without it
+    for (const RestorePlan::Source& source : plan.sources) {
         QString reason;
-        if (!CopyDocumentFile(g.documentFile(d), docs + d.fileName, CopyMode::NewFile, &reason) &&
+        if (!CopyDocumentFile(source.file, docs + source.fileName, CopyMode::NewFile, &reason) &&
             failed++ == 0)
-            first = d.fileName + QStringLiteral(": ") + reason;
+            first = source.fileName + QStringLiteral(": ") + reason;
     }
     // The record file last: a library appears only with all its documents.
     QString reason;

@@ -15,9 +15,11 @@
 // Where the new library goes and how it is listed come in as a RestorePlace: the window lists
 // it in the ledger it holds, juanxia-cli in the ledger file.
 #include "BackupGenerations.h"
+#include "BackupVerify.h"
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace backup {
@@ -45,8 +47,42 @@ enum class RestoreOutcome {
 
 namespace backup {
 
-// Restores g as the new library name (made on creDate), listed at the top of the ledger. The
-// name's lock is held meanwhile.
+// Where each document of a backup being restored comes from, decided before anything is
+// written. Every file of the backup is read and matched against the digest its list gives (the
+// size alone in a list of an earlier version). A document whose file is not as listed (changed
+// on the disk, cut, gone) is taken from the newest older generation whose copy of it still
+// matches that digest, and left out when none does.
+struct RestorePlan {
+    Generation generation; // the backup restored
+    struct Source {
+        QString fileName; // the document's file in the new library
+        QString file;     // the file copied there
+    };
+    QList<Source> sources;
+    struct Taken {
+        Damage damage;  // what is wrong with the backup's own file
+        QDateTime from; // the time of the generation the document is taken from
+        QString folder; // and its folder
+    };
+    QList<Taken> replaced;     // taken from an older generation
+    QList<Damage> lost;        // whole nowhere: left out
+    QStringList noFile;        // the library had no file for them when the backup was made
+    Verification verification; // what reading the backup found (BackupDamage.h records it)
+    bool cancelled = false;
+    // Whether the library comes back other than the backup's own files would give it.
+    bool partial() const { return !replaced.isEmpty() || !lost.isEmpty() || !noFile.isEmpty(); }
+};
+// The plan for restoring all[chosen]; the generations after it in all (newest first) are the
+// older ones a document may be taken from. progress and cancel as for verifyGeneration.
+RestorePlan planRestore(const QList<Generation>& all, qsizetype chosen,
+                        const std::function<void(int done, int total)>& progress = {},
+                        const std::atomic<bool>* cancel = nullptr);
+
+// Restores the plan's backup as the new library name (made on creDate), listed at the top of
+// the ledger. The name's lock is held meanwhile.
+RestoreOutcome restoreGeneration(const RestorePlace& place, const RestorePlan& plan,
+                                 const QString& name, double creDate, QString* why);
+// As above, with the plan of g alone.
 RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
                                  const QString& name, double creDate, QString* why);
 
@@ -55,7 +91,8 @@ RestoreOutcome restoreGeneration(const RestorePlace& place, const Generation& g,
 // that still run are left to them.
 void finishInterruptedRestores(const RestorePlace& place);
 
-// The documents of g whose file is not in the backup as its list describes it.
+// The documents of g whose file is not in the backup as its list describes it (by digest where
+// the list has one).
 QStringList damagedDocuments(const Generation& g);
 // Whether g's record file is a whole stored file (its container inflates).
 bool wholeRecords(const Generation& g);

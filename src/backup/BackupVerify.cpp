@@ -3,7 +3,9 @@
 #include "FileDigest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace backup {
 
@@ -47,6 +49,19 @@ Verification verifyGeneration(const Generation& g, const std::function<void(int,
         if (progress)
             progress(++done, total);
     }
+    if (out.cancelled || g.legacy)
+        return out; // the original layout's folder held whatever its copy held
+    QSet<QString> listed;
+    listed.reserve(g.manifest.documents.size());
+    for (const DocumentStamp& d : g.manifest.documents)
+        listed.insert(d.fileName);
+    QStringList there =
+        QDir(g.documentFolder)
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    there.sort();
+    for (const QString& name : there)
+        if (!listed.contains(name))
+            out.damaged.append({name, Damage::Why::Extra});
     return out;
 }
 
@@ -64,6 +79,9 @@ QString describe(const Damage& damage) {
         break;
     case Damage::Why::Unreadable:
         why = QT_TRANSLATE_NOOP("BackupVerify", "无法读取");
+        break;
+    case Damage::Why::Extra:
+        why = QT_TRANSLATE_NOOP("BackupVerify", "不是备份的文件");
         break;
     }
     return damage.fileName + QCoreApplication::translate("BackupVerify", "：") +

@@ -18,6 +18,7 @@ struct Damage {
         Size,       // the file is not of the size the list gives
         Bytes,      // its bytes do not give the digest the list gives
         Unreadable, // it cannot be read
+        Extra,      // a file in the backup's document folder that its list does not name
     };
     QString fileName; // the document's file name in the backup
     Why why = Why::Missing;
@@ -32,7 +33,8 @@ struct Verification {
     bool whole() const { return damaged.isEmpty() && !cancelled; }
 };
 
-// Reads every document file of g and matches it against g's list. progress(done, total) is
+// Reads every document file of g and matches it against g's list, and names what else its
+// document folder holds (Damage::Why::Extra, after the documents). progress(done, total) is
 // called after each document (total: the documents with a file); cancel stops it between
 // two reads and in the middle of a large file. A generation whose list is damaged or missing
 // is not a Generation (listGenerations lists it as damaged).

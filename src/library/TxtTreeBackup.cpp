@@ -6,9 +6,14 @@
 // backup runs from a timer and so opens no message box: the status bar says what happened,
 // and the next tick tries again. One backup of a library runs at a time, here or in
 // juanxia-cli: a tick that finds the backups' lock held says so and the next tick tries again.
+//
+// Once the library's backups were last verified BackupVerifyDays ago or more, a backup that
+// completes sets off their verification (VerifyJob.h) in the background; what it finds the next
+// backup mends (BackupDamage.h), and the status bar says.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
+#include "BackupDamage.h"
 #include "BackupJob.h"
 #include "BackupRun.h"
 #include "Clock.h"
@@ -17,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -90,6 +96,57 @@ void TTxtFrm::BackupFinished(const backup::CopyResult& result) {
         ShowBackupStatus(QCoreApplication::translate("TTxtFrm", "已备份 ") +
                              backupTime_.toString(QStringLiteral("HH:mm")) + SecondCopyNotice(),
                          false);
+    if (result.complete)
+        VerifyBackupsWhenDue();
+}
+
+void TTxtFrm::VerifyBackupsWhenDue() {
+    if (BackupVerifyDays <= 0 || verifyJob_->isRunning() || !app().CurGcOb)
+        return;
+    const backup::Place place = backup::placeOf(LibraryName());
+    const QDateTime now = appClock().now();
+    const QDateTime last = backup::lastVerified(place);
+    if (!last.isValid()) {
+        // Backups never verified here: the schedule starts now.
+        backup::setLastVerified(place, now);
+        return;
+    }
+    // A clock set back counts as due: the time of the last verification is not to be trusted.
+    if (last <= now && last.addDays(BackupVerifyDays) > now)
+        return;
+    QList<backup::Place> places{place};
+    if (!BackupSecond.isEmpty() &&
+        QDir::cleanPath(BackupSecond) != QDir::cleanPath(place.backupFolder) &&
+        QFileInfo(BackupSecond).isDir()) {
+        backup::Place second = place;
+        second.backupFolder = QDir::cleanPath(BackupSecond) + QLatin1Char('/');
+        places << second;
+    }
+    verifyJob_->start(places, now);
+}
+
+void TTxtFrm::VerifyFinished(const backup::VerifySummary& summary) {
+    if (summary.cancelled)
+        return;
+    if (summary.damaged == 0) {
+        ShowBackupStatus(backupStatusText_ +
+                             QCoreApplication::translate("TTxtFrm", "；已校验 %1 份备份")
+                                 .arg(summary.generations),
+                         false);
+        return;
+    }
+    QStringList shown = summary.documents.mid(0, 3);
+    if (summary.documents.size() > shown.size())
+        shown << QStringLiteral("…");
+    // Not a failed backup, but as plain to see.
+    ShowBackupStatus(
+        QCoreApplication::translate(
+            "TTxtFrm", "校验发现 %1 份备份有损坏的文件（%2），下次备份重新复制这些文档")
+            .arg(summary.damaged)
+            .arg(shown.join(QStringLiteral("、"))),
+        false);
+    if (backupStatus_)
+        backupStatus_->setStyleSheet(QStringLiteral("color: #c00000;"));
 }
 
 // What the status bar adds about the copy in the second destination: that it waits for its

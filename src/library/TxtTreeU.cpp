@@ -86,6 +86,7 @@ TTxtFrm::~TTxtFrm() {
     dropPlaceholder(mtvRootOb_);
     dropPlaceholder(tvmbRootOb_);
     backupJob_->cancel();
+    verifyJob_->cancel();
     delete backupStatus_;
     if (app().TxtFrm == this)
         app().TxtFrm = nullptr;
@@ -208,6 +209,8 @@ void TTxtFrm::createControls() {
     TimerBak->setObjectName(QStringLiteral("TimerBak"));
     backupJob_ = new BackupJob(this);
     connect(backupJob_, &BackupJob::finished, this, &TTxtFrm::BackupFinished);
+    verifyJob_ = new VerifyJob(this);
+    connect(verifyJob_, &VerifyJob::finished, this, &TTxtFrm::VerifyFinished);
 
     MTV->installEventFilter(this);
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::MTVChange);
@@ -291,8 +294,9 @@ bool TTxtFrm::FormClose() {
     TimerBak->stop();
     // Indexing stops at once; what it indexed stays.
     StopSearch();
-    // A running document copy ends before the library goes.
+    // A running document copy ends before the library goes, and so does a verification.
     backupJob_->cancel();
+    verifyJob_->cancel();
     // The nodes point into the records released below.
     MTV->Clear();
     dropPlaceholder(mtvRootOb_);
@@ -480,6 +484,8 @@ void TTxtFrm::ReadSettings() {
     BackupKeep = std::clamp(IniReadInt(ini, config, QStringLiteral("BackupKeep"), 1), 1, 99);
     BackupSecond =
         IniReadString(ini, config, QStringLiteral("BackupSecond")).value_or(QString()).trimmed();
+    BackupVerifyDays =
+        std::clamp(IniReadInt(ini, config, QStringLiteral("BackupVerifyDays"), 7), 0, 365);
     app().TrashOnDelete = ReadConfig(ini).TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.

@@ -25,6 +25,7 @@
 #include "LibraryBackup.h"
 #include "MyTV.h"
 #include "UndoStack.h"
+#include "VerifyJob.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,6 +45,7 @@ class QLabel;
 class QSplitter;
 class QTimer;
 class BackupJob;
+class VerifyJob;
 class LibrarySearch;
 struct StoredDocKey;
 class QComboBox;
@@ -161,6 +163,11 @@ public:
     // The folder that gets a second copy of every backup (Vell.ini [Config] BackupSecond);
     // empty: none.
     QString BackupSecond;
+    // Days after which a backup that completes sets off the verification of the library's
+    // backups (Vell.ini [Config] BackupVerifyDays, 0 to 365; 0: never).
+    int BackupVerifyDays = 7;
+    // The running verification of the backups, if any.
+    VerifyJob* Verification() const { return verifyJob_; }
 
     // Find. Ends the filter of the library tree and empties the find line; restoreSelection
     // as TMyTreeView::ClearFilter. Commands that change the tree run it first (keeping the
@@ -366,6 +373,9 @@ private:
     // Shows the result of an undo or redo, or says why it could not be made.
     void ShowUndone(const QString& failure);
     void BackupFinished(const backup::CopyResult& result);
+    // Starts the verification of the library's backups when it is due (TxtTreeBackup.cpp).
+    void VerifyBackupsWhenDue();
+    void VerifyFinished(const backup::VerifySummary& summary);
     QString SecondCopyNotice();
     void ShowBackupStatus(const QString& text, bool failed);
     // Drag and drop (TxtTreeDragOps.cpp).
@@ -401,6 +411,7 @@ private:
     QList<StoredDocKey>* buildDocuments_ = nullptr; // BuildTree's documents, while it runs
 
     BackupJob* backupJob_ = nullptr;
+    VerifyJob* verifyJob_ = nullptr;
     QDateTime backupTime_;          // when the running backup started
     QPointer<QLabel> backupStatus_; // on the main frame's status bar, while there is one
     QString backupStatusText_;

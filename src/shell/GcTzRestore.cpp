@@ -102,15 +102,27 @@ void TGcTzFrm::RestoreBackupClick() {
         showMessage(IllegalLibraryNameText(), caption(), MsgIcon::Error);
         return;
     }
+    // The backups of another folder, once the user chose one: a --to folder, a disk.
+    QString otherFolder;
     for (;;) {
-        const QList<backup::Generation> generations = generationsOf(library);
-        if (generations.isEmpty()) {
-            showMessage(tr("信息库“%1”还没有备份！").arg(library), caption(), MsgIcon::Information);
-            return;
+        QList<backup::Generation> generations =
+            otherFolder.isEmpty() ? generationsOf(library) : GenerationsIn(library, otherFolder);
+        if (generations.isEmpty() && otherFolder.isEmpty()) {
+            if (showMessage(tr("信息库“%1”还没有备份！").arg(library) + u"\n\n"_qs +
+                                tr("要从其他文件夹（备份到外接硬盘等处的备份）恢复吗？"),
+                            caption(), MsgIcon::Information, MbYes | MbNo, MbNo) != MbYes)
+                return;
+            otherFolder = ChooseBackupFolder(library, &generations);
+            if (otherFolder.isEmpty())
+                return;
         }
         TRestoreFrm frm(library, generations, this);
         if (prompter().execDialog(frm) != QDialog::Accepted)
             return;
+        // The dialog lists another folder's backups once the user chose one there.
+        generations = frm.Generations();
+        if (!frm.OtherFolder().isEmpty())
+            otherFolder = frm.OtherFolder();
         const int chosen = frm.SelectedGeneration();
         if (chosen < 0 || chosen >= generations.size())
             return;
@@ -128,14 +140,15 @@ void TGcTzFrm::RestoreBackupClick() {
             continue;
         }
         // The files are read again and matched against the backup's list before anything
-        // is written: a file whose bytes changed since the backup counts as not intact.
-        const std::optional<backup::Verification> verified = VerifyWithProgress(g);
-        if (!verified)
+        // is written: a file whose bytes changed since the backup is taken from an older
+        // backup whose copy is whole, or counts as not intact.
+        const std::optional<backup::RestorePlan> plan = PlanWithProgress(generations, chosen);
+        if (!plan)
             continue; // cancelled: back to the list
-        QStringList missing = backup::damagedDocuments(g);
-        for (const backup::Damage& d : verified->damaged)
-            if (!missing.contains(d.fileName))
-                missing << d.fileName;
+        RecordVerification(library, g, plan->verification);
+        QStringList missing = plan->noFile;
+        for (const backup::Damage& d : plan->lost)
+            missing << d.fileName;
         if (!missing.isEmpty() &&
             showMessage(tr("%1 的备份不完整：%2 个文档没有完好的文件：\n%3\n\n"
                            "仍要恢复这份备份（缺少这些文档的文件）吗？选“否”可以另选一份备份。")
@@ -147,7 +160,7 @@ void TGcTzFrm::RestoreBackupClick() {
 
         const QString name = restoredName(library);
         QString why;
-        const RestoreOutcome outcome = RestoreGeneration(g, name, &why);
+        const RestoreOutcome outcome = RestoreGeneration(*plan, name, &why);
         if (outcome == RestoreOutcome::Stopped)
             return;
         if (outcome == RestoreOutcome::Vanished) {
@@ -166,13 +179,19 @@ void TGcTzFrm::RestoreBackupClick() {
         for (int i = 0; i < app().GcList->Count(); ++i)
             if (app().GcList->at(i)->Mc == stored)
                 SelectRow(i + 1);
-        // What came back, and each document whose file did not, with why.
+        // What came back, each document taken from an older backup, and each document whose
+        // file did not come back, with why.
         BulkSummary summary(tr("有 %1 个文档的文件没有恢复："));
         for (const QString& file : missing)
             summary.skip(tr("备份中没有完好的文件"), file);
-        summary.done(tr("已将备份恢复为新的信息库“%1”。").arg(name) + u'\n' +
-                     tr("恢复了 %1 个文档的文件。")
-                         .arg(qsizetype(g.manifest.documents.size()) - missing.size()));
+        QString done = tr("已将备份恢复为新的信息库“%1”。").arg(name) + u'\n' +
+                       tr("恢复了 %1 个文档的文件。")
+                           .arg(qsizetype(g.manifest.documents.size()) - missing.size());
+        for (const backup::RestorePlan::Taken& taken : plan->replaced)
+            done += u'\n' + tr("%1 在这份备份中已经损坏，取自 %2 的备份。")
+                                .arg(taken.damage.fileName,
+                                     taken.from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        summary.done(done);
         summary.show(caption());
         return;
     }

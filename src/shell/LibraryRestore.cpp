@@ -34,8 +34,9 @@ backup::RestorePlace restorePlace() {
 
 } // namespace
 
-RestoreOutcome RestoreGeneration(const backup::Generation& g, const QString& name, QString* why) {
-    return backup::restoreGeneration(restorePlace(), g, name, NowCreDate(), why);
+RestoreOutcome RestoreGeneration(const backup::RestorePlan& plan, const QString& name,
+                                 QString* why) {
+    return backup::restoreGeneration(restorePlace(), plan, name, NowCreDate(), why);
 }
 
 void FinishInterruptedRestores() {

@@ -5,9 +5,10 @@
 
 #include <QString>
 
-// Restores g, a backup of library, as the new library name, listed at the top of the ledger.
-// The name's lock is held meanwhile.
-RestoreOutcome RestoreGeneration(const backup::Generation& g, const QString& name, QString* why);
+// Restores the plan's backup as the new library name, listed at the top of the ledger. The
+// name's lock is held meanwhile.
+RestoreOutcome RestoreGeneration(const backup::RestorePlan& plan, const QString& name,
+                                 QString* why);
 
 // Finishes or undoes what restores that did not end left behind.
 void FinishInterruptedRestores();

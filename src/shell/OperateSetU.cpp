@@ -56,11 +56,24 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     secondRow->addWidget(new QLabel(tr("另存一份备份到："), group));
     secondRow->addWidget(edtBackupSecond, 1);
     secondRow->addWidget(btnBackupSecond);
+    edtVerifyDays = new QSpinBox(group);
+    edtVerifyDays->setObjectName(QStringLiteral("edtVerifyDays"));
+    edtVerifyDays->setRange(0, 365);
+    edtVerifyDays->setValue(7);
+    edtVerifyDays->setSpecialValueText(tr("不校验"));
+    edtVerifyDays->setToolTip(tr("定时备份每隔这些天在后台重新读取所有备份，找出硬盘上已经损坏的"
+                                 "文件；下次备份重新复制这些文档"));
+    auto* verifyRow = new QHBoxLayout;
+    verifyRow->addWidget(new QLabel(tr("自动校验备份：每"), group));
+    verifyRow->addWidget(edtVerifyDays);
+    verifyRow->addWidget(new QLabel(tr("天"), group));
+    verifyRow->addStretch();
     auto* inner = new QVBoxLayout(group);
     inner->addLayout(row);
     inner->addWidget(note);
     inner->addLayout(keepRow);
     inner->addLayout(secondRow);
+    inner->addLayout(verifyRow);
     connect(btnBackupSecond, &QPushButton::clicked, this, [this] {
         const QString chosen = prompter().existingDirectory(
             {tr("另存一份备份到"), edtBackupSecond->text().trimmed(), {}, {}});
@@ -138,6 +151,9 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     const QString secondKey = QStringLiteral("BackupSecond");
     const QString secondBefore = IniReadString(path, section, secondKey).value_or(QString());
     frm.edtBackupSecond->setText(secondBefore);
+    const QString verifyKey = QStringLiteral("BackupVerifyDays");
+    const qlonglong verifyDays = IniReadInt(path, section, verifyKey, 7);
+    frm.edtVerifyDays->setValue(int(std::clamp<qlonglong>(verifyDays, 0, 365)));
     const QString keepKey = QStringLiteral("KeepPlace");
     const QString dupKey = QStringLiteral("CheckDuplicates");
     const QString languageKey = QStringLiteral("Language");
@@ -156,6 +172,7 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
     frm.edtBackupKeep->interpretText();
+    frm.edtVerifyDays->interpretText();
     QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
     // The kept generations and the habits are written only when changed: a file that never
     // named them keeps to the program's defaults.
@@ -163,6 +180,8 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
         values.append({backupKeepKey, QString::number(frm.edtBackupKeep->value())});
     if (const QString second = frm.edtBackupSecond->text().trimmed(); second != secondBefore)
         values.append({secondKey, second});
+    if (frm.edtVerifyDays->value() != verifyDays)
+        values.append({verifyKey, QString::number(frm.edtVerifyDays->value())});
     if (frm.cbKeepPlace->isChecked() != keepBefore)
         values.append(
             {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});

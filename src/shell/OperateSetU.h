@@ -18,6 +18,7 @@ public:
     QSpinBox* edtBackupKeep;      // generations of the backup kept, 1 to 99
     QLineEdit* edtBackupSecond;   // the folder of a second copy of every backup (BackupSecond)
     QPushButton* btnBackupSecond; // 选择… the folder
+    QSpinBox* edtVerifyDays;      // days between verifications of the backups, 0 to 365 (0: never)
     QCheckBox* cbKeepPlace;       // 移动、粘贴后保持展开 (KeepPlace)
     QCheckBox* cbCheckDup;        // 导入时检查重复 (CheckDuplicates)
     QCheckBox* cbTrashOnDelete;   // 删除时移入回收站 (TrashOnDelete)
@@ -26,8 +27,8 @@ public:
     QPushButton* bbtn_Exit;       // 取消
 };
 
-// Shows the dialog with AutoSaveTime, BackupKeep, BackupSecond, KeepPlace, CheckDuplicates,
-// TrashOnDelete and Language of section in the INI file at path and writes the confirmed values
-// back. False, and no dialog, when the file does not exist; false when the dialog was cancelled or
-// the value could not be written.
+// Shows the dialog with AutoSaveTime, BackupKeep, BackupSecond, BackupVerifyDays, KeepPlace,
+// CheckDuplicates, TrashOnDelete and Language of section in the INI file at path and writes the
+// confirmed values back. False, and no dialog, when the file does not exist; false when the dialog
+// was cancelled or the value could not be written.
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);

@@ -16,16 +16,34 @@ public:
     TRestoreFrm(const QString& library, const QList<backup::Generation>& generations,
                 QWidget* parent = nullptr);
 
-    // The index of the chosen row in the generations given, or -1.
+    // The index of the chosen row in Generations(), or -1.
     int SelectedGeneration() const;
+    // The backups listed: those given, or those of the folder chosen with 从其他文件夹恢复….
+    const QList<backup::Generation>& Generations() const { return generations_; }
+    // That folder; empty while the backups given are listed.
+    QString OtherFolder() const { return otherFolder_; }
     // Verifies the chosen backup (with progress and Cancel) and tells the user what it found.
     void VerifyClick();
+    // Asks for another folder and lists the library's backups there instead.
+    void OtherFolderClick();
 
     QTableWidget* sgBackups;
-    QPushButton* bbtnVerify; // 校验
-    QPushButton* bbtnOk;     // 恢复
-    QPushButton* bbtn_Exit;  // 取消
+    QPushButton* bbtnVerify;      // 校验
+    QPushButton* bbtnOtherFolder; // 从其他文件夹恢复…
+    QPushButton* bbtnOk;          // 恢复
+    QPushButton* bbtn_Exit;       // 取消
 
 private:
+    void fill();
+
+    QString library_;
     QList<backup::Generation> generations_;
+    QString otherFolder_;
 };
+
+// The complete backups of library in folder (one backups were made in with juanxia-cli backup
+// --to, or the second folder of an earlier setting), newest first.
+QList<backup::Generation> GenerationsIn(const QString& library, const QString& folder);
+// Asks for a folder of library's backups with the folder chooser until one holds some (they
+// go to generations) or the user cancels (empty).
+QString ChooseBackupFolder(const QString& library, QList<backup::Generation>* generations);

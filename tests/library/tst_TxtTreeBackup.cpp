@@ -1,6 +1,7 @@
 // The timed backup of the library window, with a clock the tests move by hand; and backups
 // killed at random moments by a child process that runs them in a loop:
 //   tst_TxtTreeBackup [--runs N] [test functions...]   N kills (default 20)
+#include "BackupDamage.h"
 #include "BackupJob.h"
 #include "BackupRun.h"
 #include "BackupVerify.h"
@@ -29,6 +30,11 @@
 #include <qt_windows.h>
 #else
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -181,6 +187,80 @@ private slots:
     void cleanup() {
         backup::setHardLinksForTesting(true);
         backup::setCopyHookForTesting({});
+    }
+
+    // The backups verify themselves once BackupVerifyDays (7 unless set; 0: never) passed
+    // since they last were: after a backup completes, on a thread of the lowest priority. A
+    // copy that rotted and was shared by every generation is named in the status bar, and the
+    // next backup copies that document afresh; the schedule starts again from there.
+    void verifiedOnTheirSchedule_data() {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<bool>("verifies");
+        QTest::newRow("weekly unless set") << QString() << true;
+        QTest::newRow("never") << u"0"_qs << false;
+    }
+    void verifiedOnTheirSchedule() {
+        QFETCH(QString, days);
+        QFETCH(bool, verifies);
+        LibraryFixture f(kLib);
+        f.addDoc(f.records(), QStringLiteral("纪要"), 1);
+        writeSettings(QString(), 3);
+        if (!days.isNull())
+            QSettings(settingsFile(), QSettings::IniFormat)
+                .setValue(QStringLiteral("Config/BackupVerifyDays"), days);
+        ManualClock clock;
+        TTxtFrm& frm = f.open();
+        std::atomic<int> runs{0};
+        std::atomic<int> niceness{0};
+        SetVerifyJobHookForTesting([&] {
+            ++runs;
+#ifdef Q_OS_LINUX
+            niceness = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+#endif
+        });
+        const auto unhook = qScopeGuard([] { SetVerifyJobHookForTesting({}); });
+        const backup::Place place = backup::placeOf(kLib);
+        const auto backUp = [&] {
+            frm.BackupLibrary();
+            settle(frm);
+        };
+
+        backUp();
+        QCOMPARE(backup::lastVerified(place), verifies ? clock.now() : QDateTime());
+        clock.advance(60000);
+        backUp();
+        const QString rotted = newestDocs() + u"纪要_1.doc"_qs;
+        QFile file(rotted);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write("Z") == 1); // "纪…" no more, as many bytes
+        file.close();
+        clock.advance(qint64(7) * 24 * 3600 * 1000);
+        backUp(); // shares the rotted copy once more
+        QCOMPARE(frm.Verification()->isRunning(), verifies);
+        frm.Verification()->waitForFinished();
+        if (!verifies) {
+            QCOMPARE(runs.load(), 0);
+            QCOMPARE(backup::lastVerified(place), QDateTime());
+            return;
+        }
+        QCOMPARE(runs.load(), 1);
+#ifdef Q_OS_LINUX
+        QCOMPARE(niceness.load(), 19);
+#endif
+        QCOMPARE(frm.BackupStatus(),
+                 u"校验发现 3 份备份有损坏的文件（纪要_1.doc），下次备份重新复制这些文档"_qs);
+        QCOMPARE(backup::lastVerified(place), clock.now());
+
+        clock.advance(60000);
+        backUp();
+        const QList<backup::Generation> gens = backup::generations(kLib);
+        QVERIFY(backup::verifyGeneration(gens[0]).whole());
+        QCOMPARE(LibraryFixture::content(gens[0].documentFolder + u"纪要_1.doc"_qs),
+                 QByteArray("纪要"));
+        QCOMPARE(backup::listGenerations(place)[1].damaged, QStringList{u"纪要_1.doc"_qs});
+        QVERIFY(!frm.Verification()->isRunning());
+        QCOMPARE(runs.load(), 1);
+        CHECK_PROMPTS(f);
     }
 
     // No interval, or 0, never backs up; 10 minutes backs up at 600000 ms and every 600000

@@ -257,6 +257,83 @@ private slots:
         QCOMPARE(rows, 1);
     }
 
+    // Backups made in another folder (juanxia-cli backup --to, a disk): offered when the data
+    // folder has none, and from the list with 从其他文件夹恢复…; a folder without any is said
+    // and another asked for; one of them is restored like the others.
+    void otherFolderListedAndRestored() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib, {u"原"_qs});
+        WriteLedger({{kLib}});
+        QTemporaryDir disk;
+        backup::Place there = backup::placeOf(kLib);
+        there.backupFolder = disk.path() + u'/';
+        const backup::Generation older = makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs});
+        QCOMPARE(backup::copyGeneration(older.folder, there, 5).state,
+                 backup::SecondCopy::State::Made);
+        QVERIFY(QDir(QDir::cleanPath(older.folder)).removeRecursively());
+        TGcTzFrm& led = ledger();
+
+        QStringList shown;
+        fx->prompts.answerMessage(MbYes);
+        fx->prompts.answerDirectory(app().AppPath); // no backups of it there
+        fx->prompts.answerMessage(MbOk);
+        fx->prompts.answerDirectory(disk.path());
+        fx->prompts.answerDialog(choose(0, &shown));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(shown, QStringList{u"2024-05-05 17:00:00 1"_qs});
+        QCOMPARE(fx->prompts.messages()[1],
+                 u"文件夹 %1 中没有信息库“甲”的完整备份，请另选一个文件夹。"_qs.arg(
+                     QDir::toNativeSeparators(app().AppPath)));
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(LibraryFolders(restored).first(), u"旧"_qs);
+        QCOMPARE(files(libraryDocFolder(restored)), QStringList{u"a_1.doc"_qs});
+
+        // With a backup in the data folder, the list offers the other folder's instead.
+        makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        led.SelectRow(2);
+        fx->prompts.clear();
+        fx->prompts.answerDialog([&](QDialog& d) {
+            auto& frm = dynamic_cast<TRestoreFrm&>(d);
+            shown = {QString::number(frm.sgBackups->rowCount())};
+            Click(frm, u"bbtnOtherFolder"_qs);
+            return choose(0, &shown)(d);
+        });
+        fx->prompts.answerDirectory(disk.path());
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        QCOMPARE(shown, QStringList{u"2024-05-05 17:00:00 1"_qs});
+        QCOMPARE(LibraryFolders(restored + u"_2"_qs).first(), u"旧"_qs);
+    }
+
+    // A document whose bytes changed on the disk since the backup is taken from an older
+    // backup whose copy still has them, and the summary says so; the damage is noted, so that
+    // the backup stays listed damaged and the next timed backup copies the document afresh.
+    void rottedDocumentTakenFromAnOlderBackup() {
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        MakeLibrary(kLib);
+        WriteLedger({{kLib}});
+        makeGeneration(kLib, kOlder, u"旧"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        const backup::Generation newer =
+            makeGeneration(kLib, kNewer, u"新"_qs, {u"a_1.doc"_qs, u"b_2.doc"_qs});
+        WriteBytes(newer.documentFolder + u"a_1.doc"_qs, "a_1.dox");
+        TGcTzFrm& led = ledger();
+
+        fx->prompts.answerDialog(choose(0));
+        fx->prompts.answerMessage(MbOk);
+        Click(led, u"从备份恢复"_qs);
+        const QString restored = kLib + u"_恢复20240506"_qs;
+        QCOMPARE(
+            fx->prompts.messages(),
+            QStringList{u"已将备份恢复为新的信息库“%1”。\n恢复了 2 个文档的文件。\n"
+                        u"a_1.doc 在这份备份中已经损坏，取自 2024-05-05 17:00:00 的备份。"_qs.arg(
+                            restored)});
+        QCOMPARE(LibraryFolders(restored).first(), u"新"_qs);
+        QCOMPARE(ReadBytes(libraryDocFolder(restored) + u"a_1.doc"_qs), QByteArray("a_1.doc"));
+        QCOMPARE(backup::listGenerations(backup::placeOf(kLib))[0].damaged,
+                 QStringList{u"a_1.doc"_qs});
+    }
+
     // A backup with a document whose file is gone or cut short is named before anything is
     // written, with the documents it lacks; the user goes back to the list and chooses
     // another, or restores it all the same.
@@ -381,9 +458,11 @@ private slots:
         WriteLedger({{kLib}});
         QVERIFY(QDir().mkpath(backup::startGeneration(kLib, kNewer)));
         TGcTzFrm& led = ledger();
-        fx->prompts.answerMessage(MbOk);
+        fx->prompts.answerMessage(MbNo);
         Click(led, u"从备份恢复"_qs);
-        QCOMPARE(fx->prompts.messages().last(), QStringLiteral("信息库“甲”还没有备份！"));
+        QCOMPARE(fx->prompts.messages().last(),
+                 QStringLiteral("信息库“甲”还没有备份！\n\n"
+                                "要从其他文件夹（备份到外接硬盘等处的备份）恢复吗？"));
 
         const backup::Generation g = makeGeneration(kLib, kOlder, u"旧"_qs, {});
         WriteBytes(g.recordFile, QByteArray("\x10\0\0\0garbage", 11));

@@ -72,7 +72,8 @@ private slots:
         QCOMPARE(ReadBytes(ini()), head + "45" + tail);
     }
 
-    // A missing interval reads 0, missing kept generations 1.
+    // A missing interval reads 0, missing kept generations 1, missing days between
+    // verifications of the backups 7.
     void missingKeysReadDefaults() {
         WriteBytes(ini(), "[Config]\nIsDelOrgNode=1\n");
         fx->prompts.answerDialog([](QDialog& d) {
@@ -80,12 +81,14 @@ private slots:
             const int value = frm.edtSaveTime->value();
             frm.edtSaveTime->setValue(value == 0 ? 15 : 77);
             frm.edtBackupKeep->setValue(frm.edtBackupKeep->value() == 1 ? 4 : 88);
+            frm.edtVerifyDays->setValue(frm.edtVerifyDays->value() == 7 ? 30 : 99);
             frm.bbtnOk->click();
             return d.result();
         });
         QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
         QVERIFY(ReadBytes(ini()).contains("AutoSaveTime=15"));
         QVERIFY(ReadBytes(ini()).contains("BackupKeep=4"));
+        QVERIFY(ReadBytes(ini()).contains("BackupVerifyDays=30"));
     }
 
     // The trash setting is on unless the file says no; it is written only when it changes.

@@ -148,10 +148,10 @@ private slots:
         QCOMPARE(r.code, 1);
         QCOMPARE(r.said().count(u"甲_1.doc：内容已改变"_qs), 2);
         QCOMPARE(r.out.count("damaged"), 2);
-        // Without --verify the sizes alone are matched: listed complete, as before.
+        // Without --verify nothing is read again, but what the check found stays listed.
         r = d.run({u"backups"_qs, kLib});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out.count("complete"), 2);
+        QCOMPARE(r.out.count("damaged"), 2);
     }
 
     // Exit statuses: 0 made, 1 made with problems (named), 2 not made.

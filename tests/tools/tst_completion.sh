@@ -33,6 +33,7 @@ expect() {
 expect "juanxia-cli re" "rename resave restore"
 expect "juanxia-cli backup lib.xxk --" "--app-path --json --keep --password --password-stdin --to"
 expect "juanxia-cli l" "libraries ls"
+expect "juanxia-cli restore lib.xxk --" "--app-path --as --from --json --password --password-stdin"
 expect "juanxia-cli import lib.xxk a.doc --a" "--allow-duplicates --app-path"
 expect "juanxia-cli rm lib.xxk x --" "--app-path --json --no-trash --password --password-stdin --recursive"
 
