@@ -10,7 +10,8 @@
 // two characters is one term, and a longer run or phrase asks for its pairs and is looked
 // for in the few documents that hold them all. Results are ranked by how often the
 // document holds what was asked for, as typed (the pair, not its characters), against the
-// document's length.
+// document's length: of two documents that hold it as often, the shorter ranks first; of
+// equals, the first by file name.
 // Only the holder of the library's lock writes the index.
 #include "IndexFolder.h"
 

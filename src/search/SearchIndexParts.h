@@ -60,6 +60,8 @@ Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
 // What the index is asked for a query: every term of every clause. Candidates are then
 // checked against their text for the clauses' runs and checks, when there are any.
 Xapian::Query QueryOf(const SearchTerms::Query& q);
+// The index asked for q, its matches ranked as a search ranks them.
+Xapian::Enquire EnquiryOf(const Xapian::Database& db, const SearchTerms::Query& q);
 
 } // namespace SearchIndexParts
 

@@ -17,6 +17,20 @@ Xapian::Query SearchIndexParts::QueryOf(const SearchTerms::Query& q) {
     return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
 }
 
+Xapian::Enquire SearchIndexParts::EnquiryOf(const Xapian::Database& db,
+                                            const SearchTerms::Query& q) {
+    Xapian::Enquire enquire(db);
+    enquire.set_query(QueryOf(q));
+    // BM25 as the index library weighs by default, but with no floor to a document's length
+    // against the average (which it puts at half the average): every document that holds
+    // what was asked for as often as another and is shorter ranks above it, however short
+    // both are beside the library's longest.
+    enquire.set_weighting_scheme(Xapian::BM25Weight(1, 0, 1, 0.5, 0));
+    // Equals in the order of their file name, not of their indexing.
+    enquire.set_sort_by_relevance_then_value(SlotFile, false);
+    return enquire;
+}
+
 namespace {
 
 // Whether a candidate's text (UTF-8) holds every run and check of q.
@@ -80,8 +94,7 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int 
         return d->read([&](const Xapian::Database& db) {
             spent = SearchCost();
             std::vector<SearchHit> found;
-            Xapian::Enquire enquire(db);
-            enquire.set_query(QueryOf(q));
+            Xapian::Enquire enquire = EnquiryOf(db, q);
             // Without a check every match counts; with one, candidates are taken best first
             // until enough of them hold the checks, or as many as may be read were.
             const Xapian::doccount page =

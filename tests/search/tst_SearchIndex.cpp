@@ -230,6 +230,35 @@ private slots:
         QCOMPARE(cost.cutShort, checked == SearchIndex::kMaxCheckedTexts);
     }
 
+    // Of documents that hold a word as often, the shorter ranks first, however short they
+    // all are beside the longest; documents of the same text follow their file names.
+    void shorterRanksFirst() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QByteArray word = "目标。";
+        const std::vector<std::pair<QString, QByteArray>> documents{
+            {u"long_1.txt"_qs, word + QByteArray("的").repeated(900)},
+            {u"short_2.txt"_qs, word + QByteArray("的").repeated(10)},
+            {u"longest_3.txt"_qs, QByteArray("的").repeated(30000)},
+            {u"mid_4.txt"_qs, word + QByteArray("的").repeated(300)},
+            {u"b_5.txt"_qs, word + QByteArray("的").repeated(100)},
+            {u"a_6.txt"_qs, word + QByteArray("的").repeated(100)},
+        };
+        std::vector<IndexedFile> files;
+        for (const auto& [name, text] : documents) {
+            files.push_back(IndexedFile{qint32(files.size()) + 1, name});
+            writeText(folder.filePath(name), text);
+        }
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, int(files.size()));
+        QStringList ranked;
+        for (const SearchHit& hit : index->search(u"目标"_qs, 10))
+            ranked << hit.fileName;
+        QCOMPARE(ranked, (QStringList{u"short_2.txt"_qs, u"a_6.txt"_qs, u"b_5.txt"_qs,
+                                      u"mid_4.txt"_qs, u"long_1.txt"_qs}));
+    }
+
     // A run of three characters or more, and a phrase of three words or more, is asked for by
     // its pairs and then checked against the text: a document with every pair, but not in a
     // row, is not found.
