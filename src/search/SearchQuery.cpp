@@ -1,5 +1,6 @@
-// Searching a library's index: the query's terms matched, the few candidates of a longer run
-// or phrase checked against their text, and a passage made for each hit.
+// Searching a library's index: the query's terms matched (a run's pairs at their places), the
+// few candidates of a longer phrase checked against their text, and a passage made for each
+// hit.
 #include "SearchIndexParts.h"
 
 #include "SearchTerms.h"
@@ -9,12 +10,27 @@
 using namespace SearchIndexParts;
 
 Xapian::Query SearchIndexParts::QueryOf(const SearchTerms::Query& q) {
-    std::vector<std::string> terms;
+    // A run's pairs at places one after the other (a window as wide as they are many): the
+    // run itself. Weighed as its pairs are, each once, as are the other terms.
+    std::vector<Xapian::Query> parts;
+    std::vector<std::string> asked;
+    auto isAsked = [&](const std::string& term) {
+        return std::find(asked.begin(), asked.end(), term) != asked.end();
+    };
+    for (const SearchTerms::Clause& clause : q.clauses) {
+        if (clause.pairs.empty())
+            continue;
+        parts.emplace_back(Xapian::Query::OP_PHRASE, clause.pairs.begin(), clause.pairs.end(),
+                           Xapian::termcount(clause.pairs.size()));
+        asked.insert(asked.end(), clause.terms.begin(), clause.terms.end());
+    }
     for (const SearchTerms::Clause& clause : q.clauses)
         for (const std::string& term : clause.terms)
-            if (std::find(terms.begin(), terms.end(), term) == terms.end())
-                terms.push_back(term);
-    return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
+            if (!isAsked(term)) {
+                asked.push_back(term);
+                parts.emplace_back(term);
+            }
+    return Xapian::Query(Xapian::Query::OP_AND, parts.begin(), parts.end());
 }
 
 Xapian::Enquire SearchIndexParts::EnquiryOf(const Xapian::Database& db,
@@ -37,7 +53,8 @@ namespace {
 bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
     QString normalized;
     for (const SearchTerms::Clause& clause : q.clauses) {
-        if (!clause.run.empty() && text.find(clause.run) == std::string::npos)
+        if (!clause.run.empty() && clause.pairs.empty() &&
+            text.find(clause.run) == std::string::npos)
             return false;
         if (clause.check.isEmpty())
             continue;
