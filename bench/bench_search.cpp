@@ -41,8 +41,7 @@ double cpuSeconds() {
 
 // The 20 best documents holding the query's terms: no check of the text, no passage.
 void match(const Xapian::Database& db, const Query& query) {
-    Xapian::Enquire enquire(db);
-    enquire.set_query(QueryOf(SearchTerms::ParseQuery(query.text)));
+    Xapian::Enquire enquire = EnquiryOf(db, SearchTerms::ParseQuery(query.text));
     if (enquire.get_mset(0, 20).size() > 20)
         std::abort();
 }

@@ -19,8 +19,8 @@ IndexWriter::~IndexWriter() {
     finish();
 }
 
-bool IndexWriter::replace(std::string uniqueTerm, Xapian::Document doc) {
-    const size_t terms = doc.termlist_count() + 1;
+bool IndexWriter::replace(std::string uniqueTerm, Xapian::Document doc, size_t places) {
+    const size_t terms = doc.termlist_count() + 1 + places / kPlacesPerTerm;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
         return !error_.empty() || waiting_.empty() ||

@@ -23,9 +23,10 @@ public:
     IndexWriter(const IndexWriter&) = delete;
     IndexWriter& operator=(const IndexWriter&) = delete;
 
-    // Hands over the entry that replaces the one holding uniqueTerm. Waits while many wait
-    // to be written. false once writing failed: nothing more is taken.
-    bool replace(std::string uniqueTerm, Xapian::Document doc);
+    // Hands over the entry that replaces the one holding uniqueTerm, whose terms have places
+    // places. Waits while many wait to be written. false once writing failed: nothing more
+    // is taken.
+    bool replace(std::string uniqueTerm, Xapian::Document doc, size_t places = 0);
     // Writes and commits what was handed over, and ends the thread. Why writing failed;
     // empty when it did not.
     std::string finish();
@@ -36,7 +37,11 @@ public:
     // (SearchIndexParts::kMaxTermsPerDocument) they bound the memory the writing takes.
     static constexpr size_t kWaitingTerms = 400000;
     static constexpr size_t kCommitTerms = 500000;
-    // The most terms held at once so far: waiting, being written and not yet committed.
+    // A term's places count as one term for this many of them (a place takes a few bytes,
+    // a term some dozens).
+    static constexpr size_t kPlacesPerTerm = 8;
+    // The most terms held at once so far (places counted as terms): waiting, being written
+    // and not yet committed.
     size_t mostTermsHeld() const;
 
 private:

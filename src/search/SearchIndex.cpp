@@ -154,8 +154,8 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
                   SearchIndex::RefreshResult& result);
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
-// queries: such an index is made anew.
-const std::string kFormat = "7";
+// queries: such an index is made anew. 8: the pairs of Chinese characters have their places.
+const std::string kFormat = "8";
 
 } // namespace
 
@@ -272,8 +272,15 @@ Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::s
     doc.add_value(SlotSignature, signature);
     if (got.readable) {
         SearchTerms::TermsOf(got.text, terms, kMaxTermsPerDocument);
-        for (const auto& [term, count] : terms)
-            doc.add_term(term, count);
+        for (const auto& [term, count] : terms) {
+            const auto placed = terms.places.find(term);
+            if (placed == terms.places.end()) {
+                doc.add_term(term, count);
+                continue;
+            }
+            for (const uint32_t at : placed->second)
+                doc.add_posting(term, at);
+        }
         const qsizetype head = SearchTerms::HeadEnd(got.text, kHeadBytes);
         doc.add_value(SlotText, utf8(got.text.left(head)));
         if (head < got.text.size())
@@ -356,8 +363,9 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
             EntryOf(*w.file, signature == w.signature ? signature : std::string(), got, terms);
         if (!got.readable)
             ++result.unreadable;
+        const size_t places = terms.placeCount;
         terms.clear(); // not held beside the entry while it is written
-        if (!writer.replace(idTerm(w.file->id), std::move(doc)))
+        if (!writer.replace(idTerm(w.file->id), std::move(doc), places))
             break;
         ++result.extracted;
         ++done;

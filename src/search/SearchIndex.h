@@ -7,10 +7,11 @@
 //
 // Chinese is indexed by single characters and by pairs of neighbouring characters, Western
 // text by word and by pair of neighbouring words, without case (SearchTerms.h): a word of
-// two characters is one term, and a longer run or phrase asks for its pairs and is looked
-// for in the few documents that hold them all. Results are ranked by how often the
-// document holds what was asked for, as typed (the pair, not its characters), against the
-// document's length.
+// two characters is one term, a longer run of Chinese its pairs one after the other, and a
+// longer phrase of words asks for its pairs and is looked for in the few documents that hold
+// them all. Results are ranked by how often the document holds what was asked for, as typed
+// (the pair, not its characters), against the document's length: of two documents that hold
+// it as often, the shorter ranks first; of equals, the first by file name.
 // Only the holder of the library's lock writes the index.
 #include "IndexFolder.h"
 
@@ -73,11 +74,11 @@ public:
     int staleCount(const QString& folder, const std::vector<IndexedFile>& files) const;
 
     // --- searching ---
-    // A query reads the text of at most this many candidates to check them (a run of three
-    // characters or more, a phrase of three words or more, Chinese and words in one part, a
-    // word longer than the index keeps, a query of more terms than it asks for); one that
-    // would need more answers with the documents found by then. A query of one or two
-    // characters, or of words and two-word phrases, reads no text but the passages of the
+    // A query reads the text of at most this many candidates to check them (a phrase of
+    // three words or more, Chinese and words in one part, a word longer than the index keeps,
+    // a run of more than 33 characters, a query of more terms than it asks for); one that
+    // would need more answers with the documents found by then. A query of characters and
+    // runs of them, or of words and two-word phrases, reads no text but the passages of the
     // results it gives.
     static constexpr int kMaxCheckedTexts = 200;
     struct SearchCost {

@@ -57,9 +57,12 @@ inline std::string idTerm(qint32 id) {
 Xapian::Document EntryOf(const IndexedFile& file, const std::string& signature,
                          const Extraction& got, SearchTerms::TermCounts& terms);
 
-// What the index is asked for a query: every term of every clause. Candidates are then
-// checked against their text for the clauses' runs and checks, when there are any.
+// What the index is asked for a query: every term of every clause, a run's pairs at places
+// one after the other. Candidates are then checked against their text for the clauses' checks
+// (and runs too long to ask for by their places), when there are any.
 Xapian::Query QueryOf(const SearchTerms::Query& q);
+// The index asked for q, its matches ranked as a search ranks them.
+Xapian::Enquire EnquiryOf(const Xapian::Database& db, const SearchTerms::Query& q);
 
 } // namespace SearchIndexParts
 

@@ -1,5 +1,6 @@
-// Searching a library's index: the query's terms matched, the few candidates of a longer run
-// or phrase checked against their text, and a passage made for each hit.
+// Searching a library's index: the query's terms matched (a run's pairs at their places), the
+// few candidates of a longer phrase checked against their text, and a passage made for each
+// hit.
 #include "SearchIndexParts.h"
 
 #include "SearchTerms.h"
@@ -9,12 +10,41 @@
 using namespace SearchIndexParts;
 
 Xapian::Query SearchIndexParts::QueryOf(const SearchTerms::Query& q) {
-    std::vector<std::string> terms;
+    // A run's pairs at places one after the other (a window as wide as they are many): the
+    // run itself. Weighed as its pairs are, each once, as are the other terms.
+    std::vector<Xapian::Query> parts;
+    std::vector<std::string> asked;
+    auto isAsked = [&](const std::string& term) {
+        return std::find(asked.begin(), asked.end(), term) != asked.end();
+    };
+    for (const SearchTerms::Clause& clause : q.clauses) {
+        if (clause.pairs.empty())
+            continue;
+        parts.emplace_back(Xapian::Query::OP_PHRASE, clause.pairs.begin(), clause.pairs.end(),
+                           Xapian::termcount(clause.pairs.size()));
+        asked.insert(asked.end(), clause.terms.begin(), clause.terms.end());
+    }
     for (const SearchTerms::Clause& clause : q.clauses)
         for (const std::string& term : clause.terms)
-            if (std::find(terms.begin(), terms.end(), term) == terms.end())
-                terms.push_back(term);
-    return Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end());
+            if (!isAsked(term)) {
+                asked.push_back(term);
+                parts.emplace_back(term);
+            }
+    return Xapian::Query(Xapian::Query::OP_AND, parts.begin(), parts.end());
+}
+
+Xapian::Enquire SearchIndexParts::EnquiryOf(const Xapian::Database& db,
+                                            const SearchTerms::Query& q) {
+    Xapian::Enquire enquire(db);
+    enquire.set_query(QueryOf(q));
+    // BM25 as the index library weighs by default, but with no floor to a document's length
+    // against the average (which it puts at half the average): every document that holds
+    // what was asked for as often as another and is shorter ranks above it, however short
+    // both are beside the library's longest.
+    enquire.set_weighting_scheme(Xapian::BM25Weight(1, 0, 1, 0.5, 0));
+    // Equals in the order of their file name, not of their indexing.
+    enquire.set_sort_by_relevance_then_value(SlotFile, false);
+    return enquire;
 }
 
 namespace {
@@ -23,7 +53,8 @@ namespace {
 bool holdsAll(const SearchTerms::Query& q, const std::string& text) {
     QString normalized;
     for (const SearchTerms::Clause& clause : q.clauses) {
-        if (!clause.run.empty() && text.find(clause.run) == std::string::npos)
+        if (!clause.run.empty() && clause.pairs.empty() &&
+            text.find(clause.run) == std::string::npos)
             return false;
         if (clause.check.isEmpty())
             continue;
@@ -80,8 +111,7 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int 
         return d->read([&](const Xapian::Database& db) {
             spent = SearchCost();
             std::vector<SearchHit> found;
-            Xapian::Enquire enquire(db);
-            enquire.set_query(QueryOf(q));
+            Xapian::Enquire enquire = EnquiryOf(db, q);
             // Without a check every match counts; with one, candidates are taken best first
             // until enough of them hold the checks, or as many as may be read were.
             const Xapian::doccount page =

@@ -219,12 +219,14 @@ void addOnce(std::vector<std::string>& terms, const std::string& term) {
 }
 
 // A part of a query: its token alone, or its pair, or the pairs of its tokens and those of
-// its tokens that are in no pair. Anything more than one term (a run of three characters,
-// three words, a word beside a character) is then looked for in the text, as is a word the
-// index keeps only the beginning of.
+// its tokens that are in no pair. A run of three Chinese characters or more is its pairs one
+// after the other. Anything else of more than one term (three words, a word beside a
+// character) is then looked for in the text, as is a word the index keeps only the beginning
+// of.
 Clause clauseOf(const QString& part) {
     Clause clause;
     std::string previous, pair, run;
+    std::vector<std::string> pairs;
     bool previousCjk = false, previousPaired = false, cut = false, oneRun = true;
     int tokens = 0;
     forEachToken(part, [&](const Token& t) {
@@ -232,9 +234,10 @@ Clause clauseOf(const QString& part) {
         oneRun = oneRun && t.cjk && (tokens == 0 || !t.parted);
         run += t.term;
         const bool paired = tokens++ > 0 && pairOf(pair, previous, previousCjk, t);
-        if (paired)
+        if (paired) {
             addOnce(clause.terms, pair);
-        else if (tokens > 1 && !previousPaired)
+            pairs.push_back(pair);
+        } else if (tokens > 1 && !previousPaired)
             addOnce(clause.terms, previous);
         previous = t.term;
         previousCjk = t.cjk;
@@ -244,10 +247,13 @@ Clause clauseOf(const QString& part) {
     if (tokens > 0 && !previousPaired)
         addOnce(clause.terms, previous);
     const bool oneTerm = tokens == 1 || (tokens == 2 && previousPaired);
-    if (tokens > 2 && oneRun)
+    if (tokens > 2 && oneRun) {
         clause.run = run;
-    else if (!oneTerm || cut)
+        if (pairs.size() <= kMaxQueryTerms) // a longer run is checked against the text
+            clause.pairs = std::move(pairs);
+    } else if (!oneTerm || cut) {
         clause.check = Normalized(part);
+    }
     return clause;
 }
 
@@ -259,20 +265,26 @@ void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms) {
     std::string previous, pair;
     bool previousCjk = false;
     size_t sinceCheck = 0;
+    uint32_t place = 0; // of the token before this one
     forEachToken(text, [&](const Token& t) {
         if (++sinceCheck >= kTermCheck) {
             sinceCheck = 0;
-            if (counts.size() + characters.size() >= maxTerms)
+            if (counts.size() + counts.places.size() + characters.size() >= maxTerms)
                 return false;
         }
         if (t.cjk)
             ++characters[t.code];
         else
             ++counts[t.term];
-        if (!previous.empty() && pairOf(pair, previous, previousCjk, t))
-            ++counts[pair];
+        if (!previous.empty() && pairOf(pair, previous, previousCjk, t)) {
+            if (t.cjk)
+                counts.places[pair].push_back(place - 1);
+            else
+                ++counts[pair];
+        }
         previous = t.term;
         previousCjk = t.cjk;
+        ++place;
         return true;
     });
     for (const auto& [c, count] : characters) {
@@ -280,11 +292,16 @@ void TermsOf(const QString& text, TermCounts& counts, size_t maxTerms) {
         appendUtf8(character, c);
         counts[character] += count;
     }
+    for (const auto& [placed, at] : counts.places) {
+        counts[placed] = unsigned(at.size());
+        counts.placeCount += at.size();
+    }
 }
 
 bool Query::needsCheck() const {
-    return std::any_of(clauses.begin(), clauses.end(),
-                       [](const Clause& c) { return !c.run.empty() || !c.check.isEmpty(); });
+    return std::any_of(clauses.begin(), clauses.end(), [](const Clause& c) {
+        return (!c.run.empty() && c.pairs.empty()) || !c.check.isEmpty();
+    });
 }
 
 Query ParseQuery(const QString& query) {
@@ -300,6 +317,7 @@ Query ParseQuery(const QString& query) {
         const size_t room = kMaxQueryTerms - asked;
         if (clause.terms.size() > room) { // its first terms asked for, the whole checked
             clause.terms.resize(room);
+            clause.pairs.clear();
             if (clause.run.empty())
                 clause.check = Normalized(part);
         }

@@ -5,10 +5,11 @@
 // word, without case (full-width letters and digits as their ASCII forms). The index holds
 // every token, every two Chinese characters in a row ("人民") and every two neighbouring
 // words ("report growth", across punctuation; a Chinese character parts two words), with how
-// often each occurs. So a query of one character or word is one term, a word of two
-// characters or a phrase of two words is one term too, and a longer run or phrase, or
-// Chinese and words together, asks for its pairs (and its words and characters in no pair)
-// and is then looked for in the text of the few documents that hold them all.
+// often each occurs, and the places of the pairs of Chinese characters. So a query of one
+// character or word is one term, a word of two characters or a phrase of two words is one
+// term too, and a longer run of Chinese is its pairs one after the other. A longer phrase of
+// words, or Chinese and words together, asks for its pairs (and its words and characters in
+// no pair) and is then looked for in the text of the few documents that hold them all.
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +21,18 @@
 
 namespace SearchTerms {
 
-// The terms of a text and how often each occurs in it.
-using TermCounts = std::unordered_map<std::string, unsigned>;
+// The terms of a text and how often each occurs in it; and where each two Chinese characters
+// in a row stand: the place of the first in the text's row of tokens, from 0, in order. A run
+// of three characters or more is then its pairs at places one after the other.
+struct TermCounts : std::unordered_map<std::string, unsigned> {
+    std::unordered_map<std::string, std::vector<uint32_t>> places;
+    size_t placeCount = 0; // of all pairs
+    void clear() {
+        unordered_map::clear();
+        places.clear();
+        placeCount = 0;
+    }
+};
 // Makes counts the terms of text. Stops between two tokens once counts holds maxTerms terms
 // (it looks every kTermCheck tokens, each of which adds at most two terms).
 constexpr size_t kTermCheck = 16384;
@@ -37,7 +48,11 @@ constexpr qsizetype kMaxMarks = 16;
 struct Clause {
     std::vector<std::string> terms; // a document must hold all of them
     std::string run; // non-empty: the document's text must hold this run of Chinese, in UTF-8
-    QString check;   // non-empty: the document's Normalized text must also Hold this
+    // The run's pairs in order, repeats kept, when the clause asks for all of them: the index
+    // answers the run by them standing at places one after the other, and no text is read.
+    // Empty when the run is checked against the text (a query of more terms than it asks for).
+    std::vector<std::string> pairs;
+    QString check; // non-empty: the document's Normalized text must also Hold this
 };
 
 struct Query {
@@ -47,7 +62,7 @@ struct Query {
     // (its words not apart), and each word and Chinese run outside quotes.
     QStringList hits;
     bool empty() const { return clauses.empty(); }
-    bool needsCheck() const; // some clause has a run or a check
+    bool needsCheck() const; // some clause has a run the index does not answer, or a check
 };
 
 // Several parts separated by spaces must all match; "…" is a phrase. Signs and punctuation

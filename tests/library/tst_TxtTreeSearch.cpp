@@ -138,18 +138,20 @@ private slots:
     // narrow the query; the next query that was checked whole says nothing of it.
     void cutShortSaysSo() {
         LibraryFixture f;
-        // Every document holds both pairs of "甲乙丙"; the first two, which rank first, the run,
-        // the others both pairs of "乙丙甲" too, and no run.
+        // Every document holds both pairs of the phrase "alpha beta gamma"; the first two, which
+        // rank first, the phrase, the others both pairs of "beta gamma alpha" too, and neither
+        // phrase.
         const int documents = SearchIndex::kMaxCheckedTexts + 10;
         for (int i = 1; i <= documents; ++i) {
             f.addDoc(f.records(), u"文档%1"_qs.arg(i), i, TDocType::DtTxt, false);
             LibraryFixture::touch(f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtTxt),
-                                  i <= 2 ? "甲乙丙，甲乙丙，甲乙丙" : "甲乙，乙丙，丙甲");
+                                  i <= 2 ? "alpha beta gamma"
+                                         : "alpha beta, beta gamma, gamma alpha");
         }
         f.setCounter(documents + 1);
         TTxtFrm& frm = f.open();
         waitIndexed(frm);
-        QCOMPARE(found(frm, u"甲乙丙"_qs), (QStringList{u"文档1"_qs, u"文档2"_qs}));
+        QCOMPARE(found(frm, u"\"alpha beta gamma\""_qs), (QStringList{u"文档1"_qs, u"文档2"_qs}));
         QCOMPARE(frm.lblFound->text(), u"找到 2 项，可能不全"_qs);
         QVERIFY2(frm.lblFound->toolTip().contains(u"再加一个"),
                  qPrintable(frm.lblFound->toolTip()));
@@ -160,14 +162,14 @@ private slots:
                      u"只核对了其中 %1 个"_qs.arg(SearchIndex::kMaxCheckedTexts)),
                  qPrintable(frm.lblCutShort->text()));
         // Nothing found among those checked: the empty list says it.
-        QCOMPARE(found(frm, u"乙丙甲"_qs), QStringList{});
+        QCOMPARE(found(frm, u"\"beta gamma alpha\""_qs), QStringList{});
         QVERIFY(frm.lblNoFound->isVisible());
         QVERIFY2(frm.lblNoFound->text().contains(u"结果可能不全"),
                  qPrintable(frm.lblNoFound->text()));
         QVERIFY(frm.lblCutShort->isHidden());
         QCOMPARE(frm.lblFound->text(), u"没有找到"_qs);
         // A query checked whole.
-        const qsizetype listed = found(frm, u"甲乙"_qs).size();
+        const qsizetype listed = found(frm, u"\"alpha beta\""_qs).size();
         QVERIFY(listed > 2);
         QCOMPARE(frm.lblFound->text(), u"找到 %1 项"_qs.arg(listed));
         QVERIFY(frm.lblFound->toolTip().isEmpty());

@@ -208,9 +208,10 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             words += u"w%1 "_qs.arg(i);
         QTest::newRow("thousands of words in no document") << words << 0 << 0;
-        // Every document holds the pairs, none the run or the whole word: as many are checked
+        // Every document holds the pairs, none the run: the index answers it.
+        QTest::newRow("a run of common characters in no document") << u"的的的的"_qs << 0 << 0;
+        // Every document holds the word's beginning, none the whole word: as many are checked
         // as the bound allows.
-        QTest::newRow("a run of common characters in no document") << u"的的的的"_qs << 0 << all;
         QTest::newRow("a long word every document nearly holds") << QString(80, u'x') << 0 << all;
     }
     void badQueriesAnswerWithinTheBound() {
@@ -230,9 +231,76 @@ private slots:
         QCOMPARE(cost.cutShort, checked == SearchIndex::kMaxCheckedTexts);
     }
 
-    // A run of three characters or more, and a phrase of three words or more, is asked for by
-    // its pairs and then checked against the text: a document with every pair, but not in a
-    // row, is not found.
+    // Runs of Chinese of three to six characters are answered by the index alone, however
+    // many documents hold their pairs apart: every document that holds the run is found, none
+    // other, no text is read, and the passage marks the run.
+    void runsAnsweredByTheIndex() {
+        QTemporaryDir dir;
+        const int documents = SearchIndex::kMaxCheckedTexts + 40;
+        QList<QByteArray> texts;
+        for (int i = 1; i <= documents; ++i)
+            texts << QByteArray(i % 2 == 0 ? "西南部。" : "西南，南部。") +
+                         (i % 3 == 0 ? "五四运动。" : "五四，四运，运动。") +
+                         (i % 5 == 0 ? "哈哈哈哈哈哈。" : "哈哈，哈哈哈哈哈。") +
+                         QByteArray("的").repeated(i);
+        const auto index = indexOf(QDir(dir.path()), texts);
+        QVERIFY(index);
+        const struct {
+            QString query;
+            int every; // the documents that hold it: every so many
+        } runs[] = {{u"西南部"_qs, 2},
+                    {u"五四运动"_qs, 3},
+                    {u"哈哈哈哈哈哈"_qs, 5},
+                    {u"西南部 五四运动"_qs, 6}};
+        for (const auto& [query, every] : runs) {
+            SearchIndex::SearchCost cost;
+            const std::vector<SearchHit> hits = index->search(query, 100000, 1, &cost);
+            QSet<qint32> ids;
+            for (const SearchHit& hit : hits)
+                ids.insert(hit.id);
+            QSet<qint32> expected;
+            for (int i = every; i <= documents; i += every)
+                expected.insert(i);
+            QVERIFY2(ids == expected, qPrintable(u"%1: %2 found"_qs.arg(query).arg(ids.size())));
+            QCOMPARE(cost.checked, 0);
+            QVERIFY(!cost.cutShort);
+            const QString mark = u"<b>%1</b>"_qs.arg(query.section(u' ', 0, 0));
+            QVERIFY2(hits.front().snippet.contains(mark), qPrintable(hits.front().snippet));
+        }
+    }
+
+    // Of documents that hold a word as often, the shorter ranks first, however short they
+    // all are beside the longest; documents of the same text follow their file names.
+    void shorterRanksFirst() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QByteArray word = "目标。";
+        const std::vector<std::pair<QString, QByteArray>> documents{
+            {u"long_1.txt"_qs, word + QByteArray("的").repeated(900)},
+            {u"short_2.txt"_qs, word + QByteArray("的").repeated(10)},
+            {u"longest_3.txt"_qs, QByteArray("的").repeated(30000)},
+            {u"mid_4.txt"_qs, word + QByteArray("的").repeated(300)},
+            {u"b_5.txt"_qs, word + QByteArray("的").repeated(100)},
+            {u"a_6.txt"_qs, word + QByteArray("的").repeated(100)},
+        };
+        std::vector<IndexedFile> files;
+        for (const auto& [name, text] : documents) {
+            files.push_back(IndexedFile{qint32(files.size()) + 1, name});
+            writeText(folder.filePath(name), text);
+        }
+        auto index = SearchIndex::openForWriting(folder.filePath(u"lib.index"_qs));
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT));
+        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, int(files.size()));
+        QStringList ranked;
+        for (const SearchHit& hit : index->search(u"目标"_qs, 10))
+            ranked << hit.fileName;
+        QCOMPARE(ranked, (QStringList{u"short_2.txt"_qs, u"a_6.txt"_qs, u"b_5.txt"_qs,
+                                      u"mid_4.txt"_qs, u"long_1.txt"_qs}));
+    }
+
+    // A phrase of three words or more, Chinese and words in one part, is asked for by its
+    // pairs and then checked against the text: a document with every pair, but not in a row,
+    // is not found. So is a run of Chinese, by its pairs' places.
     void checkedAgainstText_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
@@ -371,18 +439,21 @@ private slots:
             auto index = SearchIndex::openForWriting(path);
             QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
         }
-        {
-            // "6": the index of single characters, whose terms do not answer a pair.
-            Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
-            db.set_metadata("format", "6");
-            db.commit();
+        // "6": the index of single characters, whose terms do not answer a pair; "7": pairs
+        // without their places, which do not answer a run.
+        for (const std::string format : {"6", "7"}) {
+            {
+                Xapian::WritableDatabase db(QFile::encodeName(path).toStdString());
+                db.set_metadata("format", format);
+                db.commit();
+            }
+            QVERIFY(!SearchIndex::openForReading(path));
+            auto index = SearchIndex::openForWriting(path);
+            QVERIFY(index);
+            QCOMPARE(index->size(), 0);
+            QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
+            QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
         }
-        QVERIFY(!SearchIndex::openForReading(path));
-        auto index = SearchIndex::openForWriting(path);
-        QVERIFY(index);
-        QCOMPARE(index->size(), 0);
-        QCOMPARE(index->refresh(folder.path(), files, extractor).extracted, 1);
-        QCOMPARE(found(*index, u"apple"_qs), QStringList{u"a_1.txt"_qs});
     }
 
     // The helper is handed the next file while a text is indexed; when it dies on that file,

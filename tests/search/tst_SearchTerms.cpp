@@ -35,6 +35,12 @@ private slots:
                              u"𠀀𠀁:1"_qs};
         expected.sort();
         QCOMPARE(got, expected);
+        // The places of the pairs of characters in the row of tokens; a pair parted by a sign
+        // has none.
+        QCOMPARE(counts.places.size(), size_t(3));
+        QCOMPARE(counts.places.at("人民"), (std::vector<uint32_t>{0, 2}));
+        QCOMPARE(counts.places.at("民共"), std::vector<uint32_t>{3});
+        QCOMPARE(counts.places.at("𠀀𠀁"), std::vector<uint32_t>{10});
     }
 
     // A text's terms stop once there are enough of them.
@@ -77,7 +83,8 @@ private slots:
     }
 
     // Each clause: the terms it asks for, and what is looked for in the candidates' text (a
-    // run of Chinese as it is, or a phrase).
+    // run of Chinese as it is, or a phrase), or the pairs a run is asked for at places one
+    // after the other ("placed:", repeats kept), which the index answers alone.
     void queries_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("terms"); // of each clause, joined by |
@@ -86,10 +93,11 @@ private slots:
         QTest::newRow("one character") << u"京"_qs << QStringList{u"京"_qs} << none;
         QTest::newRow("two characters: their pair")
             << u"人民"_qs << QStringList{u"人民"_qs} << none;
-        QTest::newRow("a character three times: one pair, then the run")
-            << u"人人人"_qs << QStringList{u"人人"_qs} << QStringList{u"人人人"_qs};
-        QTest::newRow("four characters: the pairs, then the run")
-            << u"人民共和"_qs << QStringList{u"人民|民共|共和"_qs} << QStringList{u"人民共和"_qs};
+        QTest::newRow("a character three times: one pair, twice in a row")
+            << u"人人人"_qs << QStringList{u"人人"_qs} << QStringList{u"placed:人人|人人"_qs};
+        QTest::newRow("four characters: the pairs in a row")
+            << u"人民共和"_qs << QStringList{u"人民|民共|共和"_qs}
+            << QStringList{u"placed:人民|民共|共和"_qs};
         QTest::newRow("words without case, each needed")
             << u"Report  GROWTH"_qs << QStringList{u"report"_qs, u"growth"_qs}
             << QStringList{{}, {}};
@@ -133,7 +141,7 @@ private slots:
             if (i < int(kMaxQueryTerms) - 1)
                 pairs << two;
         }
-        QTest::newRow("long run: its first pairs, then the run")
+        QTest::newRow("long run: its first pairs, then the run in the text")
             << u"甲 "_qs + run << QStringList{u"甲"_qs, pairs.join(u'|')}
             << QStringList{QString(), run};
     }
@@ -149,7 +157,12 @@ private slots:
                 t << QString::fromStdString(term);
             gotTerms << t.join(u'|');
             QVERIFY(c.run.empty() || c.check.isEmpty());
-            gotChecks << (c.run.empty() ? c.check : QString::fromStdString(c.run));
+            QStringList placed;
+            for (const std::string& pair : c.pairs)
+                placed << QString::fromStdString(pair);
+            gotChecks << (c.run.empty()      ? c.check
+                          : placed.isEmpty() ? QString::fromStdString(c.run)
+                                             : u"placed:"_qs + placed.join(u'|'));
         }
         QCOMPARE(gotTerms, terms);
         QCOMPARE(gotChecks, checks);

@@ -191,28 +191,31 @@ private slots:
         TCodeList lib;
         const QDir docs(dir.filePath(u"多/"_qs));
         QVERIFY(docs.mkpath(u"."_qs));
-        // Every document holds both pairs of "甲乙丙", none the run but the last.
+        // Every document holds both pairs of the phrase "alpha beta gamma", none the phrase but
+        // the last.
         const int documents = SearchIndex::kMaxCheckedTexts + 10;
         for (qint32 id = 1; id <= documents; ++id) {
             lib.AddOb(record(u"d"_qs, TDocType::DtTxt, id));
-            QVERIFY(clitest::writeFile(docs.filePath(u"d_%1.txt"_qs.arg(id)),
-                                       id < documents ? "甲乙，乙丙" : "甲乙丙"));
+            QVERIFY(
+                clitest::writeFile(docs.filePath(u"d_%1.txt"_qs.arg(id)),
+                                   id < documents ? "alpha beta, beta gamma" : "alpha beta gamma"));
         }
         const QString file = dir.filePath(u"多.xxk"_qs);
         QVERIFY(SaveToFile(lib, file, 10000, false));
         QCOMPARE(cli({u"index"_qs, file}).code, 0);
-        Run r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"甲乙丙"_qs});
+        Run r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"\"alpha beta gamma\""_qs});
         QVERIFY2(r.err.contains(u"结果可能不全"), qPrintable(r.err));
         QVERIFY2(r.err.contains(u"只核对了其中 %1 个"_qs.arg(SearchIndex::kMaxCheckedTexts)),
                  qPrintable(r.err));
         QVERIFY2(r.err.contains(u"再加一个"), qPrintable(r.err));
-        r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"甲乙"_qs, u"--limit"_qs, u"1"_qs});
+        r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"alpha"_qs, u"--limit"_qs, u"1"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
 #ifndef JUANXIA_TRANSLATIONS
         QSKIP("this build makes no translations (the storage layer's build)");
 #endif
-        r = cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, file, u"甲乙丙"_qs, u"--json"_qs});
+        r = cliIn(u"en_US.UTF-8"_qs,
+                  {u"search"_qs, file, u"\"alpha beta gamma\""_qs, u"--json"_qs});
         QVERIFY2(r.err.contains(u"may be incomplete"), qPrintable(r.err));
         QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).isArray());
     }
