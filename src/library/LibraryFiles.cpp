@@ -48,8 +48,11 @@ void remember() {
 }
 
 // Ends the held files of folder. Those the desktop's trash cannot take stay held, never
-// deleted in its place; the user is told once a run where they are.
+// deleted in its place; the user is told once a run where they are. At an end the system
+// asked for, they all stay held, and the library's next open ends them with the user there.
 void endHeld(const DocFolder& folder, const QSet<QString>& keep = {}) {
+    if (app().EndingOnRequest)
+        return;
     int untrashed = 0;
     folder.purge(app().TrashOnDelete, keep, &untrashed);
     static bool told = false;

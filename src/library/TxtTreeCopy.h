@@ -61,18 +61,20 @@ enum class Renewed {
 
 // Gives the document record a fresh identifier from the open library's counter and copies
 // its file, named after its current identifier in sourceFolder (absolute, ending in a
-// separator), to the open library.
+// separator), to the open library. A file no longer there but held (its record left the
+// source library after the copy was taken) is copied from the holding folder.
 Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder);
 
-// renewDocument for a document brought in alone: a copy that fails says "拷贝文件出错！"
-// under caption. False when there was no identifier left: the record must not be placed.
+// renewDocument for a document brought in alone. True when it has its own file; else the
+// record must not be placed: the counter is set back, and a copy that failed is said
+// ("拷贝文件出错！" naming the document) under caption.
 bool renewOne(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder, const QString& caption);
 
-// renewDocument for every document of the list and below it, in order. The copies that fail
-// are said once at the end, with their number and names; their records keep their new
-// identifiers. False when the counter ran out on the way: the user has been told, the files
-// copied so far are taken away again and the counter set back, so the records must not be
-// placed.
+// renewDocument for every document of the list and below it, in order. A document whose file
+// could not be copied is taken out of the list; those are said once at the end, with their
+// number and names. False when the counter ran out on the way: the user has been told, the
+// files copied so far are taken away again and the counter set back, so the records must not
+// be placed.
 bool renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder);
 
 } // namespace txtcopy

@@ -4,11 +4,13 @@
 // Copy keeps a deep copy of the selected record (app().CopyOb) and the document folder it
 // came from; paste places a fresh copy of that snapshot, so one copy pastes any number of
 // times. Every document that arrives as a copy draws a new identifier from the open
-// library's counter and gets its own copy of the file: no two records share a file.
+// library's counter and gets its own copy of the file: no two records share a file, and one
+// whose file cannot be copied does not arrive.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
 #include "DocFiles.h"
+#include "DocFolder.h"
 #include "Gbk.h"
 #include "LibraryPaths.h"
 #include "Prompter.h"
@@ -130,9 +132,14 @@ QString documentFileIn(const QString& folder, const QString& name, qint32 id, TD
 
 Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
     const QString name = fromGbk(ob.Mc);
-    const QString source = documentFileIn(sourceFolder, name, ob.ID, ob.NodeStyle);
     // A name that would lead out of the document folder names no file to read or write.
-    const bool copies = !source.isEmpty() && isSafeDocumentName(name);
+    const bool safe = !documentFileIn(sourceFolder, name, ob.ID, ob.NodeStyle).isEmpty();
+    // The source's record may have left its library since the copy was taken (deleted, or
+    // its paste undone): its file then waits in the holding folder, and is copied from there.
+    const QString source =
+        safe ? DocFolder(sourceFolder).locateByName(DocumentFileName(name, ob.ID, ob.NodeStyle))
+             : QString();
+    const bool copies = !source.isEmpty();
     // The copy itself never replaces a file: one left under the identifier given makes it
     // report so, and the next identifier is tried, with no look into the folder beforehand.
     for (;;) {
@@ -154,24 +161,28 @@ Renewed renewDocument(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder) {
     }
 }
 
-bool renewOne(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder, const QString& caption) {
-    const Renewed renewed = renewDocument(frm, ob, sourceFolder);
-    if (renewed == Renewed::NotCopied)
-        showMessage(QCoreApplication::translate("TTxtFrm", "拷贝文件出错！"), caption,
-                    MsgIcon::Error);
-    return renewed != Renewed::NoIdentifier;
-}
-
 namespace {
 
 // Most names one message lists; a longer list ends in "……".
 constexpr int kListedFailures = 20;
 
-// The walk of renewDocuments: the files it made, so that a walk cut short can take them
-// away, and the documents whose files it could not copy.
+// The walk of renewDocuments and renewOne: the files it made, so that a walk cut short can
+// take them away, and the documents whose files it could not copy, whose records it takes
+// out of the copy: no record arrives without a file.
 class Renewal {
 public:
-    Renewal(TTxtFrm& frm, const QString& sourceFolder) : frm_(frm), source_(sourceFolder) {}
+    Renewal(TTxtFrm& frm, const QString& sourceFolder)
+        : frm_(frm), source_(sourceFolder), counter_(app().CurCodeList->GetMaxId()) {}
+
+    Renewed renew(TCodeOb& ob, const QString& path) {
+        const QString name = path + fromGbk(ob.Mc) + DocumentExtension(ob.NodeStyle);
+        const Renewed renewed = renewDocument(frm_, ob, source_);
+        if (renewed == Renewed::Copied)
+            made_ << frm_.DocumentPath(fromGbk(ob.Mc), ob.ID, ob.NodeStyle);
+        else if (renewed == Renewed::NotCopied)
+            failed_ << name;
+        return renewed;
+    }
 
     bool run(tcxlist* list, const QString& path) {
         if (!list)
@@ -180,32 +191,29 @@ public:
             auto* ob = dynamic_cast<TCodeOb*>(list->at(i));
             if (!ob)
                 continue;
-            const QString name = path + fromGbk(ob->Mc);
             if (isDocument(ob)) {
-                switch (renewDocument(frm_, *ob, source_)) {
-                case Renewed::Copied:
-                    made_ << frm_.DocumentPath(fromGbk(ob->Mc), ob->ID, ob->NodeStyle);
-                    break;
-                case Renewed::NotCopied:
-                    failed_ << name + DocumentExtension(ob->NodeStyle);
-                    break;
-                case Renewed::NoIdentifier:
+                const Renewed renewed = renew(*ob, path);
+                if (renewed == Renewed::NoIdentifier)
                     return false;
+                if (renewed == Renewed::NotCopied) {
+                    list->TakeOb(i--);
+                    continue;
                 }
             }
-            if (!run(ob->ChildList.get(), name + QLatin1Char('/')))
+            if (!run(ob->ChildList.get(), path + fromGbk(ob->Mc) + QLatin1Char('/')))
                 return false;
         }
         return true;
     }
 
-    void takeBack(qint32 counter) {
+    // The files made so far go, and the counter is set back.
+    void takeBack() {
         for (const QString& file : made_)
             QFile::remove(file);
-        app().CurCodeList->GetAttOb()->ID = counter;
+        app().CurCodeList->GetAttOb()->ID = counter_;
     }
 
-    void report() const {
+    void report(const QString& caption) const {
         if (failed_.isEmpty())
             return;
         QStringList listed = failed_.mid(0, kListedFailures);
@@ -215,28 +223,38 @@ public:
             QCoreApplication::translate("TTxtFrm", "拷贝文件出错！下列 %1 个文档的文件没有拷贝：\n")
                     .arg(failed_.size()) +
                 listed.join(QLatin1Char('\n')),
-            caption(), MsgIcon::Error);
+            caption, MsgIcon::Error);
     }
 
 private:
     TTxtFrm& frm_;
     QString source_;
+    qint32 counter_;
     QStringList made_;
     QStringList failed_;
 };
 
 } // namespace
 
+bool renewOne(TTxtFrm& frm, TCodeOb& ob, const QString& sourceFolder, const QString& caption) {
+    Renewal renewal(frm, sourceFolder);
+    const Renewed renewed = renewal.renew(ob, QString());
+    if (renewed == Renewed::NotCopied) {
+        renewal.takeBack();
+        renewal.report(caption);
+    }
+    return renewed == Renewed::Copied;
+}
+
 bool renewDocuments(TTxtFrm& frm, tcxlist* list, const QString& sourceFolder) {
     if (!list || !app().CurCodeList)
         return true;
-    const qint32 counter = app().CurCodeList->GetMaxId();
     Renewal renewal(frm, sourceFolder);
     if (!renewal.run(list, QString())) {
-        renewal.takeBack(counter);
+        renewal.takeBack();
         return false;
     }
-    renewal.report();
+    renewal.report(caption());
     return true;
 }
 

@@ -27,6 +27,9 @@ struct AppState {
     std::vector<std::unique_ptr<TCxOb>> CopyMore;
     QString CopySourceDir;
     bool SaveOnClose = true;
+    // The system asked the program to end (SIGTERM, SIGHUP), perhaps with no user there:
+    // deleted documents' held files stay held, without a word, for the library's next open.
+    bool EndingOnRequest = false;
     int LogonState = 0;          // 0: logon then ledger; 1: show the library; 3: nothing
     int AutoSaveTime = 0;        // minutes between timed backups; 0: none
     int IsDelOrgNode = 1;        // 1: a drag within the library tree moves

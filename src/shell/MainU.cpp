@@ -161,6 +161,11 @@ const ToolItem kToolItems[] = {
 // Keeps the keys of the frame's commands for them whatever has the focus in the frame. A line
 // edit claims its editing keys before any window shortcut, and where its redo includes Ctrl+Y
 // (on Windows) the key of "信息库设置" would never reach the command from the find line.
+//
+// A menu of the menu bar closed with Escape leaves the bar holding the focus, taken from the
+// pane that had it, so that the arrow keys choose among its titles; the keys that belong to
+// that pane (copy, cut and paste in the library tree) would then do nothing. A key with Ctrl
+// there is meant for a command: the bar first gives the focus back, as a second Escape does.
 class KeptKeys : public QObject {
 public:
     KeptKeys(QWidget* frame, QList<QAction*> commands)
@@ -171,7 +176,14 @@ public:
             return false;
         if (static_cast<QWidget*>(watched)->window() != frame_)
             return false;
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (auto* bar = qobject_cast<QMenuBar*>(watched);
+            bar && bar->hasFocus() && (key->modifiers() & Qt::ControlModifier) &&
+            !QApplication::activePopupWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &escape);
+        }
+        const QKeySequence pressed(key->keyCombination());
         for (const QAction* command : commands_)
             if (command->isEnabled() && command->shortcuts().contains(pressed)) {
                 event->ignore(); // not the widget's: the shortcut goes to the command

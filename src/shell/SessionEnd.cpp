@@ -1,5 +1,6 @@
 #include "SessionEnd.h"
 
+#include "AppState.h"
 #include "MainU.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ void installSignalHandlers(TMainFrm* frame) {
 } // namespace
 
 void EndOnRequest(TMainFrm* frame) {
+    app().EndingOnRequest = true;
     // A dialog waits in a loop of its own, inside a command that goes on once it closes:
     // it is cancelled, and the frame closes once that command has ended.
     if (QWidget* modal = QApplication::activeModalWidget()) {

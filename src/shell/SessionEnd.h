@@ -9,5 +9,6 @@ class TMainFrm;
 // the run.
 void InstallSessionEndHandlers(TMainFrm* frame);
 // What SIGTERM and SIGHUP start: closes the dialog in front (as cancelled) until none is
-// left, then runs the frame's save-and-exit command.
+// left, then runs the frame's save-and-exit command. Deleted documents' files stay held, for
+// the library's next open to end: ending them may ask the user, who may not be there.
 void EndOnRequest(TMainFrm* frame);

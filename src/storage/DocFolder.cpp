@@ -214,11 +214,18 @@ bool DocFolder::unhold(const QString& heldName, const QString& fileName) const {
     return QFile::rename(holdingFolder() + heldName, folder_ + fileName);
 }
 
-QString DocFolder::locate(const DocKey& doc) const {
-    const QString name = DocumentFileName(doc);
-    for (const QString& path : {folder_ + name, holdingFolder() + name})
+QString DocFolder::locateByName(const QString& fileName) const {
+    if (!plainName(fileName))
+        return QString();
+    for (const QString& path : {folder_ + fileName, holdingFolder() + fileName})
         if (const QFileInfo info(path); info.isFile() && !info.isSymLink())
             return path;
+    return QString();
+}
+
+QString DocFolder::locate(const DocKey& doc) const {
+    if (QString found = locateByName(DocumentFileName(doc)); !found.isEmpty())
+        return found;
     QString found;
     for (const QString& f : plainFiles(folder_)) {
         const std::optional<QString> carried = carriedBy(f);

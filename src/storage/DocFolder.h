@@ -76,6 +76,9 @@ public:
     // file in the folder that carries its identifier and kind (after a rename). Empty when
     // there is none.
     QString locate(const DocKey& doc) const;
+    // The first two places of locate, without the listing of the folder: the plain file
+    // fileName in the folder, or else in the holding folder. Empty when neither has it.
+    QString locateByName(const QString& fileName) const;
     // Gives every document of saved its file back where it is missing, from one listing of
     // the folder (and of the holding folder when anything is missing). unnamed, when given,
     // receives the files left in the folder that no document of saved names, sorted.

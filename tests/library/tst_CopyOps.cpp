@@ -1,5 +1,6 @@
 // Copy and paste in the library window: every pasted document gets a new identifier and a
 // file of its own, wherever it lies in the pasted subtree.
+#include "DocFolder.h"
 #include "LibraryFixture.h"
 #include "MenuLetters.h"
 #include "ObjectStream.h"
@@ -235,10 +236,10 @@ private slots:
         QCOMPARE(f.prompts.shown()[0].caption, u"Orra 提示"_qs);
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
 
-        const QStringList tree{u"项目"_qs,     u"  甲#1"_qs,     u"  子项"_qs,
-                               u"    乙#2"_qs, u"    丢失#3"_qs, u"    ../逃逸#4"_qs,
-                               u"项目"_qs,     u"  甲#6"_qs,     u"  子项"_qs,
-                               u"    乙#7"_qs, u"    丢失#8"_qs, u"    ../逃逸#9"_qs};
+        // The documents without a file are left out of the copy.
+        const QStringList tree{u"项目"_qs,       u"  甲#1"_qs,        u"  子项"_qs, u"    乙#2"_qs,
+                               u"    丢失#3"_qs, u"    ../逃逸#4"_qs, u"项目"_qs,   u"  甲#6"_qs,
+                               u"  子项"_qs,     u"    乙#7"_qs};
         QCOMPARE(LibraryFixture::outline(f.tree()), tree);
         QCOMPARE(f.counter(), 10);
         QCOMPARE(LibraryFixture::content(f.docFile(u"甲"_qs, 6, TDocType::DtDoc)),
@@ -256,31 +257,56 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    void copyThenDeleteSourceThenPaste() {
+    // A document whose record left its library after it was copied (deleted, or its paste
+    // taken back) has its file in the holding folder: a paste copies it from there, by one
+    // copy and by a copy of several alike, and leaves it held for the history to bring back.
+    void pasteTakesAHeldSource_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QStringList>("copied");
+        QTest::newRow("deleted") << u"delete"_qs << QStringList{u"报告"_qs};
+        QTest::newRow("its paste undone") << u"undo"_qs << QStringList{u"归档/报告"_qs};
+        QTest::newRow("its paste undone, copied with another")
+            << u"undo"_qs << QStringList{u"归档/报告"_qs, u"报告"_qs};
+    }
+    void pasteTakesAHeldSource() {
+        QFETCH(QString, left);
+        QFETCH(QStringList, copied);
         LibraryFixture f;
         f.addDoc(f.records(), u"报告"_qs, 1);
+        LibraryFixture::addFolder(f.records(), u"归档"_qs);
         f.setCounter(2);
         f.open();
-        f.select(u"报告"_qs);
+        qint32 held = 1;
+        if (left == u"undo") {
+            f.select(u"报告"_qs);
+            f.run("N_Copy");
+            f.select(u"归档"_qs);
+            f.run("N_Paste");
+            held = 2;
+        }
+        f.selectMany(copied);
         f.run("N_Copy");
-        f.prompts.answerMessage(MbYes);
-        f.run("N_DleNode");
-        QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 1, TDocType::DtDoc)));
+        if (left == u"undo") {
+            f.run("N_Undo");
+        } else {
+            f.prompts.answerMessage(MbYes);
+            f.run("N_DleNode");
+        }
+        const QString heldFile = DocFolder(f.docFolder()).holdingFolder() +
+                                 DocumentFileName(u"报告"_qs, held, TDocType::DtDoc);
+        QVERIFY(QFileInfo::exists(heldFile));
+        QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, held, TDocType::DtDoc)));
 
-        f.select(QString());
-        f.prompts.answerMessage(MbOk);
+        f.select(u"归档"_qs);
         f.run("N_Paste");
-        QCOMPARE(f.prompts.messages().last(), u"拷贝文件出错！"_qs);
-        QCOMPARE(f.children(QString()), QStringList{u"报告"_qs});
-        // Opening the record that arrived without a file says so, and offers to delete it.
-        f.select(u"报告"_qs);
-        f.prompts.answerMessage(MbOk);
-        f.prompts.answerMessage(MbNo);
-        f.run("N_ModiDoc");
-        QCOMPARE(f.prompts.messages().mid(2),
-                 (QStringList{u"文档文件不存在，或已经损坏！"_qs,
-                              u"此操作将删除文档“报告”，其文件将移入回收站，请确认是否删除?"_qs}));
-        QCOMPARE(f.children(QString()), QStringList{u"报告"_qs});
+        QCOMPARE(f.children(u"归档"_qs), QStringList(copied.size(), u"报告"_qs));
+        for (int i = 0; i < copied.size(); ++i) {
+            const qint32 id = f.node(u"归档"_qs)->Item(i)->ID;
+            QVERIFY(id > held);
+            QCOMPARE(LibraryFixture::content(f.docFile(u"报告"_qs, id, TDocType::DtDoc)),
+                     QByteArray("报告"));
+        }
+        QCOMPARE(LibraryFixture::content(heldFile), QByteArray("报告"));
         CHECK_PROMPTS(f);
     }
 
@@ -319,8 +345,8 @@ private slots:
     }
 
     // The snapshot names the document as it was when copied; a source renamed since has its
-    // file under the new name, so the paste finds none to copy. It says so, and the renamed
-    // document keeps its file.
+    // file under the new name and none held, so the paste finds none to copy. It names the
+    // document and adds no record; the renamed document keeps its file.
     void copyRenameTheSourceThenPaste() {
         LibraryFixture f;
         f.addDoc(f.records(), u"报告"_qs, 1);
@@ -333,8 +359,12 @@ private slots:
         f.select(QString());
         f.prompts.answerMessage(MbOk);
         f.run("N_Paste");
-        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
-        QCOMPARE(LibraryFixture::outline(f.tree()), (QStringList{u"总结#1"_qs, u"报告#2"_qs}));
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"拷贝文件出错！下列 1 个文档的文件没有拷贝：\n报告.doc"_qs});
+        QCOMPARE(f.prompts.shown().back().icon, MsgIcon::Error);
+        QCOMPARE(LibraryFixture::outline(f.tree()), QStringList{u"总结#1"_qs});
+        QCOMPARE(f.counter(), 2);
+        QCOMPARE(f.frm->Undo().Depth(), size_t(1)); // the rename alone
         QCOMPARE(LibraryFixture::content(f.docFile(u"总结"_qs, 1, TDocType::DtDoc)),
                  QByteArray("报告"));
         QVERIFY(!QFileInfo::exists(f.docFile(u"报告"_qs, 2, TDocType::DtDoc)));

@@ -320,16 +320,19 @@ private slots:
         CHECK_PROMPTS(f);
     }
 
-    void aMissingAttachedFileIsReportedAndTheDocumentAdded() {
+    // A document whose file the attached library lacks is named and not added: no record
+    // arrives without a file.
+    void aMissingAttachedFileIsNamedAndTheDocumentLeftOut() {
         LibraryFixture f;
         f.open();
         attachLibrary(f, true);
         f.prompts.answerMessage(MbOk);
         dragAttached(f, u"清单"_qs, u"-"_qs);
-        QCOMPARE(f.prompts.messages(), QStringList{u"拷贝文件出错！"_qs});
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{u"拷贝文件出错！下列 1 个文档的文件没有拷贝：\n清单.doc"_qs});
         QCOMPARE(f.prompts.shown()[0].caption, u"青岚提示"_qs);
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
-        QCOMPARE(LibraryFixture::outline(f.tree()), QStringList{u"清单#1"_qs});
+        QCOMPARE(LibraryFixture::outline(f.tree()), QStringList());
         // Inside a dropped folder the failures are listed, under the window's usual caption.
         f.prompts.clear();
         f.prompts.answerMessage(MbOk);
@@ -337,6 +340,7 @@ private slots:
         QCOMPARE(f.prompts.messages(),
                  QStringList{u"拷贝文件出错！下列 1 个文档的文件没有拷贝：\n清单.doc"_qs});
         QCOMPARE(f.prompts.shown()[0].caption, u"Orra 提示"_qs);
+        QCOMPARE(f.children(u"附件"_qs), QStringList{u"资料"_qs});
         CHECK_PROMPTS(f);
     }
 
@@ -360,7 +364,7 @@ private slots:
                  QStringList{u"拷贝文件出错！下列 25 个文档的文件没有拷贝：\n"_qs +
                              listed.join(u'\n') + u"\n……"_qs});
         QCOMPARE(f.prompts.shown()[0].icon, MsgIcon::Error);
-        QCOMPARE(f.node(u"资料"_qs)->Count(), 25);
+        QCOMPARE(f.node(u"资料"_qs)->Count(), 0);
         CHECK_PROMPTS(f);
     }
 

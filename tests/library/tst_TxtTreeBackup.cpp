@@ -5,6 +5,7 @@
 #include "BackupJob.h"
 #include "BackupRun.h"
 #include "BackupVerify.h"
+#include "KillRounds.h"
 #include "LibraryBackup.h"
 #include "LibraryFiles.h"
 #include "LibraryFixture.h"
@@ -891,6 +892,7 @@ private slots:
     // and there are never fewer complete backups than there were, whatever the moment of the
     // kill.
     void killedBackupsLoseNoGeneration() {
+        KillRounds rounds(g_runs, 5);
         LibraryFixture f(kLib);
         for (int i = 1; i <= kDocs; ++i)
             LibraryFixture::touch(harnessDoc(i), QByteArray(3000, 'a'));
@@ -903,7 +905,7 @@ private slots:
         const qint64 window = std::max<qint64>(3 * timer.nsecsElapsed() / 1000, 300000);
         int lost = 0, broken = 0;
         int most[2] = {1, 1};
-        for (int run = 0; run < g_runs; ++run) {
+        while (rounds.next()) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--child"), app().AppPath});
@@ -932,9 +934,9 @@ private slots:
                 most[p] = std::max(most[p], complete);
             }
         }
-        qInfo("backup kill harness: %d kills, %d backups broken, %d times fewer backups; %d kept, "
-              "%d in the second destination",
-              g_runs, broken, lost, most[0], most[1]);
+        qInfo("backup kill harness: %d kills of %d, %d backups broken, %d times fewer backups; "
+              "%d kept, %d in the second destination",
+              rounds.done(), rounds.most(), broken, lost, most[0], most[1]);
         QCOMPARE(broken, 0);
         QCOMPARE(lost, 0);
         // As many as are kept reached the second destination too; one more only for a kill

@@ -348,6 +348,45 @@ private slots:
         }
     }
 
+    // A presentation damaged in one place gives the text of the rest: a file whose last
+    // sector (the directory's second) is cut short reads what is there of it as zeros, and a
+    // record whose length runs past its container loses only what that container holds.
+    void partlyDamagedPresentations_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString slide = u"卷匣样本 幻灯片 灯会 展览。Lantern festival slideshow.\n"_qs;
+        const QString notes = u"演讲者 备注 提纲。Speaker reminders about tickets.\n"_qs;
+        const QByteArray kept = readTestData(u"sample.ppt"_qs);
+        QCOMPARE(kept.size() % 512, 0);
+        for (const int cut : {4, 100})
+            QTest::addRow("last sector %d bytes short", cut) << kept.chopped(cut) << slide + notes;
+        const auto atomOf = [&kept](const QString& text) {
+            const qsizetype at =
+                kept.indexOf(
+                    QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)) -
+                8;
+            return at > 0 && qFromLittleEndian<quint16>(kept.constData() + at + 2) == 0x0FA0 ? at
+                                                                                             : -1;
+        };
+        for (const auto& [name, text, left] :
+             {std::tuple{"the slide's text atom", u"卷匣样本"_qs, notes},
+              std::tuple{"the notes' text atom", u"演讲者"_qs, slide}}) {
+            PresentationLayout damaged(kept);
+            const qsizetype atom = atomOf(text);
+            QVERIFY(atom > 0);
+            damaged.put(atom + 4, 0x7FFFFFF0);
+            QTest::addRow("%s runs past its container", name) << damaged.bytes << left;
+        }
+    }
+    void partlyDamagedPresentations() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        TextExtractor extractor(QStringLiteral(JUANXIA_EXTRACT), quickLimits());
+        const Extraction got = extractor.extract(writeFile(QDir(work_.path()), u"a.ppt"_qs, bytes));
+        QVERIFY2(got.readable, qPrintable(got.why));
+        QCOMPARE(got.text, text);
+    }
+
     // Damaged and hostile presentations end at once as damaged (or encrypted), and the helper
     // goes on with the next file.
     void hostilePresentations_data() {

@@ -19,6 +19,7 @@ void ResetAppState(const QString& appPath) {
     s.AppPath = appPath.isEmpty() ? QString() : QDir(appPath).absolutePath() + QLatin1Char('/');
     s.ExeDir.clear();
     s.LastImportDir.clear();
+    s.EndingOnRequest = false;
     s.TxtFrm = nullptr;
     s.MainFrm = nullptr;
     s.CurGcOb = nullptr;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
 #include <QTest>
 
@@ -114,6 +116,52 @@ private slots:
         QVERIFY(!app().CopyOb);
         QCOMPARE(app().CurCodeList->Count(), 2);
         frm->ClearFind(false);
+    }
+
+    // A menu of the menu bar opened, by its letter or by a click, and closed with Escape
+    // leaves the bar holding the focus; copy, cut and paste still work in the library tree.
+    void copyAndPasteKeysAfterAMenu_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("clicked");
+        for (const char* menu : {"mmData", "mmSystem", "mmNode", "mmHelp"})
+            QTest::addRow("%s by its letter", menu) << QString::fromLatin1(menu) << false;
+        QTest::newRow("mmNode by a click") << u"mmNode"_qs << true;
+    }
+    void copyAndPasteKeysAfterAMenu() {
+        QFETCH(QString, menu);
+        QFETCH(bool, clicked);
+        openLibrary();
+        TTxtFrm* frm = app().TxtFrm;
+        auto* opened = frame->findChild<QMenu*>(menu);
+        QVERIFY(opened);
+        const int letter = QKeySequence::mnemonic(opened->title())[0].key();
+        QVERIFY(letter != 0);
+        QMenuBar* bar = frame->menuBar();
+        auto escaped = [&] {
+            frm->MTV->ItemAt(0)->Item(0)->SetSelected(true);
+            frm->MTV->setFocus();
+            if (clicked)
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                                  bar->actionGeometry(opened->menuAction()).center());
+            else
+                QTest::keyClick(frm->MTV, Qt::Key(letter), Qt::AltModifier);
+            QTRY_COMPARE(QApplication::activePopupWidget(), opened);
+            QTest::keyClick(opened, Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(QApplication::focusWidget(), bar);
+        };
+        escaped();
+        QTest::keyClick(bar, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(app().CopyOb);
+        QVERIFY(frm->N_Paste->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), frm->MTV);
+        escaped();
+        frm->MTV->ItemAt(0)->SetSelected(true);
+        QTest::keyClick(bar, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(app().CurCodeList->Count(), 2);
+        escaped();
+        QTest::keyClick(bar, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(frm->HasCut());
     }
 
     // Tab goes from the find line to the library tree and on to the attached pane (while a

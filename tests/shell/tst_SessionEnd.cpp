@@ -3,11 +3,14 @@
 // the session manager's request to save, which leaves the program running.
 #include "AppEnd.h"
 #include "DataStruc.h"
+#include "DocFolder.h"
 #include "Gbk.h"
 #include "LibraryLock.h"
 #include "MainU.h"
+#include "MyTV.h"
 #include "SessionEnd.h"
 #include "ShellFixture.h"
+#include "StoredFile.h"
 #include "TxtTreeU.h"
 
 #include <QApplication>
@@ -31,9 +34,24 @@ void addFolder(const QString& name) {
     app().CurCodeList->AddOb(std::move(ob));
 }
 
+// Moves a deleted document's file to the bin folder of the child's command line, or takes
+// none (an empty bin).
+QString g_bin;
+bool toBin(const QString& path, QString* inTrash) {
+    if (g_bin.isEmpty())
+        return false;
+    const QString target = g_bin + QFileInfo(path).fileName();
+    if (!QDir().mkpath(g_bin) || !QFile::rename(path, target))
+        return false;
+    if (inTrash)
+        *inTrash = target;
+    return true;
+}
+
 // The child: the program on folder appPath with 甲 open and changed, 乙 taken off the ledger
-// in memory, waiting for the end of its run.
-int runProgram(const QString& appPath) {
+// in memory, waiting for the end of its run. With a bin ("-": a trash that takes nothing), its
+// documents were deleted too, their files held.
+int runProgram(const QString& appPath, const QString& bin) {
     ResetAppState(appPath);
     ScriptedPrompter prompts; // the frame is never shown: nothing may be asked
     setPrompter(&prompts);
@@ -44,6 +62,18 @@ int runProgram(const QString& appPath) {
         frame.OpenLibraryFile(libraryFile(kA));
         if (!app().TxtFrm)
             return 2;
+        if (!bin.isEmpty()) {
+            g_bin = bin == u"-" ? QString() : bin;
+            DocFolder::setDefaultTrash(toBin);
+            TMyTreeNode* root = app().TxtFrm->MTV->ItemAt(0);
+            for (int i = 0; i < root->Count(); ++i)
+                if (root->Item(i)->ID > 0) {
+                    root->Item(i)->SetSelected(true);
+                    prompts.answerMessage(MbYes);
+                    app().TxtFrm->N_DleNode->trigger();
+                    break;
+                }
+        }
         addFolder(QStringLiteral("改动"));
         app().GcList->DeleteOb(1);
         std::fputs("ready\n", stdout);
@@ -109,6 +139,53 @@ private slots:
 #endif
     }
 
+    // At an end the system asked for, deleted documents' files stay held, whatever the trash
+    // would do with them, and nothing is asked: the library's next open ends them.
+    void signalKeepsHeldFilesWithoutAsking_data() {
+#ifdef Q_OS_UNIX
+        QTest::addColumn<bool>("trashTakes");
+        QTest::newRow("trash takes the files") << true;
+        QTest::newRow("trash takes nothing") << false;
+#else
+        QSKIP("no signals to end a program on Windows");
+#endif
+    }
+    void signalKeepsHeldFilesWithoutAsking() {
+#ifdef Q_OS_UNIX
+        QFETCH(bool, trashTakes);
+        start();
+        TCodeList records;
+        QVERIFY(LoadFromFile(records, libraryFile(kA), false));
+        auto doc = std::make_unique<TCodeOb>();
+        doc->Mc = toGbk(QStringLiteral("文档"));
+        doc->ID = 1;
+        doc->NodeStyle = TDocType::DtDoc;
+        records.AddOb(std::move(doc));
+        QVERIFY(SaveToFile(records, libraryFile(kA), 10000, false));
+        const QString bin = fx->outside.filePath(QStringLiteral("bin")) + u'/';
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--program"), app().AppPath, trashTakes ? bin : u"-"_qs});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(30000));
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+        const DocFolder folder(libraryDocFolder(kA));
+        QCOMPARE(folder.held(), QStringList{QStringLiteral("文档_1.doc")});
+        ::kill(pid_t(child.processId()), SIGTERM);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0); // 3: something was asked
+        QCOMPARE(LibraryFolders(kA),
+                 (QStringList{kA + QStringLiteral("-目录"), QStringLiteral("改动")}));
+        QCOMPARE(folder.held(), QStringList{QStringLiteral("文档_1.doc")});
+        QCOMPARE(ReadBytes(folder.holdingFolder() + QStringLiteral("文档_1.doc")),
+                 QByteArray("doc of ") + kA.toUtf8());
+        QVERIFY(!QFileInfo::exists(bin));
+        QVERIFY(!QFileInfo::exists(LibraryLockFile(kA)));
+#endif
+    }
+
     // A dialog open when the request comes is cancelled first; the command that showed it
     // ends, and then the program saves and ends.
     void requestCancelsTheOpenDialog() {
@@ -156,9 +233,10 @@ private slots:
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--program") == 0) {
+    if (argc >= 3 && qstrcmp(argv[1], "--program") == 0) {
         RegisterDataClasses();
-        return runProgram(QString::fromLocal8Bit(argv[2]));
+        return runProgram(QString::fromLocal8Bit(argv[2]),
+                          argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     }
     TestSessionEnd test;
     return QTest::qExec(&test, argc, argv);

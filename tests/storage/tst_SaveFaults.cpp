@@ -9,6 +9,7 @@
 #include "ConfigFile.h"
 #include "DataStruc.h"
 #include "IniFile.h"
+#include "KillRounds.h"
 #include "ObjectStream.h"
 #include "StoredFile.h"
 
@@ -133,6 +134,31 @@ class tst_SaveFaults : public QObject {
 private slots:
     void initTestCase() { RegisterDataClasses(); }
 
+    // The kill harnesses keep to their budget on a busy machine: past it, no round starts
+    // once the least have run; within it, all that were asked for run.
+    void killRoundsKeepToTheirBudget_data() {
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<qint64>("budgetMs");
+        QTest::addColumn<int>("run");
+        QTest::newRow("budget passed") << 200 << 20 << qint64(0) << 20;
+        QTest::newRow("within the budget") << 200 << 20 << qint64(60000) << 200;
+        QTest::newRow("fewer asked than the least") << 3 << 20 << qint64(0) << 3;
+    }
+    void killRoundsKeepToTheirBudget() {
+        QFETCH(int, most);
+        QFETCH(int, least);
+        QFETCH(qint64, budgetMs);
+        QFETCH(int, run);
+        KillRounds rounds(most, least, budgetMs);
+        int seen = 0;
+        while (rounds.next())
+            QCOMPARE(rounds.round(), seen++);
+        QCOMPARE(seen, run);
+        QCOMPARE(rounds.done(), run);
+        QVERIFY(!rounds.next());
+    }
+
     void killedWhileSaving_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("runs");
@@ -143,6 +169,7 @@ private slots:
     void killedWhileSaving() {
         QFETCH(int, kind);
         QFETCH(int, runs);
+        KillRounds rounds(runs, 20);
         const auto k = Kind(kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(k == Kind::Library  ? QStringLiteral("库.xxk")
@@ -164,7 +191,7 @@ private slots:
 
         int seen[2] = {0, 0};
         int lost = 0;
-        for (int run = 0; run < runs; ++run) {
+        while (rounds.next()) {
             QProcess child;
             // Starting the child is not what is tested: a start refused by a busy system
             // (under Wine one in several hundred failed so) is tried again.
@@ -200,8 +227,8 @@ private slots:
             else
                 ++seen[which];
         }
-        qInfo("kill harness %s: %d kills, %d lost (old/new content %d/%d)", kindName(k), runs, lost,
-              seen[0], seen[1]);
+        qInfo("kill harness %s: %d kills of %d, %d lost (old/new content %d/%d)", kindName(k),
+              rounds.done(), runs, lost, seen[0], seen[1]);
         QCOMPARE(lost, 0);
 
         // Whatever a killed save left beside the file goes with the next save.

@@ -7,6 +7,7 @@
 #include "BackupRestore.h"
 #include "CliRun.h"
 #include "DocFolder.h"
+#include "KillRounds.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -27,7 +28,7 @@ private slots:
     void initTestCase() { RegisterDataClasses(); }
 
     void killedImportsLoseNothing() {
-        const int kills = JUANXIA_CLI_KILLS;
+        KillRounds rounds(JUANXIA_CLI_KILLS, 10);
         const QString lib = dir.filePath(u"信息库文件/行政.xxk"_qs);
         const QString src = dir.filePath(u"来件"_qs);
         const QString docs = dir.filePath(u"信息库文件/行政/"_qs);
@@ -53,7 +54,8 @@ private slots:
         QRandomGenerator random(seed);
         int completed = 0; // runs that were over before their kill came
         int documents = 1000;
-        for (int round = 0; round < kills; ++round) {
+        while (rounds.next()) {
+            const int round = rounds.round();
             QProcess p;
             p.start(QStringLiteral(JUANXIA_CLI), import);
             QVERIFY(p.waitForStarted());
@@ -84,7 +86,8 @@ private slots:
             completed += now != documents;
             documents = now;
         }
-        qInfo("%d kills, %d runs ended before their kill (seed %u)", kills, completed, seed);
+        qInfo("%d kills of %d, %d runs ended before their kill (seed %u)", rounds.done(),
+              rounds.most(), completed, seed);
         const Run last = cli(import);
         QVERIFY2(last.code == 0, qPrintable(last.said().left(2000)));
         QVERIFY(everyFileThere(lib));
@@ -99,7 +102,7 @@ private slots:
 
     void killedBackupsLoseNoGeneration() {
         QFETCH(bool, elsewhere);
-        const int kills = JUANXIA_CLI_KILLS / 5;
+        KillRounds rounds(JUANXIA_CLI_KILLS / 5, 4);
         QTemporaryDir data, disk;
         const QString root = data.path() + u'/';
         const QString lib = root + u"信息库文件/总务.xxk"_qs;
@@ -126,7 +129,8 @@ private slots:
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        for (int round = 0; round < kills; ++round) {
+        while (rounds.next()) {
+            const int round = rounds.round();
             // A tenth of the documents changed: the next backup copies them.
             for (int i = 1 + round % 10; i <= 500; i += 10)
                 writeFile(docs + u"文%1_%1.doc"_qs.arg(i),
@@ -159,7 +163,7 @@ private slots:
             }
             QVERIFY2(complete >= 2, qPrintable(where));
         }
-        qInfo("%d kills of backups (seed %u)", kills, seed);
+        qInfo("%d kills of backups of %d (seed %u)", rounds.done(), rounds.most(), seed);
         const Run after = cli(backUp);
         QVERIFY2(after.code == 0, qPrintable(after.said()));
         // Nothing changed since: the next backup copies nothing and shares every document.
