@@ -1,10 +1,11 @@
-// The library window's tree commands on a library of 1,000 and of 100,000 records.
+// The library window's tree commands on a library of 1,000, of 100,000 and of 1,000,000
+// records.
 //
 // Adding, inserting, renaming and deleting one node touch one record, one node and at most
-// one file, so they must cost about the same in both libraries. Moving a node up or down
+// one file, so they must cost about the same in all three libraries. Moving a node up or down
 // rebuilds the whole tree, so it is held against BuildTree alone.
 //
-// Each edit runs inside the same top-level folder in both libraries
+// Each edit runs inside the same top-level folder in every library
 // (they are made from the same seed), with the window shown offscreen and the events it
 // posts processed after every command, as between two clicks of a user.
 #include "AppState.h"
@@ -146,8 +147,10 @@ int main(int argc, char* argv[]) {
 
     const EditFigures small = timeEdits(1000, 400, prompts);
     const EditFigures large = timeEdits(100000, 400, prompts);
+    const EditFigures huge = timeEdits(1000000, 400, prompts);
     print("1k", small);
     print("100k", large);
+    print("1m", huge);
 
     // Move up and down on the large library against BuildTree alone.
     double build = 0, move = 0;
@@ -170,6 +173,7 @@ int main(int argc, char* argv[]) {
     std::printf("100k   BuildTree %.1f ms  move up/down %.1f ms\n", build * 1e3, move * 1e3);
     std::printf("edit-100k/edit-1k = %.2f\n", large.total() / small.total());
     std::printf("move/buildtree = %.2f\n", move / build);
+    std::printf("edit-1m/edit-1k = %.2f\n", huge.total() / small.total());
     setPrompter(nullptr);
     return 0;
 }

@@ -1,5 +1,5 @@
-// Undo on a library of 1,000 and of 100,000 records: a document is deleted (its file goes to
-// the holding folder) and the delete taken back (the record, its node and its file come
+// Undo on a library of 1,000, of 100,000 and of 1,000,000 records: a document is deleted (its file
+// goes to the holding folder) and the delete taken back (the record, its node and its file come
 // back). Both touch one record, one node and one file, so they must cost about the same in
 // both libraries, whatever their size.
 //
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -35,6 +36,16 @@ double median(std::vector<double> v) {
 void fail(const char* why) {
     std::fprintf(stderr, "%s\n", why);
     std::exit(1);
+}
+
+// One command and the events it posts, timed. Not inlined, so that a profiler can count the
+// commands alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedClick*').
+[[gnu::noinline]] double timedClick(TTxtFrm& frm, void (TTxtFrm::*command)()) {
+    QElapsedTimer clock;
+    clock.start();
+    (frm.*command)();
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) * 1e-9;
 }
 
 Figures timeUndo(int records, int runs, ScriptedPrompter& prompts) {
@@ -61,19 +72,11 @@ Figures timeUndo(int records, int runs, ScriptedPrompter& prompts) {
     file.close();
 
     std::vector<double> removes, undos;
-    QElapsedTimer clock;
     for (int r = 0; r < runs; ++r) {
         doc->SetSelected(true);
         prompts.answerMessage(MbYes);
-        clock.start();
-        frm->N_DleNodeClick();
-        QCoreApplication::processEvents();
-        removes.push_back(double(clock.nsecsElapsed()) * 1e-9);
-
-        clock.start();
-        frm->N_UndoClick();
-        QCoreApplication::processEvents();
-        undos.push_back(double(clock.nsecsElapsed()) * 1e-9);
+        removes.push_back(timedClick(*frm, &TTxtFrm::N_DleNodeClick));
+        undos.push_back(timedClick(*frm, &TTxtFrm::N_UndoClick));
         doc = frm->MTV->Selected(); // the document, shown again
         if (!doc || doc->ID == 0 || !file.exists())
             fail("the undo did not bring the document back");
@@ -93,13 +96,22 @@ int main(int argc, char* argv[]) {
     ScriptedPrompter prompts;
     setPrompter(&prompts);
 
-    const int runs = 301;
+    // For a profile: "bench_undo RUNS RECORDS" times RUNS rounds on one library alone.
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 301;
+    if (argc > 2) {
+        const Figures one = timeUndo(std::atoi(argv[2]), runs, prompts);
+        std::printf("delete %7.1f us  undo %7.1f us\n", one.remove * 1e6, one.undo * 1e6);
+        return 0;
+    }
     const Figures small = timeUndo(1000, runs, prompts);
     const Figures large = timeUndo(100000, runs, prompts);
+    const Figures huge = timeUndo(1000000, runs, prompts);
     std::printf("1k     delete %7.1f us  undo %7.1f us\n", small.remove * 1e6, small.undo * 1e6);
     std::printf("100k   delete %7.1f us  undo %7.1f us\n", large.remove * 1e6, large.undo * 1e6);
-    std::printf("undo-100k/undo-1k = %.2f\n", (large.remove + large.undo) /
-                                                  (small.remove + small.undo));
+    std::printf("1m     delete %7.1f us  undo %7.1f us\n", huge.remove * 1e6, huge.undo * 1e6);
+    const double base = small.remove + small.undo;
+    std::printf("undo-100k/undo-1k = %.2f\n", (large.remove + large.undo) / base);
+    std::printf("undo-1m/undo-1k = %.2f\n", (huge.remove + huge.undo) / base);
     setPrompter(nullptr);
     return 0;
 }

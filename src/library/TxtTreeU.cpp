@@ -51,9 +51,8 @@ QString sameNameSuffix(const TMyTreeNode& node) {
     const TMyTreeNode* parent = node.Parent();
     if (node.ID <= 0 || !parent || !txtops::isDocument(ob))
         return QString();
-    for (int i = 0; i < parent->Count(); ++i) {
-        const TMyTreeNode* sibling = parent->Item(i);
-        if (sibling == &node || sibling->ID <= 0 || sibling->Text() != node.Text())
+    for (const TMyTreeNode* sibling : parent->ChildrenNamed(node.Text())) {
+        if (sibling == &node || sibling->ID <= 0)
             continue;
         const TCodeOb* other = txtops::recordOf(sibling);
         if (txtops::isDocument(other) && other->NodeStyle != ob->NodeStyle)

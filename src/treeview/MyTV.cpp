@@ -41,7 +41,11 @@ TMyTreeNode::~TMyTreeNode() {
 void TMyTreeNode::SetText(const QString& label) {
     if (label == label_)
         return;
+    if (parent_)
+        parent_->unnameChild(this);
     label_ = label;
+    if (parent_)
+        parent_->nameChild(this);
     if (view_) {
         view_->nodeChanged(this);
         view_->accessibleNameChanged(this);
@@ -115,6 +119,34 @@ TMyTreeNode* TMyTreeNode::Item(int i) const {
     return children_[size_t(i)].get();
 }
 
+const std::vector<TMyTreeNode*>& TMyTreeNode::ChildrenNamed(const QString& label) const {
+    static const std::vector<TMyTreeNode*> none;
+    if (!named_) {
+        named_ = std::make_unique<QHash<QString, std::vector<TMyTreeNode*>>>();
+        named_->reserve(qsizetype(children_.size()));
+        for (const auto& child : children_)
+            (*named_)[child->label_].push_back(child.get());
+    }
+    const auto found = named_->constFind(label);
+    return found == named_->cend() ? none : *found;
+}
+
+void TMyTreeNode::nameChild(TMyTreeNode* child) {
+    if (named_)
+        (*named_)[child->label_].push_back(child);
+}
+
+void TMyTreeNode::unnameChild(TMyTreeNode* child) {
+    if (!named_)
+        return;
+    const auto found = named_->find(child->label_);
+    if (found == named_->end())
+        return;
+    std::erase(*found, child);
+    if (found->empty())
+        named_->erase(found);
+}
+
 void TMyTreeNode::Delete() {
     if (view_) {
         view_->remove(this);
@@ -122,6 +154,7 @@ void TMyTreeNode::Delete() {
         const int at = Index();
         TMyTreeNode* parent = parent_;
         parent->staleFrom_ = std::min(parent->staleFrom_, at);
+        parent->unnameChild(this);
         parent->children_.erase(parent->children_.begin() + at); // frees this
         if (parent->children_.empty())
             parent->expanded_ = false;
@@ -137,6 +170,7 @@ TMyTreeNode* TMyTreeNode::AddDetachedChild(const QString& label) {
     node->parent_ = this;
     node->level_ = level_ + 1;
     node->index_ = int(children_.size());
+    nameChild(node.get());
     children_.push_back(std::move(node));
     return children_.back().get();
 }
@@ -203,6 +237,7 @@ TMyTreeNode* TMyTreeView::attach(TMyTreeNode* parent, int pos, std::unique_ptr<T
     auto& siblings = parent->children_;
     siblings.insert(siblings.begin() + pos, std::move(owned));
     parent->staleFrom_ = std::min(parent->staleFrom_, pos + 1);
+    parent->nameChild(node);
     cacheNode_ = nullptr;
 
     if (Filtering()) {
@@ -251,6 +286,7 @@ void TMyTreeView::remove(TMyTreeNode* node) {
     forgetSubtree(node);
     count_ -= node->adopt(nullptr, 0);
     parent->staleFrom_ = std::min(parent->staleFrom_, at);
+    parent->unnameChild(node);
     parent->children_.erase(parent->children_.begin() + at); // frees the subtree
     // A node without children shows closed, and stays closed when it gets new ones.
     if (parent->children_.empty() && !parent->viewRoot_) {
@@ -310,6 +346,7 @@ void TMyTreeView::Clear() {
     {
         auto gone = std::move(root_->children_);
         root_->children_.clear();
+        root_->named_.reset();
         root_->staleFrom_ = 0;
     }
     verticalScrollBar()->setValue(0);

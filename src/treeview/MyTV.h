@@ -32,6 +32,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QUrl>
@@ -128,6 +129,10 @@ public:
     int Count() const { return int(children_.size()); }
     // The i-th direct child, or nullptr past the end.
     TMyTreeNode* Item(int i) const;
+    // The direct children labelled `label`, in no set order. The first call makes an index of
+    // the children's labels, which adding, deleting and relabelling children then keep up to
+    // date: a folder's rows are painted without a walk of all its children for each.
+    const std::vector<TMyTreeNode*>& ChildrenNamed(const QString& label) const;
     // Deletes the node with its subtree; the links' targets are untouched.
     void Delete();
     // Appends a child. While the node is detached the child is too (a subtree assembled
@@ -142,11 +147,16 @@ private:
     void dropAccessible();
     // Sets the view and the levels of the subtree below this node; returns its node count.
     int adopt(TMyTreeView* view, int level);
+    // Enter a new child in the index of labels, and take out one that goes.
+    void nameChild(TMyTreeNode* child);
+    void unnameChild(TMyTreeNode* child);
 
     QString label_;
     TMyTreeNode* parent_ = nullptr;
     TMyTreeView* view_ = nullptr;
     std::vector<std::unique_ptr<TMyTreeNode>> children_;
+    // The children by label, once ChildrenNamed has been asked.
+    mutable std::unique_ptr<QHash<QString, std::vector<TMyTreeNode*>>> named_;
     int image_ = 0;
     int selected_ = 0;
     int level_ = 0;

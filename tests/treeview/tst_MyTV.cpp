@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // root
@@ -129,6 +132,47 @@ private slots:
             QCOMPARE(tv.ItemAt(i), expected[size_t(i)]);
         for (int i = tv.ItemsCount() - 1; i >= 0; --i)
             QCOMPARE(tv.ItemAt(i), expected[size_t(i)]);
+    }
+
+    void childrenByLabelFollowChanges() {
+        // The index of the children's labels agrees with a walk of the children after each
+        // change, in a view and off one.
+        Fixture f;
+        TMyTreeNode* detached = new TMyTreeNode(QStringLiteral("off"));
+        const auto agrees = [&](const TMyTreeNode* parent) {
+            for (const QString& label : {u"A"_qs, u"A1"_qs, u"A2"_qs, u"B"_qs, u"X"_qs}) {
+                std::vector<TMyTreeNode*> walked;
+                for (int i = 0; i < parent->Count(); ++i)
+                    if (parent->Item(i)->Text() == label)
+                        walked.push_back(parent->Item(i));
+                std::vector<TMyTreeNode*> indexed = parent->ChildrenNamed(label);
+                std::sort(walked.begin(), walked.end());
+                std::sort(indexed.begin(), indexed.end());
+                if (indexed != walked)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(agrees(f.root)); // makes the index
+        QVERIFY(agrees(detached));
+        const std::function<void()> steps[] = {
+            [&] { f.tv.AddChild(f.root, QStringLiteral("X")); },
+            [&] { f.tv.Insert(f.b, QStringLiteral("X")); },
+            [&] { f.b->SetText(QStringLiteral("X")); },
+            [&] { f.a->SetText(QStringLiteral("B")); },
+            [&] { f.root->Item(0)->Delete(); },
+            [&] { f.c->Delete(); },
+            [&] { detached->AddDetachedChild(QStringLiteral("X")); },
+            [&] { detached->AddDetachedChild(QStringLiteral("A")); },
+            [&] { detached->Item(0)->SetText(QStringLiteral("A")); },
+            [&] { detached->Item(1)->Delete(); },
+        };
+        for (const auto& step : steps) {
+            step();
+            QVERIFY(agrees(f.root));
+            QVERIFY(agrees(detached));
+        }
+        delete detached;
     }
 
     void linksArePlainFields() {
