@@ -49,8 +49,14 @@ void buildSample(LibraryFixture& f) {
     f.setCounter(3);
 }
 
+// The longest a change may take to reach the index: the watch's report, the pause after it,
+// the refresh running then and the one after it, each starting the indexer and the text
+// helper. A second or two here; an emulated Windows on a loaded machine starts processes many
+// times more slowly. A wait that sees the index have it ends then.
+constexpr int kReachesTheIndex = 120000;
+
 void waitIndexed(TTxtFrm& frm) {
-    QTRY_VERIFY_WITH_TIMEOUT(frm.Search() && !frm.Search()->Building(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(frm.Search() && !frm.Search()->Building(), kReachesTheIndex);
     QCoreApplication::processEvents();
 }
 
@@ -307,7 +313,7 @@ private slots:
         f.run("N_Copy");
         f.select(QString());
         f.run("N_Paste");
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"成立"_qs).size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"成立"_qs).size(), 2, kReachesTheIndex);
 
         // Delete: gone at once.
         f.select(u"报告/前言"_qs);
@@ -320,15 +326,17 @@ private slots:
         // (other words come in as another document's bytes; the reader goes by the contents).
         const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDocx);
         putFile(sample(u"sample.odt"_qs), pasted);
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"散步"_qs), QStringList{u"前言"_qs}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"散步"_qs), QStringList{u"前言"_qs},
+                                  kReachesTheIndex);
         QCOMPARE(found(frm, u"成立"_qs), QStringList{});
 
         // A file that went away and comes back (a restore, a repair of the check).
         const QString sheet = f.docFile(u"成本"_qs, 2, TDocType::DtXlsx);
         QVERIFY(QFile::rename(sheet, f.outside(u"aside.xlsx"_qs)));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{}, kReachesTheIndex);
         QVERIFY(QFile::rename(f.outside(u"aside.xlsx"_qs), sheet));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs},
+                                  kReachesTheIndex);
         CHECK_PROMPTS(f);
     }
 
@@ -357,7 +365,7 @@ private slots:
         TTxtFrm& frm = f.open();
         QSignalSpy progress(frm.Search(), &LibrarySearch::Progress);
 #ifndef Q_OS_WIN
-        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, kReachesTheIndex);
         QCOMPARE(progress.last().at(0).toInt(), 0);
         QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
         QCOMPARE(frm.lblIndex->text(), u"正在建立索引 0/40"_qs);
@@ -372,7 +380,8 @@ private slots:
         if (frm.Search()->Building())
             QVERIFY(frm.lblIndexState->isVisible());
 #endif
-        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toInt() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toInt() > 0,
+                                 kReachesTheIndex);
         const QString shown = frm.lblIndex ? frm.lblIndex->text() : QString();
         QVERIFY2(shown.isEmpty() || shown.startsWith(u"正在建立索引 "), qPrintable(shown));
         QVERIFY2(shown.isEmpty() || shown.endsWith(u"/40"), qPrintable(shown));
