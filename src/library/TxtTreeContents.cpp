@@ -328,6 +328,7 @@ void TTxtFrm::cbFindInChange(int index) {
 
 void TTxtFrm::ContentsFindChange() {
     const QString query = edtFind->text().trimmed();
+    DropPreviewMarks(query);
     lstFound->clear();
     lblCutShort->hide();
     if (query.isEmpty() || !search_ || !FindingContents()) {
@@ -405,7 +406,11 @@ void TTxtFrm::lstFoundChange(int row) {
     TMyTreeNode* root = MTV->ItemsCount() > 0 ? MTV->ItemAt(0) : nullptr;
     if (TMyTreeNode* node = documentNode(root, item->data(Qt::UserRole).toInt())) {
         previewQuery_ = edtFind->text();
+        // The document chosen already (by an earlier search) is shown again at these words.
+        const bool chosen = MTV->Selected() == node;
         node->SetSelected(true);
+        if (chosen)
+            ShowPreview(node);
         previewQuery_.clear();
     }
 }

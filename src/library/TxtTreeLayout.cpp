@@ -127,6 +127,7 @@ void TTxtFrm::ShowResults(bool shown) {
     PanelFound->setVisible(shown);
     lstFound->setVisible(shown);
     if (!shown) {
+        DropPreviewMarks();
         lblIndexState->hide();
         lblCutShort->hide();
         lblNoFound->hide();

@@ -144,6 +144,20 @@ public:
         count_->setAccessibleName(TTxtFrm::tr("第 %1 处，共 %2 处").arg(current_ + 1).arg(n));
     }
 
+    // Takes the marks and the count away, keeping the text and the place in it.
+    void DropHits() {
+        if (hits_.isEmpty())
+            return;
+        hits_.clear();
+        current_ = -1;
+        bar_->hide();
+        setViewportMargins(0, 0, 0, 0);
+        setExtraSelections({});
+        QTextCursor caret = textCursor();
+        caret.clearSelection();
+        setTextCursor(caret);
+    }
+
     // The part of the text in the pane, as offsets into the whole text.
     qsizetype shownFrom() const { return from_; }
     qsizetype shownTo() const { return to_; }
@@ -368,10 +382,18 @@ void TTxtFrm::ShowResultPreview() {
     previewQuery_.clear();
 }
 
+void TTxtFrm::DropPreviewMarks(const QString& query) {
+    if (!Preview || previewMarked_.isEmpty() || previewMarked_ == query.trimmed())
+        return;
+    previewMarked_.clear();
+    paneOf(Preview)->DropHits();
+}
+
 void TTxtFrm::ShowPreview(TMyTreeNode* node) {
     if (!Preview || !Preview->isVisible())
         return;
     TPreviewPane* pane = paneOf(Preview);
+    previewMarked_.clear();
     if (!node || node->ID <= 0 || node->Level() == 0 || !search_) {
         pane->ShowText(QString(), {});
         return;
@@ -387,4 +409,5 @@ void TTxtFrm::ShowPreview(TMyTreeNode* node) {
         return;
     }
     pane->ShowText(text, SearchTerms::ParseQuery(previewQuery_).hits);
+    previewMarked_ = previewQuery_.trimmed();
 }

@@ -186,6 +186,10 @@ public:
     // hand.
     void ShowResultPreview();
     void ShowPreview(TMyTreeNode* node);
+    // The preview's marks and count belong to the search that led there: a search for
+    // anything else (one that finds nothing, the find line cleared, the results closed) takes
+    // them away, leaving the selected document's text where it was.
+    void DropPreviewMarks(const QString& query = {});
 
     // Controls, by the names the main frame and the tests find them with.
     QWidget* Panel1 = nullptr;
@@ -433,5 +437,6 @@ private:
     LibrarySearch* search_ = nullptr;
     QTimer* contentsTimer_ = nullptr; // runs the contents search once typing pauses
     QString previewQuery_;            // the search that led to the selected document
+    QString previewMarked_;           // the search whose places the preview marks
     std::vector<const TCxOb*> cut_;   // the records cut, waiting for a paste
 };

@@ -4,7 +4,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,6 +37,21 @@ bool sameFolder(const QString& a, const QString& b) {
 void say(QString* why, const QString& text) {
     if (why)
         *why = text;
+}
+
+// The files the index library keeps in an index's folder: its version file, its lock and its
+// tables.
+constexpr char kIndexVersionFile[] = "iamglass";
+bool indexLibraryFile(const QString& name) {
+    static const QStringList kNames{QString::fromLatin1(kIndexVersionFile),
+                                    u"flintlock"_qs,
+                                    u"postlist.glass"_qs,
+                                    u"termlist.glass"_qs,
+                                    u"position.glass"_qs,
+                                    u"docdata.glass"_qs,
+                                    u"spelling.glass"_qs,
+                                    u"synonym.glass"_qs};
+    return kNames.contains(name);
 }
 
 } // namespace
@@ -108,4 +131,96 @@ bool RemoveIndexFolder(const QString& path) {
     if (!IsIndexFolder(path))
         return false;
     return QDir(path).removeRecursively();
+}
+
+QStringList AbsentIndexFolders(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    QStringList absent;
+    QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    for (int level = 0; level < 3; ++level) {
+        const QFileInfo info(folder);
+        if (!info.exists() && !info.isSymLink())
+            absent << folder;
+        folder = info.absolutePath();
+    }
+    return absent;
+}
+
+void RemoveFailedIndex(const QString& path, const QStringList& made) {
+    RemoveIndexFolder(path);
+    // Deepest first; a folder that holds anything (another library's index) stays.
+    for (const QString& folder : made)
+        QDir().rmdir(folder);
+}
+
+QString OldIndexPathOf(const QString& indexPath) {
+    const QFileInfo index(QDir::cleanPath(QDir(indexPath).absolutePath()));
+    const QFileInfo kind(index.absolutePath());
+    const QFileInfo root(kind.absolutePath());
+    if (index.fileName().isEmpty() || kind.fileName() != u"信息库" ||
+        root.fileName() != u"搜索索引")
+        return {};
+    return root.absolutePath() + u"/信息库文件/"_qs + index.fileName() + u".index"_qs;
+}
+
+bool RemoveOldIndexFolder(const QString& oldPath) {
+    if (oldPath.isEmpty())
+        return false;
+    // The document folder of a library of that name is the library's, whatever it holds.
+    const QFileInfo library(oldPath + u".xxk"_qs);
+    if (library.exists() || library.isSymLink())
+        return false;
+#ifdef Q_OS_WIN
+    const QFileInfo folder(oldPath);
+    if (!folder.isDir() || folder.isSymLink() || folder.isJunction())
+        return false;
+    const QFileInfoList entries = QDir(oldPath).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                              QDir::System | QDir::NoDotAndDotDot);
+    bool version = false;
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isFile() || entry.isSymLink() || entry.isJunction() ||
+            !indexLibraryFile(entry.fileName()))
+            return false;
+        version = version || entry.fileName() == QString::fromLatin1(kIndexVersionFile);
+    }
+    if (!version)
+        return false;
+    for (const QFileInfo& entry : entries)
+        if (!QFile::remove(entry.filePath()))
+            return false;
+    return QDir().rmdir(oldPath);
+#else
+    // Looked at and emptied through the folder opened once, never through a link: what is
+    // checked is what is removed.
+    const QByteArray path = QFile::encodeName(oldPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    QList<QByteArray> names;
+    bool only = true, version = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || !indexLibraryFile(QFile::decodeName(name))) {
+            only = false;
+            break;
+        }
+        version = version || name == kIndexVersionFile;
+        names << name;
+    }
+    bool removed = only && version;
+    for (qsizetype i = 0; removed && i < names.size(); ++i)
+        removed = ::unlinkat(fd, names[i].constData(), 0) == 0;
+    ::closedir(dir);
+    return removed && ::rmdir(path.constData()) == 0;
+#endif
 }

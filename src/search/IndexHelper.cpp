@@ -74,6 +74,13 @@ QByteArray ErrorLine(const QString& why) {
 
 } // namespace IndexHelperProtocol
 
+namespace {
+// Runs the helper for job: RefreshInHelper without what it takes away afterwards.
+SearchIndex::RefreshResult runHelper(const IndexJob& job, const std::vector<IndexedFile>& files,
+                                     const std::atomic<bool>* stop,
+                                     const std::function<void(int, int)>& progress, bool* started);
+} // namespace
+
 QString IndexJob::DefaultIndexer() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"juanxia-index"_qs);
 }
@@ -82,6 +89,27 @@ SearchIndex::RefreshResult RefreshInHelper(const IndexJob& job,
                                            const std::vector<IndexedFile>& files,
                                            const std::atomic<bool>* stop,
                                            const std::function<void(int, int)>& progress) {
+    // What the run adds, taken away again when it fails.
+    const QStringList absent = AbsentIndexFolders(job.indexPath);
+    bool started = false;
+    const SearchIndex::RefreshResult result = runHelper(job, files, stop, progress, &started);
+    if (!result.error.isEmpty()) {
+        // A helper that did not start wrote nothing, nor did one that found the index written
+        // by another program (which is that program's).
+        if (started && result.error != SearchIndex::heldElsewhere())
+            RemoveFailedIndex(job.indexPath, absent);
+    } else if (!result.stopped) {
+        // The index at its place is complete: an earlier version's one is not needed.
+        RemoveOldIndexFolder(OldIndexPathOf(job.indexPath));
+    }
+    return result;
+}
+
+namespace {
+
+SearchIndex::RefreshResult runHelper(const IndexJob& job, const std::vector<IndexedFile>& files,
+                                     const std::atomic<bool>* stop,
+                                     const std::function<void(int, int)>& progress, bool* started) {
     SearchIndex::RefreshResult result;
     QProcess helper;
     helper.setProgram(job.indexer);
@@ -98,6 +126,7 @@ SearchIndex::RefreshResult RefreshInHelper(const IndexJob& job,
             QDir::toNativeSeparators(job.indexer), helper.errorString());
         return result;
     }
+    *started = true;
     helper.write(IndexHelperProtocol::EncodeFiles(files));
     bool answered = false, stopSent = false;
     QDeadlineTimer stopping(QDeadlineTimer::Forever);
@@ -157,3 +186,5 @@ SearchIndex::RefreshResult RefreshInHelper(const IndexJob& job,
     }
     return result;
 }
+
+} // namespace

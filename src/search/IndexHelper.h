@@ -24,7 +24,10 @@ struct IndexJob {
 
 // As SearchIndex::refresh, in the helper: stop ends the run between two documents, keeping
 // what was indexed; progress(done, total) as documents are read. result.error says why the
-// index was not written, the helper's end included.
+// index was not written, the helper's end included. A run that fails once the helper
+// started takes away what it wrote (RemoveFailedIndex), unless another program writes the
+// index; a run that completes the index takes away an earlier version's one
+// (RemoveOldIndexFolder).
 SearchIndex::RefreshResult RefreshInHelper(const IndexJob& job,
                                            const std::vector<IndexedFile>& files,
                                            const std::atomic<bool>* stop = nullptr,

@@ -7,6 +7,7 @@
 #include "LibrarySearch.h"
 #include "RowColors.h"
 #include "SearchIndex.h"
+#include "TextExtractor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,11 +17,13 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -46,8 +49,14 @@ void buildSample(LibraryFixture& f) {
     f.setCounter(3);
 }
 
+// The longest a change may take to reach the index: the watch's report, the pause after it,
+// the refresh running then and the one after it, each starting the indexer and the text
+// helper. A second or two here; an emulated Windows on a loaded machine starts processes many
+// times more slowly. A wait that sees the index have it ends then.
+constexpr int kReachesTheIndex = 120000;
+
 void waitIndexed(TTxtFrm& frm) {
-    QTRY_VERIFY_WITH_TIMEOUT(frm.Search() && !frm.Search()->Building(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(frm.Search() && !frm.Search()->Building(), kReachesTheIndex);
     QCoreApplication::processEvents();
 }
 
@@ -306,7 +315,7 @@ private slots:
         f.run("N_Copy");
         f.select(QString());
         f.run("N_Paste");
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"成立"_qs).size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"成立"_qs).size(), 2, kReachesTheIndex);
 
         // Delete: gone at once.
         f.select(u"报告/前言"_qs);
@@ -319,37 +328,65 @@ private slots:
         // (other words come in as another document's bytes; the reader goes by the contents).
         const QString pasted = f.docFile(u"前言"_qs, 3, TDocType::DtDocx);
         putFile(sample(u"sample.odt"_qs), pasted);
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"散步"_qs), QStringList{u"前言"_qs}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"散步"_qs), QStringList{u"前言"_qs},
+                                  kReachesTheIndex);
         QCOMPARE(found(frm, u"成立"_qs), QStringList{});
 
         // A file that went away and comes back (a restore, a repair of the check).
         const QString sheet = f.docFile(u"成本"_qs, 2, TDocType::DtXlsx);
         QVERIFY(QFile::rename(sheet, f.outside(u"aside.xlsx"_qs)));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{}, kReachesTheIndex);
         QVERIFY(QFile::rename(f.outside(u"aside.xlsx"_qs), sheet));
-        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(found(frm, u"晴朗"_qs), QStringList{u"成本"_qs},
+                                  kReachesTheIndex);
         CHECK_PROMPTS(f);
     }
 
     // Indexing shows its progress in the status bar; results before its end say so; closing
     // stops it at once and keeps what was indexed.
     void progressAndClose() {
+        // Where a shell script can stand in for the text helper, the real one runs once the
+        // test opens a gate: the search surely comes while indexing runs.
+        const auto realHelper = qScopeGuard([] { LibrarySearch::HelperPath().clear(); });
         LibraryFixture f;
         for (int i = 1; i <= 40; ++i) {
             f.addDoc(f.records(), u"文档%1"_qs.arg(i), i, TDocType::DtDocx);
             putFile(sample(u"sample.docx"_qs), f.docFile(u"文档%1"_qs.arg(i), i, TDocType::DtDocx));
         }
         f.setCounter(41);
+#ifndef Q_OS_WIN
+        const QString gate = f.outside(u"gate"_qs);
+        LibrarySearch::HelperPath() = f.outside(u"gated-extract.sh"_qs);
+        LibraryFixture::touch(LibrarySearch::HelperPath(),
+                              "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(gate) +
+                                  "' ]; do sleep 0.02; done\nexec '" +
+                                  QFile::encodeName(TextExtractor::DefaultHelper()) + "' \"$@\"\n");
+        QVERIFY(QFile(LibrarySearch::HelperPath())
+                    .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+#endif
         TTxtFrm& frm = f.open();
         QSignalSpy progress(frm.Search(), &LibrarySearch::Progress);
-        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toInt() > 0, 30000);
+#ifndef Q_OS_WIN
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, kReachesTheIndex);
+        QCOMPARE(progress.last().at(0).toInt(), 0);
+        QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
+        QCOMPARE(frm.lblIndex->text(), u"正在建立索引 0/40"_qs);
+        QVERIFY(frm.Search()->Building());
+        found(frm, u"成立"_qs);
+        QVERIFY(frm.lblIndexState->isVisible());
+        LibraryFixture::touch(gate, QByteArray());
+#else
+        // The search may come after indexing ended: what it says is checked when indexing
+        // still ran once it had.
+        found(frm, u"成立"_qs);
+        if (frm.Search()->Building())
+            QVERIFY(frm.lblIndexState->isVisible());
+#endif
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toInt() > 0,
+                                 kReachesTheIndex);
         const QString shown = frm.lblIndex ? frm.lblIndex->text() : QString();
         QVERIFY2(shown.isEmpty() || shown.startsWith(u"正在建立索引 "), qPrintable(shown));
         QVERIFY2(shown.isEmpty() || shown.endsWith(u"/40"), qPrintable(shown));
-        if (frm.Search()->Building()) {
-            found(frm, u"成立"_qs);
-            QVERIFY(frm.lblIndexState->isVisible());
-        }
         QElapsedTimer clock;
         clock.start();
         f.close();
@@ -404,6 +441,8 @@ private slots:
         QVERIFY(frm.lblIndex && !frm.lblIndex->isHidden());
         QVERIFY2(frm.lblIndex->text().startsWith(u"无法建立索引："),
                  qPrintable(frm.lblIndex->text()));
+        // What the failed run wrote is gone, not left to fill the disk.
+        QVERIFY(!QFileInfo::exists(IndexPathOf(app().AppPath, libraryFile(u"行政"_qs))));
         f.select(u"成本"_qs);
         QVERIFY(f.tree().Selected());
 
@@ -659,6 +698,54 @@ private slots:
         shown.sort();
         QCOMPARE(shown, QStringList({u"key one\n"_qs, u"key two\n"_qs}));
         QCOMPARE(frm.Preview->textCursor().selectedText(), u"key"_qs);
+        CHECK_PROMPTS(f);
+    }
+
+    // The marks and the count belong to the search that put them there: a search for other
+    // words (found or not), the find line cleared, Esc and a switch to names each take them
+    // away, and the chosen document's text stays in the pane.
+    void previewDropsAnOldSearch() {
+        LibraryFixture f;
+        f.addDoc(f.records(), u"甲"_qs, 1, TDocType::DtTxt);
+        f.addDoc(f.records(), u"乙"_qs, 2, TDocType::DtTxt);
+        const QString text = u"key one\nkey two\nkey three\n"_qs;
+        LibraryFixture::touch(f.docFile(u"甲"_qs, 1, TDocType::DtTxt), text.toUtf8());
+        LibraryFixture::touch(f.docFile(u"乙"_qs, 2, TDocType::DtTxt), "other words\n");
+        f.setCounter(3);
+        TTxtFrm& frm = f.open();
+        waitIndexed(frm);
+        frm.mmPreview->trigger();
+        auto* count = frm.Preview->findChild<QLabel*>(u"lblHits"_qs);
+        auto* bar = frm.Preview->findChild<QWidget*>(u"PreviewHits"_qs);
+        const struct {
+            const char* way;
+            std::function<void()> act;
+        } ways[] = {
+            {"nothing found", [&] { QCOMPARE(found(frm, u"没有的词"_qs), QStringList{}); }},
+            {"other words found",
+             [&] { QCOMPARE(found(frm, u"other"_qs), QStringList{u"乙"_qs}); }},
+            {"find line cleared",
+             [&] {
+                 frm.edtFind->clear();
+                 QTRY_VERIFY(frm.PanelFound->isHidden());
+             }},
+            {"Esc", [&] { QTest::keyClick(frm.edtFind, Qt::Key_Escape); }},
+            {"names", [&] { frm.cbFindIn->setCurrentIndex(0); }},
+        };
+        for (const auto& [way, act] : ways) {
+            QCOMPARE(found(frm, u"key"_qs), QStringList{u"甲"_qs});
+            QTest::keyClick(frm.edtFind, Qt::Key_Down);
+            QTest::keyClick(frm.lstFound, Qt::Key_F3);
+            QCOMPARE(count->text(), u"2/3"_qs);
+            QVERIFY(!bar->isHidden());
+            QCOMPARE(frm.Preview->extraSelections().size(), 3);
+            act();
+            QVERIFY2(bar->isHidden(), way);
+            QVERIFY2(frm.Preview->extraSelections().isEmpty(), way);
+            QVERIFY2(!frm.Preview->textCursor().hasSelection(), way);
+            if (QByteArray(way) != "names") // which filters the tree by "key"
+                QCOMPARE(frm.Preview->toPlainText(), text);
+        }
         CHECK_PROMPTS(f);
     }
 

@@ -49,6 +49,19 @@ Run cliIn(const QString& locale, const QStringList& args) {
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The entries below folder, each "<path> <size>" (-1 for a folder).
+QStringList treeOf(const QString& folder) {
+    QStringList tree;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        tree << u"%1 %2"_qs.arg(entry.fileName()).arg(entry.isDir() ? -1 : entry.size());
+        if (entry.isDir() && !entry.isSymLink())
+            for (const QString& below : treeOf(entry.filePath()))
+                tree << entry.fileName() + u'/' + below;
+    }
+    return tree;
+}
+
 // Whether text holds a Chinese character.
 bool hasChinese(const QString& text) {
     return std::any_of(text.begin(), text.end(),
@@ -222,12 +235,17 @@ private slots:
 
     // On a nearly full disk (a file-size limit, which the helpers inherit) index says that the
     // index was not written, and ends as it does when nothing could be done, whichever write
-    // of the index library fails: one of them used to end the process.
+    // of the index library fails: one of them used to end the process. What the failed run
+    // wrote is taken away: the data folder is as it was, with no index (the previous one
+    // gone too, as it grew), and an earlier version's index stays until one at the new place
+    // is complete, which takes it away.
     void fullDisk() {
         SKIP_WITHOUT_FILE_SIZE_LIMIT();
         QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_qs);
+        const QString libraries = data + u"/信息库文件/"_qs;
         TCodeList lib;
-        const QDir docs(dir.filePath(u"大/"_qs));
+        const QDir docs(libraries + u"大/"_qs);
         QVERIFY(docs.mkpath(u"."_qs));
         const std::pair<const char*, TDocType> kinds[] = {{"sample.docx", TDocType::DtDocx},
                                                           {"sample.xlsx", TDocType::DtXlsx},
@@ -241,22 +259,57 @@ private slots:
             QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/") + QString::fromLatin1(sample),
                                 docs.filePath(file)));
         }
-        const QString file = dir.filePath(u"大.xxk"_qs);
+        const QString file = libraries + u"大.xxk"_qs;
         QVERIFY(SaveToFile(lib, file, 10000, false));
         const QByteArray stored = clitest::readFile(file);
+        // Where an earlier version kept the index: the index library's files, no marker.
+        const QString old = libraries + u"大.index"_qs;
+        QVERIFY(SearchIndex::openForWriting(old));
+        const QStringList marker =
+            QDir(old).entryList({u".juanxia*"_qs}, QDir::Files | QDir::Hidden);
+        QCOMPARE(marker.size(), 1);
+        QVERIFY(QFile::remove(QDir(old).filePath(marker[0])));
+        const QString index = IndexPathOf(data, file);
+        auto run = [&](rlim_t kb) {
+            FileSizeLimit full(kb * 1024);
+            return clitest::cli({u"--app-path"_qs, data, u"index"_qs, file});
+        };
+        auto clean = [](const clitest::Run& r) {
+            return r.code == 0 || (r.code == 2 && r.said().contains(u"index not written"));
+        };
         int failed = 0;
         for (const rlim_t kb : {50, 100, 150, 200}) {
-            QVERIFY(RemoveIndexFolder(IndexPathOf(dataFolder, file)));
-            Run r;
-            {
-                FileSizeLimit full(kb * 1024);
-                r = cli({u"index"_qs, file});
+            const QStringList before = treeOf(data);
+            const clitest::Run r = run(kb);
+            QVERIFY2(clean(r),
+                     qPrintable(u"%1 KB: status %2, %3"_qs.arg(kb).arg(r.code).arg(r.said())));
+            if (r.code == 2) {
+                ++failed;
+                QCOMPARE(treeOf(data), before);
+            } else {
+                QVERIFY(!QFileInfo::exists(old));
+                QVERIFY(RemoveIndexFolder(index));
             }
-            const bool clean = r.code == 0 || (r.code == 2 && r.err.contains(u"index not written"));
-            QVERIFY2(clean, qPrintable(u"%1 KB: status %2, %3"_qs.arg(kb).arg(r.code).arg(r.err)));
-            failed += r.code == 2;
         }
         QVERIFY(failed > 0);
+
+        // A complete index, then documents changed: the run that fails takes it away.
+        QCOMPARE(run(1024 * 1024).code, 0);
+        QVERIFY(IsIndexFolder(index));
+        QVERIFY(!QFileInfo::exists(old));
+        for (qint32 id = 2; id <= 300; id += 4)
+            QVERIFY(clitest::writeFile(docs.filePath(u"d_%1.txt"_qs.arg(id)), "晴朗的一天"));
+        const QStringList withIndex = treeOf(data);
+        const clitest::Run r = run(50);
+        QCOMPARE(r.code, 2);
+        QVERIFY(!QFileInfo::exists(index));
+        const QString below = QDir(data).relativeFilePath(index);
+        QStringList without = withIndex;
+        without.removeIf([&](const QString& entry) {
+            return entry.startsWith(below + u' ') || entry.startsWith(below + u'/');
+        });
+        QCOMPARE(treeOf(data), without);
+
         QCOMPARE(clitest::readFile(file), stored);
         QCOMPARE(docs.entryList(QDir::Files).size(), 300);
     }
