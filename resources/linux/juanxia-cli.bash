@@ -60,6 +60,7 @@ _juanxia_cli() {
     backup) options="--to --keep" ;;
     backups) options="--verify" ;;
     restore) options="--as" ;;
+    search | index) options="--no-ocr" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $global" -- "$cur"))
