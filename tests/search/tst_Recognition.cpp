@@ -243,8 +243,10 @@ private slots:
         QVERIFY(!write(docs, u"a_1.png"_qs, png).isEmpty());
         QVERIFY(!write(docs, u"b_2.png"_qs, png).isEmpty()); // a copy, in another record
         QVERIFY(!write(docs, u"c_3.txt"_qs, "plain words\n").isEmpty());
+        QVERIFY(ScanPages::WritePdf(docs.filePath(u"d_4.pdf"_qs),
+                                    {ScanPages::Render(ScanPages::LinesOf(5), Look::Clean)}, 300));
         const std::vector<IndexedFile> files{
-            {1, u"a_1.png"_qs}, {2, u"b_2.png"_qs}, {3, u"c_3.txt"_qs}};
+            {1, u"a_1.png"_qs}, {2, u"b_2.png"_qs}, {3, u"c_3.txt"_qs}, {4, u"d_4.pdf"_qs}};
         const QString store =
             RecognizedStore::PathFor(root.filePath(u"搜索索引/信息库/甲"_qs), u"chi_sim+eng"_qs);
         QCOMPARE(store, root.filePath(u"搜索索引/识别文字/chi_sim+eng"_qs));
@@ -252,37 +254,46 @@ private slots:
         deferred.options << u"--defer-ocr"_qs;
         auto refresh = [&](const QString& name, bool ocr) {
             auto index = SearchIndex::openForWriting(root.filePath(u"搜索索引/信息库/"_qs + name));
-            TextExtractor reading(QStringLiteral(JUANXIA_EXTRACT), deferred);
+            // Without recognition the helper reads a scan's (empty) text layer, as juanxia-index
+            // runs it then.
+            TextExtractor reading(QStringLiteral(JUANXIA_EXTRACT),
+                                  ocr ? deferred : ExtractLimits{});
             TextExtractor recognizer(QStringLiteral(JUANXIA_EXTRACT), recognizing());
             Recognition recognition{&recognizer, store, {}};
             std::vector<std::pair<int, int>> seen;
             recognition.progress = [&](int done, int total) { seen.push_back({done, total}); };
             auto result = index->refresh(docs.path(), files, reading, nullptr, {},
                                          ocr ? &recognition : nullptr);
-            if (ocr && result.toRecognize == 0 && !seen.empty())
-                [&] { QCOMPARE(seen.back(), (std::pair{2, 2})); }();
+            if (ocr && result.recognized + result.fromStore > 0)
+                [&] { QCOMPARE(seen.back().first, seen.back().second); }();
             return result;
         };
-        // Off: the pictures wait, the text is found.
+        // Off: the pictures wait, the scan is recorded empty, the text is found.
         auto off = refresh(u"甲"_qs, false);
         QCOMPARE(off.toRecognize, 2);
         QCOMPARE(off.recognized, 0);
-        // On: the first is recognised, its copy found in the store.
+        QCOMPARE(off.unreadable, 3);
+        // On: the first picture and the scan (read again: recognition was never asked for
+        // before) are recognised, the picture's copy found in the store.
         auto on = refresh(u"甲"_qs, true);
         QVERIFY2(on.error.isEmpty(), qPrintable(on.error));
-        QCOMPARE(on.recognized, 1);
+        QCOMPARE(on.recognized, 2);
         QCOMPARE(on.fromStore, 1);
         QCOMPARE(on.toRecognize, 0);
-        QVERIFY(on.recognizedPages == 1);
+        QCOMPARE(on.recognizedPages, 2);
+        // Nothing changed, nothing is read again.
+        auto again = refresh(u"甲"_qs, true);
+        QCOMPARE(again.extracted + again.recognized + again.fromStore, 0);
         // Another library's index (a restored one, one made anew) recognises nothing again.
         auto other = refresh(u"乙"_qs, true);
         QCOMPARE(other.recognized, 0);
-        QCOMPARE(other.fromStore, 2);
+        QCOMPARE(other.fromStore, 3);
 
         auto index = SearchIndex::openForReading(root.filePath(u"搜索索引/信息库/甲"_qs));
         QVERIFY(index);
         QCOMPARE(index->recognizedPages(1), 1);
         QCOMPARE(index->recognizedPages(3), 0);
+        QCOMPARE(index->recognizedPages(4), 1);
         const QStringList words = ScanPages::WordsOf(lines);
         int found = 0;
         for (const QString& word : words) {
