@@ -374,7 +374,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         const std::string signature = signatureOf(dir.filePath(w.file->fileName));
         Xapian::Document doc =
             EntryOf(*w.file, signature == w.signature ? signature : std::string(), got, terms);
-        if (!got.readable)
+        if (!got.readable && got.why != u"ocr") // what waits for recognition is counted apart
             ++result.unreadable;
         terms.clear(); // not held beside the entry while it is written
         if (!writer.replace(idTerm(w.file->id), std::move(doc)))

@@ -64,7 +64,7 @@ public:
     // --- writing ---
     struct RefreshResult {
         int extracted = 0;  // documents read anew
-        int unreadable = 0; // of them, without text
+        int unreadable = 0; // of them, without text (those waiting for recognition aside)
         int removed = 0;    // index entries of documents no longer there
         int recognized = 0; // documents whose text was recognised now (not found in the store)
         int recognizedPages = 0;

@@ -272,7 +272,7 @@ private slots:
         auto off = refresh(u"甲"_qs, false);
         QCOMPARE(off.toRecognize, 2);
         QCOMPARE(off.recognized, 0);
-        QCOMPARE(off.unreadable, 3);
+        QCOMPARE(off.unreadable, 1);
         // On: the first picture and the scan (read again: recognition was never asked for
         // before) are recognised, the picture's copy found in the store.
         auto on = refresh(u"甲"_qs, true);
