@@ -78,11 +78,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double theirs = clock.elapsed() / 1000.0;
+    // The tool writes the pages' texts one after the other, each ended by a form feed.
+    QFile cliText(tmp.filePath(u"cli.txt"_qs));
+    std::map<int, std::pair<double, int>> cliAccuracy;
+    if (cliText.open(QIODevice::ReadOnly)) {
+        const QStringList texts = QString::fromUtf8(cliText.readAll()).split(u'\f');
+        for (size_t i = 0; i < made.size() && qsizetype(i) < texts.size(); ++i) {
+            auto& [sum, count] = cliAccuracy[int(made[i].look)];
+            sum += ScanPages::CharacterAccuracy(made[i].text, texts[qsizetype(i)]);
+            ++count;
+        }
+    }
 
     const char* names[] = {"clean", "noisy", "photo"};
     for (const auto& [look, figures] : accuracy)
-        std::printf("character accuracy, %s: %.3f\n", names[look],
-                    figures.first / std::max(1, figures.second));
+        std::printf("character accuracy, %s: %.3f (command line: %.3f)\n", names[look],
+                    figures.first / std::max(1, figures.second),
+                    cliAccuracy[look].first / std::max(1, cliAccuracy[look].second));
     std::printf("juanxia-extract: %.1f s (%.2f s a page)\n", ours, ours / pages);
     std::printf("tesseract command line: %.1f s (%.2f s a page)\n", theirs, theirs / pages);
     std::printf("ocr-%d/tesseract-cli = %.2f\n", pages, ours / theirs);

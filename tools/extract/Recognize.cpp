@@ -35,7 +35,7 @@ char32_t fullWidth(char32_t c) {
 
 // The engine's mean confidence in a page's words (0 to 100) below which the page is read a
 // second time, cleaned.
-constexpr int kSureEnough = 85;
+constexpr int kSureEnough = 80;
 
 // The orientation detection needs a page of some text; below this confidence its answer is
 // a guess, and the page is read as it is.
@@ -150,11 +150,25 @@ bool Recognizer::recognize(const QImage& page, int dpi, QString* text) {
     grey = QImage(); // not held beside its copy
     if (!pix.pix)
         return false;
+    auto readOnce = [&](tesseract::TessBaseAPI& engine, Pix* picture, QString* out) {
+        engine.SetImage(picture);
+        engine.SetSourceResolution(dpi);
+        std::unique_ptr<char[]> utf8(engine.GetUTF8Text());
+        const int sure = engine.MeanTextConf();
+        engine.Clear();
+        *out = utf8 ? QString::fromUtf8(utf8.get()) : QString();
+        return sure;
+    };
+    // The page is turned upright first when the orientation detection finds it lying on
+    // its side or upside down; it looks at the page at half the resolution of a scan, which
+    // tells as well and costs a quarter.
     PixHolder turned;
     Pix* read = pix.pix;
     if (engine_->canOrient) {
-        engine_->orientation.SetImage(read);
-        engine_->orientation.SetSourceResolution(dpi);
+        const bool half = dpi >= 200;
+        PixHolder small(half ? pixScale(read, 0.5f, 0.5f) : nullptr);
+        engine_->orientation.SetImage(small.pix ? small.pix : read);
+        engine_->orientation.SetSourceResolution(small.pix ? dpi / 2 : dpi);
         int degrees = 0;
         float confidence = 0;
         const char* script = nullptr;
@@ -170,34 +184,19 @@ bool Recognizer::recognize(const QImage& page, int dpi, QString* text) {
         }
         engine_->orientation.Clear();
     }
-    // A clean page is read best as it is; a noisy one, unsure of itself, is read again made
-    // clean, and the reading the engine is surer of is kept.
-    auto readOnce = [&](tesseract::TessBaseAPI& engine, Pix* picture, QString* out) {
-        engine.SetImage(picture);
-        engine.SetSourceResolution(dpi);
-        std::unique_ptr<char[]> utf8(engine.GetUTF8Text());
-        const int sure = engine.MeanTextConf();
-        engine.Clear();
-        *out = utf8 ? QString::fromUtf8(utf8.get()) : QString();
-        return sure;
-    };
+    // Read as it is: a clean page, most pages, is read best so. A page the engine is unsure of
+    // (a scan's speckle, a photograph's shadow, a seal over the text) is read again cleaned,
+    // in Chinese alone where Chinese is asked for, and the reading the engine is surer of is
+    // kept.
     QString best;
     int sure = readOnce(engine_->text, read, &best);
     if (sure < kSureEnough) {
         PixHolder binary(cleaned(read));
-        Pix* again = binary.pix ? binary.pix : read;
         QString other;
-        if (binary.pix) {
-            if (const int s = readOnce(engine_->text, again, &other); s > sure) {
-                sure = s;
-                best = other;
-            }
-        }
-        if (sure < kSureEnough && engine_->hasChinese) {
-            if (const int s = readOnce(engine_->chinese, again, &other); s > sure) {
-                sure = s;
-                best = other;
-            }
+        tesseract::TessBaseAPI& again = engine_->hasChinese ? engine_->chinese : engine_->text;
+        if (const int s = readOnce(again, binary.pix ? binary.pix : read, &other); s > sure) {
+            sure = s;
+            best = other;
         }
     }
     ++pages_;
