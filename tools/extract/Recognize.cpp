@@ -35,7 +35,7 @@ char32_t fullWidth(char32_t c) {
 
 // The engine's mean confidence in a page's words (0 to 100) below which the page is read a
 // second time, cleaned.
-constexpr int kSureEnough = 80;
+constexpr int kSureEnough = 88;
 
 // The orientation detection needs a page of some text; below this confidence its answer is
 // a guess, and the page is read as it is.
