@@ -21,8 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The search reads Word 97-2003 files through catdoc (Excel 97-2003 files through FreeXL,
 # a library the package's dependencies name by themselves), and the Chinese text of a PDF in
-# a font it does not embed through Poppler's data files.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "catdoc, poppler-data")
+# a font it does not embed through Poppler's data files. Scans and pictures are recognised
+# with the engine's language data (Simplified and Traditional Chinese, English, and the data
+# that finds a page's orientation); TIFF pictures are read through Qt's plugin for them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "catdoc, poppler-data, tesseract-ocr-chi-sim, tesseract-ocr-chi-tra, tesseract-ocr-eng, tesseract-ocr-osd, qt6-image-formats-plugins")
 # Folders as Debian expects them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -8,6 +8,8 @@ packages=("$@"
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     zlib1g-dev libsodium-dev
     libxapian-dev libpoppler-cpp-dev libzip-dev libfreexl-dev catdoc poppler-data
+    libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-osd tesseract-ocr-eng
+    tesseract-ocr-chi-sim tesseract-ocr-chi-tra qt6-image-formats-plugins
     fonts-wqy-microhei qt6-translations-l10n
     clang-14 libclang-rt-14-dev
     dpkg-dev lintian

@@ -19,6 +19,7 @@
 #include "SearchIndex.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,31 +73,68 @@ std::unique_ptr<LibraryLockAttempt> lockLibrary(const QString& xxk, QString& why
     return nullptr;
 }
 
+// How the index is brought up to date: recognition as the settings set it, unless ocr is
+// false (--no-ocr).
+struct Refresh {
+    QString settingsFile;
+    bool ocr = true;
+};
+
 // Brings the index up to date with files, the library's documents. progressLine shows how far
 // it got on standard error.
 bool refreshIndex(const QString& xxk, const QString& indexPath,
-                  const std::vector<IndexedFile>& files, bool progressLine) {
+                  const std::vector<IndexedFile>& files, bool progressLine, const Refresh& how) {
     const bool tty = isatty(STDERR_FILENO) != 0;
-    int shown = -1;
     IndexJob job;
     job.indexPath = indexPath;
     job.folder = DocumentFolderOf(xxk);
-    const auto result = RefreshInHelper(job, files, nullptr, [&](int done, int total) {
-        if (!progressLine || total == 0 || (!tty && done != total && done / 1000 == shown))
-            return;
-        shown = done / 1000;
-        QTextStream(stderr) << (tty ? "\r" : "") << "indexing "
-                            << QLocale(QLocale::English).toString(done) << '/'
-                            << QLocale(QLocale::English).toString(total) << (tty ? "" : "\n");
-    });
+    job.readOcrSettings(how.settingsFile);
+    job.ocr = job.ocr && how.ocr;
+    auto shower = [&](const char* what, int every) {
+        return [&, what, every, shown = -1](int done, int total) mutable {
+            if (!progressLine || total == 0 || (!tty && done != total && done / every == shown))
+                return;
+            shown = done / every;
+            QTextStream(stderr) << (tty ? "\r" : "") << what << ' '
+                                << QLocale(QLocale::English).toString(done) << '/'
+                                << QLocale(QLocale::English).toString(total) << (tty ? "" : "\n");
+        };
+    };
+    bool recognizing = false;
+    auto showRecognizing = shower("recognising", 10);
+    const auto result =
+        RefreshInHelper(job, files, nullptr, shower("indexing", 1000), [&](int done, int total) {
+            if (!recognizing && progressLine && tty)
+                QTextStream(stderr) << '\n';
+            recognizing = true;
+            showRecognizing(done, total);
+        });
     if (progressLine && tty)
         QTextStream(stderr) << '\n';
     if (!result.error.isEmpty())
         return failWith(u"%1: index not written: %2"_qs.arg(indexPath, result.error)) == 0;
-    if (progressLine)
-        QTextStream(stdout) << result.extracted << " indexed, " << result.unreadable
-                            << " unreadable, " << result.removed << " removed\n";
+    if (progressLine) {
+        QTextStream out(stdout);
+        out << result.extracted << " indexed, " << result.unreadable << " unreadable, "
+            << result.removed << " removed\n";
+        // What recognition did, and what it left: a page takes seconds.
+        if (result.recognizedPages > 0)
+            out << result.recognizedPages << " pages recognised, "
+                << QString::number(double(result.recognizeMs) / 1000 / result.recognizedPages, 'f',
+                                   1)
+                << " s a page\n";
+        if (result.fromStore > 0)
+            out << result.fromStore << " recognised before, not again\n";
+        if (result.toRecognize > 0)
+            out << result.toRecognize
+                << (job.ocr ? " left to recognise\n" : " to recognise, recognition is off\n");
+    }
     return true;
+}
+
+// The mark of a passage of recognised text.
+QString recognizedMark() {
+    return u"["_qs + QCoreApplication::translate("CliSearch", "识别文字") + u"]"_qs;
 }
 
 // Found nothing, as grep says it: the search ran and no document holds the words.
@@ -109,7 +147,7 @@ bool lockFileThere(const QString& xxk) {
 }
 
 int search(const QString& xxk, const QString& indexPath, const TCodeList& library,
-           const QString& query, bool json, int limit) {
+           const QString& query, bool json, int limit, const Refresh& how) {
     const std::vector<DocumentEntry> documents = ListDocuments(&library);
     const std::vector<IndexedFile> files = IndexedFilesOf(documents);
     const QString folder = DocumentFolderOf(xxk);
@@ -126,7 +164,7 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
         if (auto lock = lockLibrary(xxk, why)) {
             if (!fresh(index.get())) {
                 index.reset();
-                if (!refreshIndex(xxk, indexPath, files, false))
+                if (!refreshIndex(xxk, indexPath, files, false, how))
                     return 2;
                 index = SearchIndex::openForReading(indexPath, &why);
                 if (!index)
@@ -183,10 +221,12 @@ int search(const QString& xxk, const QString& indexPath, const TCodeList& librar
                                      {u"folder"_qs, doc->folder},
                                      {u"file"_qs, file},
                                      {u"snippet"_qs, snippet},
+                                     {u"recognized"_qs, hit.recognized},
                                      {u"score"_qs, hit.weight}});
-        else
+        else // recognised text is marked as the window marks it
             out << Printable(doc->name) << '\t' << Printable(doc->folder) << '\t' << Printable(file)
-                << '\t' << Printable(snippet) << '\n';
+                << '\t' << (hit.recognized ? recognizedMark() + u' ' : QString())
+                << Printable(snippet) << '\n';
     }
     if (json)
         out << QJsonDocument(found).toJson(QJsonDocument::Indented);
@@ -204,6 +244,9 @@ bool IsSearchCommand(const QStringList& args) {
 
 int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryLoader& load) {
     const bool json = args.removeAll(u"--json"_qs) > 0;
+    Refresh how;
+    how.ocr = args.removeAll(u"--no-ocr"_qs) == 0;
+    how.settingsFile = QDir(dataFolder).filePath(u"Vell.ini"_qs);
     int limit = 20;
     const qsizetype at = args.indexOf(u"--limit"_qs);
     if (at >= 0) {
@@ -217,7 +260,7 @@ int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryL
     const bool searching = args[0] == u"search";
     if (args.size() != (searching ? 3 : 2))
         return failWith(u"usage: juanxia-cli search LIBRARY.xxk QUERY [--json] [--limit N]\n"
-                        "       juanxia-cli index LIBRARY.xxk"_qs);
+                        "       juanxia-cli index LIBRARY.xxk [--no-ocr]"_qs);
     // The records are let go with the process, not one by one: a library of 10,000 documents
     // takes longer to free than to search. Kept where a leak check still reaches them.
     static auto* const untilExit = new std::vector<std::unique_ptr<TCodeList>>;
@@ -227,9 +270,9 @@ int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryL
         return failWith(why);
     const QString indexPath = IndexPathOf(dataFolder, args[1]);
     if (searching)
-        return search(args[1], indexPath, library, args[2], json, limit);
+        return search(args[1], indexPath, library, args[2], json, limit, how);
     auto lock = lockLibrary(args[1], why);
     if (!lock)
         return failWith(why);
-    return refreshIndex(args[1], indexPath, IndexedFilesOf(&library), true) ? 0 : 2;
+    return refreshIndex(args[1], indexPath, IndexedFilesOf(&library), true, how) ? 0 : 2;
 }

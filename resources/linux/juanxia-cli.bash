@@ -61,6 +61,7 @@ _juanxia_cli() {
     backup) options="--to --keep" ;;
     backups) options="--verify --from" ;;
     restore) options="--as --from" ;;
+    search | index) options="--no-ocr" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $global" -- "$cur"))

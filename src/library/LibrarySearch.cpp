@@ -1,5 +1,6 @@
 #include "LibrarySearch.h"
 
+#include "AppState.h"
 #include "DataStruc.h"
 #include "IndexHelper.h"
 #include "LibraryDocuments.h"
@@ -19,7 +20,8 @@ QString& LibrarySearch::HelperPath() {
 LibrarySearch::LibrarySearch(const QString& xxkPath, const QString& folder,
                              const QString& indexPath, QList<StoredDocKey> documents,
                              QObject* parent)
-    : QObject(parent), xxk_(xxkPath), folder_(folder), index_(indexPath) {
+    : QObject(parent), xxk_(xxkPath), folder_(folder), index_(indexPath),
+      settings_(settingsFile()) {
     soon_ = new QTimer(this);
     soon_->setSingleShot(true);
     soon_->setInterval(700);
@@ -87,6 +89,8 @@ void LibrarySearch::Refresh(const TCodeList* records) {
         pending_ = std::move(files);
         building_ = true;
     }
+    if (recognizing_)
+        runStop_ = true;
     wake_.notify_one();
 }
 
@@ -95,8 +99,20 @@ void LibrarySearch::RefreshSoon() {
         soon_->start();
 }
 
+void LibrarySearch::StopRecognition() {
+    noRecognition_ = true;
+    if (recognizing_)
+        runStop_ = true;
+}
+
+int LibrarySearch::RecognizedPages(qint32 id) const {
+    const auto index = SearchIndex::openForReading(index_);
+    return index ? index->recognizedPages(id) : 0;
+}
+
 void LibrarySearch::Stop() {
     stop_ = true;
+    runStop_ = true;
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
@@ -178,15 +194,37 @@ void LibrarySearch::run() {
         job.indexPath = index_;
         job.folder = folder_;
         job.extractor = HelperPath();
+        job.readOcrSettings(settings_);
+        job.ocr = job.ocr && !noRecognition_;
+        runStop_ = stop_.load();
         QElapsedTimer shown;
         shown.start();
-        const auto result = RefreshInHelper(job, files, &stop_, [&](int done, int total) {
-            if (done != total && done != 0 && shown.elapsed() < 200)
-                return;
-            shown.restart();
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
-        });
+        const auto result = RefreshInHelper(
+            job, files, &runStop_,
+            [&](int done, int total) {
+                if (done != total && done != 0 && shown.elapsed() < 200)
+                    return;
+                shown.restart();
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { emit Progress(done, total); },
+                    Qt::QueuedConnection);
+            },
+            [&](int done, int total) {
+                recognizing_ = done < total;
+                // A request that came while the documents were read stops the recognition
+                // at once: its documents are read first.
+                {
+                    std::lock_guard lock(mutex_);
+                    if (pending_ || quit_ || noRecognition_)
+                        runStop_ = true;
+                }
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { emit RecognizeProgress(done, total); },
+                    Qt::QueuedConnection);
+            });
+        recognizing_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { emit RecognizeProgress(0, 0); }, Qt::QueuedConnection);
         const QString failure = result.error;
         {
             std::lock_guard lock(mutex_);

@@ -46,6 +46,11 @@ public:
     void RefreshSoon();
     // Stops indexing at once, keeping what was indexed; nothing runs afterwards.
     void Stop();
+    // Stops the recognition of scans and pictures, keeping what was recognised; refreshes
+    // recognise nothing more while this library stays open.
+    void StopRecognition();
+    // Whether the running refresh is recognising.
+    bool Recognizing() const { return recognizing_; }
     // Whether a refresh is running or waiting.
     bool Building() const { return building_; }
     // Whether the index holds every document as the last refresh found it.
@@ -63,6 +68,8 @@ public:
 
     // The documents whose text could not be read, by identifier, with why.
     QHash<qint32, QString> Unreadable() const;
+    // How many pages of document id's text were recognised (0: none).
+    int RecognizedPages(qint32 id) const;
     // Why the last refresh could not write the index (another program holds it, the folder
     // takes no files, the disk is full...); empty when it could. The next refresh tries again.
     QString Failure() const;
@@ -76,6 +83,8 @@ public:
 signals:
     // done of total documents read in the running refresh.
     void Progress(int done, int total);
+    // done of total documents recognised in the running refresh (after every other is read).
+    void RecognizeProgress(int done, int total);
     // A refresh ended (or stopped, or failed: Failure() says why).
     void Finished();
 
@@ -87,6 +96,7 @@ private:
     QString xxk_;
     QString folder_;
     QString index_;
+    QString settings_; // the settings file, read at each refresh (recognition's settings)
     // The watch lives on a thread of its own: setting it up costs the system a look at every
     // file of a big folder, which the window's thread does not wait for.
     QThread* watching_ = nullptr;
@@ -102,5 +112,10 @@ private:
     bool quit_ = false;                          // guarded by mutex_
     QString failure_;                            // guarded by mutex_
     std::atomic<bool> stop_ = false;
+    // The running refresh's stop: set by Stop, by StopRecognition, and by a request for a
+    // refresh while the running one recognises (the documents it brings are read first).
+    std::atomic<bool> runStop_ = false;
     std::atomic<bool> building_ = false;
+    std::atomic<bool> recognizing_ = false;
+    std::atomic<bool> noRecognition_ = false;
 };

@@ -355,6 +355,8 @@ void TTxtFrm::ContentsFindChange() {
             const TCodeOb* ob = txtops::recordOf(node);
             const QString kind = ob ? DocKindLabel(ob->NodeStyle) : QString();
             QStringList where{kind.toHtmlEscaped()};
+            if (hit.recognized)
+                where << tr("识别文字").toHtmlEscaped();
             if (!folder.isEmpty())
                 where << folder.toHtmlEscaped();
             const QString name = MTV->DisplayText(*node);
@@ -440,7 +442,21 @@ void TTxtFrm::StartSearch() {
     lblIndex->hide();
     if (app().MainFrm)
         app().MainFrm->statusBar()->addPermanentWidget(lblIndex);
+    // Recognition runs after the rest is indexed, and can be stopped from the status bar.
+    tbStopOcr = new QToolButton(this);
+    tbStopOcr->setObjectName(QStringLiteral("tbStopOcr"));
+    tbStopOcr->setText(tr("停止识别"));
+    tbStopOcr->setAutoRaise(true);
+    tbStopOcr->hide();
+    connect(tbStopOcr, &QToolButton::clicked, this, [this] {
+        if (search_)
+            search_->StopRecognition();
+        tbStopOcr->setEnabled(false);
+    });
+    if (app().MainFrm)
+        app().MainFrm->statusBar()->addPermanentWidget(tbStopOcr);
     connect(search_, &LibrarySearch::Progress, this, &TTxtFrm::IndexProgress);
+    connect(search_, &LibrarySearch::RecognizeProgress, this, &TTxtFrm::RecognizeProgress);
     connect(search_, &LibrarySearch::Finished, this, [this] {
         if (search_ && !search_->Building() && lblIndex)
             IndexFailure(search_->Failure());
@@ -455,6 +471,7 @@ void TTxtFrm::StopSearch() {
     if (search_)
         search_->Stop();
     delete lblIndex;
+    delete tbStopOcr;
 }
 
 void TTxtFrm::IndexProgress(int done, int total) {
@@ -466,6 +483,22 @@ void TTxtFrm::IndexProgress(int done, int total) {
     }
     const QLocale digits(QLocale::English);
     lblIndex->setText(tr("正在建立索引 %1/%2").arg(digits.toString(done), digits.toString(total)));
+    lblIndex->show();
+}
+
+void TTxtFrm::RecognizeProgress(int done, int total) {
+    if (!lblIndex || !tbStopOcr)
+        return;
+    const bool running = total > 0 && done < total;
+    tbStopOcr->setVisible(running);
+    tbStopOcr->setEnabled(running);
+    if (!running) {
+        lblIndex->hide();
+        return;
+    }
+    const QLocale digits(QLocale::English);
+    lblIndex->setText(
+        tr("正在识别扫描件 %1/%2").arg(digits.toString(done + 1), digits.toString(total)));
     lblIndex->show();
 }
 

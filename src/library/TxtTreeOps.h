@@ -49,6 +49,8 @@ inline int imageOf(TDocType kind) {
         return ImgTree::PdfDoc;
     case DocFamily::Text:
         return ImgTree::TextDoc;
+    case DocFamily::Picture:
+        return ImgTree::PictureDoc;
     case DocFamily::Other:
         break;
     }

@@ -10,6 +10,9 @@
 // A long text is not put in the pane whole: the pane holds a part of it around where the
 // reader is. Scrolling to the part's end or start brings in the next or the previous piece;
 // a jump (to a found place, Ctrl+End, Ctrl+Home) puts in the part around where it lands.
+//
+// Recognised text (of a picture, of a scan) is marked as such above it, a scan's pages under
+// their numbers; a picture shows above its text, scaled to the pane.
 #include "TxtTreeU.h"
 
 #include "AppState.h"
@@ -17,9 +20,12 @@
 #include "LibrarySearch.h"
 #include "MenuLetters.h"
 #include "SearchTerms.h"
+#include "TxtTreeOps.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +48,8 @@ namespace {
 constexpr qsizetype kPiece = 64 * 1024; // characters brought into the pane at once
 constexpr qsizetype kMaxHits = 10000;   // places counted in one text
 constexpr int kMaxMarks = 2000;         // places marked in the part shown
+// A picture larger than this is not shown: its pixels would take too long to decode.
+constexpr qint64 kMaxShownPixels = 60LL * 1000 * 1000;
 
 class TPreviewPane final : public QPlainTextEdit {
 public:
@@ -70,7 +78,10 @@ public:
         connect(previous_, &QToolButton::clicked, this, [this] { NextHit(-1); });
         connect(next_, &QToolButton::clicked, this, [this] { NextHit(1); });
         bar_->hide();
-
+        picture_ = new QLabel(this);
+        picture_->setObjectName(QStringLiteral("PreviewPicture"));
+        picture_->setAlignment(Qt::AlignCenter);
+        picture_->hide();
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
             if (adjusting_)
                 return;
@@ -115,7 +126,6 @@ public:
                 apart.append(hit);
         hits_.swap(apart);
         bar_->setVisible(!hits_.isEmpty());
-        setViewportMargins(0, hits_.isEmpty() ? 0 : bar_->sizeHint().height(), 0, 0);
         placeBar();
         if (hits_.isEmpty()) {
             load(0);
@@ -158,6 +168,14 @@ public:
         setTextCursor(caret);
     }
 
+    // The picture shown above the text (none: a null image), scaled to the pane's width and
+    // at most half its height.
+    void ShowPicture(const QImage& image) {
+        picture_->setPixmap(QPixmap());
+        picture_->setVisible(!image.isNull());
+        image_ = image;
+        placeBar();
+    }
     // The part of the text in the pane, as offsets into the whole text.
     qsizetype shownFrom() const { return from_; }
     qsizetype shownTo() const { return to_; }
@@ -214,10 +232,22 @@ private:
     }
 
     void placeBar() {
-        // Above the text only, beside the scroll bar.
+        // The picture at the top, the bar of found places below it, above the text only,
+        // beside the scroll bar.
         const QRect inner = contentsRect();
-        bar_->setGeometry(inner.left(), inner.top(), viewport()->width(),
+        int top = 0;
+        if (!image_.isNull()) {
+            const QSize room(inner.width(), std::max(32, inner.height() / 2));
+            const QPixmap scaled = QPixmap::fromImage(
+                image_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            picture_->setPixmap(scaled);
+            top = scaled.height() + 4;
+            picture_->setGeometry(inner.left(), inner.top(), inner.width(), top);
+        }
+        const int barHeight = bar_->isVisible() ? bar_->sizeHint().height() : 0;
+        bar_->setGeometry(inner.left(), inner.top() + top, viewport()->width(),
                           bar_->sizeHint().height());
+        setViewportMargins(0, top + barHeight, 0, 0);
     }
 
     // Where a piece of the text begins near pos: after a line's end when one is close, so
@@ -301,6 +331,8 @@ private:
     int current_ = -1;
     bool adjusting_ = false;
     QWidget* bar_;
+    QLabel* picture_;
+    QImage image_;
     QLabel* count_;
     QToolButton* previous_;
     QToolButton* next_;
@@ -308,6 +340,36 @@ private:
 
 TPreviewPane* paneOf(QPlainTextEdit* preview) {
     return static_cast<TPreviewPane*>(preview);
+}
+
+// A picture as the pane shows it: decoded at about the size it is shown at, and only when its
+// header gives a size it can be decoded at.
+QImage pictureFor(const QString& path, QSize room) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxShownPixels)
+        return {};
+    // Decoded at twice the room at most (a JPEG decodes smaller for less).
+    const QSize most = room.expandedTo(QSize(200, 200)) * 2;
+    if (size.width() > most.width() || size.height() > most.height())
+        reader.setScaledSize(size.scaled(most, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+// Recognised text as the pane shows it: under a mark that says so, a scan's pages each under
+// its number (the index ends every recognised page with a form feed).
+QString shownRecognized(const QString& text, bool picture) {
+    QStringList pages = text.split(u'\f');
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QString shown = u"【"_qs + TTxtFrm::tr("识别文字") + u"】\n"_qs;
+    if (picture && pages.size() <= 1)
+        return shown + pages.value(0).trimmed();
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        shown += u"\n"_qs + TTxtFrm::tr("— 第 %1 页 —").arg(i + 1) + u"\n"_qs + pages[i].trimmed() +
+                 u'\n';
+    return shown;
 }
 
 } // namespace
@@ -394,10 +456,18 @@ void TTxtFrm::ShowPreview(TMyTreeNode* node) {
         return;
     TPreviewPane* pane = paneOf(Preview);
     previewMarked_.clear();
+    pane->ShowPicture(QImage());
     if (!node || node->ID <= 0 || node->Level() == 0 || !search_) {
         pane->ShowText(QString(), {});
         return;
     }
+    const TCodeOb* ob = txtops::recordOf(node);
+    const bool picture = ob && DocFamilyOf(ob->NodeStyle) == DocFamily::Picture;
+    if (picture)
+        pane->ShowPicture(
+            pictureFor(QDir(libraryDocFolder(LibraryName()))
+                           .filePath(DocumentFileName(node->Text(), node->ID, ob->NodeStyle)),
+                       Preview->size()));
     QString text, why;
     if (!search_->Text(node->ID, &text, &why)) {
         const QString failure = search_->Failure();
@@ -408,6 +478,8 @@ void TTxtFrm::ShowPreview(TMyTreeNode* node) {
                        {});
         return;
     }
+    if (search_->RecognizedPages(node->ID) > 0)
+        text = shownRecognized(text, picture);
     pane->ShowText(text, SearchTerms::ParseQuery(previewQuery_).hits);
     previewMarked_ = previewQuery_.trimmed();
 }

@@ -44,6 +44,7 @@ class QPlainTextEdit;
 class QLabel;
 class QSplitter;
 class QTimer;
+class QToolButton;
 class BackupJob;
 class VerifyJob;
 class LibrarySearch;
@@ -204,6 +205,8 @@ public:
     QLabel* lblCutShort = nullptr;
     // The indexing progress on the main frame's status bar.
     QPointer<QLabel> lblIndex;
+    // Stops the recognition of scans, beside lblIndex while it runs.
+    QPointer<QToolButton> tbStopOcr;
     QPlainTextEdit* Preview = nullptr; // the preview pane
     QAction* mmPreview =
         nullptr; // 查看 > 预览窗格, in the main frame's menu while this window lives
@@ -356,6 +359,7 @@ private:
     void StartSearch();
     void StopSearch();
     void IndexProgress(int done, int total);
+    void RecognizeProgress(int done, int total);
     void IndexFailure(const QString& why);
     static QString IndexFailureText(const QString& why, int length);
     // The preview pane (TxtTreePreview.cpp).

@@ -1,9 +1,13 @@
 #include "IndexHelper.h"
 
+#include "IniFile.h"
+
 #include <QCoreApplication>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <algorithm>
 
 namespace IndexHelperProtocol {
 
@@ -61,9 +65,16 @@ QByteArray ProgressLine(int done, int total) {
     return "P " + QByteArray::number(done) + ' ' + QByteArray::number(total) + '\n';
 }
 
+QByteArray RecognizingLine(int done, int total) {
+    return "O " + QByteArray::number(done) + ' ' + QByteArray::number(total) + '\n';
+}
+
 QByteArray ResultLine(const SearchIndex::RefreshResult& r) {
     return "R " + QByteArray::number(r.extracted) + ' ' + QByteArray::number(r.unreadable) + ' ' +
-           QByteArray::number(r.removed) + ' ' + QByteArray::number(r.stopped ? 1 : 0) + '\n';
+           QByteArray::number(r.removed) + ' ' + QByteArray::number(r.stopped ? 1 : 0) + ' ' +
+           QByteArray::number(r.recognized) + ' ' + QByteArray::number(r.recognizedPages) + ' ' +
+           QByteArray::number(r.recognizeMs) + ' ' + QByteArray::number(r.fromStore) + ' ' +
+           QByteArray::number(r.toRecognize) + '\n';
 }
 
 QByteArray ErrorLine(const QString& why) {
@@ -74,11 +85,28 @@ QByteArray ErrorLine(const QString& why) {
 
 } // namespace IndexHelperProtocol
 
+QString IndexJob::DefaultOcrLanguages() {
+    return u"chi_sim+eng"_qs;
+}
+
+void IndexJob::readOcrSettings(const QString& settingsFile) {
+    const QString section = u"Config"_qs;
+    ocr = IniReadInt(settingsFile, section, u"Ocr"_qs, 1) != 0;
+    const QString chinese = IniReadString(settingsFile, section, u"OcrChinese"_qs)
+                                .value_or(QString())
+                                .trimmed()
+                                .toLower();
+    ocrLanguages = chinese == u"chi_tra" ? u"chi_tra+eng"_qs : DefaultOcrLanguages();
+    ocrPages = std::clamp(IniReadInt(settingsFile, section, u"OcrPages"_qs, 200), 1, 5000);
+}
+
 namespace {
 // Runs the helper for job: RefreshInHelper without what it takes away afterwards.
 SearchIndex::RefreshResult runHelper(const IndexJob& job, const std::vector<IndexedFile>& files,
                                      const std::atomic<bool>* stop,
-                                     const std::function<void(int, int)>& progress, bool* started);
+                                     const std::function<void(int, int)>& progress,
+                                     const std::function<void(int, int)>& recognizing,
+                                     bool* started);
 } // namespace
 
 QString IndexJob::DefaultIndexer() {
@@ -88,11 +116,13 @@ QString IndexJob::DefaultIndexer() {
 SearchIndex::RefreshResult RefreshInHelper(const IndexJob& job,
                                            const std::vector<IndexedFile>& files,
                                            const std::atomic<bool>* stop,
-                                           const std::function<void(int, int)>& progress) {
+                                           const std::function<void(int, int)>& progress,
+                                           const std::function<void(int, int)>& recognizing) {
     // What the run adds, taken away again when it fails.
     const QStringList absent = AbsentIndexFolders(job.indexPath);
     bool started = false;
-    const SearchIndex::RefreshResult result = runHelper(job, files, stop, progress, &started);
+    const SearchIndex::RefreshResult result =
+        runHelper(job, files, stop, progress, recognizing, &started);
     if (!result.error.isEmpty()) {
         // A helper that did not start wrote nothing, nor did one that found the index written
         // by another program (which is that program's).
@@ -109,13 +139,18 @@ namespace {
 
 SearchIndex::RefreshResult runHelper(const IndexJob& job, const std::vector<IndexedFile>& files,
                                      const std::atomic<bool>* stop,
-                                     const std::function<void(int, int)>& progress, bool* started) {
+                                     const std::function<void(int, int)>& progress,
+                                     const std::function<void(int, int)>& recognizing,
+                                     bool* started) {
     SearchIndex::RefreshResult result;
     QProcess helper;
     helper.setProgram(job.indexer);
     QStringList args{job.indexPath, job.folder};
     if (!job.extractor.isEmpty())
         args << u"--extract"_qs << job.extractor;
+    if (job.ocr)
+        args << u"--ocr"_qs << job.ocrLanguages << u"--ocr-pages"_qs
+             << QString::number(job.ocrPages);
     helper.setArguments(args);
     // What the index library prints when it ends the helper is said by the helper's own
     // last line, or by its end.
@@ -136,13 +171,22 @@ SearchIndex::RefreshResult runHelper(const IndexJob& job, const std::vector<Inde
             const QList<QByteArray> p = line.split(' ');
             if (progress && p.size() == 3)
                 progress(p[1].toInt(), p[2].toInt());
+        } else if (line.startsWith("O ")) {
+            const QList<QByteArray> p = line.split(' ');
+            if (recognizing && p.size() == 3)
+                recognizing(p[1].toInt(), p[2].toInt());
         } else if (line.startsWith("R ")) {
             const QList<QByteArray> r = line.split(' ');
-            if (r.size() == 5) {
+            if (r.size() == 10) {
                 result.extracted = r[1].toInt();
                 result.unreadable = r[2].toInt();
                 result.removed = r[3].toInt();
                 result.stopped = r[4] == "1";
+                result.recognized = r[5].toInt();
+                result.recognizedPages = r[6].toInt();
+                result.recognizeMs = r[7].toLongLong();
+                result.fromStore = r[8].toInt();
+                result.toRecognize = r[9].toInt();
                 answered = true;
             }
         } else if (line.startsWith("E ")) {

@@ -18,20 +18,31 @@ struct IndexJob {
     QString indexPath; // the index (IndexPathOf)
     QString folder;    // the library's document folder
     QString indexer = DefaultIndexer();
-    QString extractor;               // the text helper the indexer runs; empty: its default
+    QString extractor; // the text helper the indexer runs; empty: its default
+    // Recognition of scans and pictures: off, or in these languages (the engine's names,
+    // "chi_sim+eng"), at most ocrPages pages of a document.
+    bool ocr = true;
+    QString ocrLanguages = DefaultOcrLanguages();
+    int ocrPages = 200;
     static QString DefaultIndexer(); // juanxia-index beside the program
+    static QString DefaultOcrLanguages();
+    // Recognition as the settings file (Vell.ini, section Config) sets it, for the window and
+    // the command line alike: "Ocr" (1, or 0 for none), "OcrChinese" ("chi_sim" or "chi_tra",
+    // recognised with English) and "OcrPages" (pages of a document, 200 unless set).
+    void readOcrSettings(const QString& settingsFile);
 };
 
 // As SearchIndex::refresh, in the helper: stop ends the run between two documents, keeping
-// what was indexed; progress(done, total) as documents are read. result.error says why the
-// index was not written, the helper's end included. A run that fails once the helper
-// started takes away what it wrote (RemoveFailedIndex), unless another program writes the
-// index; a run that completes the index takes away an earlier version's one
-// (RemoveOldIndexFolder).
+// what was indexed; progress(done, total) as documents are read, recognizing(done, total) as
+// they are recognised. result.error says why the index was not written, the helper's end
+// included. A run that fails once the helper started takes away what it wrote
+// (RemoveFailedIndex), unless another program writes the index; a run that completes the index
+// takes away an earlier version's one (RemoveOldIndexFolder).
 SearchIndex::RefreshResult RefreshInHelper(const IndexJob& job,
                                            const std::vector<IndexedFile>& files,
                                            const std::atomic<bool>* stop = nullptr,
-                                           const std::function<void(int, int)>& progress = {});
+                                           const std::function<void(int, int)>& progress = {},
+                                           const std::function<void(int, int)>& recognizing = {});
 
 // The helper's side of the exchange (tools/index): the files as they come on standard input,
 // and the lines it answers with.
@@ -41,8 +52,11 @@ QByteArray EncodeFiles(const std::vector<IndexedFile>& files);
 // The files read from in (blocking reads); false when what comes is not that.
 bool DecodeFiles(const std::function<bool(char*, qint64)>& readExactly,
                  std::vector<IndexedFile>* files);
-// "P <done> <total>", "R <extracted> <unreadable> <removed> <stopped>", "E <why>".
+// "P <done> <total>", "O <done> <total>" (recognition), "R <extracted> <unreadable> <removed>
+// <stopped> <recognized> <recognized pages> <recognition ms> <from store> <to recognize>",
+// "E <why>".
 QByteArray ProgressLine(int done, int total);
+QByteArray RecognizingLine(int done, int total);
 QByteArray ResultLine(const SearchIndex::RefreshResult& r);
 QByteArray ErrorLine(const QString& why);
 } // namespace IndexHelperProtocol

@@ -2,10 +2,12 @@
 #include "SearchIndexParts.h"
 
 #include "IndexWriter.h"
+#include "RecognizedStore.h"
 #include "SearchTerms.h"
 #include "TextExtractor.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -96,6 +98,7 @@ struct Entry {
     Xapian::docid docid = 0;
     std::string file;
     std::string signature;
+    std::string why;
 };
 
 // The index's record of its documents, read through the value streams of the three slots
@@ -104,6 +107,7 @@ std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
     std::map<qint32, Entry> entries;
     Xapian::ValueIterator file = db.valuestream_begin(SlotFile);
     Xapian::ValueIterator signature = db.valuestream_begin(SlotSignature);
+    Xapian::ValueIterator why = db.valuestream_begin(SlotWhy);
     const Xapian::ValueIterator end = db.valuestream_end(SlotId);
     // The value of stream at docid; empty when that entry has none (a signature left empty).
     auto valueAt = [&](Xapian::ValueIterator& stream, Xapian::docid docid) {
@@ -118,7 +122,8 @@ std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
         const qint32 id = QString::fromStdString(*it).toInt(&ok);
         const Xapian::docid docid = it.get_docid();
         if (ok)
-            entries[id] = Entry{docid, valueAt(file, docid), valueAt(signature, docid)};
+            entries[id] =
+                Entry{docid, valueAt(file, docid), valueAt(signature, docid), valueAt(why, docid)};
     }
     return entries;
 }
@@ -151,7 +156,10 @@ std::vector<std::string> signaturesOf(const QString& folder,
 void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
                   const std::vector<IndexedFile>& files, TextExtractor& extractor,
                   const std::atomic<bool>* stop, const std::function<void(int, int)>& progress,
-                  SearchIndex::RefreshResult& result);
+                  const Recognition* recognition, SearchIndex::RefreshResult& result);
+void recognizeWaiting(Xapian::WritableDatabase& db, const QString& folder,
+                      const Recognition& recognition, const std::atomic<bool>* stop,
+                      SearchIndex::RefreshResult& result);
 
 // The terms of an index of another making (an earlier version's) do not answer this one's
 // queries: such an index is made anew. 8: the pairs of Chinese characters have their places.
@@ -249,14 +257,17 @@ SearchIndex::RefreshResult SearchIndex::refresh(const QString& folder,
                                                 const std::vector<IndexedFile>& files,
                                                 TextExtractor& extractor,
                                                 const std::atomic<bool>* stop,
-                                                const std::function<void(int, int)>& progress) {
+                                                const std::function<void(int, int)>& progress,
+                                                const Recognition* recognition) {
     RefreshResult result;
     if (!d->writable) {
         result.error = u"read-only"_qs;
         return result;
     }
     try {
-        refreshIndex(*d->writable, folder, files, extractor, stop, progress, result);
+        refreshIndex(*d->writable, folder, files, extractor, stop, progress, recognition, result);
+        if (result.error.isEmpty() && !result.stopped && recognition && recognition->extractor)
+            recognizeWaiting(*d->writable, folder, *recognition, stop, result);
     } catch (const Xapian::Error& e) {
         result.error = fromUtf8(e.get_description());
     }
@@ -285,6 +296,8 @@ Xapian::Document SearchIndexParts::EntryOf(const IndexedFile& file, const std::s
         doc.add_value(SlotText, utf8(got.text.left(head)));
         if (head < got.text.size())
             doc.add_value(SlotRest, utf8(got.text.mid(head)));
+        if (got.recognizedPages > 0)
+            doc.add_value(SlotRecognized, std::to_string(got.recognizedPages));
     } else {
         doc.add_value(SlotWhy, utf8(got.why.isEmpty() ? u"unreadable"_qs : got.why));
     }
@@ -296,8 +309,14 @@ namespace {
 void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
                   const std::vector<IndexedFile>& files, TextExtractor& extractor,
                   const std::atomic<bool>* stop, const std::function<void(int, int)>& progress,
-                  SearchIndex::RefreshResult& result) {
+                  const Recognition* recognition, SearchIndex::RefreshResult& result) {
     std::map<qint32, Entry> entries = entriesOf(db);
+    // A PDF recorded without text before recognition was first asked for may be a scan.
+    const bool firstRecognition = recognition && db.get_metadata("recognition") != "1";
+    auto mayBeScan = [&](const Entry& e) {
+        return firstRecognition && e.why == "empty" &&
+               QString::fromStdString(e.file).endsWith(u".pdf"_qs, Qt::CaseInsensitive);
+    };
     const std::vector<std::string> signatures = signaturesOf(folder, files);
     const QDir dir(folder);
 
@@ -313,7 +332,8 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         if (signature.empty()) // a record whose file is missing has nothing to find
             continue;
         const bool renamed = it != entries.end() && it->second.file != utf8(f.fileName);
-        if (it != entries.end() && unchanged(it->second.signature, signature, renamed)) {
+        if (it != entries.end() && unchanged(it->second.signature, signature, renamed) &&
+            !mayBeScan(it->second)) {
             if (renamed) { // same file, new name
                 Xapian::Document doc = db.get_document(it->second.docid);
                 doc.add_value(SlotFile, utf8(f.fileName));
@@ -361,7 +381,7 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         const std::string signature = signatureOf(dir.filePath(w.file->fileName));
         Xapian::Document doc =
             EntryOf(*w.file, signature == w.signature ? signature : std::string(), got, terms);
-        if (!got.readable)
+        if (!got.readable && got.why != u"ocr") // what waits for recognition is counted apart
             ++result.unreadable;
         const size_t places = terms.placeCount;
         terms.clear(); // not held beside the entry while it is written
@@ -377,9 +397,73 @@ void refreshIndex(Xapian::WritableDatabase& db, const QString& folder,
         result.error = fromUtf8(failed);
         return;
     }
-    if (!result.stopped)
+    if (!result.stopped) {
         db.set_metadata("complete", "1");
+        if (recognition)
+            db.set_metadata("recognition", "1");
+    }
     db.commit();
+    for (const auto& [id, entry] : entriesOf(db))
+        result.toRecognize += entry.why == "ocr";
+}
+
+// The documents recorded "ocr", recognised one at a time: each is committed as it is done,
+// so that a stop keeps what was recognised.
+void recognizeWaiting(Xapian::WritableDatabase& db, const QString& folder,
+                      const Recognition& recognition, const std::atomic<bool>* stop,
+                      SearchIndex::RefreshResult& result) {
+    struct Waiting {
+        IndexedFile file;
+        std::string signature;
+    };
+    std::vector<Waiting> waiting;
+    for (const auto& [id, entry] : entriesOf(db))
+        if (entry.why == "ocr")
+            waiting.push_back(Waiting{IndexedFile{id, fromUtf8(entry.file)}, entry.signature});
+    const QDir dir(folder);
+    const RecognizedStore store(recognition.store);
+    const int total = int(waiting.size());
+    if (recognition.progress && total > 0)
+        recognition.progress(0, total);
+    SearchTerms::TermCounts terms;
+    int done = 0;
+    for (const Waiting& w : waiting) {
+        if (stop && stop->load()) {
+            result.stopped = true;
+            break;
+        }
+        const QString path = dir.filePath(w.file.fileName);
+        const QByteArray digest = RecognizedStore::DigestOf(path);
+        Extraction got;
+        if (const std::optional<Extraction> kept = store.find(digest)) {
+            got = *kept;
+            ++result.fromStore;
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            got = recognition.extractor->extract(path);
+            if (stop && stop->load()) {
+                result.stopped = true;
+                break;
+            }
+            ++result.recognized;
+            result.recognizedPages += got.recognizedPages;
+            result.recognizeMs += clock.elapsed();
+            if (!digest.isEmpty())
+                store.keep(digest, got); // a store that takes nothing costs only the time
+        }
+        // A file changed meanwhile is read again at the next refresh.
+        const std::string signature = signatureOf(path);
+        Xapian::Document doc =
+            EntryOf(w.file, signature == w.signature ? signature : std::string(), got, terms);
+        terms.clear();
+        db.replace_document(idTerm(w.file.id), doc);
+        db.commit();
+        ++done;
+        if (recognition.progress)
+            recognition.progress(done, total);
+    }
+    result.toRecognize = total - done;
 }
 
 } // namespace

@@ -36,6 +36,17 @@ struct SearchHit {
     QString fileName;
     QString snippet; // a passage with the matched words between <b> and </b>, as HTML
     double weight = 0;
+    bool recognized = false; // the text was recognised from a scan or a picture
+};
+
+// The recognition of a refresh: the documents whose text is to be recognised (recorded "ocr"
+// by the refresh's first pass) are read, once every other document is, through extractor (a
+// helper that recognises), each looked up first in the store of recognised text.
+struct Recognition {
+    TextExtractor* extractor = nullptr;
+    QString store; // RecognizedStore's folder
+    // (done, total) as documents are recognised.
+    std::function<void(int, int)> progress;
 };
 
 class SearchIndex {
@@ -54,8 +65,13 @@ public:
     // --- writing ---
     struct RefreshResult {
         int extracted = 0;  // documents read anew
-        int unreadable = 0; // of them, without text
+        int unreadable = 0; // of them, without text (those waiting for recognition aside)
         int removed = 0;    // index entries of documents no longer there
+        int recognized = 0; // documents whose text was recognised now (not found in the store)
+        int recognizedPages = 0;
+        qint64 recognizeMs = 0; // the time their recognition took
+        int fromStore = 0;      // documents whose recognised text the store had
+        int toRecognize = 0;    // documents left to recognise (a stop, or recognition off)
         bool stopped = false;
         QString error; // why the index could not be written; empty when it was
     };
@@ -66,10 +82,13 @@ public:
     // files are noted. A file recorded unreadable is not read again until it changes.
     // progress(done, total) is called as documents are read; stop ends the run between two
     // documents, keeping what was indexed. Committed in steps, so that searches see the
-    // documents read so far.
+    // documents read so far. With recognition, the documents extractor said to be recognised
+    // ("ocr") are then recognised; a PDF recorded without text before recognition was first
+    // asked for is read again.
     RefreshResult refresh(const QString& folder, const std::vector<IndexedFile>& files,
                           TextExtractor& extractor, const std::atomic<bool>* stop = nullptr,
-                          const std::function<void(int, int)>& progress = {});
+                          const std::function<void(int, int)>& progress = {},
+                          const Recognition* recognition = nullptr);
     // How many documents a refresh would read now (new and changed files); -1 on failure.
     int staleCount(const QString& folder, const std::vector<IndexedFile>& files) const;
 
@@ -96,6 +115,8 @@ public:
     // The text indexed for document id; readable false when the document is recorded
     // unreadable or is not in the index (why empty then).
     bool text(qint32 id, QString* text, QString* why = nullptr) const;
+    // How many pages of document id's text were recognised (0: none, or not in the index).
+    int recognizedPages(qint32 id) const;
     // The documents recorded unreadable (by their record's identifier), with why.
     std::vector<std::pair<qint32, QString>> unreadable() const;
     // Whether the last refresh ran to its end.

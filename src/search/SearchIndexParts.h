@@ -18,15 +18,16 @@ namespace SearchIndexParts {
 
 // What each index entry carries besides its terms.
 enum Slot : Xapian::valueno {
-    SlotFile = 0,      // the stored file name
-    SlotSignature = 1, // the file's size, modification time (and identity, change time) when
-                       // it was read
-    SlotWhy = 2,       // why the file gave no text; empty when it did
-    SlotId = 3,        // the record's identifier, as text
-    SlotText = 4,      // the text the file gave, in UTF-8, up to kHeadBytes: kept as it is (the
-                       // document's data would be compressed), so that passages are quick to make
-    SlotRest = 5,      // the rest of the text, when there is more: read only when the head
-                       // does not answer a check or a passage
+    SlotFile = 0,       // the stored file name
+    SlotSignature = 1,  // the file's size, modification time (and identity, change time) when
+                        // it was read
+    SlotWhy = 2,        // why the file gave no text; empty when it did
+    SlotId = 3,         // the record's identifier, as text
+    SlotText = 4,       // the text the file gave, in UTF-8, up to kHeadBytes: kept as it is (the
+                        // document's data would be compressed), so that passages are quick to make
+    SlotRest = 5,       // the rest of the text, when there is more: read only when the head
+                        // does not answer a check or a passage
+    SlotRecognized = 6, // how many pages of the text were recognised; none when no page was
 };
 
 // Most passages and checks are answered by a text's beginning.

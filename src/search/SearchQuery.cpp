@@ -6,6 +6,7 @@
 #include "SearchTerms.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace SearchIndexParts;
 
@@ -134,6 +135,7 @@ std::vector<SearchHit> SearchIndex::search(const QString& query, int limit, int 
                     hit.id = QString::fromStdString(doc.get_value(SlotId)).toInt();
                     hit.fileName = fromUtf8(doc.get_value(SlotFile));
                     hit.weight = it.get_weight();
+                    hit.recognized = !doc.get_value(SlotRecognized).empty();
                     if (passages < 0 || int(found.size()) < passages)
                         hit.snippet = passageOf(text, q.marks);
                     found.push_back(std::move(hit));
@@ -228,6 +230,20 @@ bool SearchIndex::complete() const {
 int SearchIndex::size() const {
     try {
         return d->read([](const Xapian::Database& db) { return int(db.get_doccount()); });
+    } catch (const Xapian::Error&) {
+        return 0;
+    }
+}
+
+int SearchIndex::recognizedPages(qint32 id) const {
+    try {
+        return d->read([&](const Xapian::Database& db) {
+            const std::string term = idTerm(id);
+            auto it = db.postlist_begin(term);
+            if (it == db.postlist_end(term))
+                return 0;
+            return std::atoi(db.get_document(*it).get_value(SlotRecognized).c_str());
+        });
     } catch (const Xapian::Error&) {
         return 0;
     }

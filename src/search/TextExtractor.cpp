@@ -10,6 +10,7 @@
 #else
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -56,12 +57,23 @@ bool TextExtractor::startHelper() {
     stopHelper();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(helper_);
-    process_->setArguments({u"--memory-mb"_qs, QString::number(limits_.memoryMb),
-                            u"--cpu-seconds"_qs, QString::number(limits_.cpuSeconds)});
+    process_->setArguments(QStringList{u"--memory-mb"_qs, QString::number(limits_.memoryMb),
+                                       u"--cpu-seconds"_qs, QString::number(limits_.cpuSeconds)}
+                           << limits_.options);
     process_->setStandardErrorFile(QProcess::nullDevice());
+    // The recognition engine would start a thread per processor for each page: one file is
+    // read at a time, on one processor, and the machine stays the user's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"OMP_THREAD_LIMIT"_qs, u"1"_qs);
+    process_->setProcessEnvironment(environment);
     // The helper ends with the program, however the program ends.
 #ifndef Q_OS_WIN
-    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    const bool low = limits_.lowPriority;
+    process_->setChildProcessModifier([low] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (low)
+            setpriority(PRIO_PROCESS, 0, 19);
+    });
 #endif
     process_->start();
     ++starts_;
@@ -69,6 +81,13 @@ bool TextExtractor::startHelper() {
         return false;
 #ifdef Q_OS_WIN
     endWithProgram(process_->processId());
+    if (limits_.lowPriority) {
+        if (HANDLE h = OpenProcess(PROCESS_SET_INFORMATION, FALSE,
+                                   static_cast<DWORD>(process_->processId()))) {
+            SetPriorityClass(h, IDLE_PRIORITY_CLASS);
+            CloseHandle(h);
+        }
+    }
 #endif
     return true;
 }
@@ -132,7 +151,9 @@ TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out)
         return Attempt::Answered;
     }
     bool ok = false;
-    const qint64 size = line.startsWith("OK ") ? line.mid(3).toLongLong(&ok) : -1;
+    const QList<QByteArray> fields = line.split(' ');
+    const qint64 size = fields.value(0) == "OK" ? fields.value(1).toLongLong(&ok) : -1;
+    const int recognized = fields.size() > 2 ? std::max(0, fields[2].toInt()) : 0;
     if (!ok || size < 0) { // not the helper we know: start afresh
         stopHelper();
         out->why = u"crashed"_qs;
@@ -140,7 +161,7 @@ TextExtractor::Attempt TextExtractor::once(const QString& path, Extraction* out)
     }
     if (!waitFor([&] { return process_->bytesAvailable() >= size; }))
         return died();
-    *out = Extraction{true, QString::fromUtf8(process_->read(size)), {}};
+    *out = Extraction{true, QString::fromUtf8(process_->read(size)), {}, recognized};
     return Attempt::Answered;
 }
 

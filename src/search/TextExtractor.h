@@ -8,6 +8,7 @@
 // Blocking: used from one thread (the indexing worker, or the command line).
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -15,16 +16,20 @@
 class QProcess;
 
 struct ExtractLimits {
-    int memoryMb = 1024;  // the helper's address space
-    int cpuSeconds = 30;  // processor time per file, counted by the helper's own limit
-    int wallSeconds = 60; // wall time per file, counted here
+    int memoryMb = 1024;      // the helper's address space
+    int cpuSeconds = 30;      // processor time per file, counted by the helper's own limit
+    int wallSeconds = 60;     // wall time per file, counted here
+    QStringList options;      // more of the helper's options (recognition: Recognition.h)
+    bool lowPriority = false; // the helper runs at the system's lowest priority
 };
 
 struct Extraction {
     bool readable = false;
     QString text; // readable: the document's text
     QString why;  // not readable: damaged, encrypted, empty, too-large, unsupported,
-                  // unreadable, crashed (the helper died on it twice) or timeout
+                  // unreadable, crashed (the helper died on it twice), timeout, or ocr (its
+                  // text is to be recognised)
+    int recognizedPages = 0; // readable: pages of text that were recognised, each ended by '\f'
 };
 
 class TextExtractor {

@@ -2,6 +2,7 @@
 
 #include "BackupFolder.h"
 #include "ConfigFile.h"
+#include "IndexHelper.h"
 #include "IniFile.h"
 #include "Prompter.h"
 
@@ -108,6 +109,31 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     habits->addWidget(cbTrashOnDelete);
     habits->addLayout(language);
 
+    // Recognition of scans and pictures for the search (IndexJob::readOcrSettings).
+    auto* ocr = new QGroupBox(tr("扫描件识别"), this);
+    cbOcr = new QCheckBox(tr("识别扫描件和图片中的文字，以便按内容查找"), ocr);
+    cbOcr->setObjectName(QStringLiteral("cbOcr"));
+    cbOcrChinese = new QComboBox(ocr);
+    cbOcrChinese->setObjectName(QStringLiteral("cbOcrChinese"));
+    cbOcrChinese->setAccessibleName(tr("识别的中文"));
+    cbOcrChinese->addItem(tr("简体中文和英文"), QStringLiteral("chi_sim"));
+    cbOcrChinese->addItem(tr("繁体中文和英文"), QStringLiteral("chi_tra"));
+    edtOcrPages = new QSpinBox(ocr);
+    edtOcrPages->setObjectName(QStringLiteral("edtOcrPages"));
+    edtOcrPages->setRange(1, 5000);
+    edtOcrPages->setAccessibleName(tr("每个文档最多识别的页数"));
+    auto* ocrRow = new QHBoxLayout;
+    ocrRow->addWidget(cbOcrChinese);
+    ocrRow->addWidget(new QLabel(tr("每个文档最多识别"), ocr));
+    ocrRow->addWidget(edtOcrPages);
+    ocrRow->addWidget(new QLabel(tr("页"), ocr));
+    ocrRow->addStretch();
+    auto* ocrLayout = new QVBoxLayout(ocr);
+    ocrLayout->addWidget(cbOcr);
+    ocrLayout->addLayout(ocrRow);
+    connect(cbOcr, &QCheckBox::toggled, cbOcrChinese, &QWidget::setEnabled);
+    connect(cbOcr, &QCheckBox::toggled, edtOcrPages, &QWidget::setEnabled);
+
     bbtnOk = new QPushButton(tr("确定"), this);
     bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk->setDefault(true);
@@ -120,6 +146,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(work);
+    layout->addWidget(ocr);
     layout->addLayout(buttons);
 
     // A second folder the backups cannot use is refused here, the dialog left open.
@@ -167,12 +194,21 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
     const QString languageBefore = frm.cbLanguage->currentData().toString();
     const bool trashBefore = ReadConfig(path).TrashOnDelete;
     frm.cbTrashOnDelete->setChecked(trashBefore);
+    IndexJob ocrBefore;
+    ocrBefore.readOcrSettings(path);
+    const QString chineseBefore = ocrBefore.ocrLanguages.section(u'+', 0, 0);
+    frm.cbOcr->setChecked(ocrBefore.ocr);
+    frm.cbOcrChinese->setCurrentIndex(std::max(0, frm.cbOcrChinese->findData(chineseBefore)));
+    frm.edtOcrPages->setValue(ocrBefore.ocrPages);
+    frm.cbOcrChinese->setEnabled(ocrBefore.ocr);
+    frm.edtOcrPages->setEnabled(ocrBefore.ocr);
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
     RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
     frm.edtBackupKeep->interpretText();
     frm.edtVerifyDays->interpretText();
+    frm.edtOcrPages->interpretText();
     QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
     // The kept generations and the habits are written only when changed: a file that never
     // named them keeps to the program's defaults.
@@ -194,6 +230,14 @@ bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* pa
         values.append({QStringLiteral("TrashOnDelete"), frm.cbTrashOnDelete->isChecked()
                                                             ? QStringLiteral("1")
                                                             : QStringLiteral("0")});
+    if (frm.cbOcr->isChecked() != ocrBefore.ocr)
+        values.append({QStringLiteral("Ocr"),
+                       frm.cbOcr->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    if (const QString chinese = frm.cbOcrChinese->currentData().toString();
+        chinese != chineseBefore)
+        values.append({QStringLiteral("OcrChinese"), chinese});
+    if (frm.edtOcrPages->value() != ocrBefore.ocrPages)
+        values.append({QStringLiteral("OcrPages"), QString::number(frm.edtOcrPages->value())});
     // Only these keys change; the rest of the file stays byte for byte.
     return IniWriteValues(path, section, values);
 }

@@ -23,12 +23,15 @@ public:
     QCheckBox* cbCheckDup;        // 导入时检查重复 (CheckDuplicates)
     QCheckBox* cbTrashOnDelete;   // 删除时移入回收站 (TrashOnDelete)
     QComboBox* cbLanguage;        // the interface language (Language): "", "zh_CN" or "en"
+    QCheckBox* cbOcr;             // 识别扫描件和图片中的文字 (Ocr)
+    QComboBox* cbOcrChinese;      // the Chinese recognised (OcrChinese): "chi_sim" or "chi_tra"
+    QSpinBox* edtOcrPages;        // pages of a document recognised at most (OcrPages), 1 to 5000
     QPushButton* bbtnOk;          // 确定
     QPushButton* bbtn_Exit;       // 取消
 };
 
 // Shows the dialog with AutoSaveTime, BackupKeep, BackupSecond, BackupVerifyDays, KeepPlace,
-// CheckDuplicates, TrashOnDelete and Language of section in the INI file at path and writes the
-// confirmed values back. False, and no dialog, when the file does not exist; false when the dialog
-// was cancelled or the value could not be written.
+// CheckDuplicates, TrashOnDelete, Language, Ocr, OcrChinese and OcrPages of section in the INI
+// file at path and writes the confirmed values back. False, and no dialog, when the file does not
+// exist; false when the dialog was cancelled or the value could not be written.
 bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);

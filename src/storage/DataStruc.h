@@ -21,6 +21,12 @@ enum class TDocType : qint32 {
     DtOds = 12,
     DtOdp = 13,
     DtTxt = 14,
+    DtJpg = 15, // pictures: their text is recognised for the search
+    DtJpeg = 16,
+    DtPng = 17,
+    DtTif = 18,
+    DtTiff = 19,
+    DtBmp = 20,
 };
 const EnumInfo& enumInfo(TDocType*); // DocKinds.cpp
 

@@ -14,7 +14,7 @@ namespace {
 using enum TDocType;
 
 // The rows, by the order of TDocType's values (folders first, with no extension).
-constexpr std::array<DocKind, 15> kKinds{{
+constexpr std::array<DocKind, 21> kKinds{{
     {DtFolder, "DtFolder", "", DocFamily::Other, ""},
     {DtDoc, "DtDoc", ".doc", DocFamily::Word, QT_TRANSLATE_NOOP("DocKinds", "Word文档")},
     {DtXls, "DtXls", ".xls", DocFamily::Excel, QT_TRANSLATE_NOOP("DocKinds", "Excel文档")},
@@ -34,6 +34,12 @@ constexpr std::array<DocKind, 15> kKinds{{
     {DtOdp, "DtOdp", ".odp", DocFamily::Presentation,
      QT_TRANSLATE_NOOP("DocKinds", "OpenDocument演示文稿")},
     {DtTxt, "DtTxt", ".txt", DocFamily::Text, QT_TRANSLATE_NOOP("DocKinds", "文本文件")},
+    {DtJpg, "DtJpg", ".jpg", DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "JPEG图片")},
+    {DtJpeg, "DtJpeg", ".jpeg", DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "JPEG图片")},
+    {DtPng, "DtPng", ".png", DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "PNG图片")},
+    {DtTif, "DtTif", ".tif", DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "TIFF图片")},
+    {DtTiff, "DtTiff", ".tiff", DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "TIFF图片")},
+    {DtBmp, "DtBmp", ".bmp", DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "BMP图片")},
 }};
 
 constexpr bool rowsInOrder() {
@@ -49,12 +55,13 @@ struct Family {
     DocFamily family;
     const char* label;
 };
-constexpr std::array<Family, 5> kFamilies{{
+constexpr std::array<Family, 6> kFamilies{{
     {DocFamily::Word, QT_TRANSLATE_NOOP("DocKinds", "文字文档")},
     {DocFamily::Excel, QT_TRANSLATE_NOOP("DocKinds", "电子表格")},
     {DocFamily::Presentation, QT_TRANSLATE_NOOP("DocKinds", "演示文稿")},
     {DocFamily::Pdf, QT_TRANSLATE_NOOP("DocKinds", "PDF文档")},
     {DocFamily::Text, QT_TRANSLATE_NOOP("DocKinds", "文本文件")},
+    {DocFamily::Picture, QT_TRANSLATE_NOOP("DocKinds", "图片")},
 }};
 
 const std::array<QByteArrayView, kKinds.size()> kNames = [] {

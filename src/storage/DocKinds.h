@@ -15,7 +15,7 @@
 #include <optional>
 #include <span>
 
-enum class DocFamily { Word, Excel, Presentation, Pdf, Text, Other };
+enum class DocFamily { Word, Excel, Presentation, Pdf, Text, Picture, Other };
 
 struct DocKind {
     TDocType type;

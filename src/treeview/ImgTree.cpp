@@ -23,7 +23,7 @@ const char* const kFiles[ImgTree::Count] = {
     "00-house.svg",        "01-tree.svg",        "02-folder-closed.svg", "03-folder-open.svg",
     "04-sheet-yellow.svg", "05-sheet-blank.svg", "06-word.svg",          "07-excel.svg",
     "08-sheet-tick.svg",   "09-arrow-up.svg",    "10-arrow-down.svg",    "11-presentation.svg",
-    "12-pdf.svg",          "13-text.svg",        "14-other.svg",
+    "12-pdf.svg",          "13-text.svg",        "14-other.svg",         "15-picture.svg",
 };
 
 constexpr int kSize = 16;

@@ -67,8 +67,9 @@ enum Index : int {
     PdfDoc = 12,
     TextDoc = 13,
     OtherDoc = 14, // a document of a kind with no picture of its own
+    PictureDoc = 15,
 };
-constexpr int Count = 15;
+constexpr int Count = 16;
 // Picture index at 16 x 16 logical pixels; an empty icon for an index out of range.
 const QIcon& icon(int index);
 // One icon that shows picture image normally and picture selected while the row is

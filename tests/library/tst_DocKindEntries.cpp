@@ -41,6 +41,13 @@ int expectedImage(TDocType kind) {
         return ImgTree::PdfDoc;
     case TDocType::DtTxt:
         return ImgTree::TextDoc;
+    case TDocType::DtJpg:
+    case TDocType::DtJpeg:
+    case TDocType::DtPng:
+    case TDocType::DtTif:
+    case TDocType::DtTiff:
+    case TDocType::DtBmp:
+        return ImgTree::PictureDoc;
     default:
         return ImgTree::OtherDoc;
     }
@@ -79,7 +86,8 @@ private slots:
         QTest::addColumn<QString>("ext");
         const QStringList expected{u".doc"_qs,  u".xls"_qs, u".docx"_qs, u".xlsx"_qs, u".ppt"_qs,
                                    u".pptx"_qs, u".pdf"_qs, u".wps"_qs,  u".et"_qs,   u".dps"_qs,
-                                   u".odt"_qs,  u".ods"_qs, u".odp"_qs,  u".txt"_qs};
+                                   u".odt"_qs,  u".ods"_qs, u".odp"_qs,  u".txt"_qs,  u".jpg"_qs,
+                                   u".jpeg"_qs, u".png"_qs, u".tif"_qs,  u".tiff"_qs, u".bmp"_qs};
         QCOMPARE(DocumentKinds().size(), size_t(expected.size()));
         for (const DocKind& kind : DocumentKinds()) {
             QCOMPARE(QString::fromLatin1(kind.extension), expected.at(int(kind.type) - 1));

@@ -35,7 +35,7 @@ private slots:
         }
         QCOMPARE(names.size(), qsizetype(DocumentKinds().size()));
         QCOMPARE(extensions.size(), qsizetype(DocumentKinds().size()));
-        QCOMPARE(DocumentKinds().size(), size_t(14));
+        QCOMPARE(DocumentKinds().size(), size_t(20));
         QCOMPARE(DocumentExtension(TDocType::DtFolder), QString());
         QVERIFY(!FindDocKind(TDocType::DtFolder));
     }
@@ -52,6 +52,8 @@ private slots:
         QTest::newRow("capitals") << u"表.XLSX"_qs << std::optional(TDocType::DtXlsx) << u"表"_qs;
         QTest::newRow("mixed case") << u"a.Pdf"_qs << std::optional(TDocType::DtPdf) << u"a"_qs;
         QTest::newRow("two letters") << u"账.et"_qs << std::optional(TDocType::DtEt) << u"账"_qs;
+        QTest::newRow("picture") << u"收据.JPEG"_qs << std::optional(TDocType::DtJpeg)
+                                 << u"收据"_qs;
         QTest::newRow("dots inside")
             << u"v1.2.说明.txt"_qs << std::optional(TDocType::DtTxt) << u"v1.2.说明"_qs;
         QTest::newRow("only the last one counts") << u"a.doc.bak"_qs << none << u"a.doc.bak"_qs;
@@ -81,9 +83,10 @@ private slots:
     void filters() {
         QCOMPARE(ImportFilter(),
                  u"所有文档 (*.doc *.xls *.docx *.xlsx *.ppt *.pptx *.pdf *.wps *.et *.dps *.odt "
-                 "*.ods *.odp *.txt);;"
+                 "*.ods *.odp *.txt *.jpg *.jpeg *.png *.tif *.tiff *.bmp);;"
                  "文字文档 (*.doc *.docx *.wps *.odt);;电子表格 (*.xls *.xlsx *.et *.ods);;"
-                 "演示文稿 (*.ppt *.pptx *.dps *.odp);;PDF文档 (*.pdf);;文本文件 (*.txt)"_qs);
+                 "演示文稿 (*.ppt *.pptx *.dps *.odp);;PDF文档 (*.pdf);;文本文件 (*.txt);;"
+                 "图片 (*.jpg *.jpeg *.png *.tif *.tiff *.bmp)"_qs);
         QCOMPARE(ExportFilter(TDocType::DtDoc), u"Word文档 (*.doc)"_qs);
         QCOMPARE(ExportFilter(TDocType::DtXls), u"Excel文档 (*.xls)"_qs);
         QCOMPARE(ExportFilter(TDocType::DtOds), u"OpenDocument电子表格 (*.ods)"_qs);

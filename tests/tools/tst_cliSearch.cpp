@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +232,48 @@ private slots:
                   {u"search"_qs, file, u"\"alpha beta gamma\""_qs, u"--json"_qs});
         QVERIFY2(r.err.contains(u"may be incomplete"), qPrintable(r.err));
         QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).isArray());
+    }
+
+    // A scanned receipt (a picture, tests/data/scan-receipt.png, drawn by the tests' page
+    // maker) is found by what it says once recognised, under the mark of recognised text;
+    // --no-ocr leaves it waiting and says so; another library holding the same file takes
+    // its text from the store and recognises nothing.
+    void recognisedText() {
+        QTemporaryDir dir;
+        TCodeList lib;
+        lib.AddOb(record(u"收据"_qs, TDocType::DtPng, 1));
+        const QString file = dir.filePath(u"票据.xxk"_qs);
+        QVERIFY(SaveToFile(lib, file, 10000, false));
+        QVERIFY(QDir().mkpath(dir.filePath(u"票据"_qs)));
+        QVERIFY(QFile::copy(QStringLiteral(JUANXIA_TEST_DATA "/scan-receipt.png"),
+                            dir.filePath(u"票据/收据_1.png"_qs)));
+        Run r = cli({u"index"_qs, file, u"--no-ocr"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(u"1 to recognise, recognition is off"), qPrintable(r.out));
+        QCOMPARE(cli({u"search"_qs, file, u"付清"_qs, u"--no-ocr"_qs}).code, 1);
+
+        r = cli({u"index"_qs, file});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QRegularExpression(u"\\n1 pages recognised, \\d+\\.\\d s a page\\n"_qs)
+                     .match(r.out)
+                     .hasMatch(),
+                 qPrintable(r.out));
+        r = cli({u"search"_qs, file, u"付清"_qs});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith(u"收据\t\t收据_1.png\t[识别文字] "_qs), qPrintable(r.out));
+        r = cli({u"search"_qs, file, u"付清"_qs, u"--json"_qs});
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().at(0)[u"recognized"_qs],
+                 QJsonValue(true));
+
+        const QString copy = dir.filePath(u"副本.xxk"_qs);
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QDir().mkpath(dir.filePath(u"副本"_qs)));
+        QVERIFY(
+            QFile::copy(dir.filePath(u"票据/收据_1.png"_qs), dir.filePath(u"副本/收据_1.png"_qs)));
+        r = cli({u"index"_qs, copy});
+        QVERIFY2(r.out.contains(u"1 recognised before, not again"), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(u"pages recognised"), qPrintable(r.out));
+        QCOMPARE(cli({u"search"_qs, copy, u"收据金额"_qs}).code, 0);
     }
 
     // On a nearly full disk (a file-size limit, which the helpers inherit) index says that the

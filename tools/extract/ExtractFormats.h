@@ -12,8 +12,12 @@ namespace extract {
 struct Result {
     bool ok = false;
     QString text;
-    QByteArray why; // one word for the caller: damaged, encrypted, empty, too-large, unsupported
+    QByteArray why; // one word for the caller: damaged, encrypted, empty, too-large, unsupported,
+                    // ocr (its text is to be recognised, and recognition was not asked for)
+    int recognizedPages = 0; // pages of the text that were recognised, each ended by '\f'
 };
+
+class Recognizer;
 
 // Texts longer than this are cut here: an index needs no more, and a zip bomb gets no further.
 inline constexpr qsizetype kMaxTextChars = 8 * 1024 * 1024;
@@ -30,8 +34,15 @@ inline Result failed(const char* why) {
 Result readPlainText(const QByteArray& bytes);
 // Office Open XML (.docx, .xlsx, .pptx) and OpenDocument (.odt, .ods, .odp) packages.
 Result readZipXml(const QString& path, const QString& suffix);
-// PDF.
-Result readPdf(const QByteArray& bytes);
+// PDF. A page that carries too little text to be the page's own (a scan) is recognised
+// through recognizer; without one, a document with such a page gives "ocr" when deferred,
+// and its text layer otherwise.
+Result readPdf(const QByteArray& bytes, Recognizer* recognizer, bool deferred);
+// Whether bytes begin as a picture of a kind readPicture reads (JPEG, PNG, TIFF, BMP).
+bool IsPicture(const QByteArray& bytes);
+// The recognised text of a picture (of each frame of a multi-page TIFF); "ocr" without a
+// recognizer.
+Result readPicture(const QByteArray& bytes, Recognizer* recognizer);
 // Word 97-2003 and Excel 97-2003 files and the WPS Office files that share their container
 // (.wps, .et).
 Result readCompoundFile(const QString& path, const QString& suffix);

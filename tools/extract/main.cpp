@@ -2,17 +2,22 @@
 // process of its own, so that a broken or hostile file can crash or hang nothing but this.
 //
 //   juanxia-extract [--memory-mb N] [--cpu-seconds N]
+//                   [--ocr LANGUAGES [--ocr-pages N] | --defer-ocr]
 //
 // Reads requests from standard input until it ends, each a path in UTF-8 behind its length:
 //   "<bytes>\n<path>"
 // and answers each on standard output, in order, with
-//   "OK <bytes>\n<text in UTF-8>"   or   "ERR <reason>\n"
-// where the reason is one of damaged, encrypted, empty, too-large, unsupported, unreadable.
+//   "OK <bytes>[ <recognised pages>]\n<text in UTF-8>"   or   "ERR <reason>\n"
+// where the reason is one of damaged, encrypted, empty, too-large, unsupported, unreadable,
+// ocr. Pictures and the pages of a PDF without a text layer are recognised with --ocr (the
+// engine's languages, "chi_sim+eng"; at most --ocr-pages pages of a document, 200 unless
+// given); without it a picture gives "ocr", and so does such a PDF with --defer-ocr.
 // The process limits its own memory and the processor time each file may take
 // (HelperProcess); the program that runs it limits the wall time of each answer and starts
 // it again when it dies.
 #include "ExtractFormats.h"
 #include "HelperProcess.h"
+#include "Recognize.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -20,6 +25,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -66,7 +72,12 @@ bool looksLikeText(const QString& text) {
     return garbled * 50 <= shown;
 }
 
-Result extractFile(const QString& path) {
+struct Options {
+    std::unique_ptr<extract::Recognizer> recognizer; // with --ocr
+    bool deferred = false;                           // --defer-ocr
+};
+
+Result extractFile(const QString& path, const Options& options) {
     const char* why = nullptr;
     QString opened; // the file as read, for the readers that open it again
     const QByteArray bytes = extract::readRegularFile(path, extract::kMaxFileBytes, &why, &opened);
@@ -78,7 +89,10 @@ Result extractFile(const QString& path) {
     if (bytes.startsWith("PK\x03\x04"))
         return extract::readZipXml(opened, suffix);
     if (bytes.left(1024).contains("%PDF-"))
-        return extract::readPdf(bytes);
+        return extract::readPdf(bytes, options.recognizer.get(), options.deferred);
+    // A picture by what it holds, whatever its name says.
+    if (extract::IsPicture(bytes))
+        return extract::readPicture(bytes, options.recognizer.get());
     const bool compound = bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
     const bool ooxml = suffix == u"docx" || suffix == u"xlsx" || suffix == u"pptx";
     if (compound && ooxml)
@@ -96,13 +110,31 @@ Result extractFile(const QString& path) {
 int main(int argc, char** argv) {
     std::uint64_t memoryMb = 1024;
     std::uint64_t cpuSeconds = 30;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    extract::RecognizeSettings recognize;
+    bool recognizing = false;
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--defer-ocr") == 0) {
+            options.deferred = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         const std::uint64_t value = std::strtoull(argv[i + 1], nullptr, 10);
         if (std::strcmp(argv[i], "--memory-mb") == 0 && value > 0)
             memoryMb = value;
         else if (std::strcmp(argv[i], "--cpu-seconds") == 0 && value > 0)
             cpuSeconds = value;
+        else if (std::strcmp(argv[i], "--ocr-pages") == 0 && value > 0)
+            recognize.maxPages = int(std::min<std::uint64_t>(value, 100000));
+        else if (std::strcmp(argv[i], "--ocr") == 0) {
+            recognize.languages = QByteArray(argv[i + 1]);
+            recognizing = !recognize.languages.isEmpty();
+        }
+        ++i;
     }
+    if (recognizing)
+        options.recognizer = std::make_unique<extract::Recognizer>(recognize);
     extract::prepareStreams();
     extract::limitMemory(memoryMb);
 
@@ -111,7 +143,7 @@ int main(int argc, char** argv) {
         extract::limitProcessorTime(cpuSeconds);
         Result result;
         try {
-            result = extractFile(path);
+            result = extractFile(path, options);
             // A document without a word to find is empty, whatever its kind: an empty file,
             // a text of nothing but a byte-order mark or blanks, a page with nothing on it.
             if (result.ok && result.text.trimmed().isEmpty())
@@ -124,7 +156,10 @@ int main(int argc, char** argv) {
         QByteArray answer;
         if (result.ok) {
             const QByteArray text = result.text.toUtf8();
-            answer = "OK " + QByteArray::number(text.size()) + '\n' + text;
+            answer = "OK " + QByteArray::number(text.size());
+            if (result.recognizedPages > 0)
+                answer += ' ' + QByteArray::number(result.recognizedPages);
+            answer += '\n' + text;
         } else {
             answer = "ERR " + result.why + '\n';
         }

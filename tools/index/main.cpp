@@ -1,9 +1,12 @@
-// juanxia-index INDEX FOLDER [--extract HELPER]: brings the search index INDEX in step with the
-// documents of the document folder FOLDER, reading their text through juanxia-extract (or
-// HELPER). The program and juanxia-cli run it (IndexHelper.h) and hand it the documents on
-// standard input; it answers with lines on standard output: "P <done> <total>" as documents
-// are read, then "R <extracted> <unreadable> <removed> <stopped>" or "E <why>". The end of
-// its input, or anything more written to it, stops it between two documents.
+// juanxia-index INDEX FOLDER [--extract HELPER] [--ocr LANGUAGES [--ocr-pages N]]: brings the
+// search index INDEX in step with the documents of the document folder FOLDER, reading their
+// text through juanxia-extract (or HELPER), and with --ocr recognising the text of scans and
+// pictures after every other document is read, at the system's lowest priority ("O <done>
+// <total>" as they are), keeping what it recognises in the store beside the indexes
+// (RecognizedStore.h). The program and juanxia-cli run it (IndexHelper.h) and hand it the documents
+// on standard input; it answers with lines on standard output: "P <done> <total>" as documents are
+// read, then "R <extracted> <unreadable> <removed> <stopped>" or "E <why>". The end of its input,
+// or anything more written to it, stops it between two documents.
 //
 // When the index library ends the process (a commit that throws while unwinding on a full
 // disk), the last line still says why: "E <the library's description>", status 3.
@@ -11,11 +14,13 @@
 #include <xapian.h>
 
 #include "IndexHelper.h"
+#include "RecognizedStore.h"
 #include "SearchIndex.h"
 #include "TextExtractor.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +71,20 @@ int main(int argc, char* argv[]) {
         extractor = args.value(at + 1);
         args.remove(at, 2);
     }
+    QString ocrLanguages;
+    int ocrPages = 200;
+    if (const qsizetype at = args.indexOf(u"--ocr"_qs); at >= 0) {
+        ocrLanguages = args.value(at + 1);
+        args.remove(at, 2);
+    }
+    if (const qsizetype at = args.indexOf(u"--ocr-pages"_qs); at >= 0) {
+        ocrPages = std::clamp(args.value(at + 1).toInt(), 1, 100000);
+        args.remove(at, 2);
+    }
     if (args.size() != 2 || extractor.isEmpty()) {
-        std::fputs("usage: juanxia-index INDEX FOLDER [--extract HELPER] < documents\n", stderr);
+        std::fputs("usage: juanxia-index INDEX FOLDER [--extract HELPER] [--ocr LANGUAGES "
+                   "[--ocr-pages N]] < documents\n",
+                   stderr);
         return 2;
     }
     std::vector<IndexedFile> files;
@@ -93,11 +110,31 @@ int main(int argc, char* argv[]) {
     }
     SearchIndex::RefreshResult result;
     {
-        TextExtractor text(extractor);
+        const bool ocr = !ocrLanguages.isEmpty();
+        ExtractLimits reading;
+        if (ocr) // what is to be recognised waits for the second pass
+            reading.options << u"--defer-ocr"_qs;
+        TextExtractor text(extractor, reading);
         text.setStop(&stop);
-        result = index->refresh(args[1], files, text, &stop, [](int done, int total) {
-            answer(IndexHelperProtocol::ProgressLine(done, total));
-        });
+        // Recognition takes seconds a page: its time limits grow with the pages allowed.
+        ExtractLimits recognizing;
+        recognizing.cpuSeconds = 30 + 20 * std::min(ocrPages, 5000);
+        recognizing.wallSeconds = 2 * recognizing.cpuSeconds;
+        recognizing.options << u"--ocr"_qs << ocrLanguages << u"--ocr-pages"_qs
+                            << QString::number(ocrPages);
+        recognizing.lowPriority = true;
+        TextExtractor recognizer(extractor, recognizing);
+        recognizer.setStop(&stop);
+        Recognition recognition;
+        recognition.extractor = &recognizer;
+        recognition.store = RecognizedStore::PathFor(args[0], ocrLanguages);
+        recognition.progress = [](int done, int total) {
+            answer(IndexHelperProtocol::RecognizingLine(done, total));
+        };
+        result = index->refresh(
+            args[1], files, text, &stop,
+            [](int done, int total) { answer(IndexHelperProtocol::ProgressLine(done, total)); },
+            ocr ? &recognition : nullptr);
     }
     index.reset(); // closed before the answer: closing writes too
     answer(result.error.isEmpty() ? IndexHelperProtocol::ResultLine(result)
