@@ -215,7 +215,17 @@ int runBackups(Cli& cli) {
     int damagedGenerations = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
         backup::Listed& l = all[i];
-        if (verify && l.state == backup::Listed::State::Complete) {
+        // A generation damaged only by what an earlier check noted is read again: this check's
+        // finding replaces the note.
+        const QStringList noted = backup::notedDamage(l.generation.folder);
+        const bool onlyNoted = l.state == backup::Listed::State::Damaged && !noted.isEmpty() &&
+                               std::all_of(l.damaged.cbegin(), l.damaged.cend(),
+                                           [&](const QString& f) { return noted.contains(f); });
+        if (verify && (l.state == backup::Listed::State::Complete || onlyNoted)) {
+            if (onlyNoted) {
+                l.state = backup::Listed::State::Complete;
+                l.damaged.clear();
+            }
             verified[i] = backup::verifyGeneration(l.generation);
             if (!backup::recordVerification(place, l.generation, verified[i]))
                 complain(

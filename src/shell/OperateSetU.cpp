@@ -116,6 +116,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     cbOcrChinese = new QComboBox(ocr);
     cbOcrChinese->setObjectName(QStringLiteral("cbOcrChinese"));
     cbOcrChinese->setAccessibleName(tr("识别的中文"));
+    cbOcrChinese->view()->setAccessibleName(cbOcrChinese->accessibleName());
     cbOcrChinese->addItem(tr("简体中文和英文"), QStringLiteral("chi_sim"));
     cbOcrChinese->addItem(tr("繁体中文和英文"), QStringLiteral("chi_tra"));
     edtOcrPages = new QSpinBox(ocr);

@@ -12,6 +12,8 @@
 #include "Gbk.h"
 #include "StoredFile.h"
 
+#include "RotFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,19 +34,6 @@ bool writeFile(const QString& path, const QByteArray& content) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// One bit of the file flipped in place, its size and time as they were: what the disk does.
-bool rot(const QString& path) {
-    const QDateTime time = QFileInfo(path).lastModified();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray bytes = f.readAll();
-    bytes[0] = char(bytes[0] ^ 0x01);
-    const bool ok = f.seek(0) && f.write(bytes) == bytes.size();
-    f.setFileTime(time, QFileDevice::FileModificationTime);
-    return ok;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -123,7 +112,7 @@ private slots:
         QVERIFY(d.backUp(keep).made);
         const QString one = DataFolder::fileOf(1);
         const QString rotted = d.newest().documentFolder + one;
-        QVERIFY(rot(rotted));
+        QVERIFY(RotOneBit(rotted));
         QVERIFY(d.backUp(keep).made);
         QVERIFY(!backup::verifyGeneration(d.newest()).whole()); // spread: why the check exists
 
@@ -162,7 +151,7 @@ private slots:
                              : backup::SecondCopy::State::Failed;
         };
         QCOMPARE(copy(), backup::SecondCopy::State::Made);
-        QVERIFY(rot(d.newest(second.backupFolder).documentFolder + DataFolder::fileOf(2)));
+        QVERIFY(RotOneBit(d.newest(second.backupFolder).documentFolder + DataFolder::fileOf(2)));
         verifyAll(second);
         QCOMPARE(copy(), backup::SecondCopy::State::Made);
         QVERIFY(backup::verifyGeneration(d.newest(second.backupFolder)).whole());
@@ -226,9 +215,9 @@ private slots:
         QList<backup::Generation> all = backup::generations(d.place());
         QCOMPARE(all.size(), 3);
         const QString docs = all[0].documentFolder;
-        QVERIFY(rot(docs + DataFolder::fileOf(1)));           // whole in the oldest
+        QVERIFY(RotOneBit(docs + DataFolder::fileOf(1)));     // whole in the oldest
         QVERIFY(QFile::remove(docs + DataFolder::fileOf(2))); // whole in both older ones
-        QVERIFY(rot(docs + DataFolder::fileOf(4)));           // the oldest's copy has other bytes
+        QVERIFY(RotOneBit(docs + DataFolder::fileOf(4)));     // the oldest's copy has other bytes
         QCOMPARE(
             backup::damagedDocuments(all[0]),
             (QStringList{DataFolder::fileOf(1), DataFolder::fileOf(2), DataFolder::fileOf(4)}));

@@ -2,6 +2,7 @@
 // damage --verify found is mended by the next backup and stays named; a restore matches
 // digests; backups made in another folder are listed, verified and restored from there.
 #include "CliRun.h"
+#include "RotFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,19 +17,6 @@ namespace {
 const QString kLib = QStringLiteral("公司");
 const QString kJia = QStringLiteral("甲_1.doc");
 const QString kYi = QStringLiteral("乙_2.doc");
-
-// One bit of the file flipped in place, its size and time as they were.
-bool rot(const QString& path) {
-    const QDateTime time = QFileInfo(path).lastModified();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray bytes = f.readAll();
-    bytes[0] = char(bytes[0] ^ 0x01);
-    const bool ok = f.seek(0) && f.write(bytes) == bytes.size();
-    f.setFileTime(time, QFileDevice::FileModificationTime);
-    return ok;
-}
 
 // A data folder with library kLib (documents 甲 #1 and 乙 #2 with their files) in its ledger.
 struct Data {
@@ -91,7 +79,7 @@ private slots:
         const QStringList keep{u"--keep"_qs, u"3"_qs};
         QCOMPARE(d.run(QStringList{u"backup"_qs, kLib} + keep).code, 0);
         QCOMPARE(d.run(QStringList{u"backup"_qs, kLib} + keep).code, 0);
-        QVERIFY(rot(Data::copyIn(d.generations()[0], kJia)));
+        QVERIFY(RotOneBit(Data::copyIn(d.generations()[0], kJia)));
         QCOMPARE(d.run(QStringList{u"backup"_qs, kLib} + keep).code, 0);
 
         Run r = d.run({u"backups"_qs, kLib, u"--verify"_qs});
@@ -133,8 +121,8 @@ private slots:
         QCOMPARE(d.run({u"backup"_qs, kLib, u"--keep"_qs, u"3"_qs}).code, 0);
         const QJsonArray gens = d.generations();
         QCOMPARE(gens.size(), 3);
-        QVERIFY(rot(Data::copyIn(gens[0], kJia)));
-        QVERIFY(rot(Data::copyIn(gens[0], kYi))); // shared by all three
+        QVERIFY(RotOneBit(Data::copyIn(gens[0], kJia)));
+        QVERIFY(RotOneBit(Data::copyIn(gens[0], kYi))); // shared by all three
 
         Run r = d.run({u"restore"_qs, kLib, u"--as"_qs, u"一"_qs, u"--json"_qs});
         QCOMPARE(r.code, 1);
