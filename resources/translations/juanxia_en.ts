@@ -100,6 +100,10 @@
         <source>结果可能不全：含这些字词的文档太多，只核对了其中 %1 个。再加一个文档里的词（用空格隔开）可以缩小范围。</source>
         <translation>The results may be incomplete: too many documents hold these words, and only %1 of them were checked. Add another word the document holds (separated by a space) to narrow the search.</translation>
     </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognised text</translation>
+    </message>
 </context>
 <context>
     <name>DocImport</name>
@@ -177,6 +181,26 @@
     <message>
         <source>所有文档</source>
         <translation>All documents</translation>
+    </message>
+    <message>
+        <source>JPEG图片</source>
+        <translation>JPEG picture</translation>
+    </message>
+    <message>
+        <source>PNG图片</source>
+        <translation>PNG picture</translation>
+    </message>
+    <message>
+        <source>TIFF图片</source>
+        <translation>TIFF picture</translation>
+    </message>
+    <message>
+        <source>BMP图片</source>
+        <translation>BMP picture</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Pictures</translation>
     </message>
 </context>
 <context>
@@ -1767,6 +1791,38 @@ Click “New library” on the right to make your first one; a library you have 
         <source>天</source>
         <translation>days</translation>
     </message>
+    <message>
+        <source>扫描件识别</source>
+        <translation>Recognition of scans</translation>
+    </message>
+    <message>
+        <source>识别扫描件和图片中的文字，以便按内容查找</source>
+        <translation>Recognise the text of scans and pictures, to find them by what they say</translation>
+    </message>
+    <message>
+        <source>识别的中文</source>
+        <translation>Chinese recognised</translation>
+    </message>
+    <message>
+        <source>简体中文和英文</source>
+        <translation>Simplified Chinese and English</translation>
+    </message>
+    <message>
+        <source>繁体中文和英文</source>
+        <translation>Traditional Chinese and English</translation>
+    </message>
+    <message>
+        <source>每个文档最多识别的页数</source>
+        <translation>Pages recognised at most in each document</translation>
+    </message>
+    <message>
+        <source>每个文档最多识别</source>
+        <translation>Recognise at most</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>pages in each document</translation>
+    </message>
 </context>
 <context>
     <name>TRestoreFrm</name>
@@ -1842,7 +1898,7 @@ The files of these documents cannot be relied on when restored; please choose an
     </message>
     <message>
         <source>列出另一个文件夹（外接硬盘等）中这个信息库的备份</source>
-        <translation>Lists this library's backups in another folder (on an external disk, say)</translation>
+        <translation>Lists this library&apos;s backups in another folder (on an external disk, say)</translation>
     </message>
     <message>
         <source>从其他文件夹恢复信息库“%1”</source>
@@ -2811,6 +2867,22 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     <message>
         <source>校验发现 %1 份备份有损坏的文件（%2），下次备份重新复制这些文档</source>
         <translation>Verification found damaged files in %1 backups (%2); the next backup copies those documents afresh</translation>
+    </message>
+    <message>
+        <source>识别文字</source>
+        <translation>Recognised text</translation>
+    </message>
+    <message>
+        <source>停止识别</source>
+        <translation>Stop recognising</translation>
+    </message>
+    <message>
+        <source>正在识别扫描件 %1/%2</source>
+        <translation>Recognising scans %1/%2</translation>
+    </message>
+    <message>
+        <source>— 第 %1 页 —</source>
+        <translation>— Page %1 —</translation>
     </message>
 </context>
 <context>
