@@ -261,8 +261,10 @@ private slots:
         r = cliIn(u"zh_CN.UTF-8"_qs, {u"search"_qs, file, u"付清"_qs});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.startsWith(u"收据\t\t收据_1.png\t[识别文字] "_qs), qPrintable(r.out));
+#ifdef JUANXIA_TRANSLATIONS
         r = cliIn(u"en_US.UTF-8"_qs, {u"search"_qs, file, u"付清"_qs});
         QVERIFY2(r.out.startsWith(u"收据\t\t收据_1.png\t[Recognised text] "_qs), qPrintable(r.out));
+#endif
         r = cli({u"search"_qs, file, u"付清"_qs, u"--json"_qs});
         QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().at(0)[u"recognized"_qs],
                  QJsonValue(true));
