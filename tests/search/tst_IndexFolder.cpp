@@ -1,5 +1,6 @@
 // Where indexes lie, and what the program removes of an index an earlier version left beside
 // the libraries: only a folder that holds the index library's files and nothing else.
+#include "FolderTree.h"
 #include "IndexFolder.h"
 #include "IndexHelper.h"
 #include "SearchIndex.h"
@@ -16,20 +17,6 @@ void writeText(const QString& path, const QByteArray& text) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(text), text.size());
-}
-
-// The entries below folder, each "<path> <size>", folders included.
-QStringList treeOf(const QString& folder) {
-    QStringList tree;
-    const QDir root(folder);
-    for (const QFileInfo& entry : root.entryInfoList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        tree << u"%1 %2"_qs.arg(entry.fileName()).arg(entry.isDir() ? -1 : entry.size());
-        if (entry.isDir() && !entry.isSymLink())
-            for (const QString& below : treeOf(entry.filePath()))
-                tree << entry.fileName() + u'/' + below;
-    }
-    return tree;
 }
 
 } // namespace
@@ -103,16 +90,16 @@ private slots:
             QVERIFY(QFile::remove(real + u"/iamglass"_qs));
         else if (extra == u"library")
             writeText(old + u".xxk"_qs, "");
-        const QStringList before = treeOf(dir.path());
+        const QStringList before = FolderTree(dir.path());
 
         QCOMPARE(RemoveOldIndexFolder(old), removed);
         if (removed) {
             QVERIFY(!QFileInfo::exists(old));
-            QCOMPARE(treeOf(dir.path()).filter(u"资料.index"_qs), QStringList());
+            QCOMPARE(FolderTree(dir.path()).filter(u"资料.index"_qs), QStringList());
         } else {
-            QCOMPARE(treeOf(dir.path()), before);
+            QCOMPARE(FolderTree(dir.path()), before);
         }
-        QCOMPARE(treeOf(outside), QStringList{u"secret.txt 10"_qs});
+        QCOMPARE(FolderTree(outside), QStringList{u"secret.txt 10"_qs});
     }
 
     // A failed run takes away what it wrote; one that wrote nothing leaves the index as it
@@ -138,11 +125,11 @@ private slots:
         } else {
             job.indexer = dir.filePath(u"no-indexer"_qs);
         }
-        const QStringList before = treeOf(dir.path());
+        const QStringList before = FolderTree(dir.path());
         const SearchIndex::RefreshResult r = RefreshInHelper(job, {});
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(r.error == SearchIndex::heldElsewhere(), held);
-        QCOMPARE(treeOf(dir.path()), before);
+        QCOMPARE(FolderTree(dir.path()), before);
     }
 };
 

@@ -1,6 +1,7 @@
 // juanxia-cli search and index, run as separate processes on a library of real documents.
 #include "CliRun.h"
 #include "FileSizeLimit.h"
+#include "FolderTree.h"
 #include "IndexFolder.h"
 #include "SearchIndex.h"
 
@@ -48,19 +49,6 @@ Run cliIn(const QString& locale, const QStringList& args) {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The entries below folder, each "<path> <size>" (-1 for a folder).
-QStringList treeOf(const QString& folder) {
-    QStringList tree;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        tree << u"%1 %2"_qs.arg(entry.fileName()).arg(entry.isDir() ? -1 : entry.size());
-        if (entry.isDir() && !entry.isSymLink())
-            for (const QString& below : treeOf(entry.filePath()))
-                tree << entry.fileName() + u'/' + below;
-    }
-    return tree;
 }
 
 // Whether text holds a Chinese character.
@@ -326,13 +314,13 @@ private slots:
         };
         int failed = 0;
         for (const rlim_t kb : {50, 100, 150, 200}) {
-            const QStringList before = treeOf(data);
+            const QStringList before = FolderTree(data);
             const clitest::Run r = run(kb);
             QVERIFY2(clean(r),
                      qPrintable(u"%1 KB: status %2, %3"_qs.arg(kb).arg(r.code).arg(r.said())));
             if (r.code == 2) {
                 ++failed;
-                QCOMPARE(treeOf(data), before);
+                QCOMPARE(FolderTree(data), before);
             } else {
                 QVERIFY(!QFileInfo::exists(old));
                 QVERIFY(RemoveIndexFolder(index));
@@ -346,7 +334,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(old));
         for (qint32 id = 2; id <= 300; id += 4)
             QVERIFY(clitest::writeFile(docs.filePath(u"d_%1.txt"_qs.arg(id)), "晴朗的一天"));
-        const QStringList withIndex = treeOf(data);
+        const QStringList withIndex = FolderTree(data);
         const clitest::Run r = run(50);
         QCOMPARE(r.code, 2);
         QVERIFY(!QFileInfo::exists(index));
@@ -355,7 +343,7 @@ private slots:
         without.removeIf([&](const QString& entry) {
             return entry.startsWith(below + u' ') || entry.startsWith(below + u'/');
         });
-        QCOMPARE(treeOf(data), without);
+        QCOMPARE(FolderTree(data), without);
 
         QCOMPARE(clitest::readFile(file), stored);
         QCOMPARE(docs.entryList(QDir::Files).size(), 300);
