@@ -8,8 +8,10 @@
 #include "DocKinds.h"
 #include "FileUtils.h"
 #include "LibraryPaths.h"
+#include "LibraryRules.h"
 #include "MyTV.h"
 #include "ObjectStream.h"
+#include "Prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +32,17 @@ inline QString caption() {
 // was built without records (it then shows the ledger entry).
 inline TCodeOb* recordOf(const TMyTreeNode* node) {
     return node ? dynamic_cast<TCodeOb*>(node->CodeOb) : nullptr;
+}
+
+// Says why the library engine refused a change, in the window's words; true when it did.
+inline bool refused(const std::optional<Refusal>& why) {
+    if (!why)
+        return false;
+    if (!why->message.isEmpty())
+        showMessage(why->message,
+                    why->hint ? QCoreApplication::translate("TTxtFrm", "提示") : caption(),
+                    why->error ? MsgIcon::Error : MsgIcon::None);
+    return true;
 }
 
 inline bool isDocument(const TCodeOb* ob) {

@@ -59,16 +59,10 @@ QList<TMyTreeNode*> TTxtFrm::SelectedTops() const {
 void TTxtFrm::DeleteSelectedNodes() {
     const QList<TMyTreeNode*> nodes = SelectedTops();
     if (nodes.isEmpty()) {
-        showMessage(tr("根结点不充许删除！"), caption());
+        showMessage(rules::rootNotDeleted(), caption());
         return;
     }
-    if (showMessage(DeleteQuestion(nodes), caption(), MsgIcon::Question, MbYes | MbNo, MbNo) !=
-        MbYes)
-        return;
-    // The last first: taking a node out moves only the nodes after it, so the place the
-    // history keeps for each is where undo leaves it, and undo can show them all.
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        Undo().Remove(*it, UndoStack::Files::Travel);
+    DeleteNodes(nodes);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -118,6 +118,8 @@ public:
     QList<TMyTreeNode*> SelectedTops() const;
     // Deletes the selected nodes after one question that says how many go.
     void DeleteSelectedNodes();
+    // Asks the delete question for nodes, then deletes them: one path for one and several.
+    void DeleteNodes(const QList<TMyTreeNode*>& nodes);
     // The question asked before nodes go: for one, what it is, its name, and for a folder how
     // many documents go with it; for several, how many and how many documents.
     QString DeleteQuestion(const QList<TMyTreeNode*>& nodes) const;

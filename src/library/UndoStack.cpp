@@ -1,186 +1,112 @@
 #include "UndoStack.h"
 
+#include "AppState.h"
 #include "Gbk.h"
-#include "UndoStep.h"
+#include "LibraryPaths.h"
+#include "MyTV.h"
+#include "Prompter.h"
+#include "TxtTreeOps.h"
+#include "TxtTreeU.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 
-using namespace txtops;
-using namespace undo;
-
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("UndoStack", text);
+UndoStack::UndoStack(TTxtFrm& frm)
+    : frm_(frm), history_([] { return static_cast<tcxlist*>(app().CurCodeList.get()); },
+                          [&frm] { return libraryDocFolder(frm.LibraryName()); }) {
+    history_.SetView(this);
+    history_.onChanged = [this] {
+        if (onChanged)
+            onChanged();
+    };
 }
 
-int documentsIn(const TCxOb* record) {
-    int n = 0;
-    forSubtree(record,
-               [&n](const TCxOb* r) { n += isDocument(dynamic_cast<const TCodeOb*>(r)) ? 1 : 0; });
-    return n;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------
-// Scopes and steps
-
-UndoStack::UndoStack(TTxtFrm& frm) : frm_(frm) {}
 UndoStack::~UndoStack() = default;
 
-UndoStack::Scope::Scope(UndoStack& stack, const QString& verb) : stack_(stack) {
-    stack_.commit(); // what the enclosing command did so far is a step of its own
-    stack_.verbs_.push_back(verb);
-    stack_.pending_ = std::make_unique<Step>();
-    stack_.pending_->verb = verb;
+RecordPath UndoStack::PathOf(const TMyTreeNode* node) {
+    RecordPath path;
+    for (; node && node->Level() > 0; node = node->Parent())
+        path.push_back(node->Index());
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
-UndoStack::Scope::~Scope() {
-    stack_.commit();
-    stack_.verbs_.pop_back();
-    if (!stack_.verbs_.empty()) {
-        stack_.pending_ = std::make_unique<Step>();
-        stack_.pending_->verb = stack_.verbs_.back();
+TMyTreeNode* UndoStack::NodeAt(const RecordPath& path) const {
+    TMyTreeView* tree = frm_.MTV;
+    if (tree->ItemsCount() == 0)
+        return nullptr;
+    TMyTreeNode* node = tree->ItemAt(0);
+    // A tree taken down for a command (the check's repairs) shows nothing of the records.
+    if (node->ChildList != app().CurCodeList.get())
+        return nullptr;
+    for (int i : path)
+        node = node ? node->Item(i) : nullptr;
+    return node;
+}
+
+QList<TMyTreeNode*> UndoStack::ChangedNodes() const {
+    // A later change of the step may have moved or taken a place noted before: only a node
+    // that still shows the record noted there counts.
+    QList<TMyTreeNode*> nodes;
+    for (const auto& [path, record] : history_.ChangedPlaces()) {
+        TMyTreeNode* node = NodeAt(path);
+        if (node && (record ? node->CodeOb == record : path.empty()) && !nodes.contains(node))
+            nodes << node;
     }
+    return nodes;
 }
 
-void UndoStack::record(Change change) {
-    if (applying_)
+void UndoStack::Arrived(TMyTreeNode* node, bool madeList, Files files) {
+    history_.Arrived(PathOf(node), madeList, files);
+}
+
+void UndoStack::ArrivedIn(TMyTreeNode* owner, const TCxOb* arrived, bool madeList, Files files) {
+    const tcxlist* list = owner ? owner->ChildList : nullptr;
+    if (!list || !arrived)
         return;
-    if (pending_) {
-        pending_->changes.push_back(std::move(change));
+    // Most arrive at the end; a paste onto a document stands before it.
+    int index = list->Count() - 1;
+    while (index >= 0 && list->at(index) != arrived)
+        --index;
+    if (index >= 0)
+        history_.Arrived(edit::childPath(PathOf(owner), index), madeList, files);
+}
+
+void UndoStack::ArrivedAtTop(const TCxOb* arrived, Files files) {
+    const tcxlist* list = app().CurCodeList.get();
+    if (list && list->Count() > 0 && list->at(list->Count() - 1) == arrived)
+        history_.Arrived({list->Count() - 1}, false, files);
+}
+
+void UndoStack::Remove(TMyTreeNode* node, Files files) {
+    const RecordPath at = PathOf(node);
+    const edit::ParentOf p = edit::parentOf(history_.Records(), at);
+    if (!p.found || !p.list || at.back() >= p.list->Count() ||
+        p.list->at(at.back()) != node->CodeOb) {
+        node->Delete();
+        Clear(); // nodes and records were out of step: nothing here can be taken back
         return;
     }
-    // A change outside any command's scope is a step of its own.
-    static const char* const verbs[] = {
-        QT_TRANSLATE_NOOP("UndoStack", "新增"),     QT_TRANSLATE_NOOP("UndoStack", "删除"),
-        QT_TRANSLATE_NOOP("UndoStack", "移动"),     QT_TRANSLATE_NOOP("UndoStack", "修改名称"),
-        QT_TRANSLATE_NOOP("UndoStack", "关联文档"), QT_TRANSLATE_NOOP("UndoStack", "登记文档")};
-    pending_ = std::make_unique<Step>();
-    pending_->verb = tr(verbs[int(change.kind)]);
-    pending_->changes.push_back(std::move(change));
-    commit();
+    const EditHistory::Removal removal = history_.Remove(at, files);
+    for (qsizetype i = 0; i < removal.unheld.size(); ++i)
+        showMessage(rules::fileNotDeleted(), txtops::caption(), MsgIcon::Error);
 }
 
-void UndoStack::commit() {
-    std::unique_ptr<Step> step = std::move(pending_);
-    if (!step || step->changes.empty())
-        return;
-    // One record (a move takes one out and puts it, or its copy, back): its name; many: how
-    // many documents came or went.
-    using K = Change::Kind;
-    std::vector<const Change*> records;
-    for (const Change& c : step->changes)
-        if (c.kind != K::FileIn && c.kind != K::FileRename)
-            records.push_back(&c);
-    const bool oneMove =
-        records.size() == 2 && records[0]->kind == K::Leave && records[1]->kind == K::Arrive;
-    step->label = step->verb;
-    if (records.size() == 1 || oneMove) {
-        const Change& c = *records.front();
-        const QByteArray& name = c.kind == K::Rename ? c.name : c.record->Mc;
-        step->label += tr("“%1”").arg(fromGbk(name));
-    } else if (!records.empty()) {
-        int documents = 0;
-        for (const Change* c : records)
-            if (c->kind == K::Arrive)
-                documents += documentsIn(c->record);
-        if (documents == 0)
-            for (const Change* c : records)
-                if (c->kind == K::Leave)
-                    documents += documentsIn(c->record);
-        step->label += tr(" (%1 个文档)").arg(documents);
-    }
-    done_.push_back(std::move(step));
-    undone_.clear(); // what was taken back can no longer be done again
-    if (onChanged)
-        onChanged();
+void UndoStack::leaving(const RecordPath& at) {
+    if (TMyTreeNode* node = NodeAt(at))
+        node->Delete();
 }
 
-QString UndoStack::UndoLabel() const {
-    return done_.empty() ? QString() : done_.back()->label;
+void UndoStack::arrived(const RecordPath& at, TCxOb* record) {
+    if (TMyTreeNode* parent = NodeAt(edit::parentPath(at)))
+        frm_.InsertRecordNode(parent, at.back(), record);
 }
 
-QString UndoStack::RedoLabel() const {
-    return undone_.empty() ? QString() : undone_.back()->label;
+void UndoStack::renamed(const RecordPath& at, const TCxOb* record) {
+    if (TMyTreeNode* node = NodeAt(at))
+        node->SetText(fromGbk(record->Mc));
 }
 
-QString UndoStack::Undo() {
-    if (done_.empty())
-        return QString();
-    QString why;
-    if (!apply(*done_.back(), false, &why)) {
-        if (outOfStep_)
-            Clear();
-        return why;
-    }
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    if (onChanged)
-        onChanged();
-    return QString();
-}
-
-QString UndoStack::Redo() {
-    if (undone_.empty())
-        return QString();
-    QString why;
-    if (!apply(*undone_.back(), true, &why)) {
-        if (outOfStep_)
-            Clear();
-        return why;
-    }
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
-    if (onChanged)
-        onChanged();
-    return QString();
-}
-
-void UndoStack::Clear() {
-    changedAll_.clear();
-    done_.clear();
-    undone_.clear();
-    pending_.reset();
-    if (onChanged)
-        onChanged();
-}
-
-QSet<QString> UndoStack::HeldFiles() const {
-    QSet<QString> names;
-    for (const auto* steps : {&done_, &undone_})
-        for (const auto& step : *steps)
-            for (const Change& c : step->changes) {
-                if (c.out && c.withFiles)
-                    for (const Change::Held& h : c.held)
-                        if (!h.held.isEmpty())
-                            names.insert(h.held);
-                if (c.kind == Change::Kind::FileIn && c.fileHeld)
-                    names.insert(c.other);
-            }
-    return names;
-}
-
-bool UndoStack::apply(Step& step, bool forward, QString* why) {
-    applying_ = true;
-    changedAll_.clear();
-    outOfStep_ = false;
-    const int n = int(step.changes.size());
-    int done = 0;
-    for (; done < n; ++done) {
-        Change& c = step.changes[size_t(forward ? done : n - 1 - done)];
-        if (!applyChange(c, forward, why))
-            break;
-    }
-    if (done < n) {
-        // Put back what this step already changed, in the reverse order.
-        for (int i = done; i-- > 0;) {
-            Change& c = step.changes[size_t(forward ? i : n - 1 - i)];
-            QString ignored;
-            applyChange(c, !forward, &ignored);
-        }
-    }
-    applying_ = false;
-    return done == n;
+void UndoStack::listChanged(const RecordPath& owner, tcxlist* list) {
+    if (TMyTreeNode* node = owner.empty() ? nullptr : NodeAt(owner))
+        node->ChildList = list;
 }

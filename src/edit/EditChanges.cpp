@@ -1,76 +1,33 @@
-// The changes of the undo history: how the commands record them, and how each is taken back
-// and done again on the records, the tree and the document files.
-#include "UndoStack.h"
+// The changes of the undo history: how they are recorded, and how each is taken back and
+// done again on the records and the document files, the view told of each.
+#include "EditHistory.h"
 
-#include "AppState.h"
+#include "DocFiles.h"
 #include "DocFolder.h"
+#include "DocImport.h"
+#include "EditStep.h"
 #include "FileUtils.h"
 #include "Gbk.h"
-#include "Prompter.h"
-#include "TxtTreeOps.h"
-#include "TxtTreeU.h"
+#include "LibraryView.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 
-#include "UndoStep.h"
+using namespace edit;
 
-using namespace txtops;
-using namespace undo;
-
-namespace {
-
-// The file name of a document record; empty for a folder, a record of another class and a
-// name that would not stay in the document folder.
-QString fileOf(const TCxOb* record) {
-    const auto* ob = dynamic_cast<const TCodeOb*>(record);
-    if (!isDocument(ob))
+QString edit::fileOf(const TCxOb* record) {
+    if (!isDocument(record))
         return QString();
+    const auto* ob = static_cast<const TCodeOb*>(record);
     const QString name = fromGbk(ob->Mc);
-    if (!isSafeDocumentName(name))
+    if (!IsPlainFileName(name))
         return QString();
     return DocumentFileName({name, ob->ID, ob->NodeStyle});
 }
 
-RecordPath pathOf(const TMyTreeNode* node) {
-    RecordPath path;
-    for (; node && node->Level() > 0; node = node->Parent())
-        path.push_back(node->Index());
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-// The list that holds the record at a path, with the folder record that owns it (nullptr
-// for the top-level list); found is false for a path that leads nowhere.
-struct Parent {
-    bool found = false;
-    tcxlist* list = nullptr;
-    TCodeOb* owner = nullptr;
-};
-Parent parentOf(const RecordPath& path) {
-    Parent p;
-    tcxlist* list = app().CurCodeList.get();
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        if (!list || path[i] < 0 || path[i] >= list->Count())
-            return p;
-        p.owner = dynamic_cast<TCodeOb*>(list->at(path[i]));
-        if (!p.owner)
-            return p;
-        list = p.owner->ChildList.get();
-    }
-    p.found = !path.empty();
-    p.list = list;
-    return p;
-}
-
-RecordPath parentPath(RecordPath path) {
-    if (!path.empty())
-        path.pop_back();
-    return path;
-}
+namespace {
 
 // Whether something at to keeps a file from being renamed there from from: not the file
 // itself, found under another case by a file system that ignores case.
@@ -83,124 +40,65 @@ bool inTheWay(const QString& from, const QString& to) {
 // ---------------------------------------------------------------------------------------
 // Recording
 
-TMyTreeNode* UndoStack::NodeAt(const RecordPath& path) const {
-    TMyTreeView* tree = frm_.MTV;
-    if (tree->ItemsCount() == 0)
-        return nullptr;
-    TMyTreeNode* node = tree->ItemAt(0);
-    // A tree taken down for a command (the check's repairs) shows nothing of the records.
-    if (node->ChildList != app().CurCodeList.get())
-        return nullptr;
-    for (int i : path)
-        node = node ? node->Item(i) : nullptr;
-    return node;
+void EditHistory::Arrived(const RecordPath& at, bool madeList, Files files) {
+    const ParentOf p = parentOf(Records(), at);
+    if (!p.found || !p.list || at.back() < 0 || at.back() >= p.list->Count())
+        return;
+    Change c;
+    c.kind = Change::Kind::Arrive;
+    c.at = at;
+    c.record = p.list->at(at.back());
+    c.madeList = madeList && p.list->Count() == 1;
+    c.withFiles = files == Files::Travel;
+    record(std::move(c));
 }
 
-QList<TMyTreeNode*> UndoStack::ChangedNodes() const {
-    // A later change of the step may have moved or taken a place noted before: only a node
-    // that still shows the record noted there counts.
-    QList<TMyTreeNode*> nodes;
-    for (const auto& [path, record] : changedAll_) {
-        TMyTreeNode* node = NodeAt(path);
-        if (node && (record ? node->CodeOb == record : path.empty()) && !nodes.contains(node))
-            nodes << node;
+EditHistory::Removal EditHistory::Remove(const RecordPath& at, Files files) {
+    Removal result;
+    const ParentOf p = parentOf(Records(), at);
+    if (!p.found || !p.list || at.back() < 0 || at.back() >= p.list->Count()) {
+        Clear(); // the caller and the records were out of step: nothing can be taken back
+        return result;
     }
-    return nodes;
-}
-
-DocFolder UndoStack::docFolder() const {
-    return DocFolder(libraryDocFolder(frm_.LibraryName()));
-}
-
-void UndoStack::Arrived(TMyTreeNode* node, bool madeList, Files files) {
-    Change c;
-    c.kind = Change::Kind::Arrive;
-    c.at = pathOf(node);
-    c.record = node->CodeOb;
-    c.madeList = madeList;
-    c.withFiles = files == Files::Travel;
-    record(std::move(c));
-}
-
-void UndoStack::ArrivedIn(TMyTreeNode* owner, const TCxOb* arrived, bool madeList, Files files) {
-    const tcxlist* list = owner ? owner->ChildList : nullptr;
-    if (!list || !arrived)
-        return;
-    // Most arrive at the end; a paste onto a document stands before it.
-    int index = list->Count() - 1;
-    while (index >= 0 && list->at(index) != arrived)
-        --index;
-    if (index < 0)
-        return;
-    Change c;
-    c.kind = Change::Kind::Arrive;
-    c.at = pathOf(owner);
-    c.at.push_back(index);
-    c.record = arrived;
-    c.madeList = madeList && list->Count() == 1;
-    c.withFiles = files == Files::Travel;
-    record(std::move(c));
-}
-
-void UndoStack::ArrivedAtTop(const TCxOb* arrived, Files files) {
-    const tcxlist* list = app().CurCodeList.get();
-    if (!list || list->Count() == 0 || list->at(list->Count() - 1) != arrived)
-        return;
-    Change c;
-    c.kind = Change::Kind::Arrive;
-    c.at = {list->Count() - 1};
-    c.record = arrived;
-    c.withFiles = files == Files::Travel;
-    record(std::move(c));
-}
-
-void UndoStack::Remove(TMyTreeNode* node, Files files) {
-    TMyTreeNode* parent = node->Parent();
-    tcxlist* list = parent ? parent->ChildList : nullptr;
-    const int index = node->Index();
-    const TCxOb* shown = node->CodeOb;
+    const TCxOb* shown = p.list->at(at.back());
     Change c;
     c.kind = Change::Kind::Leave;
-    c.at = pathOf(node);
+    c.at = at;
     c.record = shown;
     c.withFiles = files == Files::Travel;
     if (c.withFiles) {
-        const DocFolder folder = docFolder();
+        const DocFolder folder = Folder();
         forSubtree(shown, [&](const TCxOb* r) {
-            if (!isDocument(dynamic_cast<const TCodeOb*>(r)))
+            if (!isDocument(r))
                 return;
             const QString file = fileOf(r);
             const std::optional<QString> held = file.isEmpty() ? std::nullopt : folder.holdAs(file);
             if (!held)
-                showMessage(QCoreApplication::translate("TTxtFrm", "删除文件出错！"), caption(),
-                            MsgIcon::Error);
+                result.unheld << (file.isEmpty() ? fromGbk(r->Mc) : file);
             c.held.push_back({file, held.value_or(QString())});
         });
     }
-    // The node goes first: it points into the record taken below.
-    node->Delete();
-    if (!list || index >= list->Count() || list->at(index) != shown) {
-        Clear(); // nodes and records were out of step: nothing here can be taken back
-        return;
-    }
-    c.out = list->TakeOb(index);
+    if (view_)
+        view_->leaving(at);
+    c.out = p.list->TakeOb(at.back());
+    result.removed = true;
     record(std::move(c));
+    return result;
 }
 
-void UndoStack::RemoveRecords(const std::vector<std::pair<tcxlist*, const TCxOb*>>& records) {
+void EditHistory::RemoveRecords(const std::vector<std::pair<tcxlist*, const TCxOb*>>& records) {
     // Where each list lies, found in one walk over the records.
     QHash<const tcxlist*, RecordPath> lists;
-    std::vector<std::pair<const tcxlist*, RecordPath>> stack{{app().CurCodeList.get(), {}}};
+    std::vector<std::pair<const tcxlist*, RecordPath>> stack{{Records(), {}}};
     while (!stack.empty()) {
         auto [list, path] = std::move(stack.back());
         stack.pop_back();
+        if (!list)
+            continue;
         lists.insert(list, path);
         for (int i = 0; i < list->Count(); ++i)
-            if (const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i)); ob && ob->ChildList) {
-                RecordPath below = path;
-                below.push_back(i);
-                stack.emplace_back(ob->ChildList.get(), std::move(below));
-            }
+            if (const auto* ob = dynamic_cast<const TCodeOb*>(list->at(i)); ob && ob->ChildList)
+                stack.emplace_back(ob->ChildList.get(), childPath(path, i));
     }
     std::vector<RecordPath> paths;
     for (const auto& [list, r] : records) {
@@ -209,56 +107,85 @@ void UndoStack::RemoveRecords(const std::vector<std::pair<tcxlist*, const TCxOb*
             continue;
         for (int i = 0; i < list->Count(); ++i)
             if (list->at(i) == r) {
-                RecordPath path = it.value();
-                path.push_back(i);
-                paths.push_back(std::move(path));
+                paths.push_back(childPath(it.value(), i));
                 break;
             }
     }
     // The last first: taking a record out moves only the records after it.
     std::sort(paths.begin(), paths.end(), std::greater<>());
     for (const RecordPath& path : paths) {
-        const Parent p = parentOf(path);
+        const ParentOf p = parentOf(Records(), path);
         Change c;
         c.kind = Change::Kind::Leave;
         c.at = path;
         c.record = p.list->at(path.back());
+        if (view_)
+            view_->leaving(path);
         c.out = p.list->TakeOb(path.back());
         record(std::move(c));
     }
 }
 
-void UndoStack::Moved(TMyTreeNode* parent, int from, int to) {
-    const tcxlist* list = parent ? parent->ChildList : nullptr;
+void EditHistory::Moved(const RecordPath& parent, int from, int to) {
+    const tcxlist* list = listAt(Records(), parent);
     if (!list || to < 0 || to >= list->Count())
         return;
     Change c;
     c.kind = Change::Kind::Move;
-    c.at = pathOf(parent);
-    c.at.push_back(to);
-    c.from = from;
+    c.at = childPath(parent, to);
+    c.from = childPath(parent, from);
     c.record = list->at(to);
     record(std::move(c));
 }
 
-void UndoStack::Renamed(TMyTreeNode* node, const QByteArray& oldName, bool fileRenamed) {
+bool EditHistory::Move(const RecordPath& from, const RecordPath& to) {
+    const TCxOb* moved = anyRecordAt(Records(), from);
+    if (!moved || to.empty())
+        return false;
     Change c;
-    c.kind = Change::Kind::Rename;
-    c.at = pathOf(node);
-    c.record = node->CodeOb;
-    c.name = oldName;
-    c.fileRenamed = fileRenamed;
-    record(std::move(c));
+    c.kind = Change::Kind::Move;
+    c.at = to;
+    c.from = from;
+    c.record = moved;
+    QString why;
+    const bool wasApplying = applying_;
+    applying_ = true;
+    bool ok = takeOut(c, from, &why);
+    if (ok) {
+        const ParentOf p = parentOf(Records(), to);
+        c.madeList = p.found && !p.list && p.owner;
+        if (!putBack(c, to, &why)) {
+            c.madeList = false;
+            putBack(c, from, &why); // back where it was
+            ok = false;
+        }
+    }
+    applying_ = wasApplying;
+    changedAll_.clear();
+    if (ok)
+        record(std::move(c));
+    return ok;
 }
 
-void UndoStack::FileAdded(const QString& fileName) {
+void EditHistory::Renamed(const RecordPath& at, const QByteArray& oldName, bool fileRenamed) {
+    Change c;
+    c.kind = Change::Kind::Rename;
+    c.at = at;
+    c.record = recordAt(Records(), at);
+    c.name = oldName;
+    c.fileRenamed = fileRenamed;
+    if (c.record)
+        record(std::move(c));
+}
+
+void EditHistory::FileAdded(const QString& fileName) {
     Change c;
     c.kind = Change::Kind::FileIn;
     c.file = fileName;
     record(std::move(c));
 }
 
-void UndoStack::FileRenamed(const QString& from, const QString& to) {
+void EditHistory::FileRenamed(const QString& from, const QString& to) {
     Change c;
     c.kind = Change::Kind::FileRename;
     c.other = from;
@@ -273,11 +200,11 @@ namespace {
 
 // Holds the files of the documents in c's record. All or none: on failure the ones held
 // are put back.
-bool holdFiles(const DocFolder& folder, UndoStack::Change& c, QString* why) {
+bool holdFiles(const DocFolder& folder, EditHistory::Change& c, QString* why) {
     c.held.clear();
     bool ok = true;
     forSubtree(c.record, [&](const TCxOb* r) {
-        if (!ok || !isDocument(dynamic_cast<const TCodeOb*>(r)))
+        if (!ok || !isDocument(r))
             return;
         const QString file = fileOf(r);
         const std::optional<QString> held = file.isEmpty() ? QString() : folder.holdAs(file);
@@ -298,7 +225,7 @@ bool holdFiles(const DocFolder& folder, UndoStack::Change& c, QString* why) {
 }
 
 // Brings the held files of c back into the folder. All or none.
-bool unholdFiles(const DocFolder& folder, UndoStack::Change& c, QString* why) {
+bool unholdFiles(const DocFolder& folder, EditHistory::Change& c, QString* why) {
     size_t done = 0;
     for (; done < c.held.size(); ++done) {
         const auto& h = c.held[done];
@@ -320,8 +247,8 @@ bool unholdFiles(const DocFolder& folder, UndoStack::Change& c, QString* why) {
 
 } // namespace
 
-bool UndoStack::takeOut(Change& c, const RecordPath& at, QString* why) {
-    const Parent p = parentOf(at);
+bool EditHistory::takeOut(Change& c, const RecordPath& at, QString* why) {
+    const ParentOf p = parentOf(Records(), at);
     const int index = at.empty() ? -1 : at.back();
     if (!p.found || !p.list || index < 0 || index >= p.list->Count() ||
         p.list->at(index) != c.record) {
@@ -329,24 +256,23 @@ bool UndoStack::takeOut(Change& c, const RecordPath& at, QString* why) {
         outOfStep_ = true;
         return false;
     }
-    if (c.withFiles && !holdFiles(docFolder(), c, why))
+    if (c.withFiles && !holdFiles(Folder(), c, why))
         return false;
-    TMyTreeNode* parentNode = NodeAt(parentPath(at));
-    if (TMyTreeNode* node = parentNode ? parentNode->Item(index) : nullptr)
-        node->Delete();
+    if (view_)
+        view_->leaving(at);
     c.out = p.list->TakeOb(index);
     if (c.madeList && p.owner && p.list->Count() == 0) {
         p.owner->ChildList.reset();
-        if (parentNode)
-            parentNode->ChildList = nullptr;
+        if (view_)
+            view_->listChanged(parentPath(at), nullptr);
     }
     changed_ = parentPath(at);
     changedAll_.emplace_back(changed_, p.owner);
     return true;
 }
 
-bool UndoStack::putBack(Change& c, const RecordPath& at, QString* why) {
-    Parent p = parentOf(at);
+bool EditHistory::putBack(Change& c, const RecordPath& at, QString* why) {
+    ParentOf p = parentOf(Records(), at);
     const int index = at.empty() ? -1 : at.back();
     const bool needsList = !p.list && c.madeList && p.owner;
     if (!p.found || !c.out || (!p.list && !needsList) || index > (p.list ? p.list->Count() : 0) ||
@@ -355,26 +281,25 @@ bool UndoStack::putBack(Change& c, const RecordPath& at, QString* why) {
         outOfStep_ = true;
         return false;
     }
-    if (c.withFiles && !unholdFiles(docFolder(), c, why))
+    if (c.withFiles && !unholdFiles(Folder(), c, why))
         return false;
-    TMyTreeNode* parentNode = NodeAt(parentPath(at));
     if (needsList) {
         p.owner->ChildList = std::make_unique<tcxlist>();
         p.list = p.owner->ChildList.get();
-        if (parentNode)
-            parentNode->ChildList = p.list;
+        if (view_)
+            view_->listChanged(parentPath(at), p.list);
     }
     TCxOb* record = c.out.get();
     p.list->InsertOb(index, std::move(c.out));
-    if (parentNode)
-        frm_.InsertRecordNode(parentNode, index, record);
+    if (view_)
+        view_->arrived(at, record);
     changed_ = at;
     changedAll_.emplace_back(at, record);
     return true;
 }
 
-bool UndoStack::rename(Change& c, QString* why) {
-    const Parent p = parentOf(c.at);
+bool EditHistory::rename(Change& c, QString* why) {
+    const ParentOf p = parentOf(Records(), c.at);
     const int index = c.at.empty() ? -1 : c.at.back();
     if (!p.found || !p.list || index < 0 || index >= p.list->Count() ||
         p.list->at(index) != c.record) {
@@ -389,7 +314,7 @@ bool UndoStack::rename(Change& c, QString* why) {
         record->Mc = c.name;
         const QString to = fileOf(record);
         record->Mc = current;
-        const QString folder = docFolder().folder();
+        const QString folder = Folder().folder();
         if (from.isEmpty() || to.isEmpty() || inTheWay(folder + from, folder + to) ||
             !QFile::rename(folder + from, folder + to)) {
             *why = cannotMoveMessage(from);
@@ -397,30 +322,40 @@ bool UndoStack::rename(Change& c, QString* why) {
         }
     }
     std::swap(record->Mc, c.name);
-    if (TMyTreeNode* node = NodeAt(c.at))
-        node->SetText(fromGbk(record->Mc));
+    if (view_)
+        view_->renamed(c.at, record);
     changed_ = c.at;
     changedAll_.emplace_back(c.at, record);
     return true;
 }
 
-bool UndoStack::applyChange(Change& c, bool forward, QString* why) {
+bool EditHistory::applyChange(Change& c, bool forward, QString* why) {
     using K = Change::Kind;
-    const DocFolder folder = docFolder();
+    const DocFolder folder = Folder();
     switch (c.kind) {
     case K::Arrive:
         return forward ? putBack(c, c.at, why) : takeOut(c, c.at, why);
     case K::Leave:
         return forward ? takeOut(c, c.at, why) : putBack(c, c.at, why);
     case K::Move: {
-        RecordPath before = parentPath(c.at);
-        before.push_back(c.from);
-        const RecordPath& from = forward ? before : c.at;
-        const RecordPath& to = forward ? c.at : before;
+        // The files stay; a child list made for the record at its new place goes when the
+        // record leaves that place empty, and comes again when it returns.
+        const RecordPath& from = forward ? c.from : c.at;
+        const RecordPath& to = forward ? c.at : c.from;
         const bool files = c.withFiles;
+        const bool madeList = c.madeList;
         c.withFiles = false;
-        const bool ok = takeOut(c, from, why) && putBack(c, to, why);
+        c.madeList = madeList && !forward;
+        bool ok = takeOut(c, from, why);
+        c.madeList = madeList && forward;
+        if (ok && !putBack(c, to, why)) {
+            c.madeList = false;
+            QString ignored;
+            putBack(c, from, &ignored); // back where it was, as the step found it
+            ok = false;
+        }
         c.withFiles = files;
+        c.madeList = madeList;
         return ok;
     }
     case K::Rename:

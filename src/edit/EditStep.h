@@ -1,21 +1,20 @@
 #pragma once
-// The parts of the undo history that its two source files share: the change and the step,
-// and the walk over a record's subtree.
-#include "TxtTreeOps.h"
-#include "UndoStack.h"
+// The parts of the undo history that its source files share: the change and the step.
+#include "EditHistory.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 
-struct UndoStack::Change {
+struct EditHistory::Change {
     enum class Kind { Arrive, Leave, Move, Rename, FileIn, FileRename };
     Kind kind = Kind::Arrive;
     // Arrive, Leave: where the record stands while it is in the library; Move: where it went;
     // Rename: the record.
     RecordPath at;
-    int from = 0;                  // Move: its index before, in the same list
+    RecordPath from;               // Move: where it stood before
     const TCxOb* record = nullptr; // the record changed, to check the history is in step
     std::unique_ptr<TCxOb> out;    // the record while it is out of the library
-    bool madeList = false;         // its folder got a child list when it arrived
+    bool madeList = false;         // its folder (Move: at its new place) got a child list for it
     bool withFiles = false;        // its documents' files go and come with it
     struct Held {
         QString file; // the document's file name in the folder
@@ -29,27 +28,13 @@ struct UndoStack::Change {
     bool fileHeld = false;    // FileIn: the file is held now
 };
 
-struct UndoStack::Step {
+struct EditHistory::Step {
     QString verb;
     QString label;
     std::vector<Change> changes;
 };
 
-namespace undo {
-
-// Calls f on record and every record below it, in tree order.
-template <class F> void forSubtree(const TCxOb* record, F f) {
-    std::vector<const TCxOb*> stack{record};
-    while (!stack.empty()) {
-        const TCxOb* r = stack.back();
-        stack.pop_back();
-        f(r);
-        const auto* ob = dynamic_cast<const TCodeOb*>(r);
-        if (ob && ob->ChildList)
-            for (int i = ob->ChildList->Count(); i-- > 0;)
-                stack.push_back(ob->ChildList->at(i));
-    }
-}
+namespace edit {
 
 inline QString outOfStepMessage() {
     return QCoreApplication::translate(
@@ -61,4 +46,8 @@ inline QString cannotMoveMessage(const QString& file) {
         .arg(file);
 }
 
-} // namespace undo
+// The file name of a document record; empty for a folder, a record of another class and a
+// name that would not stay in the document folder.
+QString fileOf(const TCxOb* record);
+
+} // namespace edit

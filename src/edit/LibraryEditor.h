@@ -1,0 +1,73 @@
+#pragma once
+// The changes people make to an open library's records and document files, each by the
+// library's rules (LibraryRules.h) and recorded in its undo history (EditHistory): the window
+// turns clicks, keys and drops into these, and juanxia-cli its arguments. A change on one
+// record is the change on a selection of one.
+//
+// Each change checks everything before it changes anything: a refused change leaves records,
+// files and history as they were and says why. Records reach the library file only when the
+// library is saved; document files change at once, a deleted one going to the holding folder
+// (DocFolder) so that the saved records never name a file that is gone.
+#include "EditHistory.h"
+#include "LibraryRules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// What became of a change.
+struct EditOutcome {
+    std::optional<Refusal> refused; // set: nothing changed, for this reason
+    // Where what the change made or touched stands now (the new folder, the renamed record,
+    // the moved records, the folder whose records were deleted).
+    std::vector<RecordPath> at;
+    // Deletes: the files that could not be taken out of the document folder (their records
+    // went all the same).
+    QStringList unheld;
+    bool done() const { return !refused; }
+};
+
+class LibraryEditor {
+public:
+    explicit LibraryEditor(EditHistory& history) : history_(history) {}
+
+    EditHistory& History() { return history_; }
+    tcxlist* Records() const { return history_.Records(); }
+
+    // Whether a new folder can go into the folder at parent (the root for the empty path), or
+    // before the record at before; asked before a name is.
+    std::optional<Refusal> CanMakeFolderIn(const RecordPath& parent) const;
+    std::optional<Refusal> CanInsertFolderBefore(const RecordPath& before) const;
+    // A new folder named name at the end of parent's list, or before the record at before.
+    EditOutcome MakeFolder(const RecordPath& parent, const QString& name);
+    EditOutcome InsertFolder(const RecordPath& before, const QString& name);
+    // The folders of names below parent, each made where it is missing (those made added to
+    // made); refused when a name is held by a document or by two records.
+    EditOutcome MakeFolderPath(const RecordPath& parent, const QStringList& names,
+                               std::vector<RecordPath>* made = nullptr);
+
+    // Renames the record at `at`; a document's file follows its name. A name equal to the
+    // current one changes nothing and is no refusal.
+    EditOutcome Rename(const RecordPath& at, const QString& name);
+
+    // The records at paths with everything below them, which need not be given in order; a
+    // record inside another of them goes with that one, once. Their documents' files go to
+    // the holding folder. The question to ask first is rules::deleteQuestion.
+    EditOutcome Remove(std::vector<RecordPath> paths);
+    // Of paths, those not inside another of them, in tree order.
+    static std::vector<RecordPath> Tops(std::vector<RecordPath> paths);
+
+    // The record at `at` one place up (step -1) or down (+1) its list.
+    EditOutcome MoveBy(const RecordPath& at, int step);
+    // The records at sources into the folder at folder (the root for the empty path), before
+    // its record at index (at the end for -1), in their tree order; their files stay.
+    EditOutcome MoveInto(std::vector<RecordPath> sources, const RecordPath& folder, int index = -1);
+    // MoveInto, saying refusedInside when the folder lies inside one of the records.
+    EditOutcome MoveInto(std::vector<RecordPath> sources, const RecordPath& folder, int index,
+                         const QString& refusedInside);
+
+private:
+    EditHistory& history_;
+};
