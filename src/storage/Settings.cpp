@@ -11,6 +11,7 @@
 namespace {
 
 const QString kSection = QStringLiteral("Config");
+const QString kLayout = QStringLiteral("Layout");
 
 // How a value is read. A number that the file does not hold as one is the default.
 enum class Rule {
@@ -174,22 +175,40 @@ QList<SettingKey> ChangedSettings(const Settings& before, const Settings& after)
     return changed;
 }
 
-bool WriteSettings(const QString& path, const Settings& values, const QList<SettingKey>& keys) {
-    QList<IniValue> lines;
-    for (SettingKey key : keys) {
-        const Row& row = rowOf(key);
-        const QString text = textOf(row, values);
-        if (!SettingsCanKeep(text))
-            return false;
-        lines.append({QLatin1String(row.name), text});
-    }
+namespace {
+
+bool writeValues(const QString& path, const QString& section, const QList<IniValue>& values) {
+    if (!std::all_of(values.begin(), values.end(),
+                     [](const IniValue& v) { return SettingsCanKeep(v.value); }))
+        return false;
     // A settings file is text: its first bytes hold no control characters but line ends.
     RemoveStaleTemporaries(path, [](QByteArrayView head) {
         return std::all_of(head.begin(), head.end(), [](char c) {
             return static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\r' || c == '\t';
         });
     });
-    return IniWriteValues(path, kSection, lines);
+    return IniWriteValues(path, section, values);
+}
+
+} // namespace
+
+bool WriteSettings(const QString& path, const Settings& values, const QList<SettingKey>& keys) {
+    QList<IniValue> lines;
+    for (SettingKey key : keys)
+        lines.append({SettingKeyName(key), textOf(rowOf(key), values)});
+    return writeValues(path, kSection, lines);
+}
+
+std::optional<QString> ReadLayoutValue(const QString& path, const QString& key) {
+    return IniReadString(path, kLayout, key);
+}
+
+int ReadLayoutNumber(const QString& path, const QString& key, int fallback) {
+    return numberOr(ReadLayoutValue(path, key), fallback);
+}
+
+bool WriteLayoutValues(const QString& path, const QList<IniValue>& values) {
+    return writeValues(path, kLayout, values);
 }
 
 bool SettingsCanKeep(const QString& text) {

@@ -9,8 +9,10 @@
 // (IniFile.h), atomically. Texts are stored in GBK, with the GB18030 form of a character GBK
 // lacks; a text that would not read back as it was written is not written (SettingsCanKeep).
 //
-// The windows' places and sizes ([Layout]) and the maker's addresses ([Update]) are kept in
-// the same file by the windows that use them.
+// Section [Layout] keeps the windows' places and sizes under keys each window names (see the
+// end of this file). The maker's addresses ([Update]) are read with the update check.
+#include "IniFile.h"
+
 #include <QList>
 #include <QString>
 
@@ -86,6 +88,13 @@ QList<SettingKey> ChangedSettings(const Settings& before, const Settings& after)
 // be written). Before it, removes the temporary files that writes killed before their rename
 // left beside the file.
 bool WriteSettings(const QString& path, const Settings& values, const QList<SettingKey>& keys);
+
+// The value of key in section [Layout], as IniReadString gives it.
+std::optional<QString> ReadLayoutValue(const QString& path, const QString& key);
+// The value of key in section [Layout] as a number; fallback when it is missing or none.
+int ReadLayoutNumber(const QString& path, const QString& key, int fallback);
+// Writes values in section [Layout] as WriteSettings writes its keys.
+bool WriteLayoutValues(const QString& path, const QList<IniValue>& values);
 
 // Whether the settings file keeps text as it is: it comes back the same from GBK (no half of a
 // surrogate pair), holds no control character (a line break would end its line early) and has

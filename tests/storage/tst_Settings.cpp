@@ -197,6 +197,19 @@ private slots:
         QCOMPARE(readFile(path()), wanted);
     }
 
+    // The windows' sizes in [Layout], by the same rules, beside the settings.
+    void layoutBesideTheSettings() {
+        QVERIFY(writeFile(path(), kOdd));
+        QVERIFY(WriteLayoutValues(path(), {{u"treewidth"_qs, u"350"_qs}, {u"Grid"_qs, u"80"_qs}}));
+        QCOMPARE(readFile(path()), kOdd.chopped(3) + "350\r\nGrid=80\r\n");
+        QCOMPARE(ReadLayoutNumber(path(), u"TreeWidth"_qs, 1), 350);
+        QCOMPARE(ReadLayoutNumber(path(), u"AutoSaveTime"_qs, 1), 1);
+        QCOMPARE(ReadLayoutValue(path(), u"Grid"_qs), u"80"_qs);
+        QCOMPARE(ReadSettings(path()).AutoSaveTime, 5);
+        QVERIFY(!WriteLayoutValues(path(), {{u"Grid"_qs, u"9"_qs}, {u"Bad"_qs, u"a\nb"_qs}}));
+        QCOMPARE(ReadLayoutValue(path(), u"Grid"_qs), u"80"_qs);
+    }
+
     void writeMakesAMissingFile() {
         Settings s;
         s.FindIn = 1;
