@@ -212,6 +212,9 @@ private slots:
         QTest::newRow("half a surrogate pair")
             << QDir::toNativeSeparators(QDir::rootPath() + u"备份"_qs + QChar(0xD83D))
             << u"不能保存的字符"_qs;
+        QTest::newRow("line break")
+            << QDir::toNativeSeparators(QDir::rootPath() + u"备份\nTrashOnDelete=0"_qs)
+            << u"不能保存的字符"_qs;
         QTest::newRow("kana and an emoji")
             << QDir::toNativeSeparators(QDir::rootPath() + u"home/ユーザー/備份😀"_qs) << QString();
     }
