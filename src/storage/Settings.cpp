@@ -35,7 +35,7 @@ struct Row {
 };
 
 // In the order of SettingKey.
-const Row kRows[] = {
+constexpr Row kRows[] = {
     {SettingKey::AutoSaveTime, "AutoSaveTime", Rule::Number, &Settings::AutoSaveTime},
     {SettingKey::IsDelOrgNode, "IsDelOrgNode", Rule::Number, &Settings::IsDelOrgNode},
     {SettingKey::BackupKeep, "BackupKeep", Rule::Number, &Settings::BackupKeep},
@@ -54,6 +54,12 @@ const Row kRows[] = {
     {SettingKey::LastExportFolder, "LastExportFolder", Rule::Text, &Settings::LastExportFolder},
 };
 static_assert(std::size(kRows) == size_t(SettingKey::LastExportFolder) + 1);
+static_assert([] {
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        if (size_t(kRows[i].key) != i)
+            return false;
+    return true;
+}());
 
 const Row& rowOf(SettingKey key) {
     return kRows[size_t(key)];

@@ -28,12 +28,13 @@ struct Settings {
     int BackupVerifyDays = 7;    // as written: see verifyDays()
     QString Language;            // the interface's: "zh_CN", "en", or empty for the system's
     bool Ocr = true;             // recognition of scans and pictures for the search
-    QString OcrChinese = QStringLiteral("chi_sim"); // "chi_sim" or "chi_tra"
-    int OcrPages = 200;                             // as written: see ocrPageLimit()
-    int FindIn = 0;           // what the find line looks in: 0 names, 1 contents
-    bool Preview = false;     // the library window shows its preview pane (1)
-    QString LastImportFolder; // where the last batch import read from
-    QString LastExportFolder; // where the last export-all wrote to
+    int OcrPages = 200;          // as written: see ocrPageLimit()
+    int FindIn = 0;              // what the find line looks in: 0 names, 1 contents
+    bool Preview = false;        // the library window shows its preview pane (1)
+    QString LastImportFolder;    // where the last batch import read from
+    QString LastExportFolder;    // where the last export-all wrote to
+    // The Chinese recognised, with English: "chi_sim" or "chi_tra".
+    QString OcrChinese = QStringLiteral("chi_sim");
 
     // Generations kept by a backup, 1 to 99.
     int keptBackups() const;
