@@ -78,6 +78,11 @@ private slots:
         QCOMPARE(SettingsFileIn(u"C:\\数据\\"_qs), u"C:\\数据\\Vell.ini"_qs);
     }
 
+    // What a new settings file starts with, byte for byte as the program has always made it.
+    void newFileSection() {
+        QCOMPARE(NewSettingsSection(), QByteArray("[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n"));
+    }
+
     void read_data() {
         QTest::addColumn<QByteArray>("file"); // "<none>": no file
         QTest::addColumn<QStringList>("wanted");
