@@ -6,12 +6,12 @@
 #include "Language.h"
 #include "MainU.h"
 #include "SessionEnd.h"
+#include "Settings.h"
 #include "WidgetPrompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -24,10 +24,8 @@ int main(int argc, char* argv[]) {
                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     // The interface's language, Qt's own dialogs and buttons included: the setting, else the
     // system's language.
-    const QString language = ChosenLanguage(QSettings(settingsFile(), QSettings::IniFormat)
-                                                .value(QStringLiteral("Config/Language"))
-                                                .toString(),
-                                            QLocale::system());
+    const QString language =
+        ChosenLanguage(ReadSettings(settingsFile()).Language, QLocale::system());
     const auto translators =
         InstallLanguage(language, ProgramDataPath(exeDir, QStringLiteral("translations")));
     WidgetPrompter prompts;

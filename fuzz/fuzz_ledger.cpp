@@ -3,11 +3,11 @@
 // only ledger entries, write back and load again to the same bytes, and no name it holds
 // that passes the name check may lead out of the library folder. Whatever settings file
 // is read must give values the program can use.
-#include "ConfigFile.h"
 #include "FuzzStorage.h"
 #include "Gbk.h"
 #include "Ledger.h"
 #include "LibraryName.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +57,7 @@ void settingsPath(QByteArrayView bytes) {
             std::abort();
         file.write(bytes.data(), bytes.size());
     }
-    const ConfigValues values = ReadConfig(path);
+    const Settings values = ReadSettings(path);
     QFile::remove(path);
     (void)values;
 }

@@ -11,8 +11,8 @@
 #include "BackupVerify.h"
 #include "FileUtils.h"
 #include "Gbk.h"
-#include "IniFile.h"
 #include "LibraryName.h"
+#include "Settings.h"
 #include "StoredFile.h"
 
 #include <QDateTime>
@@ -77,10 +77,7 @@ double creDateNow() {
 // The second folder the settings name for every generation made in the data folder, as the
 // window's timed backup copies there; empty when none is set or it is the backup folder.
 QString secondFolderOf(const Cli& cli, const backup::Place& place) {
-    const QString folder = IniReadString(cli.appPath + QStringLiteral("Vell.ini"),
-                                         QStringLiteral("Config"), QStringLiteral("BackupSecond"))
-                               .value_or(QString())
-                               .trimmed();
+    const QString folder = ReadSettings(SettingsFileIn(cli.appPath)).BackupSecond;
     if (folder.isEmpty() || QDir::cleanPath(folder) == QDir::cleanPath(place.backupFolder))
         return {};
     return QDir::cleanPath(folder) + u'/';
@@ -121,9 +118,7 @@ int runBackup(Cli& cli) {
     const std::optional<QString> keepText = cli.takeValue("--keep", &missing);
     if (missing || cli.args.size() != 1)
         return usage();
-    int keep = std::clamp(IniReadInt(cli.appPath + QStringLiteral("Vell.ini"),
-                                     QStringLiteral("Config"), QStringLiteral("BackupKeep"), 1),
-                          1, 99);
+    int keep = ReadSettings(SettingsFileIn(cli.appPath)).keptBackups();
     if (keepText) {
         bool ok = false;
         keep = keepText->toInt(&ok);

@@ -17,9 +17,9 @@
 #include "LibraryDocuments.h"
 #include "LockFiles.h"
 #include "SearchIndex.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,7 +88,7 @@ bool refreshIndex(const QString& xxk, const QString& indexPath,
     IndexJob job;
     job.indexPath = indexPath;
     job.folder = DocumentFolderOf(xxk);
-    job.readOcrSettings(how.settingsFile);
+    job.useOcrSettings(ReadSettings(how.settingsFile));
     job.ocr = job.ocr && how.ocr;
     auto shower = [&](const char* what, int every) {
         return [&, what, every, shown = -1](int done, int total) mutable {
@@ -246,7 +246,7 @@ int RunSearchCommand(QStringList args, const QString& dataFolder, const LibraryL
     const bool json = args.removeAll(u"--json"_qs) > 0;
     Refresh how;
     how.ocr = args.removeAll(u"--no-ocr"_qs) == 0;
-    how.settingsFile = QDir(dataFolder).filePath(u"Vell.ini"_qs);
+    how.settingsFile = SettingsFileIn(dataFolder);
     int limit = 20;
     const qsizetype at = args.indexOf(u"--limit"_qs);
     if (at >= 0) {

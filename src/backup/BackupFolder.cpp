@@ -1,6 +1,6 @@
 #include "BackupFolder.h"
 
-#include "Gbk.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,10 +126,9 @@ QString secondFolderProblem(const QString& folder) {
     if (!QDir::isAbsolutePath(folder))
         return QCoreApplication::translate("BackupFolder", "另存备份的文件夹须是完整的路径：%1")
             .arg(shown);
-    // The settings file keeps its texts in GBK, with the GB18030 form of what GBK lacks: a
-    // name that does not come back the same (half of a surrogate pair) would send the copies
-    // elsewhere.
-    if (fromGbk(toGbk(folder)) != folder)
+    // A name the settings file does not give back the same (half of a surrogate pair, a line
+    // break) would send the copies elsewhere.
+    if (!SettingsCanKeep(folder))
         return QCoreApplication::translate("BackupFolder",
                                            "另存备份的文件夹路径含有设置文件不能保存的字符：%1")
             .arg(shown);

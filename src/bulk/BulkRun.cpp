@@ -1,7 +1,7 @@
 #include "BulkRun.h"
 
 #include "AppState.h"
-#include "IniFile.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -75,29 +75,32 @@ void BulkSummary::show(const QString& caption) const {
 }
 
 namespace {
-QString folderKey(BulkFolder which) {
-    return which == BulkFolder::Import ? QStringLiteral("LastImportFolder")
-                                       : QStringLiteral("LastExportFolder");
+struct FolderSetting {
+    QString Settings::*field;
+    SettingKey key;
+};
+FolderSetting folderSetting(BulkFolder which) {
+    if (which == BulkFolder::Import)
+        return {&Settings::LastImportFolder, SettingKey::LastImportFolder};
+    return {&Settings::LastExportFolder, SettingKey::LastExportFolder};
 }
 } // namespace
 
 QString LastBulkFolder(BulkFolder which) {
-    const std::optional<QString> last =
-        IniReadString(settingsFile(), QStringLiteral("Config"), folderKey(which));
-    if (last && !last->isEmpty() && QDir::isAbsolutePath(*last) && QFileInfo(*last).isDir())
-        return *last;
+    const QString last = ReadSettings(settingsFile()).*folderSetting(which).field;
+    if (!last.isEmpty() && QDir::isAbsolutePath(last) && QFileInfo(last).isDir())
+        return last;
     return BulkStartFolder();
 }
 
 void RememberBulkFolder(BulkFolder which, const QString& folder) {
-    // A name with a line break would end the settings line early; such a folder is not kept,
-    // nor is one the value's blanks would change.
-    if (folder.isEmpty() || folder != folder.trimmed() ||
-        std::any_of(folder.begin(), folder.end(),
-                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+    // A folder the settings file would not give back as it is (SettingsCanKeep) is not kept.
+    const FolderSetting setting = folderSetting(which);
+    Settings settings = ReadSettings(settingsFile());
+    if (folder.isEmpty() || settings.*setting.field == folder)
         return;
-    if (IniReadString(settingsFile(), QStringLiteral("Config"), folderKey(which)) != folder)
-        IniWriteValues(settingsFile(), QStringLiteral("Config"), {{folderKey(which), folder}});
+    settings.*setting.field = folder;
+    WriteSettings(settingsFile(), settings, {setting.key});
 }
 
 QString BulkStartFolder() {

@@ -4,6 +4,7 @@
 #include "DataStruc.h"
 #include "IndexHelper.h"
 #include "LibraryDocuments.h"
+#include "Settings.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -194,7 +195,7 @@ void LibrarySearch::run() {
         job.indexPath = index_;
         job.folder = folder_;
         job.extractor = HelperPath();
-        job.readOcrSettings(settings_);
+        job.useOcrSettings(ReadSettings(settings_));
         job.ocr = job.ocr && !noRecognition_;
         runStop_ = stop_.load();
         QElapsedTimer shown;

@@ -10,10 +10,10 @@
 #include "AppState.h"
 #include "DocKinds.h"
 #include "Gbk.h"
-#include "IniFile.h"
 #include "LibraryFiles.h"
 #include "LibrarySearch.h"
 #include "RowColors.h"
+#include "Settings.h"
 #include "TxtTreeOps.h"
 
 #include <QAbstractItemView>
@@ -234,9 +234,7 @@ void TTxtFrm::createContentsFind(QVBoxLayout* pane) {
     cbFindIn->setToolTip(tr("查找文档的名称或内容"));
     cbFindIn->setAccessibleName(tr("查找范围"));
     cbFindIn->view()->setAccessibleName(cbFindIn->accessibleName());
-    cbFindIn->setCurrentIndex(
-        IniReadInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("FindIn"), 0) == 1 ? 1
-                                                                                               : 0);
+    cbFindIn->setCurrentIndex(::ReadSettings(settingsFile()).FindIn);
     // The find line and the choice share one row.
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -313,7 +311,9 @@ bool TTxtFrm::FindingContents() const {
 }
 
 void TTxtFrm::cbFindInChange(int index) {
-    IniWriteInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("FindIn"), index);
+    Settings chosen;
+    chosen.FindIn = index;
+    WriteSettings(settingsFile(), chosen, {SettingKey::FindIn});
     const QString text = edtFind->text();
     ClearFind(true);
     lstFound->clear();

@@ -6,7 +6,7 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
-#include "IniFile.h"
+#include "Settings.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -19,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kSection = QStringLiteral("Layout");
 
 // Gives the panes their sizes again when one of them shows or hides, and when a splitter
 // is resized (the window maximised, say): the panes the user sized keep their size, and the
@@ -65,7 +63,7 @@ private:
 void TTxtFrm::createLayout() {
     const QString ini = settingsFile();
     auto read = [&ini](const char* key, int fallback) {
-        const int value = IniReadInt(ini, kSection, QLatin1String(key), fallback);
+        const int value = ReadLayoutNumber(ini, QLatin1String(key), fallback);
         return value >= 40 && value <= 20000 ? value : fallback;
     };
     paneSizes_.tree = read("TreeWidth", paneSizes_.tree);
@@ -73,7 +71,7 @@ void TTxtFrm::createLayout() {
     paneSizes_.foundHeight = read("FoundHeight", paneSizes_.foundHeight);
     paneSizes_.preview = read("PreviewWidth", paneSizes_.preview);
     paneSizes_.attached = read("AttachedWidth", paneSizes_.attached);
-    foundBelow_ = IniReadInt(ini, kSection, QStringLiteral("FoundBelow"), 0) == 1;
+    foundBelow_ = ReadLayoutNumber(ini, QStringLiteral("FoundBelow"), 0) == 1;
 
     Panel4->hide();
     for (QWidget* fixed : {Panel3, Panel4}) {
@@ -106,7 +104,8 @@ void TTxtFrm::SetFoundBelow(bool below) {
     if (below == foundBelow_)
         return;
     foundBelow_ = below;
-    IniWriteInt(settingsFile(), kSection, QStringLiteral("FoundBelow"), below ? 1 : 0);
+    WriteLayoutValues(settingsFile(),
+                      {{QStringLiteral("FoundBelow"), QString::number(below ? 1 : 0)}});
     placeFound();
 }
 
@@ -199,10 +198,10 @@ void TTxtFrm::saveLayout() {
     if (!layoutChanged_ || app().AppPath.isEmpty())
         return;
     layoutChanged_ = false;
-    IniWriteValues(settingsFile(), kSection,
-                   {{QStringLiteral("TreeWidth"), QString::number(paneSizes_.tree)},
-                    {QStringLiteral("FoundWidth"), QString::number(paneSizes_.found)},
-                    {QStringLiteral("FoundHeight"), QString::number(paneSizes_.foundHeight)},
-                    {QStringLiteral("PreviewWidth"), QString::number(paneSizes_.preview)},
-                    {QStringLiteral("AttachedWidth"), QString::number(paneSizes_.attached)}});
+    WriteLayoutValues(settingsFile(),
+                      {{QStringLiteral("TreeWidth"), QString::number(paneSizes_.tree)},
+                       {QStringLiteral("FoundWidth"), QString::number(paneSizes_.found)},
+                       {QStringLiteral("FoundHeight"), QString::number(paneSizes_.foundHeight)},
+                       {QStringLiteral("PreviewWidth"), QString::number(paneSizes_.preview)},
+                       {QStringLiteral("AttachedWidth"), QString::number(paneSizes_.attached)}});
 }

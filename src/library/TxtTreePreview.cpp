@@ -16,10 +16,10 @@
 #include "TxtTreeU.h"
 
 #include "AppState.h"
-#include "IniFile.h"
 #include "LibrarySearch.h"
 #include "MenuLetters.h"
 #include "SearchTerms.h"
+#include "Settings.h"
 #include "TxtTreeOps.h"
 
 #include <QAction>
@@ -398,8 +398,7 @@ void TTxtFrm::createPreview() {
                 paneOf(Preview)->NextHit(step);
         });
     }
-    const bool shown =
-        IniReadInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("Preview"), 0) == 1;
+    const bool shown = ::ReadSettings(settingsFile()).Preview;
     Preview->setVisible(shown);
     connect(MTV, &TMyTreeView::Change, this, &TTxtFrm::ShowPreview);
 
@@ -426,8 +425,9 @@ void TTxtFrm::createPreview() {
 }
 
 void TTxtFrm::mmPreviewClick(bool checked) {
-    IniWriteInt(settingsFile(), QStringLiteral("Config"), QStringLiteral("Preview"),
-                checked ? 1 : 0);
+    Settings chosen;
+    chosen.Preview = checked;
+    WriteSettings(settingsFile(), chosen, {SettingKey::Preview});
     Preview->setVisible(checked);
     if (checked)
         ShowResultPreview();

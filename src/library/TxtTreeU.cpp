@@ -3,13 +3,12 @@
 #include "AppState.h"
 #include "BackupJob.h"
 #include "Clock.h"
-#include "ConfigFile.h"
 #include "DocKinds.h"
 #include "Gbk.h"
-#include "IniFile.h"
 #include "LibraryFiles.h"
 #include "LibraryLock.h"
 #include "Prompter.h"
+#include "Settings.h"
 #include "StoredFile.h"
 #include "TxtTreeOps.h"
 
@@ -473,19 +472,16 @@ bool TTxtFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTxtFrm::ReadSettings() {
-    const QString ini = settingsFile();
-    const QString config = QStringLiteral("Config");
+    const Settings settings = ::ReadSettings(settingsFile());
     TimerBak->stop();
-    app().AutoSaveTime = IniReadInt(ini, config, QStringLiteral("AutoSaveTime"), 0);
-    app().IsDelOrgNode = IniReadInt(ini, config, QStringLiteral("IsDelOrgNode"), 1);
-    app().KeepPlace = IniReadInt(ini, config, QStringLiteral("KeepPlace"), 0) == 1;
-    app().CheckDuplicates = IniReadInt(ini, config, QStringLiteral("CheckDuplicates"), 1) != 0;
-    BackupKeep = std::clamp(IniReadInt(ini, config, QStringLiteral("BackupKeep"), 1), 1, 99);
-    BackupSecond =
-        IniReadString(ini, config, QStringLiteral("BackupSecond")).value_or(QString()).trimmed();
-    BackupVerifyDays =
-        std::clamp(IniReadInt(ini, config, QStringLiteral("BackupVerifyDays"), 7), 0, 365);
-    app().TrashOnDelete = ReadConfig(ini).TrashOnDelete;
+    app().AutoSaveTime = settings.AutoSaveTime;
+    app().IsDelOrgNode = settings.IsDelOrgNode;
+    app().KeepPlace = settings.KeepPlace;
+    app().CheckDuplicates = settings.CheckDuplicates;
+    BackupKeep = settings.keptBackups();
+    BackupSecond = settings.BackupSecond;
+    BackupVerifyDays = settings.verifyDays();
+    app().TrashOnDelete = settings.TrashOnDelete;
     if (app().AutoSaveTime > 0) {
         // An interval the timer cannot hold is cut to the longest it can.
         const int minutes = qMin(app().AutoSaveTime, INT_MAX / 60000);

@@ -1,7 +1,5 @@
 #include "IndexHelper.h"
 
-#include "IniFile.h"
-
 #include <QCoreApplication>
 
 #include <QDeadlineTimer>
@@ -89,15 +87,10 @@ QString IndexJob::DefaultOcrLanguages() {
     return u"chi_sim+eng"_qs;
 }
 
-void IndexJob::readOcrSettings(const QString& settingsFile) {
-    const QString section = u"Config"_qs;
-    ocr = IniReadInt(settingsFile, section, u"Ocr"_qs, 1) != 0;
-    const QString chinese = IniReadString(settingsFile, section, u"OcrChinese"_qs)
-                                .value_or(QString())
-                                .trimmed()
-                                .toLower();
-    ocrLanguages = chinese == u"chi_tra" ? u"chi_tra+eng"_qs : DefaultOcrLanguages();
-    ocrPages = std::clamp(IniReadInt(settingsFile, section, u"OcrPages"_qs, 200), 1, 5000);
+void IndexJob::useOcrSettings(const Settings& settings) {
+    ocr = settings.Ocr;
+    ocrLanguages = settings.OcrChinese + u"+eng"_qs;
+    ocrPages = settings.ocrPageLimit();
 }
 
 namespace {

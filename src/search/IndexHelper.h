@@ -7,6 +7,7 @@
 //
 // Blocking: used from one thread (the indexing worker, or the command line).
 #include "SearchIndex.h"
+#include "Settings.h"
 
 #include <QString>
 
@@ -26,10 +27,9 @@ struct IndexJob {
     int ocrPages = 200;
     static QString DefaultIndexer(); // juanxia-index beside the program
     static QString DefaultOcrLanguages();
-    // Recognition as the settings file (Vell.ini, section Config) sets it, for the window and
-    // the command line alike: "Ocr" (1, or 0 for none), "OcrChinese" ("chi_sim" or "chi_tra",
-    // recognised with English) and "OcrPages" (pages of a document, 200 unless set).
-    void readOcrSettings(const QString& settingsFile);
+    // Recognition as the settings set it, for the window and the command line alike: Ocr,
+    // OcrChinese (recognised with English) and OcrPages.
+    void useOcrSettings(const Settings& settings);
 };
 
 // As SearchIndex::refresh, in the helper: stop ends the run between two documents, keeping

@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +24,7 @@ QString libraryDocFolder(const QString& name) {
     return libraryFolder() + name + QDir::separator();
 }
 QString settingsFile() {
-    return app().AppPath + QStringLiteral("Vell.ini");
+    return SettingsFileIn(app().AppPath);
 }
 
 QString ProgramDataFile(const QString& rel) {

@@ -14,13 +14,13 @@
 #include "DocFiles.h"
 #include "FileUtils.h"
 #include "Gbk.h"
-#include "IniFile.h"
 #include "LibraryBackup.h"
 #include "LibraryLock.h"
 #include "LibraryName.h"
 #include "LibraryRestore.h"
 #include "Prompter.h"
 #include "RestoreU.h"
+#include "Settings.h"
 #include "ShellFiles.h"
 #include "StoredFile.h"
 
@@ -75,10 +75,7 @@ QString someOf(const QStringList& names) {
 // second destination (Vell.ini [Config] BackupSecond), newest first.
 QList<backup::Generation> generationsOf(const QString& library) {
     QList<backup::Generation> all = backup::generations(library);
-    const QString second =
-        IniReadString(settingsFile(), QStringLiteral("Config"), QStringLiteral("BackupSecond"))
-            .value_or(QString())
-            .trimmed();
+    const QString second = ReadSettings(settingsFile()).BackupSecond;
     if (second.isEmpty() || !backup::secondFolderProblem(second).isEmpty() ||
         !QFileInfo(second).isDir() || QDir::cleanPath(second) == QDir::cleanPath(backup::folder()))
         return all;

@@ -191,7 +191,7 @@ void TMainFrm::mmPwdSetClick() {
 }
 
 void TMainFrm::mm_OperateSetClick() {
-    if (ShowSettingsDialog(settingsFile(), QStringLiteral("Config"), this) && app().TxtFrm)
+    if (ShowSettingsDialog(settingsFile(), this) && app().TxtFrm)
         app().TxtFrm->ReadSettings();
 }
 

@@ -4,12 +4,12 @@
 #include "AppState.h"
 #include "FsGcU.h"
 #include "Gbk.h"
-#include "IniFile.h"
 #include "Ledger.h"
 #include "LibraryName.h"
 #include "LibraryRestore.h"
 #include "MenuLetters.h"
 #include "Prompter.h"
+#include "Settings.h"
 #include "ShellFiles.h"
 #include "StoredFile.h"
 #include "TxtTreeU.h"
@@ -405,12 +405,11 @@ void TMainFrm::ShowAsBefore() {
 
 bool TMainFrm::RestoreGeometry() {
     const std::optional<QString> kept =
-        IniReadString(settingsFile(), QStringLiteral("Layout"), QStringLiteral("MainGeometry"));
+        ReadLayoutValue(settingsFile(), QStringLiteral("MainGeometry"));
     return kept && !kept->isEmpty() && restoreGeometry(QByteArray::fromBase64(kept->toLatin1()));
 }
 
 void TMainFrm::RememberGeometry() {
-    IniWriteValues(
-        settingsFile(), QStringLiteral("Layout"),
-        {{QStringLiteral("MainGeometry"), QString::fromLatin1(saveGeometry().toBase64())}});
+    WriteLayoutValues(settingsFile(), {{QStringLiteral("MainGeometry"),
+                                        QString::fromLatin1(saveGeometry().toBase64())}});
 }

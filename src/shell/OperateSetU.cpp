@@ -1,10 +1,8 @@
 #include "OperateSetU.h"
 
 #include "BackupFolder.h"
-#include "ConfigFile.h"
-#include "IndexHelper.h"
-#include "IniFile.h"
 #include "Prompter.h"
+#include "Settings.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -109,7 +107,7 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     habits->addWidget(cbTrashOnDelete);
     habits->addLayout(language);
 
-    // Recognition of scans and pictures for the search (IndexJob::readOcrSettings).
+    // Recognition of scans and pictures for the search (IndexJob::useOcrSettings).
     auto* ocr = new QGroupBox(tr("扫描件识别"), this);
     cbOcr = new QCheckBox(tr("识别扫描件和图片中的文字，以便按内容查找"), ocr);
     cbOcr->setObjectName(QStringLiteral("cbOcr"));
@@ -164,81 +162,50 @@ TOperateSetFrm::TOperateSetFrm(QWidget* parent) : QDialog(parent) {
     connect(bbtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent) {
+bool ShowSettingsDialog(const QString& path, QWidget* parent) {
     if (!QFileInfo(path).isFile())
         return false;
-    const QString key = QStringLiteral("AutoSaveTime");
+    const Settings before = ReadSettings(path);
     TOperateSetFrm frm(parent);
-    // A value out of range is shown at the nearest end of it; a value that is no number as 0.
-    const std::optional<QString> stored = IniReadString(path, section, key);
-    const qlonglong minutes = stored ? stored->toLongLong() : 0;
-    frm.edtSaveTime->setValue(int(std::clamp<qlonglong>(minutes, 0, 999)));
-    const QString backupKeepKey = QStringLiteral("BackupKeep");
-    const qlonglong backupKeep = IniReadInt(path, section, backupKeepKey, 1);
-    frm.edtBackupKeep->setValue(int(std::clamp<qlonglong>(backupKeep, 1, 99)));
-    const QString secondKey = QStringLiteral("BackupSecond");
-    const QString secondBefore = IniReadString(path, section, secondKey).value_or(QString());
-    frm.edtBackupSecond->setText(secondBefore);
-    const QString verifyKey = QStringLiteral("BackupVerifyDays");
-    const qlonglong verifyDays = IniReadInt(path, section, verifyKey, 7);
-    frm.edtVerifyDays->setValue(int(std::clamp<qlonglong>(verifyDays, 0, 365)));
-    const QString keepKey = QStringLiteral("KeepPlace");
-    const QString dupKey = QStringLiteral("CheckDuplicates");
-    const QString languageKey = QStringLiteral("Language");
-    const bool keepBefore = IniReadInt(path, section, keepKey, 0) == 1;
-    const bool dupBefore = IniReadInt(path, section, dupKey, 1) != 0;
-    frm.cbKeepPlace->setChecked(keepBefore);
-    frm.cbCheckDup->setChecked(dupBefore);
-    frm.cbLanguage->setCurrentIndex(std::max(
-        0,
-        frm.cbLanguage->findData(IniReadString(path, section, languageKey).value_or(QString()))));
-    const QString languageBefore = frm.cbLanguage->currentData().toString();
-    const bool trashBefore = ReadConfig(path).TrashOnDelete;
-    frm.cbTrashOnDelete->setChecked(trashBefore);
-    IndexJob ocrBefore;
-    ocrBefore.readOcrSettings(path);
-    const QString chineseBefore = ocrBefore.ocrLanguages.section(u'+', 0, 0);
-    frm.cbOcr->setChecked(ocrBefore.ocr);
-    frm.cbOcrChinese->setCurrentIndex(std::max(0, frm.cbOcrChinese->findData(chineseBefore)));
-    frm.edtOcrPages->setValue(ocrBefore.ocrPages);
-    frm.cbOcrChinese->setEnabled(ocrBefore.ocr);
-    frm.edtOcrPages->setEnabled(ocrBefore.ocr);
+    // A value out of range is shown at the nearest end of it.
+    frm.edtSaveTime->setValue(std::clamp(before.AutoSaveTime, 0, 999));
+    frm.edtBackupKeep->setValue(before.keptBackups());
+    frm.edtBackupSecond->setText(before.BackupSecond);
+    frm.edtVerifyDays->setValue(before.verifyDays());
+    frm.cbKeepPlace->setChecked(before.KeepPlace);
+    frm.cbCheckDup->setChecked(before.CheckDuplicates);
+    frm.cbLanguage->setCurrentIndex(std::max(0, frm.cbLanguage->findData(before.Language)));
+    frm.cbTrashOnDelete->setChecked(before.TrashOnDelete);
+    frm.cbOcr->setChecked(before.Ocr);
+    frm.cbOcrChinese->setCurrentIndex(std::max(0, frm.cbOcrChinese->findData(before.OcrChinese)));
+    frm.edtOcrPages->setValue(before.ocrPageLimit());
+    frm.cbOcrChinese->setEnabled(before.Ocr);
+    frm.edtOcrPages->setEnabled(before.Ocr);
     if (prompter().execDialog(frm) != QDialog::Accepted)
         return false;
-    RemoveStaleConfigTemporaries(path);
     frm.edtSaveTime->interpretText();
     frm.edtBackupKeep->interpretText();
     frm.edtVerifyDays->interpretText();
     frm.edtOcrPages->interpretText();
-    QList<IniValue> values{{key, QString::number(frm.edtSaveTime->value())}};
-    // The kept generations and the habits are written only when changed: a file that never
-    // named them keeps to the program's defaults.
-    if (frm.edtBackupKeep->value() != backupKeep)
-        values.append({backupKeepKey, QString::number(frm.edtBackupKeep->value())});
-    if (const QString second = frm.edtBackupSecond->text().trimmed(); second != secondBefore)
-        values.append({secondKey, second});
-    if (frm.edtVerifyDays->value() != verifyDays)
-        values.append({verifyKey, QString::number(frm.edtVerifyDays->value())});
-    if (frm.cbKeepPlace->isChecked() != keepBefore)
-        values.append(
-            {keepKey, frm.cbKeepPlace->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
-    if (frm.cbCheckDup->isChecked() != dupBefore)
-        values.append(
-            {dupKey, frm.cbCheckDup->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
-    if (frm.cbLanguage->currentData().toString() != languageBefore)
-        values.append({languageKey, frm.cbLanguage->currentData().toString()});
-    if (frm.cbTrashOnDelete->isChecked() != trashBefore)
-        values.append({QStringLiteral("TrashOnDelete"), frm.cbTrashOnDelete->isChecked()
-                                                            ? QStringLiteral("1")
-                                                            : QStringLiteral("0")});
-    if (frm.cbOcr->isChecked() != ocrBefore.ocr)
-        values.append({QStringLiteral("Ocr"),
-                       frm.cbOcr->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
-    if (const QString chinese = frm.cbOcrChinese->currentData().toString();
-        chinese != chineseBefore)
-        values.append({QStringLiteral("OcrChinese"), chinese});
-    if (frm.edtOcrPages->value() != ocrBefore.ocrPages)
-        values.append({QStringLiteral("OcrPages"), QString::number(frm.edtOcrPages->value())});
-    // Only these keys change; the rest of the file stays byte for byte.
-    return IniWriteValues(path, section, values);
+    Settings after = before;
+    after.AutoSaveTime = frm.edtSaveTime->value();
+    after.BackupKeep = frm.edtBackupKeep->value();
+    after.BackupSecond = frm.edtBackupSecond->text().trimmed();
+    after.BackupVerifyDays = frm.edtVerifyDays->value();
+    after.KeepPlace = frm.cbKeepPlace->isChecked();
+    after.CheckDuplicates = frm.cbCheckDup->isChecked();
+    after.Language = frm.cbLanguage->currentData().toString();
+    after.TrashOnDelete = frm.cbTrashOnDelete->isChecked();
+    after.Ocr = frm.cbOcr->isChecked();
+    after.OcrChinese = frm.cbOcrChinese->currentData().toString();
+    // A page count out of range that was shown at its end and left so stays as written.
+    if (frm.edtOcrPages->value() != before.ocrPageLimit())
+        after.OcrPages = frm.edtOcrPages->value();
+    // The interval is always written; the others only when changed (a kept generation count
+    // out of range included), so that a file that never named them keeps to the program's
+    // defaults. The rest of the file stays byte for byte.
+    QList<SettingKey> keys = ChangedSettings(before, after);
+    if (!keys.contains(SettingKey::AutoSaveTime))
+        keys.prepend(SettingKey::AutoSaveTime);
+    return WriteSettings(path, after, keys);
 }

@@ -30,8 +30,9 @@ public:
     QPushButton* bbtn_Exit;       // 取消
 };
 
-// Shows the dialog with AutoSaveTime, BackupKeep, BackupSecond, BackupVerifyDays, KeepPlace,
-// CheckDuplicates, TrashOnDelete, Language, Ocr, OcrChinese and OcrPages of section in the INI
-// file at path and writes the confirmed values back. False, and no dialog, when the file does not
-// exist; false when the dialog was cancelled or the value could not be written.
-bool ShowSettingsDialog(const QString& path, const QString& section, QWidget* parent = nullptr);
+// Shows the dialog with the settings (Settings.h) AutoSaveTime, BackupKeep, BackupSecond,
+// BackupVerifyDays, KeepPlace, CheckDuplicates, TrashOnDelete, Language, Ocr, OcrChinese and
+// OcrPages of the settings file at path and writes the confirmed values back. False, and no
+// dialog, when the file does not exist; false when the dialog was cancelled or the values could
+// not be written.
+bool ShowSettingsDialog(const QString& path, QWidget* parent = nullptr);

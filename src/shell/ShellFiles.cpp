@@ -9,6 +9,7 @@
 #include "Ledger.h"
 #include "LibraryName.h"
 #include "Prompter.h"
+#include "Settings.h"
 #include "StoredFile.h"
 #include "UpdateSettings.h"
 
@@ -140,8 +141,8 @@ void EnsureSettingsFile() {
         return;
     const UpdateSettings links = DefaultUpdateSettings();
     // Whole or not at all: a short file would hide the defaults for good.
-    WriteFileAtomically(
-        settingsFile(),
-        "[Config]\nAutoSaveTime=0\nIsDelOrgNode=1\n\n[Update]\nServer=" + links.Server.toUtf8() +
-            "\nHomePage=" + links.HomePage.toUtf8() + "\nMail=" + links.Mail.toUtf8() + "\n");
+    WriteFileAtomically(settingsFile(), NewSettingsSection() +
+                                            "\n[Update]\nServer=" + links.Server.toUtf8() +
+                                            "\nHomePage=" + links.HomePage.toUtf8() +
+                                            "\nMail=" + links.Mail.toUtf8() + "\n");
 }

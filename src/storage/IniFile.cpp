@@ -119,20 +119,29 @@ qsizetype findKey(const QByteArray& text, const QList<Line>& lines, const Sectio
 
 } // namespace
 
-std::optional<QString> IniReadString(const QString& path, const QString& section,
-                                     const QString& key) {
+QList<std::optional<QString>> IniReadStrings(const QString& path, const QString& section,
+                                             const QStringList& keys) {
+    QList<std::optional<QString>> values(keys.size());
     const std::optional<QByteArray> text = readAll(path);
     if (!text)
-        return std::nullopt;
+        return values;
     const QList<Line> lines = splitLines(*text);
     const std::optional<Section> s = findSection(*text, lines, toGbk(section));
     if (!s)
-        return std::nullopt;
-    const qsizetype i = findKey(*text, lines, *s, toGbk(key));
-    if (i < 0)
-        return std::nullopt;
-    const QByteArrayView line = content(*text, lines[i]);
-    return fromGbk(trimmed(line.sliced(equalsSign(line) + 1)));
+        return values;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const qsizetype i = findKey(*text, lines, *s, toGbk(keys[k]));
+        if (i < 0)
+            continue;
+        const QByteArrayView line = content(*text, lines[i]);
+        values[k] = fromGbk(trimmed(line.sliced(equalsSign(line) + 1)));
+    }
+    return values;
+}
+
+std::optional<QString> IniReadString(const QString& path, const QString& section,
+                                     const QString& key) {
+    return IniReadStrings(path, section, {key}).constFirst();
 }
 
 int IniReadInt(const QString& path, const QString& section, const QString& key, int fallback) {

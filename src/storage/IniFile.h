@@ -7,6 +7,7 @@
 // first one counts. Lines beginning with ';' or '#' are comments.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct IniValue {
@@ -18,6 +19,10 @@ struct IniValue {
 // section or the key is missing, or the file cannot be read.
 std::optional<QString> IniReadString(const QString& path, const QString& section,
                                      const QString& key);
+
+// The values of keys in section as IniReadString gives them, from one read of the file.
+QList<std::optional<QString>> IniReadStrings(const QString& path, const QString& section,
+                                             const QStringList& keys);
 
 // The value of key read as a decimal integer; fallback when it is missing or no number.
 int IniReadInt(const QString& path, const QString& section, const QString& key, int fallback);

@@ -1,7 +1,6 @@
 // Document files and saved records in step, through the main frame: whatever the user did
 // since the last save, the library file on disk names no file that is gone, and no file a
 // saved record names is lost. Deleted documents end in the desktop's trash once saved.
-#include "ConfigFile.h"
 #include "DataStruc.h"
 #include "DocFolder.h"
 #include "Gbk.h"

@@ -1,7 +1,7 @@
 // The settings dialog and the settings file.
-#include "ConfigFile.h"
 #include "IniFile.h"
 #include "OperateSetU.h"
+#include "Settings.h"
 #include "ShellFixture.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@ private slots:
     }
 
     void noFileNoDialog() {
-        QVERIFY(!ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(!ShowSettingsDialog(ini()));
         QVERIFY(!QFile::exists(ini()));
         QVERIFY(fx->prompts.shown().empty());
     }
@@ -47,7 +47,7 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QCOMPARE(shown, 999);
         QCOMPARE(keep, 99);
         const QByteArray text = ReadBytes(ini());
@@ -68,7 +68,7 @@ private slots:
             Click(d, QStringLiteral("bbtnOk"));
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QCOMPARE(ReadBytes(ini()), head + "45" + tail);
     }
 
@@ -85,7 +85,7 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QVERIFY(ReadBytes(ini()).contains("AutoSaveTime=15"));
         QVERIFY(ReadBytes(ini()).contains("BackupKeep=4"));
         QVERIFY(ReadBytes(ini()).contains("BackupVerifyDays=30"));
@@ -119,14 +119,14 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QCOMPARE(was, shown);
         const QByteArray text = ReadBytes(ini());
         if (written.isEmpty())
             QVERIFY(!text.contains("TrashOnDelete"));
         else
             QVERIFY2(text.contains(written), text.constData());
-        QCOMPARE(ReadConfig(ini()).TrashOnDelete, set);
+        QCOMPARE(ReadSettings(ini()).TrashOnDelete, set);
     }
 
     void cancelWritesNothing() {
@@ -137,7 +137,7 @@ private slots:
             Click(d, QStringLiteral("bbtn_Exit"));
             return d.result();
         });
-        QVERIFY(!ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(!ShowSettingsDialog(ini()));
         QCOMPARE(ReadBytes(ini()), before);
     }
 
@@ -153,7 +153,7 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QVERIFY(!keep && dup);
         QCOMPARE(ReadBytes(ini()), QByteArray("[Config]\nAutoSaveTime=5\n"));
 
@@ -165,7 +165,7 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         const QByteArray text = ReadBytes(ini());
         QVERIFY(text.contains("KeepPlace=1"));
         QVERIFY(text.contains("CheckDuplicates=0"));
@@ -185,7 +185,7 @@ private slots:
             return d.result();
         });
         fx->prompts.answerDirectory(folder);
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QCOMPARE(shown, QString());
         QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs).value_or(u"?"_qs), folder);
 
@@ -196,7 +196,7 @@ private slots:
             frm.bbtnOk->click();
             return d.result();
         });
-        QVERIFY(ShowSettingsDialog(ini(), QStringLiteral("Config")));
+        QVERIFY(ShowSettingsDialog(ini()));
         QCOMPARE(shown, folder);
         QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs).value_or(u"?"_qs),
                  QString());
@@ -211,6 +211,9 @@ private slots:
         QTest::newRow("relative") << u"备份/第二份"_qs << u"完整的路径"_qs;
         QTest::newRow("half a surrogate pair")
             << QDir::toNativeSeparators(QDir::rootPath() + u"备份"_qs + QChar(0xD83D))
+            << u"不能保存的字符"_qs;
+        QTest::newRow("line break")
+            << QDir::toNativeSeparators(QDir::rootPath() + u"备份\nTrashOnDelete=0"_qs)
             << u"不能保存的字符"_qs;
         QTest::newRow("kana and an emoji")
             << QDir::toNativeSeparators(QDir::rootPath() + u"home/ユーザー/備份😀"_qs) << QString();
@@ -231,7 +234,7 @@ private slots:
         });
         if (!refused.isEmpty())
             fx->prompts.answerMessage(MbOk);
-        QCOMPARE(ShowSettingsDialog(ini(), QStringLiteral("Config")), refused.isEmpty());
+        QCOMPARE(ShowSettingsDialog(ini()), refused.isEmpty());
         QCOMPARE(stayedOpen, !refused.isEmpty());
         if (refused.isEmpty()) {
             QCOMPARE(IniReadString(ini(), u"Config"_qs, u"BackupSecond"_qs), folder);

@@ -6,11 +6,11 @@
 //                                                   200; the ledger and the settings file
 //                                                   get N / 2 each)
 #include "BenchData.h"
-#include "ConfigFile.h"
 #include "DataStruc.h"
 #include "IniFile.h"
 #include "KillRounds.h"
 #include "ObjectStream.h"
+#include "Settings.h"
 #include "StoredFile.h"
 
 #include <QDir>
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -66,34 +65,41 @@ std::unique_ptr<tcxlist> version(Kind kind, int which) {
     return ledger;
 }
 
-// The settings file: one key that changes and many that must stay.
-void writeSettings(const QString& path, int which) {
-    RemoveStaleConfigTemporaries(path);
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setValue(QLatin1String(kConfigAutoSaveTime), which == 0 ? 5 : 10);
+QStringList keptKeys() {
+    QStringList keys;
     for (int i = 0; i < 300; ++i)
-        ini.setValue(QStringLiteral("Keep/key%1").arg(i), QStringLiteral("value %1").arg(i));
-    ini.sync();
+        keys << QStringLiteral("key%1").arg(i);
+    return keys;
+}
+
+// The settings file: one setting that changes and many keys that must stay.
+bool writeSettings(const QString& path, int which) {
+    if (!QFile::exists(path)) {
+        QList<IniValue> kept;
+        for (const QString& key : keptKeys())
+            kept.append({key, QStringLiteral("value ") + key});
+        if (!IniWriteValues(path, QStringLiteral("Keep"), kept))
+            return false;
+    }
+    Settings settings;
+    settings.AutoSaveTime = which == 0 ? 5 : 10;
+    return WriteSettings(path, settings, {SettingKey::AutoSaveTime});
 }
 
 // 0 or 1 for the version the settings file holds, -1 when it is neither.
 int settingsVersion(const QString& path) {
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        return -1;
-    for (int i = 0; i < 300; ++i)
-        if (ini.value(QStringLiteral("Keep/key%1").arg(i)).toString() !=
-            QStringLiteral("value %1").arg(i))
+    const QStringList keys = keptKeys();
+    const QList<std::optional<QString>> values = IniReadStrings(path, QStringLiteral("Keep"), keys);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (values[i] != QStringLiteral("value ") + keys[i])
             return -1;
-    const int minutes = ini.value(QLatin1String(kConfigAutoSaveTime)).toInt();
+    const int minutes = ReadSettings(path).AutoSaveTime;
     return minutes == 5 ? 0 : minutes == 10 ? 1 : -1;
 }
 
 bool save(Kind kind, const tcxlist* list, int which, const QString& path) {
-    if (kind == Kind::Settings) {
-        writeSettings(path, which);
-        return true;
-    }
+    if (kind == Kind::Settings)
+        return writeSettings(path, which);
     return SaveToFile(*list, path, 10000, false);
 }
 
@@ -233,13 +239,7 @@ private slots:
 
         // Whatever a killed save left beside the file goes with the next save.
         QVERIFY(save(k, lists[0].get(), 0, path));
-        QStringList left = entriesOf(dir.path());
-        // The settings writer guards the file with a lock file of its own, and a writer
-        // killed while taking over a stale one leaves "<file>.lock.rmlock..." behind: harmless
-        // to the settings, and taken over by the next writer.
-        if (k == Kind::Settings)
-            left.removeIf([](const QString& f) { return f.startsWith(u"Vell.ini.lock"_qs); });
-        QCOMPARE(left.join(u" "_qs), QFileInfo(path).fileName());
+        QCOMPARE(entriesOf(dir.path()).join(u" "_qs), QFileInfo(path).fileName());
     }
 
     // The disk fills up at a chosen byte of the new file: the save fails and the previous

@@ -1,17 +1,11 @@
 #include "ColumnWidths.h"
 
-#include "IniFile.h"
+#include "Settings.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTimer>
 #include <algorithm>
-
-namespace {
-
-const QString kSection = QStringLiteral("Layout");
-
-} // namespace
 
 ColumnWidths::ColumnWidths(QHeaderView* header, const QString& settingsFile,
                            std::initializer_list<ColumnKey> keys)
@@ -22,7 +16,7 @@ ColumnWidths::ColumnWidths(QHeaderView* header, const QString& settingsFile,
         const QString key = QLatin1String(k.key);
         int width = header->sectionSize(k.column);
         if (!file_.isEmpty()) {
-            const int stored = IniReadInt(file_, kSection, key, 0);
+            const int stored = ReadLayoutNumber(file_, key, 0);
             if (stored >= kMinWidth && stored <= kMaxWidth) {
                 width = stored;
                 ByProgram([&] { header->resizeSection(k.column, width); });
@@ -62,7 +56,7 @@ void ColumnWidths::Save() {
     for (const Kept& k : kept_)
         if (k.changed)
             values.append({k.key, QString::number(std::clamp(k.width, kMinWidth, kMaxWidth))});
-    if (values.isEmpty() || !IniWriteValues(file_, kSection, values))
+    if (values.isEmpty() || !WriteLayoutValues(file_, values))
         return; // kept for the next try
     for (Kept& k : kept_)
         k.changed = false;
