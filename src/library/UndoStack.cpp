@@ -31,10 +31,9 @@ RecordPath UndoStack::PathOf(const TMyTreeNode* node) {
 }
 
 TMyTreeNode* UndoStack::NodeAt(const RecordPath& path) const {
-    TMyTreeView* tree = frm_.MTV;
-    if (tree->ItemsCount() == 0)
+    TMyTreeNode* node = frm_.MTV->FirstItem();
+    if (!node)
         return nullptr;
-    TMyTreeNode* node = tree->ItemAt(0);
     // A tree taken down for a command (the check's repairs) shows nothing of the records.
     if (node->ChildList != app().CurCodeList.get())
         return nullptr;

@@ -650,6 +650,10 @@ void TMyTreeView::nodeChanged(const TMyTreeNode* node) {
 // ---------------------------------------------------------------------------------------
 // Absolute index
 
+TMyTreeNode* TMyTreeView::FirstItem() const {
+    return root_->children_.empty() ? nullptr : root_->children_.front().get();
+}
+
 TMyTreeNode* TMyTreeView::ItemAt(int i) const {
     if (i < 0 || i >= count_)
         throw ETreeViewError("Invalid index");

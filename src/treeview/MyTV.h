@@ -214,6 +214,8 @@ public:
     // Node at pre-order position i (root 0, each node before its children). Throws
     // ETreeViewError("Invalid index"). A loop over all indexes costs one step per node.
     TMyTreeNode* ItemAt(int i) const;
+    // The first top-level node (ItemAt(0)) without moving ItemAt's place; nullptr when empty.
+    TMyTreeNode* FirstItem() const;
     TMyTreeNode* AddTopLevel(const QString& label);
     // New last child of parent (top level when parent is nullptr).
     TMyTreeNode* AddChild(TMyTreeNode* parent, const QString& label);
