@@ -89,13 +89,11 @@ int runRm(Cli& cli) {
         return kNothing;
     std::vector<RecordPath> paths;
     std::map<RecordPath, QString> written; // each path as the command line writes it
-    bool top = false;
     for (qsizetype i = 1; i < cli.args.size(); ++i) {
         const std::optional<LibraryNode> node = FindPath(library.Records(), cli.args[i]);
         if (!node)
             return kPartly;
         const QString path = pathText(cli.args[i]);
-        top = top || node->isTop();
         const TCodeOb* record = node->record;
         if (record && record->NodeStyle == TDocType::DtFolder && record->ChildList &&
             record->ChildList->Count() > 0 && !recursive)
@@ -114,11 +112,8 @@ int runRm(Cli& cli) {
         files.push_back(filesIn(edit::anyRecordAt(&library.Records(), path), docFolder));
 
     const EditOutcome out = library.Editor().Remove(paths);
-    if (!out.done())
-        return refuse(top && tops.empty() ? written[{}] : QString(), *out.refused);
-    if (top) // the top among others: they went, it stays
-        complain((written[{}].isEmpty() ? QString() : written[{}] + QStringLiteral(": ")) +
-                 rules::rootNotDeleted());
+    if (!out.done()) // the top among the paths: everything lies inside it
+        return refuse(QString(), *out.refused);
     for (const QString& file : out.unheld) {
         complain(file + QStringLiteral(": ") + rules::fileNotDeleted());
         for (QStringList& list : files)
@@ -161,7 +156,7 @@ int runRm(Cli& cli) {
                     .arg(toTrash ? QStringLiteral("to the trash") : QStringLiteral("removed")));
         }
     }
-    return out.unheld.isEmpty() && !top ? kDone : kPartly;
+    return out.unheld.isEmpty() ? kDone : kPartly;
 }
 
 int runMv(Cli& cli) {
