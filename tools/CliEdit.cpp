@@ -29,11 +29,6 @@ QString lockAction(const char* action) {
     return QCoreApplication::translate("LibraryLock", action);
 }
 
-// A folder given where one is needed that names a document.
-int notAFolder(const QStringList& path) {
-    return fail(JoinLibraryPath(path) + QStringLiteral(": is a document, not a folder"), kPartly);
-}
-
 // The files of the documents at and below record that are in the document folder.
 QStringList filesIn(const TCxOb* record, const QString& docFolder) {
     QStringList files;
@@ -43,6 +38,35 @@ QStringList filesIn(const TCxOb* record, const QString& docFolder) {
             files << file;
     });
     return files;
+}
+
+// The paths of mv and cp: the node that goes and the folder it goes into.
+struct FromTo {
+    LibraryNode source;
+    LibraryNode target;
+    QStringList from; // their names
+    QStringList to;
+};
+
+// Opens the library of "LIBRARY PATH NEWPARENT" and finds both nodes; nullopt, having said
+// why and set status, when it cannot.
+std::optional<FromTo> openFromTo(Cli& cli, OpenLibrary& library, int& status) {
+    status = kNothing;
+    if (!openLibrary(library, cli, cli.args[0], lockAction("修改")))
+        return std::nullopt;
+    status = kPartly;
+    const std::optional<LibraryNode> source = FindPath(library.Records(), cli.args[1]);
+    const std::optional<LibraryNode> target =
+        source ? FindPath(library.Records(), cli.args[2]) : std::nullopt;
+    if (!source || !target)
+        return std::nullopt;
+    FromTo paths{*source, *target, SplitLibraryPath(cli.args[1]).value_or(QStringList()),
+                 SplitLibraryPath(cli.args[2]).value_or(QStringList())};
+    if (!source->isTop() && !target->isFolder()) {
+        fail(JoinLibraryPath(paths.to) + QStringLiteral(": is a document, not a folder"), kPartly);
+        return std::nullopt;
+    }
+    return paths;
 }
 
 } // namespace
@@ -159,75 +183,58 @@ int runRm(Cli& cli) {
     return out.unheld.isEmpty() ? kDone : kPartly;
 }
 
-int runMv(Cli& cli) {
+namespace {
+
+// mv and cp: the record at PATH, or a copy of it, at the end of the folder NEWPARENT. A copy's
+// documents each get a new identifier and a copy of its file.
+int moveOrCopy(Cli& cli, bool copy) {
     if (cli.args.size() != 3)
         return usage();
     OpenLibrary library;
-    if (!openLibrary(library, cli, cli.args[0], lockAction("修改")))
-        return kNothing;
-    const std::optional<LibraryNode> source = FindPath(library.Records(), cli.args[1]);
-    const std::optional<LibraryNode> target =
-        source ? FindPath(library.Records(), cli.args[2]) : std::nullopt;
-    if (!source || !target)
-        return kPartly;
-    const QStringList from = SplitLibraryPath(cli.args[1]).value_or(QStringList());
-    const QStringList to = SplitLibraryPath(cli.args[2]).value_or(QStringList());
-    if (!source->isTop() && !target->isFolder())
-        return notAFolder(to);
-    const EditOutcome out = library.Editor().MoveInto({source->path}, target->path);
+    int status = kDone;
+    const std::optional<FromTo> paths = openFromTo(cli, library, status);
+    if (!paths)
+        return status;
+    const auto& [source, target, from, to] = *paths;
+    LibraryEditor& editor = library.Editor();
+    const EditOutcome out = copy ? editor.CopyInto({source.path}, target.path)
+                                 : editor.MoveInto({source.path}, target.path);
     if (!out.done())
-        return refuse(JoinLibraryPath(source->isTop() ? from : to), *out.refused);
+        return refuse(JoinLibraryPath(source.isTop() || copy ? from : to), *out.refused);
     if (!saveLibrary(library, true))
         return kNothing;
     const QString arrived = JoinLibraryPath(QStringList(to) << from.last());
+    QJsonObject json{{QStringLiteral("library"), library.Where().file},
+                     {QStringLiteral("from"), JoinLibraryPath(from)},
+                     {QStringLiteral("to"), arrived}};
+    QString line = QStringLiteral("moved    %1 -> %2").arg(JoinLibraryPath(from), arrived);
+    if (copy) {
+        QJsonArray files;
+        edit::forSubtree(edit::anyRecordAt(&library.Records(), out.at.front()),
+                         [&files](const TCxOb* r) {
+                             if (const QString file = edit::fileOf(r); !file.isEmpty())
+                                 files.append(file);
+                         });
+        json.insert(QStringLiteral("files"), files);
+        line = QStringLiteral("copied   %1 -> %2 (%3 document files copied)")
+                   .arg(JoinLibraryPath(from), arrived)
+                   .arg(files.size());
+    }
     if (cli.json)
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.Where().file},
-                                            {QStringLiteral("from"), JoinLibraryPath(from)},
-                                            {QStringLiteral("to"), arrived}}));
+        printJson(QJsonDocument(json));
     else
-        say(QStringLiteral("moved    %1 -> %2").arg(JoinLibraryPath(from), arrived));
+        say(line);
     return kDone;
 }
 
-// cp: a copy of a folder or a document, its documents each with a new identifier and a copy
-// of its file, at the end of another folder.
+} // namespace
+
+int runMv(Cli& cli) {
+    return moveOrCopy(cli, false);
+}
+
 int runCp(Cli& cli) {
-    if (cli.args.size() != 3)
-        return usage();
-    OpenLibrary library;
-    if (!openLibrary(library, cli, cli.args[0], lockAction("修改")))
-        return kNothing;
-    const std::optional<LibraryNode> source = FindPath(library.Records(), cli.args[1]);
-    const std::optional<LibraryNode> target =
-        source ? FindPath(library.Records(), cli.args[2]) : std::nullopt;
-    if (!source || !target)
-        return kPartly;
-    const QStringList from = SplitLibraryPath(cli.args[1]).value_or(QStringList());
-    const QStringList to = SplitLibraryPath(cli.args[2]).value_or(QStringList());
-    if (!source->isTop() && !target->isFolder())
-        return notAFolder(to);
-    const EditOutcome out = library.Editor().CopyInto({source->path}, target->path);
-    if (!out.done())
-        return refuse(JoinLibraryPath(from), *out.refused);
-    if (!saveLibrary(library, true))
-        return kNothing;
-    const QString arrived = JoinLibraryPath(QStringList(to) << from.last());
-    QJsonArray files;
-    edit::forSubtree(edit::anyRecordAt(&library.Records(), out.at.front()),
-                     [&files](const TCxOb* r) {
-                         if (const QString file = edit::fileOf(r); !file.isEmpty())
-                             files.append(file);
-                     });
-    if (cli.json)
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.Where().file},
-                                            {QStringLiteral("from"), JoinLibraryPath(from)},
-                                            {QStringLiteral("to"), arrived},
-                                            {QStringLiteral("files"), files}}));
-    else
-        say(QStringLiteral("copied   %1 -> %2 (%3 document files copied)")
-                .arg(JoinLibraryPath(from), arrived)
-                .arg(files.size()));
-    return kDone;
+    return moveOrCopy(cli, true);
 }
 
 int runRename(Cli& cli) {
