@@ -124,16 +124,14 @@ void tst_LibraryCopy::copiesFromAnotherLibrary() {
     QVERIFY(!QFileInfo::exists(source.docFolder() + a));
 }
 
-// One document's file cannot be copied (a link in its place, which a copy out of a library
-// does not follow): nothing arrives, the files copied before it go again, the counter is set
-// back, and the refusal names the document inside the copy.
+// One document's file cannot be copied (a folder in its place): nothing arrives, the files copied
+// before it go again, the counter is set back, and the refusal names the document inside the copy.
 void tst_LibraryCopy::aFailedFileRefusesTheWholeCopy() {
     EditFixture f;
     build(f);
     const QString second = fileOf(edit::recordAt(&f.records, {0, 1}));
     QVERIFY(QFile::remove(f.docFolder() + second));
-    QVERIFY(QFile::link(f.docFolder() + fileOf(edit::recordAt(&f.records, {2})),
-                        f.docFolder() + second));
+    QVERIFY(QDir().mkpath(f.docFolder() + second)); // a folder in its place: no file to copy
     const EditFixture::State before = f.state();
     const EditOutcome out = f.editor.CopyInto({{0}, {2}}, {});
     QVERIFY(!out.done());

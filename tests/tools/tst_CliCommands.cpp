@@ -590,15 +590,14 @@ private slots:
     // counter as it was; --json names the copies' files when it is done.
     void cpIsWholeOrNothing() {
         QVERIFY(QFile::remove(docs + u"表_2.xls"_qs));
-        QVERIFY(QFile::link(docs + u"说明_3.doc"_qs, docs + u"表_2.xls"_qs)); // no file to copy
+        QVERIFY(QDir().mkpath(docs + u"表_2.xls"_qs)); // a folder in its place: no file to copy
         const QByteArray before = readFile(lib);
         Run r = cli({u"cp"_qs, lib, u"合同"_qs, u"空"_qs});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.said().contains(u"合同: 拷贝文件出错！"_qs), qPrintable(r.said()));
         QVERIFY2(r.said().contains(u"合同/表.xls"_qs), qPrintable(r.said()));
         QCOMPARE(readFile(lib), before);
-        QCOMPARE(filesBelow(docs),
-                 QStringList({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+        QCOMPARE(filesBelow(docs), QStringList({u"报告_1.doc"_qs, u"说明_3.doc"_qs}));
         QVERIFY(!DocFolder(docs).sessionLeftOpen());
 
         r = cli({u"cp"_qs, lib, u"合同/2024"_qs, u"空"_qs, u"--json"_qs});
