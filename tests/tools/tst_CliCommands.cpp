@@ -381,6 +381,8 @@ private slots:
                                           << u"文件夹不能增加到文档下"_qs << kStart;
         QTest::newRow("blank name")
             << QStringList{u"mkdir"_qs, u"L"_qs, u"空/  "_qs} << 1 << u"blank"_qs << kStart;
+        QTest::newRow("a document's path") << QStringList{u"mkdir"_qs, u"L"_qs, u"说明"_qs} << 1
+                                           << u"说明: “说明”是文档，不是文件夹"_qs << kStart;
         QTest::newRow("the top") << QStringList{u"mkdir"_qs, u"L"_qs, u"/"_qs} << 1
                                  << u"no folder path"_qs << kStart;
         // The name rule of folders: no control characters, no sibling's name in other case.
@@ -643,6 +645,9 @@ private slots:
                                  << u"根目录不允许修改"_qs << kStart << all;
         QTest::newRow("a blank name") << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u" "_qs} << 1
                                       << u"blank"_qs << kStart << all;
+        QTest::newRow("the name it has")
+            << QStringList{u"rename"_qs, u"L"_qs, u"说明"_qs, u"说明"_qs} << 0
+            << u"renamed  说明 -> 说明"_qs << kStart << all;
         QTest::newRow("a folder, to a name with an escape")
             << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u"x\x1b[0m"_qs} << 1 << u"非法字符"_qs
             << kStart << all;
