@@ -22,6 +22,7 @@
 // The records are not released record by record when the library is closed: a process that
 // ends with the change (juanxia-cli) would take longer to free 100,000 records than to save.
 #include "DataStruc.h"
+#include "DocFolder.h"
 #include "EditHistory.h"
 #include "LibraryEditor.h"
 #include "LockFiles.h"
@@ -33,8 +34,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-struct StoredDocKey;
 
 class OpenLibrary {
 public:
