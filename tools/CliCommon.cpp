@@ -9,16 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 bool Cli::takeFlag(const char* flag) {
@@ -93,11 +89,14 @@ constexpr CommandHelp kHelp[] = {
      "  --into PATH          the library folder they go into (made when missing)\n"
      "  --allow-duplicates   imports files whose content the library holds already"},
     {"mkdir", "mkdir LIBRARY PATH", "Makes the folder PATH and the folders above it."},
-    {"rm", "rm LIBRARY PATH [--recursive] [--no-trash]",
-     "Removes a folder or a document.\n"
+    {"rm", "rm LIBRARY PATH... [--recursive] [--no-trash]",
+     "Removes folders and documents: every PATH in one change, saved once.\n"
      "  --recursive  removes a folder with everything in it\n"
      "  --no-trash   deletes the documents' files instead of moving them to the trash"},
     {"mv", "mv LIBRARY PATH NEWPARENT", "Moves a folder or a document into another folder."},
+    {"cp", "cp LIBRARY PATH NEWPARENT",
+     "Copies a folder or a document into another folder, with the documents' files: each\n"
+     "document of the copy gets a new identifier and a copy of its file."},
     {"rename", "rename LIBRARY PATH NEWNAME", "Gives a folder or a document a new name."},
     {"dump", "dump FILE", "Prints a stored file as JSON."},
     {"resave", "resave IN OUT", "Reads a stored file and writes it again to OUT."},
@@ -180,167 +179,72 @@ LibraryArg libraryArg(const Cli& cli, const QString& arg) {
     return {file, name, info.dir().filePath(name) + u'/'};
 }
 
+namespace {
+// Why a stored file did not load, in one line.
+QString loadFailure(const LoadResult& r, const QString& file, const CliPrompter& prompts) {
+    switch (r.status) {
+    case LoadStatus::Loaded:
+        break;
+    case LoadStatus::Missing:
+        return QStringLiteral("%1: cannot be read").arg(file);
+    case LoadStatus::Refused:
+        return prompts.givenPassword
+                   ? QStringLiteral("%1: wrong password").arg(file)
+                   : QStringLiteral("%1: password required (--password)").arg(file);
+    case LoadStatus::Damaged:
+        return QStringLiteral("%1: damaged file (%2)").arg(file, r.detail);
+    }
+    return QString();
+}
+} // namespace
+
 bool loadStored(tcxlist& list, const QString& file, const CliPrompter& prompts, QString& why) {
     if (!QFileInfo(file).isFile()) {
         why = QStringLiteral("%1: no such file").arg(file);
         return false;
     }
     const LoadResult r = LoadFromFile(list, file, false);
-    switch (r.status) {
-    case LoadStatus::Loaded:
+    why = loadFailure(r, file, prompts);
+    return bool(r);
+}
+
+bool openLibrary(OpenLibrary& library, Cli& cli, const QString& arg, const QString& action) {
+    const LibraryArg where = libraryArg(cli, arg);
+    library.onNotice = complain;
+    const OpenLibrary::Opened opened =
+        library.Open({where.file, where.name, where.docFolder}, action);
+    switch (opened.failure) {
+    case OpenLibrary::Opened::Failure::None:
         return true;
-    case LoadStatus::Missing:
-        why = QStringLiteral("%1: cannot be read").arg(file);
+    case OpenLibrary::Opened::Failure::NoFile:
+        complain(QStringLiteral("%1: no such file").arg(where.file));
         break;
-    case LoadStatus::Refused:
-        why = prompts.givenPassword
-                  ? QStringLiteral("%1: wrong password").arg(file)
-                  : QStringLiteral("%1: password required (--password)").arg(file);
+    case OpenLibrary::Opened::Failure::Locked:
+        complain(opened.message);
         break;
-    case LoadStatus::Damaged:
-        why = QStringLiteral("%1: damaged file (%2)").arg(file, r.detail);
+    case OpenLibrary::Opened::Failure::Unreadable:
+        complain(loadFailure(opened.loaded, where.file, cli.prompts));
         break;
     }
     return false;
 }
 
-LibraryEdit::~LibraryEdit() {
-    // Kept where a leak check still reaches them, and let go with the process.
-    static std::vector<std::unique_ptr<TCodeList>>* const untilExit =
-        new std::vector<std::unique_ptr<TCodeList>>;
-    untilExit->push_back(std::move(loaded_));
-}
-
-namespace {
-// Ends the held files of folder but those named in keep; those the desktop's trash cannot
-// take stay held, and the user is told where.
-void endHeld(const DocFolder& folder, bool toTrash, const QSet<QString>& keep = {}) {
-    int untrashed = 0;
-    folder.purge(toTrash, keep, &untrashed);
-    if (untrashed > 0)
-        complain(QStringLiteral("the desktop's trash cannot be used: %1 deleted documents' files "
-                                "stay in %2 (they go to the trash once it takes files)")
-                     .arg(untrashed)
-                     .arg(QDir::toNativeSeparators(folder.holdingFolder())));
-}
-} // namespace
-
-bool LibraryEdit::open(Cli& cli, const QString& arg, const QString& action) {
-    where = libraryArg(cli, arg);
-    if (!QFileInfo(where.file).isFile()) {
-        complain(QStringLiteral("%1: no such file").arg(where.file));
-        return false;
-    }
-    lock_ = TryLockLibrary(where.file, where.name, action);
-    // A lock file that names no holder may be one a run killed while making it left: it is
-    // taken over once it is old enough to be provably left over.
-    QElapsedTimer waited;
-    waited.start();
-    while (lock_.state == LibraryLockAttempt::State::Unclear && waited.elapsed() < 12000) {
-        QThread::msleep(250);
-        lock_ = TryLockLibrary(where.file, where.name, action);
-    }
-    if (!lock_.usable()) {
-        complain(lock_.message);
-        return false;
-    }
+bool saveLibrary(OpenLibrary& library, bool toTrash) {
     QString why;
-    if (!loadStored(records, where.file, cli.prompts, why)) {
-        complain(why);
-        return false;
-    }
-    // As the library window opens a library: what a session that did not end cleanly left is
-    // put right first.
-    saved_ = StoredDocumentsOf(records);
-    const DocFolder folder(where.docFolder);
-    leftOpen_ = folder.sessionLeftOpen();
-    if (leftOpen_) {
-        QStringList unnamed;
-        folder.restore(Decoded(saved_), &unnamed);
-        RemoveCopyLeftovers(folder.folder(), unnamed);
-    }
-    endHeld(folder, true);
-    return true;
-}
-
-void LibraryEdit::changingFolder() {
-    if (leftOpen_ || marked_)
-        return;
-    const DocFolder folder(where.docFolder);
-    // A library may have lost its document folder, or never had one: the mark needs it.
-    QDir().mkpath(folder.folder());
-    folder.markSessionOpen();
-    marked_ = true;
-}
-
-std::optional<QString> LibraryEdit::hold(const DocKey& doc) {
-    if (!IsDocumentName(doc.name))
-        return std::nullopt;
-    changingFolder();
-    const std::optional<QString> held = DocFolder(where.docFolder).holdAs(DocumentFileName(doc));
-    if (held && !held->isEmpty())
-        heldNow_.insert(*held);
-    return held;
-}
-
-bool LibraryEdit::renameFile(const DocKey& from, const DocKey& to, QString& why) {
-    const QString source = where.docFolder + DocumentFileName(from);
-    const QString target = where.docFolder + DocumentFileName(to);
-    if (source == target)
+    if (library.Save(toTrash, &why))
         return true;
-    if (!IsDocumentName(from.name) || !QFileInfo(source).isFile()) {
-        why = QStringLiteral("%1: no such document file").arg(source);
-        return false;
-    }
-    changingFolder();
-    std::error_code ec;
-    std::filesystem::create_hard_link(FsPath(source), FsPath(target), ec);
-    if (ec && !CopyDocumentFile(source, target, CopyMode::NewFile, &why))
-        return false;
-    renamedFrom_ << source;
-    renamedTo_ << target;
-    return true;
+    complain(why);
+    return false;
 }
 
-bool LibraryEdit::save(bool toTrash) {
-    const DocFolder folder(where.docFolder);
-    if (!SaveToFile(records, where.file, 10000, false)) {
-        complain(QStringLiteral("%1: cannot be written; nothing was changed").arg(where.file));
-        folder.restore(Decoded(saved_));
-        for (const QString& file : std::as_const(renamedTo_))
-            QFile::remove(file);
-        return false;
-    }
-    for (const QString& file : std::as_const(renamedFrom_))
-        QFile::remove(file);
-    // What earlier runs left held is theirs: the trash was asked for it at the open.
-    QSet<QString> earlier;
-    for (const QString& file : folder.held())
-        if (!heldNow_.contains(file))
-            earlier.insert(file);
-    endHeld(folder, toTrash, earlier);
-    untrashed_.clear();
-    for (const QString& file : folder.held())
-        if (heldNow_.contains(file))
-            untrashed_ << file;
-    if (marked_)
-        folder.markSessionEnded();
-    marked_ = false;
-    return true;
-}
-
-void LibraryEdit::leaveUnchanged() {
-    if (marked_)
-        DocFolder(where.docFolder).markSessionEnded();
-    marked_ = false;
+int refuse(const QString& path, const Refusal& why) {
+    // The window's messages may break their lines: one line here.
+    const QString message = why.message.simplified();
+    return fail(path.isEmpty() ? message : path + QStringLiteral(": ") + message, kPartly);
 }
 
 QString KindName(TDocType kind) {
     return QString::fromLatin1(DocKindName(kind));
-}
-
-QString TooDeepMessage() {
-    return QCoreApplication::translate("TTxtFrm", "文件夹的层次太深，不能再往下增加！");
 }
 
 std::optional<LibraryNode> FindPath(TCodeList& records, const QString& path) {
@@ -364,52 +268,37 @@ std::optional<LibraryNode> FindPath(TCodeList& records, const QString& path) {
     return std::nullopt;
 }
 
-std::optional<LibraryNode> MakeFolderPath(TCodeList& records, const QStringList& names,
+std::optional<LibraryNode> MakeFolderPath(OpenLibrary& library, const QStringList& names,
                                           QStringList& made) {
-    LibraryNode node; // the top
-    QStringList at;
-    for (const QString& name : names) {
-        at << name;
-        if (!node.isFolder()) {
-            complain(JoinLibraryPath(at) + QStringLiteral(": ") +
-                     QCoreApplication::translate("TTxtFrm", "文件夹不能增加到文档下!"));
-            return std::nullopt;
-        }
-        const FoundNode found = FindLibraryNode(records, at);
-        if (found.error == FoundNode::Error::Ambiguous) {
-            complain(QStringLiteral("%1: names more than one node").arg(JoinLibraryPath(at)));
-            return std::nullopt;
-        }
-        if (found.error == FoundNode::Error::None) {
-            node = found.node;
-            continue;
-        }
-        if (name.trimmed().isEmpty()) {
-            complain(
-                QStringLiteral("%1: a folder's name must not be blank").arg(JoinLibraryPath(at)));
-            return std::nullopt;
-        }
-        const QString clash = CaseOnlyClash(node.isTop() ? &records : node.record->ChildList.get(),
-                                            nullptr, name, TDocType::DtFolder);
-        if (!IsAcceptedFolderName(name) || !clash.isEmpty()) {
-            complain(JoinLibraryPath(at) + QStringLiteral(": ") +
-                     (clash.isEmpty() ? illegalCharMessage() : CaseOnlyClashMessage(clash)));
-            return std::nullopt;
-        }
-        // The new folder brings a list of its own one level below the one it goes into.
-        if (!FitsAtDepth(node.depth + 1, 1)) {
-            complain(JoinLibraryPath(at) + QStringLiteral(": ") + TooDeepMessage());
-            return std::nullopt;
-        }
-        tcxlist& children = ChildrenOf(records, node);
-        auto folder = std::make_unique<TCodeOb>();
-        folder->Mc = toGbk(name);
-        folder->NodeStyle = TDocType::DtFolder;
-        folder->ChildList = std::make_unique<tcxlist>();
-        TCodeOb* record = folder.get();
-        const int index = children.AddOb(std::move(folder));
-        node = LibraryNode{&children, index, record, node.depth + 1};
-        made << JoinLibraryPath(at);
+    // How far the path leads through the nodes there: the engine makes the rest.
+    const FoundNode found = FindLibraryNode(library.Records(), names);
+    if (found.error == FoundNode::Error::Ambiguous) {
+        complain(QStringLiteral("%1: names more than one node").arg(JoinLibraryPath(found.at)));
+        return std::nullopt;
     }
-    return node;
+    qsizetype there = found.error == FoundNode::Error::None ? names.size() : found.at.size() - 1;
+    RecordPath parent = found.node.path;
+    if (found.node.isFolder() && there == names.size())
+        return found.node;
+    if (there == names.size()) { // the last name is a document's: the engine says so
+        parent.pop_back();
+        --there;
+    }
+    const QStringList missing = names.mid(there);
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        if (missing[i].trimmed().isEmpty()) {
+            complain(QStringLiteral("%1: a folder's name must not be blank")
+                         .arg(JoinLibraryPath(names.mid(0, there + i + 1))));
+            return std::nullopt;
+        }
+    std::vector<RecordPath> madePaths;
+    const EditOutcome out = library.Editor().MakeFolderPath(parent, missing, &madePaths);
+    if (!out.done()) {
+        refuse(JoinLibraryPath(names.mid(0, there + qsizetype(madePaths.size()) + 1)),
+               *out.refused);
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < madePaths.size(); ++i)
+        made << JoinLibraryPath(names.mid(0, there + qsizetype(i) + 1));
+    return FindLibraryNode(library.Records(), names).node;
 }

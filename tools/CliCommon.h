@@ -4,7 +4,7 @@
 #include "DataStruc.h"
 #include "DocFolder.h"
 #include "LibraryPaths.h"
-#include "LockFiles.h"
+#include "OpenLibrary.h"
 #include "Prompter.h"
 
 #include <QJsonDocument>
@@ -76,78 +76,26 @@ LibraryArg libraryArg(const Cli& cli, const QString& arg);
 // Loads a stored file; false, saying why in one line, when it cannot be.
 bool loadStored(tcxlist& list, const QString& file, const CliPrompter& prompts, QString& why);
 
-// A library opened to be changed, as the library window opens one: locked (refused with the
-// window's message when another copy holds it), loaded, and, when the last session with it
-// did not end cleanly, its document folder brought in step with the saved records (held
-// files come back, what a killed copy left half written goes). Deleted documents' files are
-// held until save() has written the records; renamed documents keep their old file until
-// then too.
-//
-// A run that changes the document folder marks the session open first, as the window does,
-// and takes the mark away once the records are saved: a run that is killed or cannot save
-// leaves it, so that the window's next open looks for the copies no record names. A mark an
-// earlier session left stays for the window, which alone can ask what to do with such files.
-//
-// The records are not released record by record when the edit ends: the process ends with
-// the command, and a library of 100,000 records takes longer to free than to save.
-class LibraryEdit {
-    std::unique_ptr<TCodeList> loaded_ =
-        std::make_unique<TCodeList>(); // before records, which names it
-
-public:
-    LibraryEdit() = default;
-    LibraryEdit(const LibraryEdit&) = delete;
-    LibraryEdit& operator=(const LibraryEdit&) = delete;
-    ~LibraryEdit();
-
-    // false, having said why, when the library cannot be changed.
-    bool open(Cli& cli, const QString& arg, const QString& action);
-
-    TCodeList& records = *loaded_;
-    LibraryArg where;
-
-    // Marks the session open, before anything in the document folder changes.
-    void changingFolder();
-    // Takes a deleted document's file out of the document folder until the save: its name in
-    // the holding folder, empty when it had no file; nullopt when it could not be taken out.
-    std::optional<QString> hold(const DocKey& doc);
-    // A renamed document: its file under the new name too (a hard link where the file system
-    // has them, else a copy), the old name going with the save.
-    bool renameFile(const DocKey& from, const DocKey& to, QString& why);
-    // Writes the records atomically, then ends what this run held (to the desktop's trash
-    // when toTrash) and the old names of renamed files; files earlier runs left held stay as
-    // they are. When the records cannot be written, the held files come back and the new
-    // names go, and the library stays as it was.
-    bool save(bool toTrash);
-    // The files this run held that the save's trash could not take, by their names in the
-    // holding folder: they stay held, and it said so.
-    const QStringList& untrashed() const { return untrashed_; }
-    // Takes this run's mark away when it changed the document folder in no way after all.
-    void leaveUnchanged();
-
-private:
-    LibraryLockAttempt lock_;
-    QList<StoredDocKey> saved_; // the documents as loaded, names decoded only when needed
-    bool leftOpen_ = false;     // an earlier session left its mark
-    bool marked_ = false;       // this run marked the session open
-    QStringList renamedFrom_;
-    QStringList renamedTo_;
-    QSet<QString> heldNow_; // the names in the holding folder of the files this run held
-    QStringList untrashed_;
-};
+// Opens the library arg names to be changed (OpenLibrary: locked, loaded, put right after a
+// session that did not end cleanly), for action ("修改", "删除", "更名": what the holder's
+// lock refuses); false, having said why, when it cannot be. What the open library has to
+// say besides goes to standard error.
+bool openLibrary(OpenLibrary& library, Cli& cli, const QString& arg, const QString& action);
+// Saves it (OpenLibrary::Save); false, having said why, when the records cannot be written.
+bool saveLibrary(OpenLibrary& library, bool toTrash);
+// Says a refusal of the library engine, after the path it concerns (none when empty);
+// returns kPartly.
+int refuse(const QString& path, const Refusal& why);
 
 // The stored name of a kind ("DtDoc").
 QString KindName(TDocType kind);
-// The window's message for a folder that would lie deeper than the library can be read back.
-QString TooDeepMessage();
-
 // The node at a path given on the command line; nullopt, having said why, when the path is
 // no path or names no node or more than one.
 std::optional<LibraryNode> FindPath(TCodeList& records, const QString& path);
-// The folder at the path names, with the folders of the path that are missing made (their
-// paths added to made), as the window's new-folder command makes them; nullopt, having said
-// why, when a name is held by a document or by two nodes, or a folder would lie too deep.
-std::optional<LibraryNode> MakeFolderPath(TCodeList& records, const QStringList& names,
+// The folder at the path names, with the folders of the path that are missing made by the
+// engine (their paths added to made); nullopt, having said why, when a name is held by a
+// document or by two nodes, or is blank, or a folder would lie too deep.
+std::optional<LibraryNode> MakeFolderPath(OpenLibrary& library, const QStringList& names,
                                           QStringList& made);
 
 // The commands, each with its own arguments in cli.args (the command's name taken out).
@@ -161,6 +109,7 @@ int runImport(Cli& cli);
 int runMkdir(Cli& cli);
 int runRm(Cli& cli);
 int runMv(Cli& cli);
+int runCp(Cli& cli);
 int runRename(Cli& cli);
 int runBackup(Cli& cli);
 int runBackups(Cli& cli);

@@ -1,37 +1,72 @@
-// The folder and document commands: mkdir, rm, mv and rename, with the library window's rules
-// and refusals. Each changes the records, saves them atomically, and only then lets go of the
-// files it replaced or deleted (LibraryEdit), so that a run killed at any moment leaves every
-// saved record with its file.
+// The folder and document commands: mkdir, rm, mv, cp and rename. Each turns its arguments
+// into a change of the library engine (LibraryEditor, on an OpenLibrary), says the engine's
+// refusals, and saves: the records atomically, and only then the files the change replaced
+// or deleted let go, so that a run killed at any moment leaves every saved record with its
+// file.
 #include "CliCommon.h"
 
-#include "DocImport.h"
+#include "DocFiles.h"
+#include "EditStep.h"
 #include "FileUtils.h"
 #include "Gbk.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
 
 namespace {
-
-QString windowText(const char* text) {
-    return QCoreApplication::translate("TTxtFrm", text);
-}
-
-// The documents of record and below it.
-QList<DocKey> documentsIn(const TCodeOb& record) {
-    if (record.NodeStyle != TDocType::DtFolder)
-        return {DocKey{fromGbk(record.Mc), record.ID, record.NodeStyle}};
-    return record.ChildList ? DocumentsOf(*record.ChildList) : QList<DocKey>();
-}
 
 // The path of node as given, in its one written form.
 QString pathText(const QString& given) {
     return JoinLibraryPath(SplitLibraryPath(given).value_or(QStringList()));
 }
 
-int refuse(const QString& path, const QString& message) {
-    return fail(path.isEmpty() ? message : path + QStringLiteral(": ") + message, kPartly);
+QString lockAction(const char* action) {
+    return QCoreApplication::translate("LibraryLock", action);
+}
+
+// The files of the documents at and below record that are in the document folder.
+QStringList filesIn(const TCxOb* record, const QString& docFolder) {
+    QStringList files;
+    edit::forSubtree(record, [&](const TCxOb* r) {
+        const QString file = edit::fileOf(r);
+        if (!file.isEmpty() && FileOrLinkExists(docFolder + file))
+            files << file;
+    });
+    return files;
+}
+
+// The paths of mv and cp: the node that goes and the folder it goes into.
+struct FromTo {
+    LibraryNode source;
+    LibraryNode target;
+    QStringList from; // their names
+    QStringList to;
+};
+
+// Opens the library of "LIBRARY PATH NEWPARENT" and finds both nodes; nullopt, having said
+// why and set status, when it cannot.
+std::optional<FromTo> openFromTo(Cli& cli, OpenLibrary& library, int& status) {
+    status = kNothing;
+    if (!openLibrary(library, cli, cli.args[0], lockAction("修改")))
+        return std::nullopt;
+    status = kPartly;
+    const std::optional<LibraryNode> source = FindPath(library.Records(), cli.args[1]);
+    const std::optional<LibraryNode> target =
+        source ? FindPath(library.Records(), cli.args[2]) : std::nullopt;
+    if (!source || !target)
+        return std::nullopt;
+    FromTo paths{*source, *target, SplitLibraryPath(cli.args[1]).value_or(QStringList()),
+                 SplitLibraryPath(cli.args[2]).value_or(QStringList())};
+    if (!source->isTop() && !target->isFolder()) {
+        fail(JoinLibraryPath(paths.to) + QStringLiteral(": is a document, not a folder"), kPartly);
+        return std::nullopt;
+    }
+    return paths;
 }
 
 } // namespace
@@ -42,19 +77,19 @@ int runMkdir(Cli& cli) {
     const std::optional<QStringList> names = SplitLibraryPath(cli.args[1]);
     if (!names || names->isEmpty())
         return fail(QStringLiteral("%1: no folder path").arg(cli.args[1]), kPartly);
-    LibraryEdit edit;
-    if (!edit.open(cli, cli.args[0], QCoreApplication::translate("LibraryLock", "修改")))
+    OpenLibrary library;
+    if (!openLibrary(library, cli, cli.args[0], lockAction("修改")))
         return kNothing;
     QStringList made;
-    if (!MakeFolderPath(edit.records, *names, made))
+    if (!MakeFolderPath(library, *names, made))
         return kPartly;
-    if (!made.isEmpty() && !edit.save(true))
+    if (!made.isEmpty() && !saveLibrary(library, true))
         return kNothing;
     if (cli.json) {
         QJsonArray json;
         for (const QString& folder : std::as_const(made))
             json.append(folder);
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.Where().file},
                                             {QStringLiteral("folders"), json}}));
     } else if (made.isEmpty()) {
         say(QStringLiteral("exists   ") + JoinLibraryPath(*names));
@@ -65,148 +100,168 @@ int runMkdir(Cli& cli) {
     return kDone;
 }
 
+// rm of one path or several: one delete of them all (a path inside another goes with that
+// one), and one save.
 int runRm(Cli& cli) {
     const bool longFlag = cli.takeFlag("--recursive");
     const bool recursive = cli.takeFlag("-r") || longFlag;
     const bool toTrash = !cli.takeFlag("--no-trash");
-    if (cli.args.size() != 2)
+    if (cli.args.size() < 2)
         return usage();
-    LibraryEdit edit;
-    if (!edit.open(cli, cli.args[0], QCoreApplication::translate("LibraryLock", "删除")))
+    OpenLibrary library;
+    if (!openLibrary(library, cli, cli.args[0], lockAction("删除")))
         return kNothing;
-    const std::optional<LibraryNode> node = FindPath(edit.records, cli.args[1]);
-    if (!node)
-        return kPartly;
-    const QString path = pathText(cli.args[1]);
-    if (node->isTop())
-        return refuse(path, windowText("根结点不充许删除！"));
-    TCodeOb& record = *node->record;
-    if (record.NodeStyle == TDocType::DtFolder && record.ChildList &&
-        record.ChildList->Count() > 0 && !recursive)
-        return refuse(path, QStringLiteral("the folder is not empty (--recursive removes it "
-                                           "with everything in it)"));
-    const QList<DocKey> documents = documentsIn(record);
-    QJsonArray files;
-    int held = 0;   // files taken out of the document folder
-    int failed = 0; // files that could not be
-    for (const DocKey& doc : documents) {
-        if (const std::optional<QString> heldAs = edit.hold(doc)) {
-            if (!heldAs->isEmpty()) {
-                ++held;
-                files.append(DocumentFileName(doc));
-            }
-        } else {
-            ++failed;
-            complain(DocumentFileName(doc) + QStringLiteral(": ") + windowText("删除文件出错！"));
+    std::vector<RecordPath> paths;
+    std::map<RecordPath, QString> written; // each path as the command line writes it
+    for (qsizetype i = 1; i < cli.args.size(); ++i) {
+        const std::optional<LibraryNode> node = FindPath(library.Records(), cli.args[i]);
+        if (!node)
+            return kPartly;
+        const QString path = pathText(cli.args[i]);
+        const TCodeOb* record = node->record;
+        if (record && record->NodeStyle == TDocType::DtFolder && record->ChildList &&
+            record->ChildList->Count() > 0 && !recursive)
+            return fail(path + QStringLiteral(": the folder is not empty (--recursive removes "
+                                              "it with everything in it)"),
+                        kPartly);
+        paths.push_back(node->path);
+        written.emplace(node->path, path);
+    }
+    // What each path's documents have in the document folder: the files the delete holds.
+    const QString docFolder = library.Where().docFolder;
+    std::vector<RecordPath> tops = LibraryEditor::Tops(paths);
+    std::erase_if(tops, [](const RecordPath& p) { return p.empty(); });
+    std::vector<QStringList> files;
+    for (const RecordPath& path : tops)
+        files.push_back(filesIn(edit::anyRecordAt(&library.Records(), path), docFolder));
+
+    const EditOutcome out = library.Editor().Remove(paths);
+    if (!out.done()) // the top among the paths: everything lies inside it
+        return refuse(QString(), *out.refused);
+    for (const QString& file : out.unheld) {
+        complain(file + QStringLiteral(": ") + rules::fileNotDeleted());
+        for (QStringList& list : files)
+            list.removeAll(file);
+    }
+    if (!saveLibrary(library, toTrash))
+        return kNothing;
+
+    // What became of this run's files: gone (to the trash, or for good), or held still where
+    // the trash could not take them (a held name numbered "~N" after one held before).
+    const QStringList& kept = library.Untrashed();
+    QSet<QString> keptFiles;
+    for (QString held : kept)
+        keptFiles.insert(held.remove(QRegularExpression(QStringLiteral("~\\d+$"))));
+    if (cli.json) {
+        QJsonArray allFiles, removed;
+        for (size_t i = 0; i < tops.size(); ++i) {
+            removed.append(written[tops[i]]);
+            for (const QString& file : std::as_const(files[i]))
+                allFiles.append(file);
+        }
+        QJsonObject json{{QStringLiteral("library"), library.Where().file},
+                         {QStringLiteral("files"), allFiles},
+                         {QStringLiteral("trash"), toTrash && kept.isEmpty()},
+                         {QStringLiteral("held"), QJsonArray::fromStringList(kept)}};
+        // One path given: its path; several: the paths removed, in tree order.
+        if (cli.args.size() == 2)
+            json.insert(QStringLiteral("removed"), written.begin()->second);
+        else
+            json.insert(QStringLiteral("removed"), removed);
+        printJson(QJsonDocument(json));
+    } else {
+        for (size_t i = 0; i < tops.size(); ++i) {
+            const qsizetype gone =
+                std::count_if(files[i].begin(), files[i].end(),
+                              [&](const QString& f) { return !keptFiles.contains(f); });
+            say(QStringLiteral("removed  %1 (%2 document files %3)")
+                    .arg(written[tops[i]])
+                    .arg(gone)
+                    .arg(toTrash ? QStringLiteral("to the trash") : QStringLiteral("removed")));
         }
     }
-    node->list->DeleteOb(node->index);
-    if (!edit.save(toTrash))
-        return kNothing;
-    // What became of this run's files: gone (to the trash, or for good), or held still
-    // where the trash could not take them.
-    const QStringList& kept = edit.untrashed();
-    const int gone = held - int(kept.size());
-    if (cli.json)
-        printJson(
-            QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
-                                      {QStringLiteral("removed"), path},
-                                      {QStringLiteral("files"), files},
-                                      {QStringLiteral("trash"), toTrash && kept.isEmpty()},
-                                      {QStringLiteral("held"), QJsonArray::fromStringList(kept)}}));
-    else
-        say(QStringLiteral("removed  %1 (%2 document files %3)")
-                .arg(path)
-                .arg(gone)
-                .arg(toTrash ? QStringLiteral("to the trash") : QStringLiteral("removed")));
-    return failed == 0 ? kDone : kPartly;
+    return out.unheld.isEmpty() ? kDone : kPartly;
 }
 
-int runMv(Cli& cli) {
+namespace {
+
+// mv and cp: the record at PATH, or a copy of it, at the end of the folder NEWPARENT. A copy's
+// documents each get a new identifier and a copy of its file.
+int moveOrCopy(Cli& cli, bool copy) {
     if (cli.args.size() != 3)
         return usage();
-    LibraryEdit edit;
-    if (!edit.open(cli, cli.args[0], QCoreApplication::translate("LibraryLock", "修改")))
-        return kNothing;
-    const std::optional<LibraryNode> source = FindPath(edit.records, cli.args[1]);
-    const std::optional<LibraryNode> target =
-        source ? FindPath(edit.records, cli.args[2]) : std::nullopt;
-    if (!source || !target)
-        return kPartly;
-    const QStringList from = SplitLibraryPath(cli.args[1]).value_or(QStringList());
-    const QStringList to = SplitLibraryPath(cli.args[2]).value_or(QStringList());
-    if (source->isTop())
-        return refuse(JoinLibraryPath(from), windowText("跟节点不允许操作"));
-    if (!target->isFolder())
-        return refuse(JoinLibraryPath(to), QStringLiteral("is a document, not a folder"));
-    // Paths name one node each, so the target lies in the source's subtree exactly when the
-    // source's path begins the target's.
-    if (to.mid(0, from.size()) == from)
-        return refuse(JoinLibraryPath(to), windowText("目录不能拖动到自己的子目录下 !\n\n"
-                                                      "请重新选择拖动位置 !")
-                                               .simplified());
-    if (!FitsAtDepth(target->depth + 1, NestedLists(*source->record)))
-        return refuse(JoinLibraryPath(to), TooDeepMessage());
-    // The record itself moves, with its identifiers and child lists: no file changes.
-    std::unique_ptr<TCxOb> moved = source->list->TakeOb(source->index);
-    tcxlist& children = ChildrenOf(edit.records, *target);
-    children.AddOb(std::move(moved));
-    if (!edit.save(true))
+    OpenLibrary library;
+    int status = kDone;
+    const std::optional<FromTo> paths = openFromTo(cli, library, status);
+    if (!paths)
+        return status;
+    const auto& [source, target, from, to] = *paths;
+    LibraryEditor& editor = library.Editor();
+    const EditOutcome out = copy ? editor.CopyInto({source.path}, target.path)
+                                 : editor.MoveInto({source.path}, target.path);
+    if (!out.done())
+        return refuse(JoinLibraryPath(source.isTop() || copy ? from : to), *out.refused);
+    if (!saveLibrary(library, true))
         return kNothing;
     const QString arrived = JoinLibraryPath(QStringList(to) << from.last());
+    QJsonObject json{{QStringLiteral("library"), library.Where().file},
+                     {QStringLiteral("from"), JoinLibraryPath(from)},
+                     {QStringLiteral("to"), arrived}};
+    QString line = QStringLiteral("moved    %1 -> %2").arg(JoinLibraryPath(from), arrived);
+    if (copy) {
+        QJsonArray files;
+        edit::forSubtree(edit::anyRecordAt(&library.Records(), out.at.front()),
+                         [&files](const TCxOb* r) {
+                             if (const QString file = edit::fileOf(r); !file.isEmpty())
+                                 files.append(file);
+                         });
+        json.insert(QStringLiteral("files"), files);
+        line = QStringLiteral("copied   %1 -> %2 (%3 document files copied)")
+                   .arg(JoinLibraryPath(from), arrived)
+                   .arg(files.size());
+    }
     if (cli.json)
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
-                                            {QStringLiteral("from"), JoinLibraryPath(from)},
-                                            {QStringLiteral("to"), arrived}}));
+        printJson(QJsonDocument(json));
     else
-        say(QStringLiteral("moved    %1 -> %2").arg(JoinLibraryPath(from), arrived));
+        say(line);
     return kDone;
+}
+
+} // namespace
+
+int runMv(Cli& cli) {
+    return moveOrCopy(cli, false);
+}
+
+int runCp(Cli& cli) {
+    return moveOrCopy(cli, true);
 }
 
 int runRename(Cli& cli) {
     if (cli.args.size() != 3)
         return usage();
-    LibraryEdit edit;
-    if (!edit.open(cli, cli.args[0], QCoreApplication::translate("LibraryLock", "更名")))
+    OpenLibrary library;
+    if (!openLibrary(library, cli, cli.args[0], lockAction("更名")))
         return kNothing;
-    const std::optional<LibraryNode> node = FindPath(edit.records, cli.args[1]);
+    // The run saves at once: until then the saved records keep finding the old name.
+    library.KeepOldNames(true);
+    const std::optional<LibraryNode> node = FindPath(library.Records(), cli.args[1]);
     if (!node)
         return kPartly;
     const QStringList from = SplitLibraryPath(cli.args[1]).value_or(QStringList());
-    if (node->isTop())
-        return refuse(QString(), windowText("根目录不允许修改！"));
     const QString newName = cli.args[2];
-    if (newName.trimmed().isEmpty())
-        return refuse(JoinLibraryPath(from), QStringLiteral("the new name is blank"));
-    TCodeOb& record = *node->record;
-    QString stored = newName;
-    if (record.NodeStyle == TDocType::DtFolder) {
-        if (!IsAcceptedFolderName(newName))
-            return refuse(JoinLibraryPath(from), illegalCharMessage());
-    } else {
-        if (!IsDocumentName(newName))
-            return refuse(JoinLibraryPath(from), illegalCharMessage());
-        if (!DocumentNameFits(newName, record.NodeStyle))
-            return refuse(JoinLibraryPath(from), windowText("文档名称太长，请使用较短的名称！"));
-        // The name as it reads back from the library file, so the file keeps matching.
-        stored = fromGbk(toGbk(newName));
-    }
-    const QString clash = CaseOnlyClash(node->list, &record, stored, record.NodeStyle);
-    if (!clash.isEmpty())
-        return refuse(JoinLibraryPath(from), CaseOnlyClashMessage(clash));
-    if (record.NodeStyle != TDocType::DtFolder) {
-        QString why;
-        if (!edit.renameFile({fromGbk(record.Mc), record.ID, record.NodeStyle},
-                             {stored, record.ID, record.NodeStyle}, why))
-            return refuse(JoinLibraryPath(from), windowText("重命名文件失败！") + u' ' + why);
-    }
-    record.Mc = toGbk(stored);
-    if (!edit.save(true))
+    if (!node->isTop() && newName.trimmed().isEmpty())
+        return fail(JoinLibraryPath(from) + QStringLiteral(": the new name is blank"), kPartly);
+    const EditOutcome out = library.Editor().Rename(node->path, newName);
+    if (out.refused && !out.refused->message.isEmpty())
+        return refuse(node->isTop() ? QString() : JoinLibraryPath(from), *out.refused);
+    // No refusal and nothing done: the name it has already.
+    if (out.done() && !saveLibrary(library, true))
         return kNothing;
     QStringList to = from;
-    to.last() = stored;
+    to.last() = fromGbk(node->record->Mc);
     if (cli.json)
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), library.Where().file},
                                             {QStringLiteral("from"), JoinLibraryPath(from)},
                                             {QStringLiteral("to"), JoinLibraryPath(to)}}));
     else

@@ -99,17 +99,18 @@ int runImport(Cli& cli) {
     } catch (const std::system_error&) {
         readSources(); // no thread to be had
     }
-    LibraryEdit edit;
-    const bool opened = edit.open(cli, library, QCoreApplication::translate("LibraryLock", "修改"));
+    OpenLibrary edit;
+    const bool opened =
+        openLibrary(edit, cli, library, QCoreApplication::translate("LibraryLock", "修改"));
     if (reading.joinable())
         reading.join();
     if (!opened)
         return kNothing;
     QStringList made;
-    const std::optional<LibraryNode> into = MakeFolderPath(edit.records, *intoNames, made);
+    const std::optional<LibraryNode> into = MakeFolderPath(edit, *intoNames, made);
     if (!into)
         return kNothing;
-    tcxlist& target = ChildrenOf(edit.records, *into);
+    tcxlist& target = ChildrenOf(edit.Records(), *into);
 
     std::vector<Skip> skipped;
     QList<QFileInfo> sources;
@@ -118,18 +119,18 @@ int runImport(Cli& cli) {
         if (nested[size_t(i)] < 0)
             skipped.push_back({arg, QStringLiteral("missing"), QStringLiteral("no such file")});
         else if (!FitsAtDepth(into->depth + 1, nested[size_t(i)]))
-            skipped.push_back({arg, QStringLiteral("depth"), TooDeepMessage()});
+            skipped.push_back({arg, QStringLiteral("depth"), rules::tooDeep()});
         else
             sources << QFileInfo(arg);
     }
 
     // The duplicate check of the window's imports: files whose content the library holds are
     // left out unless asked for.
-    DocImport import(edit.records, edit.where.docFolder);
+    DocImport import(edit.Records(), edit.Where().docFolder);
     import.SetListing(&listing);
     QHash<QString, QString> sameAs;
     if (!allowDuplicates) {
-        TDuplicateCheck check(&edit.records, edit.where.docFolder, edit.where.name);
+        TDuplicateCheck check(&edit.Records(), edit.Where().docFolder, edit.Where().name);
         QSet<QString> skip;
         for (const QFileInfo& info : std::as_const(sources))
             for (const QString& file : DocumentsToImport(info, &listing)) {
@@ -145,7 +146,7 @@ int runImport(Cli& cli) {
 
     QHash<const TCodeOb*, QStringList> paths;
     if (!sources.isEmpty())
-        edit.changingFolder();
+        edit.Changing();
     // The copies are made on threads of their own while the walk goes on: a run waits for
     // all of them anyway before it saves.
     import.CopyOnThreads();
@@ -204,8 +205,8 @@ int runImport(Cli& cli) {
     }
 
     if (added == 0 && made.isEmpty()) {
-        edit.leaveUnchanged();
-    } else if (!edit.save(true)) {
+        edit.LeaveUnchanged();
+    } else if (!saveLibrary(edit, true)) {
         import.RemoveCopies();
         return kNothing;
     }
@@ -226,7 +227,7 @@ int runImport(Cli& cli) {
                                            {QStringLiteral("message"), skip.message}});
         for (const QString& folder : std::as_const(made))
             madeJson.append(folder);
-        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.where.file},
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("library"), edit.Where().file},
                                             {QStringLiteral("into"), JoinLibraryPath(*intoNames)},
                                             {QStringLiteral("folders"), madeJson},
                                             {QStringLiteral("added"), addedJson},

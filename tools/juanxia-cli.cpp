@@ -70,11 +70,22 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"libraries", runLibraries}, {"ls", runLs},         {"import", runImport},
-    {"mkdir", runMkdir},         {"rm", runRm},         {"mv", runMv},
-    {"rename", runRename},       {"dump", runDump},     {"resave", runResave},
-    {"export", runExport},       {"check", runCheck},   {"search", runSearch},
-    {"index", runIndex},         {"backup", runBackup}, {"backups", runBackups},
+    {"libraries", runLibraries},
+    {"ls", runLs},
+    {"import", runImport},
+    {"mkdir", runMkdir},
+    {"rm", runRm},
+    {"mv", runMv},
+    {"cp", runCp},
+    {"rename", runRename},
+    {"dump", runDump},
+    {"resave", runResave},
+    {"export", runExport},
+    {"check", runCheck},
+    {"search", runSearch},
+    {"index", runIndex},
+    {"backup", runBackup},
+    {"backups", runBackups},
     {"restore", runRestore},
 };
 

@@ -5,7 +5,7 @@ _juanxia_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="libraries ls import mkdir rm mv rename dump resave export check search index backup backups restore"
+    local commands="libraries ls import mkdir rm mv cp rename dump resave export check search index backup backups restore"
     local global="--app-path --json --password --password-stdin"
     local i command="" library="" app=() from=()
     for ((i = 1; i < cword; i++)); do

@@ -3,11 +3,13 @@
 #include "DocFiles.h"
 #include "DocFolder.h"
 #include "EditStep.h"
+#include "FileUtils.h"
 #include "Gbk.h"
 #include "LibraryPaths.h"
 #include "LibraryView.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 using namespace edit;
@@ -201,12 +203,17 @@ EditOutcome LibraryEditor::Rename(const RecordPath& at, const QString& name) {
     const QString folder = history_.Folder().folder();
     const QString from = folder + DocumentFileName({oldName, ob->ID, ob->NodeStyle});
     const QString to = folder + DocumentFileName({stored, ob->ID, ob->NodeStyle});
-    if (!IsPlainFileName(oldName) || !QFile::rename(from, to))
+    if (from == to)
+        return unchanged();
+    if (!IsPlainFileName(oldName) ||
+        !(keepOldNames_ ? SecondName(from, to) : QFile::rename(from, to)))
         return refused(rules::renameFailed(), true);
+    if (keepOldNames_)
+        keptNames_.push_back({QFileInfo(from).fileName(), QFileInfo(to).fileName()});
     ob->Mc = toGbk(stored);
     if (LibraryView* view = history_.View())
         view->renamed(at, ob);
-    history_.Renamed(at, oldStored, true);
+    history_.Renamed(at, oldStored, !keepOldNames_);
     return out;
 }
 

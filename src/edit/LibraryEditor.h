@@ -51,6 +51,17 @@ public:
     // Renames the record at `at`; a document's file follows its name. A name equal to the
     // current one changes nothing and is no refusal.
     EditOutcome Rename(const RecordPath& at, const QString& name);
+    // With keep, a renamed document's file is given its new name beside the old one (a hard
+    // link, else a copy) instead of being renamed, and the old name is kept in KeptOldNames
+    // for whoever saves the records to take away (OpenLibrary): until then the saved records
+    // still find their file. The history then takes back the record's name alone.
+    void SetKeepOldNames(bool keep) { keepOldNames_ = keep; }
+    struct KeptName {
+        QString from; // the file's old name in the document folder
+        QString to;   // its new one
+    };
+    const std::vector<KeptName>& KeptOldNames() const { return keptNames_; }
+    void ForgetOldNames() { keptNames_.clear(); }
 
     // The records at paths with everything below them, which need not be given in order; a
     // record inside another of them goes with that one, once. Their documents' files go to
@@ -68,6 +79,20 @@ public:
     EditOutcome MoveInto(std::vector<RecordPath> sources, const RecordPath& folder, int index,
                          const QString& refusedInside);
 
+    // Copies of the records at sources (records of this library) into the folder at folder,
+    // before its record at index (at the end for -1), in their tree order: each document of
+    // the copies gets a new identifier from the library's counter and a copy of its file. A
+    // record inside another of them goes with that one, once.
+    EditOutcome CopyInto(std::vector<RecordPath> sources, const RecordPath& folder, int index = -1);
+    // The same for records given from anywhere (another library's), whose documents' files
+    // lie in sourceFolder (ending in '/'; a file no longer there but held is copied from the
+    // holding folder). A file that cannot be copied refuses the whole copy, leaving no copy
+    // and no file behind.
+    EditOutcome CopyInto(const std::vector<const TCxOb*>& records, const QString& sourceFolder,
+                         const RecordPath& folder, int index = -1);
+
 private:
     EditHistory& history_;
+    bool keepOldNames_ = false;
+    std::vector<KeptName> keptNames_;
 };

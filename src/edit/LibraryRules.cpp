@@ -58,6 +58,17 @@ QString fileNotDeleted() {
     return tr("删除文件出错！");
 }
 
+QString rootNotCopied() {
+    return tr("对不起!根目录不允许复制!");
+}
+QString noIdentifierLeft() {
+    return tr("信息库的文档编号已经用完，不能再增加文档！");
+}
+QString filesNotCopied(const QStringList& documents) {
+    return tr("拷贝文件出错！下列 %1 个文档的文件没有拷贝：\n").arg(documents.size()) +
+           documents.join(QLatin1Char('\n'));
+}
+
 QString deleteQuestion(const QList<const TCxOb*>& records, bool trash) {
     if (records.size() > 1) {
         int documents = 0;

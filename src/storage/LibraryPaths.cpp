@@ -61,13 +61,14 @@ FoundNode FindLibraryNode(TCodeList& records, const QStringList& names) {
         for (int i = 0; list && i < list->Count(); ++i) {
             auto* ob = dynamic_cast<TCodeOb*>(list->at(i));
             if (ob && fromGbk(ob->Mc) == name && matches++ == 0)
-                next = {list, i, ob, found.node.depth + 1};
+                next = {list, i, ob, found.node.depth + 1, found.node.path};
         }
         if (matches != 1) {
             found.error = matches ? FoundNode::Error::Ambiguous : FoundNode::Error::NotFound;
             return found;
         }
         found.node = next;
+        found.node.path.push_back(found.node.index);
         list = next.record->ChildList.get();
     }
     return found;

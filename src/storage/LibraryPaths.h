@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The names of a path; nullopt when a backslash escapes anything but "/" or "\", or ends it.
 std::optional<QStringList> SplitLibraryPath(const QString& path);
@@ -20,6 +21,7 @@ struct LibraryNode {
     int index = -1;            // its place in that list
     TCodeOb* record = nullptr; // nullptr for the top
     int depth = 0;             // how deep its list lies (the top-level list is 1; the top 0)
+    std::vector<int> path;     // its index in each list from the top down (empty for the top)
     bool isTop() const { return record == nullptr; }
     bool isFolder() const { return !record || record->NodeStyle == TDocType::DtFolder; }
 };

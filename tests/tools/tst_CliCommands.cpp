@@ -381,6 +381,8 @@ private slots:
                                           << u"文件夹不能增加到文档下"_qs << kStart;
         QTest::newRow("blank name")
             << QStringList{u"mkdir"_qs, u"L"_qs, u"空/  "_qs} << 1 << u"blank"_qs << kStart;
+        QTest::newRow("a document's path") << QStringList{u"mkdir"_qs, u"L"_qs, u"说明"_qs} << 1
+                                           << u"说明: “说明”是文档，不是文件夹"_qs << kStart;
         QTest::newRow("the top") << QStringList{u"mkdir"_qs, u"L"_qs, u"/"_qs} << 1
                                  << u"no folder path"_qs << kStart;
         // The name rule of folders: no control characters, no sibling's name in other case.
@@ -423,6 +425,27 @@ private slots:
         QTest::newRow("an unknown path")
             << QStringList{u"rm"_qs, u"L"_qs, u"合同/2023"_qs} << 1
             << u"合同/2023: no such folder or document"_qs << kStart << all;
+        // Several paths: one delete, one save, a line for each; one inside another goes with it.
+        QTest::newRow("several paths")
+            << QStringList{u"rm"_qs, u"L"_qs, u"说明"_qs, u"合同/表"_qs, u"a\\/b"_qs} << 0
+            << u"removed  合同/表 (1 document files to the trash)\nremoved  a\\/b (0 document "
+               "files to the trash)\nremoved  说明 (1 document files"_qs
+            << u"合同{2024{报告#1}} 空{}"_qs << QStringList{u"报告_1.doc"_qs};
+        QTest::newRow("several paths, one inside another")
+            << QStringList{u"rm"_qs,   u"L"_qs,  u"合同/2024/报告"_qs,
+                           u"合同"_qs, u"-r"_qs, u"--no-trash"_qs}
+            << 0 << u"removed  合同 (2 document files removed)"_qs << u"空{} a/b{} 说明#3"_qs
+            << QStringList{u"说明_3.doc"_qs};
+        QTest::newRow("several paths, one unknown")
+            << QStringList{u"rm"_qs, u"L"_qs, u"说明"_qs, u"无"_qs} << 1
+            << u"无: no such folder or document"_qs << kStart << all;
+        QTest::newRow("several paths, a folder that is not empty")
+            << QStringList{u"rm"_qs, u"L"_qs, u"说明"_qs, u"合同"_qs} << 1 << u"--recursive"_qs
+            << kStart << all;
+        // The top among others: everything lies inside it, and nothing goes.
+        QTest::newRow("several paths, the top among them")
+            << QStringList{u"rm"_qs, u"L"_qs, u"/"_qs, u"a\\/b"_qs} << 1 << u"根结点不充许删除"_qs
+            << kStart << all;
     }
     void rm() {
         QFETCH(QStringList, args);
@@ -515,6 +538,87 @@ private slots:
         check(args, code, says, after);
     }
 
+    void cp_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("files");
+        const QStringList all{u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
+        // Each document of the copy: the next identifier of the counter, a file of its own.
+        QTest::newRow("a folder with its documents")
+            << QStringList{u"cp"_qs, u"L"_qs, u"合同"_qs, u"空"_qs} << 0
+            << u"copied   合同 -> 空/合同 (2 document files copied)"_qs
+            << u"合同{2024{报告#1} 表#2.x} 空{合同{2024{报告#4} 表#5.x}} a/b{} 说明#3"_qs
+            << QStringList{u"报告_1.doc"_qs, u"报告_4.doc"_qs, u"表_2.xls"_qs, u"表_5.xls"_qs,
+                           u"说明_3.doc"_qs};
+        QTest::newRow("a document beside itself")
+            << QStringList{u"cp"_qs, u"L"_qs, u"说明"_qs, u""_qs} << 0 << u"-> 说明 (1 document"_qs
+            << u"合同{2024{报告#1} 表#2.x} 空{} a/b{} 说明#3 说明#4"_qs
+            << QStringList{u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs, u"说明_4.doc"_qs};
+        QTest::newRow("a folder into itself")
+            << QStringList{u"cp"_qs, u"L"_qs, u"合同/2024"_qs, u"合同/2024"_qs} << 0
+            << u"-> 合同/2024/2024"_qs
+            << u"合同{2024{报告#1 2024{报告#4}} 表#2.x} 空{} a/b{} 说明#3"_qs
+            << QStringList{u"报告_1.doc"_qs, u"报告_4.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs};
+        QTest::newRow("the top") << QStringList{u"cp"_qs, u"L"_qs, u"/"_qs, u"空"_qs} << 1
+                                 << u"根目录不允许复制"_qs << kStart << all;
+        QTest::newRow("into a document")
+            << QStringList{u"cp"_qs, u"L"_qs, u"空"_qs, u"说明"_qs} << 1
+            << u"说明: is a document, not a folder"_qs << kStart << all;
+        QTest::newRow("an unknown source")
+            << QStringList{u"cp"_qs, u"L"_qs, u"无"_qs, u"空"_qs} << 1
+            << u"无: no such folder or document"_qs << kStart << all;
+        QTest::newRow("too few arguments")
+            << QStringList{u"cp"_qs, u"L"_qs, u"说明"_qs} << 2 << u"usage"_qs << kStart << all;
+    }
+    void cp() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(QString, after);
+        QFETCH(QStringList, files);
+        check(args, code, says, after);
+        QCOMPARE(filesBelow(docs), files);
+        // The copies byte for byte.
+        for (const auto& [copy, original] : {std::pair{u"报告_4.doc"_qs, u"报告_1.doc"_qs},
+                                             {u"表_5.xls"_qs, u"表_2.xls"_qs},
+                                             {u"说明_4.doc"_qs, u"说明_3.doc"_qs}})
+            if (files.contains(copy))
+                QCOMPARE(readFile(docs + copy), readFile(docs + original));
+    }
+
+    // A document whose file cannot be copied refuses the whole copy: no record, no file, the
+    // counter as it was; --json names the copies' files when it is done.
+    void cpIsWholeOrNothing() {
+        QVERIFY(QFile::remove(docs + u"表_2.xls"_qs));
+        QVERIFY(QDir().mkpath(docs + u"表_2.xls"_qs)); // a folder in its place: no file to copy
+        const QByteArray before = readFile(lib);
+        Run r = cli({u"cp"_qs, lib, u"合同"_qs, u"空"_qs});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.said().contains(u"合同: 拷贝文件出错！"_qs), qPrintable(r.said()));
+        QVERIFY2(r.said().contains(u"合同/表.xls"_qs), qPrintable(r.said()));
+        QCOMPARE(readFile(lib), before);
+        QCOMPARE(filesBelow(docs), QStringList({u"报告_1.doc"_qs, u"说明_3.doc"_qs}));
+        QVERIFY(!DocFolder(docs).sessionLeftOpen());
+
+        r = cli({u"cp"_qs, lib, u"合同/2024"_qs, u"空"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 0);
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(json[u"to"_qs].toString(), u"空/2024"_qs);
+        QCOMPARE(json[u"files"_qs].toArray(), QJsonArray({u"报告_4.doc"_qs}));
+    }
+
+    void rmSeveralJson() {
+        const Run r = cli({u"rm"_qs, lib, u"说明"_qs, u"合同"_qs, u"-r"_qs, u"--json"_qs});
+        QCOMPARE(r.code, 0);
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(json[u"removed"_qs].toArray(), QJsonArray({u"合同"_qs, u"说明"_qs}));
+        QCOMPARE(json[u"files"_qs].toArray(),
+                 QJsonArray({u"报告_1.doc"_qs, u"表_2.xls"_qs, u"说明_3.doc"_qs}));
+        QCOMPARE(outlineOf(lib), u"空{} a/b{}"_qs);
+    }
+
     void rename_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
@@ -541,6 +645,9 @@ private slots:
                                  << u"根目录不允许修改"_qs << kStart << all;
         QTest::newRow("a blank name") << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u" "_qs} << 1
                                       << u"blank"_qs << kStart << all;
+        QTest::newRow("the name it has")
+            << QStringList{u"rename"_qs, u"L"_qs, u"说明"_qs, u"说明"_qs} << 0
+            << u"renamed  说明 -> 说明"_qs << kStart << all;
         QTest::newRow("a folder, to a name with an escape")
             << QStringList{u"rename"_qs, u"L"_qs, u"空"_qs, u"x\x1b[0m"_qs} << 1 << u"非法字符"_qs
             << kStart << all;
@@ -566,6 +673,7 @@ private slots:
         QTest::newRow("mkdir") << QStringList{u"mkdir"_qs, u"L"_qs, u"新"_qs};
         QTest::newRow("rm") << QStringList{u"rm"_qs, u"L"_qs, u"说明"_qs};
         QTest::newRow("mv") << QStringList{u"mv"_qs, u"L"_qs, u"说明"_qs, u"空"_qs};
+        QTest::newRow("cp") << QStringList{u"cp"_qs, u"L"_qs, u"说明"_qs, u"空"_qs};
         QTest::newRow("rename") << QStringList{u"rename"_qs, u"L"_qs, u"说明"_qs, u"新"_qs};
     }
     void lockedLibraryIsRefused() {

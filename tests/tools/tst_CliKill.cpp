@@ -94,6 +94,95 @@ private slots:
         QCOMPARE(outlineOf(lib).count(u'#'), 1000 * (completed + 2));
     }
 
+    // A sequence of changes (copies of a folder of 200 documents and of one document, their
+    // deletes in one run, renames back and forth) killed at random moments. After every kill
+    // the library loads and every document it names finds its file where the next open looks
+    // (under its name, in the holding folder, or as the one file with its identifier left by a
+    // rename); the next run puts the folder right, and at the end every file is in its place.
+    void killedEditsLoseNothing() {
+        KillRounds rounds(JUANXIA_CLI_KILLS, 10);
+        const QString lib = dir.filePath(u"信息库文件/编辑.xxk"_qs);
+        const QString docs = dir.filePath(u"信息库文件/编辑/"_qs);
+        const DocFolder folder(docs);
+        TCodeList records;
+        auto a = record(u"甲"_qs, TDocType::DtFolder);
+        for (int i = 1; i <= 200; ++i) {
+            a->ChildList->AddOb(record(u"文%1"_qs.arg(i), TDocType::DtDoc, i));
+            QVERIFY(
+                writeFile(docs + u"文%1_%1.doc"_qs.arg(i), QByteArray(2000, char('a' + i % 26))));
+        }
+        records.AddOb(std::move(a));
+        records.AddOb(record(u"乙"_qs, TDocType::DtFolder));
+        records.AddOb(record(u"说明"_qs, TDocType::DtDoc, 201));
+        QVERIFY(writeFile(docs + u"说明_201.doc"_qs, "notes"));
+        records.GetMaxId();
+        records.GetAttOb()->ID = 202;
+        QVERIFY(SaveToFile(records, lib, 0, false));
+
+        // The next change, from the library as saved: a copy of 甲 into 乙, a copy of 说明
+        // into 乙, both deleted in one run; every other round a rename of 甲/文1 or back.
+        const auto next = [&lib](int round) {
+            TCodeList now;
+            LoadFromFile(now, lib, false);
+            const auto names = [&now](int top) {
+                QStringList in;
+                const tcxlist* list = TCodeList::GetObject(&now, top)->ChildList.get();
+                for (int i = 0; list && i < list->Count(); ++i)
+                    in << fromGbk(list->at(i)->Mc);
+                return in;
+            };
+            if (round % 2)
+                return names(0).constFirst() == u"文1改"
+                           ? QStringList{u"rename"_qs, lib, u"甲/文1改"_qs, u"文1"_qs}
+                           : QStringList{u"rename"_qs, lib, u"甲/文1"_qs, u"文1改"_qs};
+            const QStringList inB = names(1);
+            if (!inB.contains(u"甲"_qs))
+                return QStringList{u"cp"_qs, lib, u"甲"_qs, u"乙"_qs};
+            if (!inB.contains(u"说明"_qs))
+                return QStringList{u"cp"_qs, lib, u"说明"_qs, u"乙"_qs};
+            return QStringList{u"rm"_qs,      lib,      u"乙/甲"_qs,
+                               u"乙/说明"_qs, u"-r"_qs, u"--no-trash"_qs};
+        };
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(cli(next(0)).code, 0); // the longest: a copy of 200 files
+        const qint64 whole = std::max<qint64>(timer.elapsed(), 20);
+        QCOMPARE(cli(next(0)).code, 0);
+        QCOMPARE(cli(next(0)).code, 0);
+        QCOMPARE(outlineOf(lib).count(u'#'), 201);
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        int completed = 0; // runs that were over before their kill came
+        while (rounds.next()) {
+            const int round = rounds.round();
+            const QStringList args = next(round);
+            const QString before = outlineOf(lib);
+            QProcess p;
+            p.start(QStringLiteral(JUANXIA_CLI), args);
+            QVERIFY(p.waitForStarted());
+            QThread::msleep(random.bounded(quint32(whole + whole / 10)));
+            p.kill();
+            QVERIFY(p.waitForFinished());
+            const QString where = u"round %1 (%2), seed %3"_qs.arg(round).arg(args[0]).arg(seed);
+            TCodeList saved;
+            QVERIFY2(LoadFromFile(saved, lib, false), qPrintable(where));
+            for (const DocumentEntry& doc : ListDocuments(&saved))
+                QVERIFY2(
+                    !folder.locate({doc.name, doc.record->ID, doc.record->NodeStyle}).isEmpty(),
+                    qPrintable(where + u": "_qs + doc.name));
+            completed += outlineOf(lib) != before;
+        }
+        qInfo("%d kills of edits of %d, %d runs ended before their kill (seed %u)", rounds.done(),
+              rounds.most(), completed, seed);
+        // A run left alone puts the folder right: every file where its record names it.
+        const QStringList args{u"mkdir"_qs, lib, u"丙"_qs};
+        const Run last = cli(args);
+        QVERIFY2(last.code == 0, qPrintable(last.said()));
+        QStringList missing;
+        QVERIFY2(everyFileThere(lib, &missing), qPrintable(missing.mid(0, 5).join(u' ')));
+    }
+
     void killedBackupsLoseNoGeneration_data() {
         QTest::addColumn<bool>("elsewhere");
         QTest::newRow("data folder") << false;

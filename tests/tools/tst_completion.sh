@@ -40,4 +40,7 @@ expect "juanxia-cli rm lib.xxk x --" "--app-path --json --no-trash --password --
 # Paths in a library: its folders after --into, its folders and documents after the library.
 expect "juanxia-cli import $lib a.doc --into 合" "合同 合同/2024"
 expect "juanxia-cli rm $lib 合同/" "合同/2024 合同/2024/报告"
+expect "juanxia-cli rm $lib 合同 合同/" "合同/2024 合同/2024/报告"
+expect "juanxia-cli c" "check cp"
+expect "juanxia-cli cp $lib 合同/2024/报告 合" "合同 合同/2024 合同/2024/报告"
 exit $failed
