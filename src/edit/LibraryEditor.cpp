@@ -292,9 +292,9 @@ EditOutcome LibraryEditor::MoveInto(std::vector<RecordPath> sources, const Recor
         if (isWithin(folder, source))
             return refused(refusedInside);
         nested = std::max(nested, NestedLists(*ob));
-        // Onto one of the records moved: nowhere to go.
+        // Before one of the records moved: into itself.
         if (index >= 0 && index < count && parentPath(source) == folder && source.back() == index)
-            return unchanged();
+            return refused(refusedInside);
     }
     if (auto why = rules::fitsBelow(int(folder.size()) + 1, nested))
         return refused(*why);

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct EditOutcome {
     // Deletes: the files that could not be taken out of the document folder (their records
     // went all the same).
     QStringList unheld;
+    // Copies: the documents left out of the copy because their files could not be copied,
+    // each by its path below the copied records and its file's extension ("子项/丢失.doc").
+    QStringList uncopied;
     bool done() const { return !refused; }
 };
 
@@ -67,6 +71,28 @@ public:
     // MoveInto, saying refusedInside when the folder lies inside one of the records.
     EditOutcome MoveInto(std::vector<RecordPath> sources, const RecordPath& folder, int index,
                          const QString& refusedInside);
+
+    // Whether records with nested more lists below them can go into the folder at folder (the
+    // root for the empty path): asked before their files are made.
+    std::optional<Refusal> CanAddInto(const RecordPath& folder, int nested = 0) const;
+    // Places records made with their files already in the document folder (an import, a new
+    // blank document) in the folder at folder, before its record at index (at the end for -1),
+    // in their order; the folder gets a child list when it has none. Undone, the records go
+    // and their documents' files to the holding folder. A refused change drops the records:
+    // their files are the caller's to take away.
+    EditOutcome AddRecords(const RecordPath& folder, int index,
+                           std::vector<std::unique_ptr<TCxOb>> records);
+
+    // Copies of records (of this library or another, whose document folder is
+    // sourceDocFolder), each with everything below it, into the folder at folder before its
+    // record at index (at the end for -1), in their order. Every document of the copies gets a
+    // new identifier from the library's counter and a copy of its file (from the holding
+    // folder when its record has left its library since); a document whose file cannot be
+    // copied is left out and named in uncopied. When the counter runs out nothing changes: the
+    // files copied so far go and the counter is set back. When every record is left out,
+    // nothing changes either.
+    EditOutcome CopyInto(const std::vector<const TCxOb*>& records, const QString& sourceDocFolder,
+                         const RecordPath& folder, int index);
 
 private:
     EditHistory& history_;

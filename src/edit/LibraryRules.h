@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Why a change was not made, said as the library window says it.
@@ -26,11 +27,15 @@ QString rootNotMoved();   // the root moved
 QString noFolderBelowDocument();
 QString noFolderBeforeRoot();
 QString noFolderBeforeDocument();
-QString intoOwnSubtree(); // a folder moved into itself
-QString tooDeep();        // a folder list deeper than the library can be read back
-QString nameTooLong();    // a document's file name longer than the file system takes
-QString renameFailed();   // a document's file could not be renamed
-QString fileNotDeleted(); // a deleted document's file could not be taken away
+QString intoOwnSubtree();   // a folder moved into itself
+QString tooDeep();          // a folder list deeper than the library can be read back
+QString nameTooLong();      // a document's file name longer than the file system takes
+QString renameFailed();     // a document's file could not be renamed
+QString fileNotDeleted();   // a deleted document's file could not be taken away
+QString noIdentifierLeft(); // the library's counter has no document identifier left
+// The documents left out of a copy because their files could not be copied (the first twenty
+// named, each on a line of its own).
+QString filesNotCopied(const QStringList& documents);
 
 // The question asked before records are deleted: how many, and of how many documents, and
 // where their files go (trash: to the desktop's trash when the library closes).
