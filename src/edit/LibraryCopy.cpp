@@ -143,7 +143,11 @@ EditOutcome LibraryEditor::CopyInto(const std::vector<const TCxOb*>& records,
         if (record)
             copies.AddOb(record->CopySelf());
     Renewal renewal(*counter, sourceDocFolder, history_.Folder().folder());
-    if (!renewal.run(&copies, QString())) {
+    // A folder copied alone names its documents from inside it.
+    auto* alone = copies.Count() == 1 ? dynamic_cast<TCodeOb*>(copies.at(0)) : nullptr;
+    tcxlist* walked =
+        alone && alone->NodeStyle == TDocType::DtFolder ? alone->ChildList.get() : &copies;
+    if (!renewal.run(walked, QString())) {
         renewal.takeBack();
         out.refused = Refusal{rules::noIdentifierLeft(), false, true};
         return out;

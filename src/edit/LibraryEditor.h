@@ -28,7 +28,8 @@ struct EditOutcome {
     // went all the same).
     QStringList unheld;
     // Copies: the documents left out of the copy because their files could not be copied,
-    // each by its path below the copied records and its file's extension ("子项/丢失.doc").
+    // each by its path below the copied records (inside the folder copied alone) and its
+    // file's extension ("子项/丢失.doc").
     QStringList uncopied;
     bool done() const { return !refused; }
 };

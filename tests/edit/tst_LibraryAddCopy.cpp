@@ -262,6 +262,11 @@ void tst_LibraryAddCopy::copyFromAnotherLibrary() {
     QCOMPARE(alone.uncopied, QStringList{u"戊.doc"_qs});
     QVERIFY(f.state() == before);
     QCOMPARE(f.history.Depth(), size_t(1));
+
+    // A folder copied alone names its documents from inside it.
+    other.add(*static_cast<TCodeOb*>(other.records.at(0))->ChildList, u"己"_qs, 4, false);
+    const EditOutcome folder = f.editor.CopyInto({other.records.at(0)}, other.docs(), {}, -1);
+    QCOMPARE(folder.uncopied, QStringList{u"己.doc"_qs});
 }
 
 // With the counter used up on the way, nothing changes: the files copied so far go, the
