@@ -92,6 +92,7 @@ private slots:
     void copyFromAnotherLibrary();
     void copyCounterRunsOut();
     void copyTakesAHeldSourceAndStepsOverALeftFile();
+    void movesOfSeveral();
 };
 
 void tst_LibraryAddCopy::addRecords_data() {
@@ -311,6 +312,24 @@ void tst_LibraryAddCopy::copyTakesAHeldSourceAndStepsOverALeftFile() {
     QCOMPARE(f.history.Undo(), QString());
     QCOMPARE(content(f.docFolder() + DocumentFileName({u"说明"_qs, 4, TDocType::DtTxt})),
              QByteArray("说明-content"));
+}
+
+// The window's moves of several (a drag, a paste of cut records) through the engine: the step
+// counts the documents moved, and a move before one of the moved records is a move into
+// itself, refused in the caller's words.
+void tst_LibraryAddCopy::movesOfSeveral() {
+    EditFixture f;
+    build(f);
+    {
+        EditHistory::Scope step(f.history, u"粘贴"_qs);
+        QVERIFY(f.editor.MoveInto({{0, 0}, {2}}, {1}, -1).done());
+    }
+    QCOMPARE(f.history.UndoLabel(), u"粘贴 (2 个文档)"_qs);
+    const EditFixture::State before = f.state();
+    const EditOutcome out = f.editor.MoveInto({{0, 0}, {1, 0}}, {1}, 0, u"自身"_qs);
+    QVERIFY(!out.done());
+    QCOMPARE(out.refused->message, u"自身"_qs);
+    QVERIFY(f.state() == before);
 }
 
 QTEST_GUILESS_MAIN(tst_LibraryAddCopy)
