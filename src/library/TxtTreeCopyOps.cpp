@@ -9,20 +9,12 @@
 
 #include "AppState.h"
 #include "DocFiles.h"
-#include "DocFolder.h"
-#include "Gbk.h"
-#include "LibraryPaths.h"
 #include "Prompter.h"
 #include "TxtTreeCopy.h"
 #include "TxtTreeOps.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <limits>
 
 using namespace txtops;
 
