@@ -220,10 +220,19 @@ int moveOrCopy(Cli& cli, bool copy) {
                    .arg(JoinLibraryPath(from), arrived)
                    .arg(files.size());
     }
+    if (!out.uncopied.isEmpty())
+        json.insert(QStringLiteral("uncopied"), QJsonArray::fromStringList(out.uncopied));
     if (cli.json)
         printJson(QJsonDocument(json));
     else
         say(line);
+    // The documents whose files could not be copied were left out of the copy, as the
+    // window's paste leaves them out: said, and the run counts as partly done.
+    if (!out.uncopied.isEmpty()) {
+        complain(JoinLibraryPath(from) + QStringLiteral(": ") +
+                 rules::filesNotCopied(out.uncopied).replace(u'\n', u' '));
+        return kPartly;
+    }
     return kDone;
 }
 

@@ -79,7 +79,7 @@ void EditHistory::commit() {
     } else if (!records.empty()) {
         int documents = 0;
         for (const Change* c : records)
-            if (c->kind == K::Arrive)
+            if (c->kind == K::Arrive || c->kind == K::Move)
                 documents += documentsIn(c->record);
         if (documents == 0)
             for (const Change* c : records)

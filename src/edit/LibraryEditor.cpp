@@ -97,23 +97,11 @@ EditOutcome LibraryEditor::MakeFolder(const RecordPath& parent, const QString& n
         return unchanged();
     if (auto why = rules::folderName(name, list, nullptr))
         return refused(*why);
-    const bool madeList = !list;
-    if (madeList) {
-        owner->ChildList = std::make_unique<tcxlist>();
-        list = owner->ChildList.get();
-        if (LibraryView* view = history_.View())
-            view->listChanged(parent, list);
-    }
     auto folder = folderRecord(name);
     folder->ChildList = std::make_unique<tcxlist>(); // a new folder holds a list of its own
-    TCodeOb* added = folder.get();
-    list->AddOb(std::move(folder));
-    EditOutcome out;
-    out.at.push_back(childPath(parent, list->Count() - 1));
-    if (LibraryView* view = history_.View())
-        view->arrived(out.at.back(), added);
-    history_.Arrived(out.at.back(), madeList);
-    return out;
+    std::vector<std::unique_ptr<TCxOb>> records;
+    records.push_back(std::move(folder));
+    return AddRecords(parent, -1, std::move(records));
 }
 
 EditOutcome LibraryEditor::InsertFolder(const RecordPath& before, const QString& name) {
@@ -299,9 +287,9 @@ EditOutcome LibraryEditor::MoveInto(std::vector<RecordPath> sources, const Recor
         if (isWithin(folder, source))
             return refused(refusedInside);
         nested = std::max(nested, NestedLists(*ob));
-        // Onto one of the records moved: nowhere to go.
+        // Before one of the records moved: into itself.
         if (index >= 0 && index < count && parentPath(source) == folder && source.back() == index)
-            return unchanged();
+            return refused(refusedInside);
     }
     if (auto why = rules::fitsBelow(int(folder.size()) + 1, nested))
         return refused(*why);

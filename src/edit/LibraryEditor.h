@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct EditOutcome {
     // Deletes: the files that could not be taken out of the document folder (their records
     // went all the same).
     QStringList unheld;
+    // Copies: the documents left out of the copy because their files could not be copied,
+    // each by its path below the copied records (inside the folder copied alone) and its
+    // file's extension ("子项/丢失.doc").
+    QStringList uncopied;
     bool done() const { return !refused; }
 };
 
@@ -79,17 +84,31 @@ public:
     EditOutcome MoveInto(std::vector<RecordPath> sources, const RecordPath& folder, int index,
                          const QString& refusedInside);
 
-    // Copies of the records at sources (records of this library) into the folder at folder,
-    // before its record at index (at the end for -1), in their tree order: each document of
-    // the copies gets a new identifier from the library's counter and a copy of its file. A
-    // record inside another of them goes with that one, once.
-    EditOutcome CopyInto(std::vector<RecordPath> sources, const RecordPath& folder, int index = -1);
-    // The same for records given from anywhere (another library's), whose documents' files
-    // lie in sourceFolder (ending in '/'; a file no longer there but held is copied from the
-    // holding folder). A file that cannot be copied refuses the whole copy, leaving no copy
-    // and no file behind.
-    EditOutcome CopyInto(const std::vector<const TCxOb*>& records, const QString& sourceFolder,
-                         const RecordPath& folder, int index = -1);
+    // Whether records with nested more lists below them can go into the folder at folder (the
+    // root for the empty path): asked before their files are made.
+    std::optional<Refusal> CanAddInto(const RecordPath& folder, int nested = 0) const;
+    // Places records made with their files already in the document folder (an import, a new
+    // blank document) in the folder at folder, before its record at index (at the end for -1),
+    // in their order; the folder gets a child list when it has none. Undone, the records go
+    // and their documents' files to the holding folder. A refused change drops the records:
+    // their files are the caller's to take away.
+    EditOutcome AddRecords(const RecordPath& folder, int index,
+                           std::vector<std::unique_ptr<TCxOb>> records);
+
+    // Copies of records (of this library or another, whose document folder is
+    // sourceDocFolder), each with everything below it, into the folder at folder before its
+    // record at index (at the end for -1), in their order. Every document of the copies gets a
+    // new identifier from the library's counter and a copy of its file (from the holding
+    // folder when its record has left its library since); a document whose file cannot be
+    // copied is left out and named in uncopied. When the counter runs out nothing changes: the
+    // files copied so far go and the counter is set back. When every record is left out,
+    // nothing changes either.
+    EditOutcome CopyInto(const std::vector<const TCxOb*>& records, const QString& sourceDocFolder,
+                         const RecordPath& folder, int index);
+    // CopyInto for records at sources of this library; a record inside another of them goes
+    // with that one, once.
+    EditOutcome CopyInto(std::vector<RecordPath> sources, const RecordPath& folder,
+                         int index = -1);
 
 private:
     EditHistory& history_;

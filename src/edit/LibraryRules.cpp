@@ -64,9 +64,15 @@ QString rootNotCopied() {
 QString noIdentifierLeft() {
     return tr("信息库的文档编号已经用完，不能再增加文档！");
 }
+
 QString filesNotCopied(const QStringList& documents) {
+    // Most names one message lists; a longer list ends in "……".
+    constexpr int kListed = 20;
+    QStringList listed = documents.mid(0, kListed);
+    if (documents.size() > kListed)
+        listed << QStringLiteral("……");
     return tr("拷贝文件出错！下列 %1 个文档的文件没有拷贝：\n").arg(documents.size()) +
-           documents.join(QLatin1Char('\n'));
+           listed.join(QLatin1Char('\n'));
 }
 
 QString deleteQuestion(const QList<const TCxOb*>& records, bool trash) {

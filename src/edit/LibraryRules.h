@@ -34,8 +34,8 @@ QString renameFailed();     // a document's file could not be renamed
 QString fileNotDeleted();   // a deleted document's file could not be taken away
 QString rootNotCopied();    // the root copied
 QString noIdentifierLeft(); // the library's counter has no document identifier left
-// The documents (their names, with the folders inside the copy that lead to them) whose
-// files could not be copied.
+// The documents left out of a copy because their files could not be copied (the first twenty
+// named, each on a line of its own).
 QString filesNotCopied(const QStringList& documents);
 
 // The question asked before records are deleted: how many, and of how many documents, and

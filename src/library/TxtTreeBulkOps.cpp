@@ -117,7 +117,7 @@ public:
         place_ = appendPlace(frm_.MTV->Selected());
         folder_ = libraryDocFolder(frm_.LibraryName()); // as DocumentPath has it, once a run
         // A folder at the deepest level the library is read back with takes no documents.
-        return place_.valid && placeFits(place_);
+        return place_.valid && placeFits(frm_, place_);
     }
 
     std::optional<QSet<QString>> DuplicatesToSkip(const QStringList& paths) override {

@@ -108,9 +108,9 @@ void TTxtFrm::AdoptUnregistered(const QStringList& files) {
         added = adopted.folder->ChildList->Count();
         if (added > 0) {
             MTV->Clear(); // the nodes point into the list that grows below
-            const TCxOb* folderOb = adopted.folder.get();
-            app().CurCodeList->AddOb(std::move(adopted.folder));
-            Undo().ArrivedAtTop(folderOb, UndoStack::Files::Stay);
+            // The files were registered where they lie: undone, the folder leaves them there.
+            const int at = app().CurCodeList->AddOb(std::move(adopted.folder));
+            Undo().History().Arrived({at}, false, EditHistory::Files::Stay);
         }
     }
     if (added > 0) {

@@ -43,47 +43,38 @@ Place appendPlace(TMyTreeNode* selected) {
     return place;
 }
 
-// Adds the document's record and node at the place and advances the library's counter.
+// Adds the document's record at the place through the library engine, which shows its node,
+// and advances the library's counter.
 TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, TDocType kind,
                          qint32 id, int selectedImage) {
-    TMyTreeNode* parent = place.parent;
-    const bool madeList = !parent->ChildList;
-    if (!parent->ChildList) {
-        TCodeOb* folder = recordOf(parent);
-        folder->ChildList = std::make_unique<tcxlist>();
-        parent->ChildList = folder->ChildList.get();
-    }
     auto ob = std::make_unique<TCodeOb>();
     ob->Mc = toGbk(name);
     ob->NodeStyle = kind;
     ob->ID = id;
-    TCodeOb* record = ob.get();
-    TMyTreeNode* node;
-    if (place.before) {
-        parent->ChildList->InsertOb(place.before->Index(), std::move(ob));
-        node = frm.MTV->Insert(place.before, name);
-    } else {
-        parent->ChildList->AddOb(std::move(ob));
-        node = frm.MTV->AddChild(parent, name);
+    std::vector<std::unique_ptr<TCxOb>> records;
+    records.push_back(std::move(ob));
+    const EditOutcome added = frm.Undo().Editor().AddRecords(
+        UndoStack::PathOf(place.parent), place.before ? place.before->Index() : -1,
+        std::move(records));
+    if (refused(added.refused)) {
+        QFile::remove(frm.DocumentPath(name, id, kind)); // no record names it
+        return nullptr;
     }
-    node->ID = id;
-    node->CodeOb = record;
-    node->ChildList = nullptr;
-    node->SetImages(imageOf(kind), selectedImage);
     app().CurCodeList->IncMaxId();
-    frm.Undo().Arrived(node, madeList);
+    TMyTreeNode* node = frm.Undo().NodeAt(added.at.front());
+    if (node)
+        node->SetImages(imageOf(kind), selectedImage);
     return node;
 }
 
-bool placeFits(const Place& place) {
-    if (place.parent->ChildList || listFitsBelow(place.parent))
-        return true;
-    showMessage(tooDeepMessage(), caption(), MsgIcon::Error);
-    return false;
+bool placeFits(TTxtFrm& frm, const Place& place) {
+    return !refused(frm.Undo().Editor().CanAddInto(UndoStack::PathOf(place.parent)));
 }
 
 // Shows the new node: an appended document opens its folder, every new one is selected.
 void showAdded(const Place& place, TMyTreeNode* node) {
+    if (!node)
+        return;
     if (!place.before)
         place.parent->SetExpanded(true);
     node->SetSelected(true);
@@ -112,7 +103,7 @@ bool acceptDocumentName(const QString& name, TDocType kind) {
         return false;
     }
     if (!documentNameFits(fromGbk(toGbk(name)), kind)) {
-        showMessage(nameTooLongMessage(), caption());
+        showMessage(rules::nameTooLong(), caption());
         return false;
     }
     return true;
@@ -152,7 +143,7 @@ bool copyBlankTemplate(TDocType kind, const QString& dest) {
 
 // Import of one file chosen in the open dialog, appended or inserted.
 void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
-    if (!place.valid || !placeFits(place))
+    if (!place.valid || !placeFits(frm, place))
         return;
     FileRequest request;
     request.filter = ImportFilter();
@@ -193,7 +184,7 @@ void importDocument(TTxtFrm& frm, const Place& place, int selectedImage) {
 // cannot be copied nothing is added: a document without its file would only fail later.
 void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
     const Place place = appendPlace(frm.MTV->Selected());
-    if (!place.valid || !placeFits(place))
+    if (!place.valid || !placeFits(frm, place))
         return;
     const std::optional<QString> name = askDocumentName(prompt, kind);
     if (!name)
@@ -214,7 +205,7 @@ void newBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt) {
 void insertBlankDocument(TTxtFrm& frm, TDocType kind, const QString& prompt,
                          const QString& failed) {
     const Place place = insertPlace(frm.MTV->Selected());
-    if (!place.valid || !placeFits(place))
+    if (!place.valid || !placeFits(frm, place))
         return;
     const std::optional<QString> name = askDocumentName(prompt, kind);
     if (!name)
@@ -242,9 +233,7 @@ qint32 TTxtFrm::AllocDocumentId(const QString& name, TDocType kind, IdCheck chec
     const qint32 id = NextDocumentId(*list, libraryDocFolder(LibraryName()), name, kind,
                                      check == IdCheck::Folder);
     if (id == 0)
-        showMessage(
-            QCoreApplication::translate("TTxtFrm", "信息库的文档编号已经用完，不能再增加文档！"),
-            caption(), MsgIcon::Error);
+        showMessage(rules::noIdentifierLeft(), caption(), MsgIcon::Error);
     return id;
 }
 

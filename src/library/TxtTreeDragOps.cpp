@@ -111,13 +111,6 @@ QMimeData* dragData(const QList<TMyTreeNode*>& nodes, const QString& folder) {
     return new DocumentDragData(std::move(documents));
 }
 
-bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
-    for (const TMyTreeNode* p = node; p; p = p->Parent())
-        if (p == top)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void TTxtFrm::setUpDragAndDrop() {
@@ -157,33 +150,23 @@ void TTxtFrm::dropFromAttached(QPoint pos) {
     const Placement place = dropPlace(*MTV, pos);
     if (!place.valid())
         return;
-    std::unique_ptr<TCxOb> copy;
+    std::unique_ptr<TCodeOb> whole;
+    const TCxOb* record = source->CodeOb;
     if (source->Level() == 0) {
         // The attached root brings the whole attached library as one folder named after it.
-        auto folder = std::make_unique<TCodeOb>();
-        folder->Mc = toGbk(source->Text());
-        folder->ChildList = std::make_unique<tcxlist>();
+        whole = std::make_unique<TCodeOb>();
+        whole->Mc = toGbk(source->Text());
+        whole->ChildList = std::make_unique<tcxlist>();
         const TCodeList& records = *app().FsCodeList;
-        folder->ChildList->reserve(records.Count());
+        whole->ChildList->reserve(records.Count());
         for (int i = 0; i < records.Count(); ++i)
-            folder->ChildList->AddOb(records.at(i)->CopySelf());
-        copy = std::move(folder);
-    } else {
-        copy = CopyNodeRecord(source);
+            whole->ChildList->AddOb(records.at(i)->CopySelf());
+        record = whole.get();
     }
-    auto* ob = dynamic_cast<TCodeOb*>(copy.get());
-    if (!ob || !fitsAt(place, *ob))
+    if (!dynamic_cast<const TCodeOb*>(record))
         return;
-    if (isDocument(ob)) {
-        if (!renewOne(*this, *ob, app().AppPath + app().FsDocPath,
-                      QCoreApplication::translate("TTxtFrm", "青岚提示")))
-            return;
-    } else if (!CopyAttachedFiles(ob->ChildList.get())) {
-        return;
-    }
-    TCxOb* dropped = put(place, std::move(copy));
-    Undo().ArrivedIn(place.owner, dropped, !place.list);
-    ShowArrived(dropped);
+    copyRecords({record}, app().AppPath + app().FsDocPath, place,
+                QCoreApplication::translate("TTxtFrm", "青岚提示"));
 }
 
 void TTxtFrm::moveWithinTree(QPoint pos) {
@@ -195,52 +178,15 @@ void TTxtFrm::moveWithinTree(QPoint pos) {
         return;
     }
     if (source->Level() == 0) {
-        showMessage(QCoreApplication::translate("TTxtFrm", "跟节点不允许操作"), caption());
+        showMessage(rules::rootNotMoved(), caption());
         return;
     }
     TMyTreeNode* target = MTV->GetNodeAt(pos);
     if (!target || target == source)
         return;
-    if (inSubtree(target, source)) {
-        showMessage(QCoreApplication::translate(
-                        "TTxtFrm", "目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"),
-                    caption());
-        return;
-    }
-    // Everything is checked before anything changes, so a move happens whole or not at all.
-    const TMyTreeNode* parent = source->Parent();
-    const tcxlist* from = parent ? parent->ChildList : nullptr;
-    const int index = source->Index();
-    const Placement place = placeAt(target);
-    if (!from || index >= from->Count() || from->at(index) != source->CodeOb || !place.valid()) {
-        showMessage(QCoreApplication::translate("TTxtFrm", "拖放位置发生异常,请重新选择拖放位置"),
-                    caption());
-        return;
-    }
-    if (!fitsAt(place, *source->CodeOb))
-        return;
-    std::unique_ptr<TCxOb> copy = CopyNodeRecord(source);
     // Onto a document the node always moves, to stand before it. Onto a folder or the root
     // it moves unless the settings keep the original; the copy then gets identifiers and
     // files of its own, as a paste does.
-    const bool moves = isDocument(recordOf(target)) || app().IsDelOrgNode == 1;
-    if (moves) {
-        RemoveNode(source, 1);
-    } else if (auto* ob = dynamic_cast<TCodeOb*>(copy.get())) {
-        const QString folder = libraryDocFolder(LibraryName());
-        if (isDocument(ob) ? !renewOne(*this, *ob, folder, caption())
-                           : !renewDocuments(*this, ob->ChildList.get(), folder))
-            return;
-    }
-    TCxOb* moved = put(place, std::move(copy));
-    Undo().ArrivedIn(place.owner, moved, !place.list,
-                     moves ? UndoStack::Files::Stay : UndoStack::Files::Travel);
-    ShowArrived(moved);
-}
-
-void TTxtFrm::RemoveNode(TMyTreeNode* node, int flag) {
-    if (!node || flag != 1)
-        return;
-    // The record goes into the undo history; its documents' files stay where they are.
-    Undo().Remove(node, UndoStack::Files::Stay);
+    const bool keep = !isDocument(recordOf(target)) && app().IsDelOrgNode != 1;
+    moveRecords({source}, target, keep, rules::intoOwnSubtree());
 }

@@ -65,6 +65,7 @@ public:
 
     // The record for a dropped entry, or nullptr when it is skipped.
     std::unique_ptr<TCodeOb> import(const QFileInfo& info) { return import_.Import(info); }
+    void removeCopies() const { import_.RemoveCopies(); }
 
     // The one message that ends the drop: how many documents came in, and each file left
     // out (below the folder it was dropped from) under its reason, the duplicates the user
@@ -146,7 +147,7 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
     int nested = 0;
     for (const QFileInfo& info : dropped)
         nested = std::max(nested, NestedImportFolders(info));
-    if (!fitsAt(place, nested))
+    if (refused(Undo().Editor().CanAddInto(place.folder, nested)))
         return;
 
     FileDropImport import(*this);
@@ -158,16 +159,17 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
         files += CountImportFiles(info);
     if (files > kProgressFrom)
         import.showProgress(files);
-    TCxOb* first = nullptr;
+    std::vector<std::unique_ptr<TCxOb>> records;
     for (const QFileInfo& info : dropped)
-        if (std::unique_ptr<TCodeOb> record = import.import(info)) {
-            const bool madeList = !place.list && !first;
-            TCxOb* placed = put(place, std::move(record));
-            Undo().ArrivedIn(place.owner, placed, madeList);
-            if (!first)
-                first = placed;
-        }
-    if (first)
-        ShowArrived(first);
+        if (std::unique_ptr<TCodeOb> record = import.import(info))
+            records.push_back(std::move(record));
+    if (!records.empty()) {
+        const EditOutcome added =
+            Undo().Editor().AddRecords(place.folder, place.index, std::move(records));
+        if (added.done())
+            showArrivedAt({added.at.front()});
+        else
+            import.removeCopies(); // no record names them
+    }
     import.report(dropped.front().absolutePath());
 }

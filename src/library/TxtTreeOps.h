@@ -91,10 +91,6 @@ inline bool documentNameFits(const QString& name, TDocType kind) {
     return DocumentNameFits(name, kind);
 }
 
-inline QString nameTooLongMessage() {
-    return QCoreApplication::translate("TTxtFrm", "文档名称太长，请使用较短的名称！");
-}
-
 // Where a new document goes: below parent, before `before` when inserting and as the last
 // child otherwise; its record goes to the same place in parent's child list.
 struct Place {
@@ -105,26 +101,17 @@ struct Place {
 
 // Append commands: the selected folder, or the folder of the selected document.
 Place appendPlace(TMyTreeNode* selected);
-// Adds a document's record and node at the place (making the folder's child list when it has
-// none) and advances the library's counter. The document file is the caller's.
+// Adds a document's record at the place through the library engine (which makes the folder's
+// child list when it has none, shows the node and records the step) and advances the
+// library's counter. The document file is the caller's, and taken away when the engine
+// refuses the record (nullptr then, the refusal said).
 TMyTreeNode* addDocument(TTxtFrm& frm, const Place& place, const QString& name, TDocType kind,
                          qint32 id, int selectedImage);
 // Shows the new node: an appended document opens its folder, every new one is selected.
 void showAdded(const Place& place, TMyTreeNode* node);
-// A folder that has no child list yet gets one for a new document; refused (and said) when
-// that list would lie deeper than the library can be read back with.
-bool placeFits(const Place& place);
-
-// Whether a folder node can hold a child list (one it has or one made for it), with
-// extraDepth more lists nested below that one, and the library still read back: the reader
-// refuses lists nested deeper than kMaxListDepth. A folder at tree level L holds its child
-// list at depth L + 1 (the library's top-level list is depth 1).
-inline bool listFitsBelow(const TMyTreeNode* folder, int extraDepth = 0) {
-    return FitsAtDepth(folder->Level() + 1, extraDepth);
-}
-
-inline QString tooDeepMessage() {
-    return QCoreApplication::translate("TTxtFrm", "文件夹的层次太深，不能再往下增加！");
-}
+// Whether a new document can go into the place's folder: a folder that has no child list yet
+// gets one, which must not lie deeper than the library can be read back with (said when it
+// would).
+bool placeFits(TTxtFrm& frm, const Place& place);
 
 } // namespace txtops

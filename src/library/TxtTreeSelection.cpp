@@ -1,5 +1,6 @@
-// Commands on several selected nodes of the library tree: delete, cut and paste, paste of
-// several copied records, a drag of several within the tree and the export of their documents.
+// Commands on several selected nodes of the library tree: delete, cut and paste, a drag of
+// several within the tree (a drag of one is a drag of a selection of one) and the export of
+// their documents.
 // Each is one command and one step of the undo history. The root is never among the nodes they
 // act on, and a node inside a selected folder goes with the folder, once.
 #include "TxtTreeU.h"
@@ -18,26 +19,6 @@
 
 using namespace txtops;
 using namespace txtcopy;
-
-namespace {
-
-bool inSubtree(const TMyTreeNode* node, const TMyTreeNode* top) {
-    for (const TMyTreeNode* p = node; p; p = p->Parent())
-        if (p == top)
-            return true;
-    return false;
-}
-
-// The most lists nested below any of the records.
-int nestedLists(const QList<TMyTreeNode*>& nodes) {
-    int most = 0;
-    for (const TMyTreeNode* n : nodes)
-        if (n->CodeOb)
-            most = std::max(most, NestedLists(*n->CodeOb));
-    return most;
-}
-
-} // namespace
 
 QList<TMyTreeNode*> TTxtFrm::SelectedTops() const {
     QList<TMyTreeNode*> tops;
@@ -129,33 +110,6 @@ void TTxtFrm::pasteCut(TMyTreeNode* target) {
     N_Paste->setEnabled(app().CopyOb != nullptr);
 }
 
-void TTxtFrm::pasteSeveral(TMyTreeNode* target) {
-    const Placement place = placeAt(target);
-    if (!app().CopyOb || !place.valid())
-        return;
-    tcxlist copies;
-    copies.AddOb(app().CopyOb->CopySelf());
-    for (const auto& more : app().CopyMore)
-        copies.AddOb(more->CopySelf());
-    int nested = 0;
-    for (int i = 0; i < copies.Count(); ++i)
-        nested = std::max(nested, NestedLists(*copies.at(i)));
-    if (!fitsAt(place, nested))
-        return;
-    // Every document of every copy gets its identifier and file first: without them no copy
-    // is placed.
-    if (!renewDocuments(*this, &copies, app().AppPath + app().CopySourceDir))
-        return;
-    const bool madeList = !place.list;
-    std::vector<TCxOb*> pasted;
-    while (copies.Count() > 0) {
-        TCxOb* record = put(place, copies.TakeOb(0));
-        Undo().ArrivedIn(place.owner, record, madeList);
-        pasted.push_back(record);
-    }
-    showArrivedAll(pasted);
-}
-
 // ---------------------------------------------------------------------------------------
 // Moving several
 
@@ -163,52 +117,48 @@ bool TTxtFrm::moveRecords(const QList<TMyTreeNode*>& sources, TMyTreeNode* targe
                           bool keepOriginals, const QString& refusedInside) {
     if (!target || sources.isEmpty())
         return false;
-    for (const TMyTreeNode* source : sources)
-        if (inSubtree(target, source)) {
-            showMessage(refusedInside, caption());
-            return false;
-        }
-    // Everything is checked before anything changes, so a move happens whole or not at all.
     const Placement place = placeAt(target);
+    std::vector<RecordPath> paths;
+    bool inStep = true;
     for (const TMyTreeNode* source : sources) {
-        const TMyTreeNode* parent = source->Parent();
-        const tcxlist* from = parent ? parent->ChildList : nullptr;
-        const int index = source->Index();
-        if (!from || index >= from->Count() || from->at(index) != source->CodeOb ||
-            !place.valid()) {
-            showMessage(tr("拖放位置发生异常,请重新选择拖放位置"), caption());
-            return false;
-        }
+        paths.push_back(UndoStack::PathOf(source));
+        inStep =
+            inStep && edit::anyRecordAt(app().CurCodeList.get(), paths.back()) == source->CodeOb;
     }
-    if (!fitsAt(place, nestedLists(sources)))
-        return false;
-    tcxlist copies;
-    for (const TMyTreeNode* source : sources)
-        copies.AddOb(CopyNodeRecord(source));
     if (keepOriginals) {
-        if (!renewDocuments(*this, &copies, libraryDocFolder(LibraryName())))
-            return false;
-    } else {
-        // The last first, as a delete of several: the history's places stay right.
-        for (auto it = sources.rbegin(); it != sources.rend(); ++it)
-            RemoveNode(*it, 1);
+        const RecordPath at = UndoStack::PathOf(target);
+        for (const RecordPath& path : paths)
+            if (edit::isWithin(at, path)) {
+                showMessage(refusedInside, caption());
+                return false;
+            }
+        std::vector<const TCxOb*> records;
+        for (const TMyTreeNode* source : sources)
+            records.push_back(source->CodeOb);
+        return copyRecords(records, libraryDocFolder(LibraryName()), place, caption());
     }
-    const bool madeList = !place.list;
-    std::vector<TCxOb*> moved;
-    while (copies.Count() > 0) {
-        TCxOb* record = put(place, copies.TakeOb(0));
-        Undo().ArrivedIn(place.owner, record, madeList,
-                         keepOriginals ? UndoStack::Files::Travel : UndoStack::Files::Stay);
-        moved.push_back(record);
+    // The records themselves move, with their identifiers and files.
+    EditOutcome moved;
+    if (place.valid() && inStep)
+        moved =
+            Undo().Editor().MoveInto(std::move(paths), place.folder, place.index, refusedInside);
+    else
+        moved.refused = Refusal{};
+    if (moved.refused && moved.refused->message.isEmpty()) {
+        // Nodes and records out of step, or a place that is not there.
+        showMessage(tr("拖放位置发生异常,请重新选择拖放位置"), caption());
+        return false;
     }
-    showArrivedAll(moved);
+    if (refused(moved.refused))
+        return false;
+    showArrivedAt(moved.at);
     return true;
 }
 
 void TTxtFrm::moveSeveral(QPoint pos) {
     const QList<TMyTreeNode*> sources = SelectedTops();
     if (sources.isEmpty()) {
-        showMessage(tr("跟节点不允许操作"), caption());
+        showMessage(rules::rootNotMoved(), caption());
         return;
     }
     TMyTreeNode* target = MTV->GetNodeAt(pos);
@@ -217,13 +167,15 @@ void TTxtFrm::moveSeveral(QPoint pos) {
     // Onto a document they always move, to stand before it; onto a folder or the root they
     // move unless the settings keep the originals.
     const bool keep = !isDocument(recordOf(target)) && app().IsDelOrgNode != 1;
-    moveRecords(sources, target, keep,
-                tr("目录不能拖动到自己的子目录下 !\n\n请重新选择拖动位置 !"));
+    moveRecords(sources, target, keep, rules::intoOwnSubtree());
 }
 
-void TTxtFrm::showArrivedAll(const std::vector<TCxOb*>& records) {
-    if (records.empty())
+void TTxtFrm::showArrivedAt(const std::vector<RecordPath>& paths) {
+    if (paths.empty())
         return;
+    std::vector<const TCxOb*> records;
+    for (const RecordPath& path : paths)
+        records.push_back(edit::anyRecordAt(app().CurCodeList.get(), path));
     RebuildTree(records.front());
     TMyTreeNode* first = MTV->Selected();
     TMyTreeNode* parent = first ? first->Parent() : nullptr;

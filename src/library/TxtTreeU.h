@@ -51,6 +51,9 @@ class LibrarySearch;
 struct StoredDocKey;
 class QComboBox;
 class QListWidget;
+namespace txtcopy {
+struct Placement;
+}
 class QVBoxLayout;
 class QToolButton;
 
@@ -127,16 +130,12 @@ public:
     bool HasCut() const { return !cut_.empty(); }
 
     // Copy, paste and drag and drop.
-    // Fresh identifiers and files of their own for the documents of a pasted or dropped
-    // folder's list, copied from the copy's source folder or the attached library's. False
-    // when the counter ran out on the way (said, and nothing of it kept): the folder must
-    // not be placed.
-    bool CopyPastedFiles(tcxlist* list);
-    bool CopyAttachedFiles(tcxlist* list);
-    void RemoveNode(TMyTreeNode* node, int flag);
-    // After a paste or drop: rebuilds the library tree, keeping the user's place where the
-    // settings ask for it with the record that arrived (nullptr: none) selected.
-    void ShowArrived(TCxOb* record);
+    // Copies of records (of the library whose document folder is sourceFolder) arrive at
+    // place through the library engine, and are shown selected; the documents whose files
+    // could not be copied are said, a document brought alone under failedCaption. False when
+    // nothing arrived.
+    bool copyRecords(const std::vector<const TCxOb*>& records, const QString& sourceFolder,
+                     const txtcopy::Placement& place, const QString& failedCaption);
     // Files and folders dropped from outside the window (a file manager, the desktop,
     // another instance of the program) at pos, in MTV's viewport pixels.
     void MTVFilesDrop(const QList<QUrl>& urls, QPoint pos);
@@ -393,20 +392,20 @@ private:
     void dropFromAttached(QPoint pos);
     void moveWithinTree(QPoint pos);
     // Several nodes (TxtTreeSelection.cpp).
-    // Moves the records of sources (tree order, none inside another) to target, as a drag
-    // within the tree moves one; keepOriginals (the setting IsDelOrgNode other than 1, onto a
-    // folder) copies them instead, with identifiers and files of their own. refusedInside is
-    // said when target lies in one of them. False when nothing changed.
+    // Moves the records of sources (none inside another) to target, as a drag within the tree
+    // moves one; keepOriginals (the setting IsDelOrgNode other than 1, onto a folder) copies
+    // them instead, with identifiers and files of their own. refusedInside is said when target
+    // lies in one of them. False when nothing changed.
     bool moveRecords(const QList<TMyTreeNode*>& sources, TMyTreeNode* target, bool keepOriginals,
                      const QString& refusedInside);
     void moveSeveral(QPoint pos);
-    // Paste of several copied records, of the cut ones.
-    void pasteSeveral(TMyTreeNode* target);
+    // Paste of the cut records.
     void pasteCut(TMyTreeNode* target);
     // Export of the documents of the selected nodes through the export-all dialog.
     void exportSelection();
-    // After records arrived in one list: the tree rebuilt, all of them selected.
-    void showArrivedAll(const std::vector<TCxOb*>& records);
+    // After records arrived at paths in one list (a paste, a drop, a move): the tree rebuilt
+    // keeping the user's place where the settings ask for it, all of them selected.
+    void showArrivedAt(const std::vector<RecordPath>& paths);
     // Forgets the cut records that are no longer in the library (deleted, taken back).
     void forgetGoneCut();
 

@@ -2,10 +2,7 @@
 
 #include "AppState.h"
 #include "Gbk.h"
-#include "LibraryPaths.h"
 #include "MyTV.h"
-#include "Prompter.h"
-#include "TxtTreeOps.h"
 #include "TxtTreeU.h"
 
 #include <algorithm>
@@ -52,42 +49,6 @@ QList<TMyTreeNode*> UndoStack::ChangedNodes() const {
             nodes << node;
     }
     return nodes;
-}
-
-void UndoStack::Arrived(TMyTreeNode* node, bool madeList, Files files) {
-    history_.Arrived(PathOf(node), madeList, files);
-}
-
-void UndoStack::ArrivedIn(TMyTreeNode* owner, const TCxOb* arrived, bool madeList, Files files) {
-    const tcxlist* list = owner ? owner->ChildList : nullptr;
-    if (!list || !arrived)
-        return;
-    // Most arrive at the end; a paste onto a document stands before it.
-    int index = list->Count() - 1;
-    while (index >= 0 && list->at(index) != arrived)
-        --index;
-    if (index >= 0)
-        history_.Arrived(edit::childPath(PathOf(owner), index), madeList, files);
-}
-
-void UndoStack::ArrivedAtTop(const TCxOb* arrived, Files files) {
-    const tcxlist* list = app().CurCodeList.get();
-    if (list && list->Count() > 0 && list->at(list->Count() - 1) == arrived)
-        history_.Arrived({list->Count() - 1}, false, files);
-}
-
-void UndoStack::Remove(TMyTreeNode* node, Files files) {
-    const RecordPath at = PathOf(node);
-    const edit::ParentOf p = edit::parentOf(history_.Records(), at);
-    if (!p.found || !p.list || at.back() >= p.list->Count() ||
-        p.list->at(at.back()) != node->CodeOb) {
-        node->Delete();
-        Clear(); // nodes and records were out of step: nothing here can be taken back
-        return;
-    }
-    const EditHistory::Removal removal = history_.Remove(at, files);
-    for (qsizetype i = 0; i < removal.unheld.size(); ++i)
-        showMessage(rules::fileNotDeleted(), txtops::caption(), MsgIcon::Error);
 }
 
 void UndoStack::leaving(const RecordPath& at) {

@@ -2,8 +2,7 @@
 // The library window's side of the library engine: the engine's undo history and changes
 // (EditHistory, LibraryEditor) over the window's library, and the tree kept in step with
 // them. The engine tells this class of every record that leaves, arrives or is renamed, and
-// the tree follows; the window's commands that still change nodes and records themselves
-// record what they did here, by node.
+// the tree follows.
 #include "DataStruc.h"
 #include "EditHistory.h"
 #include "LibraryEditor.h"
@@ -35,23 +34,13 @@ public:
     private:
         EditHistory::Scope scope_;
     };
-    using Files = EditHistory::Files;
 
     // Where a node's record stands in the library.
     static RecordPath PathOf(const TMyTreeNode* node);
     // The node of the record at path; nullptr while the tree is down or has no such node.
     TMyTreeNode* NodeAt(const RecordPath& path) const;
 
-    // The changes the window's own commands made, by node (see EditHistory for each).
-    void Arrived(TMyTreeNode* node, bool madeList, Files files = Files::Travel);
-    // record arrived in the child list of the folder (or root) shown by owner.
-    void ArrivedIn(TMyTreeNode* owner, const TCxOb* record, bool madeList,
-                   Files files = Files::Travel);
-    // record arrived at the end of the library's top-level list, while the tree is down.
-    void ArrivedAtTop(const TCxOb* record, Files files);
-    // Takes node's record out of the library and its node out of the tree. A file that
-    // cannot be held is said ("删除文件出错！") and stays; the record goes all the same.
-    void Remove(TMyTreeNode* node, Files files);
+    // The check's repairs, recorded in the history as they are made (see EditHistory).
     void RemoveRecords(const std::vector<std::pair<tcxlist*, const TCxOb*>>& records) {
         history_.RemoveRecords(records);
     }

@@ -41,7 +41,7 @@ class tst_LibraryCopy : public QObject {
 private slots:
     void copiesGetIdentifiersAndFiles();
     void copiesFromAnotherLibrary();
-    void aFailedFileRefusesTheWholeCopy();
+    void aFailedFileIsLeftOut();
     void refusals();
 };
 
@@ -124,22 +124,29 @@ void tst_LibraryCopy::copiesFromAnotherLibrary() {
     QVERIFY(!QFileInfo::exists(source.docFolder() + a));
 }
 
-// One document's file cannot be copied (a folder in its place): nothing arrives, the files copied
-// before it go again, the counter is set back, and the refusal names the document inside the copy.
-void tst_LibraryCopy::aFailedFileRefusesTheWholeCopy() {
+// One document's file cannot be copied (a folder in its place): it is left out and named, the
+// rest arrive with their files, and undo takes the copy back whole.
+void tst_LibraryCopy::aFailedFileIsLeftOut() {
     EditFixture f;
     build(f);
     const QString second = fileOf(edit::recordAt(&f.records, {0, 1}));
     QVERIFY(QFile::remove(f.docFolder() + second));
     QVERIFY(QDir().mkpath(f.docFolder() + second)); // a folder in its place: no file to copy
-    const EditFixture::State before = f.state();
-    const EditOutcome out = f.editor.CopyInto({{0}, {2}}, {});
-    QVERIFY(!out.done());
-    QCOMPARE(out.refused->message, rules::filesNotCopied({u"合同/乙.xls"_qs}));
-    QVERIFY(out.refused->error);
-    QVERIFY(f.state() == before); // records, counter and files
-    QCOMPARE(f.history.Depth(), size_t(0));
+    const QStringList outlineBefore = outlineOf(&f.records);
+    const auto filesBefore = f.state().files;
+    EditOutcome out;
+    {
+        EditHistory::Scope step(f.history, u"粘贴"_qs);
+        out = f.editor.CopyInto({{0}, {2}}, {});
+    }
+    QVERIFY(out.done());
+    QCOMPARE(out.uncopied.size(), 1);
+    QVERIFY2(out.uncopied.front().endsWith(u"乙.xls"_qs), qPrintable(out.uncopied.front()));
+    QVERIFY(!outlineOf(&f.records).contains(u"  乙"_qs)); // the copy of 合同 holds no 乙
     QVERIFY(f.mirrorInStep());
+    QCOMPARE(f.history.Undo(), QString());
+    QCOMPARE(outlineOf(&f.records), outlineBefore); // the counter stays where the copy left it
+    QVERIFY(f.state().files == filesBefore);
 }
 
 void tst_LibraryCopy::refusals() {

@@ -588,25 +588,26 @@ private slots:
                 QCOMPARE(readFile(docs + copy), readFile(docs + original));
     }
 
-    // A document whose file cannot be copied refuses the whole copy: no record, no file, the
-    // counter as it was; --json names the copies' files when it is done.
-    void cpIsWholeOrNothing() {
+    // A document whose file cannot be copied is left out of the copy, as the window's paste
+    // leaves it out: named, the run partly done, the rest copied and saved; --json names the
+    // copies' files and what was left out.
+    void cpLeavesOutWhatCannotBeCopied() {
         QVERIFY(QFile::remove(docs + u"表_2.xls"_qs));
         QVERIFY(QDir().mkpath(docs + u"表_2.xls"_qs)); // a folder in its place: no file to copy
-        const QByteArray before = readFile(lib);
         Run r = cli({u"cp"_qs, lib, u"合同"_qs, u"空"_qs});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.said().contains(u"合同: 拷贝文件出错！"_qs), qPrintable(r.said()));
-        QVERIFY2(r.said().contains(u"合同/表.xls"_qs), qPrintable(r.said()));
-        QCOMPARE(readFile(lib), before);
-        QCOMPARE(filesBelow(docs), QStringList({u"报告_1.doc"_qs, u"说明_3.doc"_qs}));
+        QVERIFY2(r.said().contains(u"表.xls"_qs), qPrintable(r.said()));
+        QVERIFY(!outlineOf(lib).contains(u"空{合同{表"_qs));
+        QCOMPARE(filesBelow(docs),
+                 QStringList({u"报告_1.doc"_qs, u"报告_4.doc"_qs, u"说明_3.doc"_qs}));
         QVERIFY(!DocFolder(docs).sessionLeftOpen());
 
         r = cli({u"cp"_qs, lib, u"合同/2024"_qs, u"空"_qs, u"--json"_qs});
         QCOMPARE(r.code, 0);
         const QJsonObject json = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(json[u"to"_qs].toString(), u"空/2024"_qs);
-        QCOMPARE(json[u"files"_qs].toArray(), QJsonArray({u"报告_4.doc"_qs}));
+        QCOMPARE(json[u"files"_qs].toArray().size(), 1);
     }
 
     void rmSeveralJson() {
