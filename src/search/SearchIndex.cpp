@@ -12,8 +12,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,14 +56,23 @@ bool indexPathBytes(const QString& path, std::string* bytes, QString* why) {
 std::string signatureOf(const struct stat& st) {
     if (!S_ISREG(st.st_mode))
         return {};
-    // Written in one buffer: the check of an unchanged library makes one for every document.
+    // Written in one buffer, without the formatting of printf: the check of an unchanged
+    // library makes one for every document.
     char text[128];
-    const int n = std::snprintf(
-        text, sizeof text, "%lld:%lld.%lld %llu:%lld.%lld", static_cast<long long>(st.st_size),
-        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-        static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_ctim.tv_sec),
-        static_cast<long long>(st.st_ctim.tv_nsec));
-    return std::string(text, static_cast<size_t>(std::clamp(n, 0, int(sizeof text) - 1)));
+    char* at = text;
+    char* const end = text + sizeof text;
+    const auto put = [&](auto number, char after) {
+        at = std::to_chars(at, end, number).ptr;
+        if (after && at != end)
+            *at++ = after;
+    };
+    put(static_cast<long long>(st.st_size), ':');
+    put(static_cast<long long>(st.st_mtim.tv_sec), '.');
+    put(static_cast<long long>(st.st_mtim.tv_nsec), ' ');
+    put(static_cast<unsigned long long>(st.st_ino), ':');
+    put(static_cast<long long>(st.st_ctim.tv_sec), '.');
+    put(static_cast<long long>(st.st_ctim.tv_nsec), 0);
+    return std::string(text, at);
 }
 #endif
 
@@ -101,6 +112,48 @@ struct Entry {
     std::string why;
 };
 
+// The record's identifier an entry's id value holds.
+qint32 idOf(const std::string& value, bool* ok) {
+    qint32 id = 0;
+    const char* const end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data(), end, id);
+    if (error == std::errc() && at == end && !value.empty()) {
+        *ok = true;
+        return id;
+    }
+    return QString::fromStdString(value).toInt(ok); // what the program never writes
+}
+
+// The index's signature of each of its documents by the record's identifier (the last entry
+// of an identifier counting, as in entriesOf), with the entry that holds it: all that the
+// check of an unchanged library reads of the index.
+struct Recorded {
+    Xapian::docid docid = 0;
+    std::string signature;
+};
+std::unordered_map<qint32, Recorded> signaturesIn(const Xapian::Database& db) {
+    std::unordered_map<qint32, Recorded> recorded;
+    recorded.reserve(db.get_doccount());
+    Xapian::ValueIterator signature = db.valuestream_begin(SlotSignature);
+    const Xapian::ValueIterator end = db.valuestream_end(SlotId);
+    for (auto it = db.valuestream_begin(SlotId); it != end; ++it) {
+        bool ok = false;
+        const qint32 id = idOf(*it, &ok);
+        if (!ok)
+            continue;
+        const Xapian::docid docid = it.get_docid();
+        Recorded& r = recorded[id];
+        r.docid = docid;
+        if (signature != end && signature.get_docid() < docid)
+            signature.skip_to(docid);
+        if (signature != end && signature.get_docid() == docid)
+            r.signature = *signature;
+        else
+            r.signature.clear();
+    }
+    return recorded;
+}
+
 // The index's record of its documents, read through the value streams of the three slots
 // that make it (each a pass in document order over blocks of values), not entry by entry.
 std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
@@ -119,7 +172,7 @@ std::map<qint32, Entry> entriesOf(const Xapian::Database& db) {
     };
     for (auto it = db.valuestream_begin(SlotId); it != end; ++it) {
         bool ok = false;
-        const qint32 id = QString::fromStdString(*it).toInt(&ok);
+        const qint32 id = idOf(*it, &ok);
         const Xapian::docid docid = it.get_docid();
         if (ok)
             entries[id] =
@@ -233,21 +286,30 @@ std::unique_ptr<SearchIndex> SearchIndex::openForReading(const QString& path, QS
 
 int SearchIndex::staleCount(const QString& folder, const std::vector<IndexedFile>& files) const {
     try {
-        const auto entries = d->read([](const Xapian::Database& db) { return entriesOf(db); });
         const std::vector<std::string> signatures = signaturesOf(folder, files);
-        int stale = 0;
-        for (size_t i = 0; i < files.size(); ++i) {
-            const IndexedFile& f = files[i];
-            const std::string& signature = signatures[i];
-            const auto it = entries.find(f.id);
-            // The name is looked at only when the signature differs (a rename is told apart).
-            if (!signature.empty() &&
-                (it == entries.end() || (it->second.signature != signature &&
-                                         !unchanged(it->second.signature, signature,
-                                                    it->second.file != utf8(f.fileName)))))
-                ++stale;
-        }
-        return stale;
+        return d->read([&](const Xapian::Database& db) {
+            const auto recorded = signaturesIn(db);
+            int stale = 0;
+            for (size_t i = 0; i < files.size(); ++i) {
+                const IndexedFile& f = files[i];
+                const std::string& signature = signatures[i];
+                if (signature.empty())
+                    continue;
+                const auto it = recorded.find(f.id);
+                if (it == recorded.end()) {
+                    ++stale;
+                    continue;
+                }
+                // The name is looked at only when the signature differs (a rename is told
+                // apart).
+                if (it->second.signature != signature &&
+                    !unchanged(it->second.signature, signature,
+                               db.get_document(it->second.docid).get_value(SlotFile) !=
+                                   utf8(f.fileName)))
+                    ++stale;
+            }
+            return stale;
+        });
     } catch (const Xapian::Error&) {
         return -1;
     }

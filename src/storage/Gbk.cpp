@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <atomic>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -162,26 +163,28 @@ QString decode(QByteArrayView bytes, bool escape) {
 namespace {
 
 constexpr int kTrails = 0xFE - 0x40 + 1;
-// The character of each two-byte code (lead 0x81..0xFE, trail 0x40..0xFE), or 0 where the
-// converter must decide. Made once from the converter itself, so both always agree.
-using PairTable = std::array<char16_t, size_t((0xFE - 0x81 + 1) * kTrails)>;
+constexpr char16_t kUnknown = 0;        // not looked up yet
+constexpr char16_t kConverter = 0xFFFF; // the converter must decide (no GBK code gives U+FFFF)
+// The character of each two-byte code (lead 0x81..0xFE, trail 0x40..0xFE), taken from the
+// converter itself the first time the code is met, so both always agree. Filled as codes come
+// (a process that decodes a few names does not pay for the 24,000 codes); threads that meet a
+// code at once store the same character.
+using PairTable = std::array<std::atomic<char16_t>, size_t((0xFE - 0x81 + 1) * kTrails)>;
+PairTable pairs{};
 
-const PairTable& pairTable() {
-    static const PairTable table = [] {
-        PairTable made{};
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                const uchar pair[2] = {uchar(lead), uchar(trail)};
-                bool ok = false;
-                const QString c = decodeChar(pair, 2, ok);
-                if (ok && c.size() == 1 && !c.at(0).isSurrogate())
-                    made[size_t((lead - 0x81) * kTrails + trail - 0x40)] = c.at(0).unicode();
-            }
-        return made;
-    }();
-    return table;
+char16_t pairChar(uchar lead, uchar trail) {
+    std::atomic<char16_t>& slot = pairs[size_t((lead - 0x81) * kTrails + trail - 0x40)];
+    char16_t u = slot.load(std::memory_order_relaxed);
+    if (u == kUnknown) {
+        const uchar pair[2] = {lead, trail};
+        bool ok = false;
+        const QString c = trail == 0x7F ? QString() : decodeChar(pair, 2, ok);
+        u = ok && c.size() == 1 && !c.at(0).isSurrogate() && c.at(0).unicode() != kConverter
+                ? c.at(0).unicode()
+                : kConverter;
+        slot.store(u, std::memory_order_relaxed);
+    }
+    return u;
 }
 
 // Character by character, by the code's own structure: the converter alone would map stray
@@ -195,7 +198,6 @@ QString slowFromGbk(QByteArrayView bytes) {
 QString fromGbk(QByteArrayView bytes) {
     // Names are decoded by the hundred thousand when a library opens: ASCII and two-byte
     // characters go through the table; anything else through the converter.
-    const PairTable& table = pairTable();
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
     QString out(size, Qt::Uninitialized);
@@ -210,7 +212,7 @@ QString fromGbk(QByteArrayView bytes) {
             continue;
         }
         if (c >= 0x81 && c <= 0xFE && i + 1 < size && p[i + 1] >= 0x40 && p[i + 1] <= 0xFE) {
-            if (const char16_t u = table[size_t((c - 0x81) * kTrails + p[i + 1] - 0x40)]) {
+            if (const char16_t u = pairChar(c, p[i + 1]); u != kConverter) {
                 o[k++] = u;
                 i += 2;
                 continue;

@@ -198,7 +198,9 @@ qint32 ObjectReader::readInt() {
 qint32 ObjectReader::readValueInt() {
     if (!have(4))
         recoverable("data ends inside a value");
-    return readInt();
+    const qint32 v = le32(p_);
+    p_ += 4;
+    return v;
 }
 
 QByteArray ObjectReader::ReadHeaderPassword() {
@@ -242,12 +244,51 @@ ObjectReader::RawTable ObjectReader::ReadFieldTable() {
 ObjectReader::FieldTable ObjectReader::resolve(const ClassInfo& cls, const RawTable& raw) {
     FieldTable table;
     table.reserve(raw.size());
+    std::unique_ptr<TCxOb> sample; // a record of cls, to see where its values lie
     for (const RawField& r : raw) {
         const PropInfo* prop = cls.findProp(r.name);
         // A value whose stored kind differs from the property's is dropped like an unknown one.
-        table.push_back({r.type, prop && prop->kind == r.type ? prop : nullptr});
+        Field f{r.type, prop && prop->kind == r.type ? prop : nullptr};
+        if (f.prop && f.prop->field) {
+            if (!sample)
+                sample.reset(cls.create());
+            f.offset =
+                static_cast<char*>(f.prop->field(*sample)) - reinterpret_cast<char*>(sample.get());
+        }
+        table.push_back(f);
     }
     return table;
+}
+
+ObjectReader::FieldTable& ObjectReader::elementTable(const ClassInfo& cls, FieldTable& scratch) {
+    for (const auto& known : tables_) {
+        const qsizetype n = known->bytes.size();
+        if (known->cls == &cls && have(n) &&
+            std::memcmp(p_, known->bytes.constData(), size_t(n)) == 0) {
+            p_ += n;
+            return known->table;
+        }
+    }
+    const char* const start = p_; // the data before p_ stays where it is while the reader lives
+    scratch = resolve(cls, ReadFieldTable());
+    // A stream names few classes; a stream of ever new tables keeps only the first ones.
+    constexpr size_t kKnownTables = 8;
+    if (tables_.size() >= kKnownTables)
+        return scratch;
+    tables_.push_back(std::make_unique<KnownTable>(
+        KnownTable{&cls, QByteArray(start, p_ - start), std::move(scratch)}));
+    return tables_.back()->table;
+}
+
+const ClassInfo& ObjectReader::readClass() {
+    const QByteArrayView name = readToken();
+    if (lastClass_ && name.size() == lastClassName_.size() &&
+        std::memcmp(name.data(), lastClassName_.constData(), size_t(name.size())) == 0)
+        return *lastClass_;
+    const ClassInfo& cls = LookUpClass(name);
+    lastClass_ = &cls;
+    lastClassName_ = name.toByteArray();
+    return cls;
 }
 
 void ObjectReader::ReadBody(tcxlist& list) {
@@ -263,8 +304,9 @@ void ObjectReader::ReadBody(tcxlist& list) {
     if (!equalsNoCase(readToken(), "EndObject")) {
         // The token just read opened the attribute object's field table; its class follows.
         const RawTable raw = ReadFieldTable();
-        const ClassInfo& cls = LookUpClass(readToken());
-        list.AttOb = ReadRecord(cls, resolve(cls, raw));
+        const ClassInfo& cls = readClass();
+        FieldTable table = resolve(cls, raw);
+        list.AttOb = ReadRecord(cls, table);
         skipTokens(1); // EndObject
     }
     skipTokens(1); // BeginHead
@@ -278,9 +320,10 @@ void ObjectReader::ReadBody(tcxlist& list) {
 void ObjectReader::readElements(tcxlist& list) {
     const qint32 count = readInt();
     try {
-        const ClassInfo& cls = LookUpClass(readToken());
+        const ClassInfo& cls = readClass();
         skipTokens(1); // BFieldName
-        const FieldTable table = resolve(cls, ReadFieldTable());
+        FieldTable scratch;
+        FieldTable& table = elementTable(cls, scratch);
         if (progress_)
             progress_->step();
         // Room for the records the data can really hold (each takes at least four bytes); a
@@ -302,37 +345,67 @@ void ObjectReader::readElements(tcxlist& list) {
     }
 }
 
-std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const FieldTable& table) {
+namespace {
+bool sameBytes(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
+inline int ObjectReader::enumOrdinal(Field& f, QByteArrayView name) {
+    const auto size = int(name.size());
+    if (size > 0 && size <= kRememberedName) {
+        const char last = name[size - 1];
+        for (const Field::Remembered& r : f.remembered)
+            if (r.size == size && r.name[size - 1] == last && sameBytes(r.name, name.data(), size))
+                return r.ordinal;
+    }
+    const int ordinal = f.prop->enumeration->ordinalKeeping(name);
+    // The same bytes always give the same ordinal: a kept name keeps its ordinal.
+    if (ordinal >= 0 && size > 0 && size <= kRememberedName) {
+        Field::Remembered& r = f.remembered[f.next++ % f.remembered.size()];
+        std::memcpy(r.name, name.data(), size_t(size));
+        r.size = size;
+        r.ordinal = ordinal;
+    }
+    return ordinal;
+}
+
+std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, FieldTable& table) {
     std::unique_ptr<TCxOb> ob(cls.create());
-    for (const Field& f : table) {
+    // Values are set where resolve() found them in a record of this class.
+    char* const base = reinterpret_cast<char*>(ob.get());
+    for (Field& f : table) {
         switch (f.type) {
         case PropKind::String: {
             const qint32 n = readValueInt();
             if (n < 0 || !have(n))
                 recoverable("string longer than the data");
             if (f.prop)
-                *static_cast<QByteArray*>(f.prop->field(*ob)) = QByteArray(p_, n);
+                *reinterpret_cast<QByteArray*>(base + f.offset) = QByteArray(p_, n);
             p_ += n;
             break;
         }
         case PropKind::Integer: {
             const qint32 v = readValueInt();
             if (f.prop)
-                *static_cast<qint32*>(f.prop->field(*ob)) = v;
+                std::memcpy(base + f.offset, &v, 4);
             break;
         }
         case PropKind::Float: {
             if (!have(8))
                 recoverable("data ends inside a number");
             if (f.prop)
-                std::memcpy(f.prop->field(*ob), p_, 8);
+                std::memcpy(base + f.offset, p_, 8);
             p_ += 8;
             break;
         }
         case PropKind::Set: {
             const qint32 v = readValueInt();
             if (f.prop)
-                static_cast<TBitSet*>(f.prop->field(*ob))->bits = quint32(v);
+                reinterpret_cast<TBitSet*>(base + f.offset)->bits = quint32(v);
             break;
         }
         case PropKind::Enumeration: {
@@ -345,7 +418,7 @@ std::unique_ptr<TCxOb> ObjectReader::ReadRecord(const ClassInfo& cls, const Fiel
             const QByteArrayView name(p_ + 1, k);
             p_ += m;
             if (f.prop) {
-                const int ordinal = f.prop->enumeration->ordinalKeeping(name);
+                const int ordinal = enumOrdinal(f, name);
                 if (ordinal < 0)
                     recoverable("unknown enumeration value");
                 f.prop->setOrdinal(*ob, ordinal);

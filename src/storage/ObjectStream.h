@@ -4,9 +4,12 @@
 #include "ObjectList.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 class ProgressWindow;
 
@@ -108,9 +111,22 @@ public:
     void setProgress(ProgressWindow* progress) { progress_ = progress; }
 
 private:
+    // The longest enumeration name a field remembers (see Field).
+    static constexpr int kRememberedName = 31;
     struct Field {
         PropKind type;
         const PropInfo* prop; // nullptr: the class has no such property; the value is dropped
+        // Where the value lies in a record of the table's class (String, Integer, Float, Set).
+        qsizetype offset = 0;
+        // Enumerations: the stored bytes of the last few values met, and their ordinals. Records
+        // mostly repeat a few values, which then cost no look-up.
+        struct Remembered {
+            int size = -1;
+            int ordinal = 0;
+            char name[kRememberedName + 1] = {};
+        };
+        std::array<Remembered, 4> remembered{};
+        unsigned next = 0; // the one replaced next
     };
     using FieldTable = std::vector<Field>;
     struct RawField {
@@ -118,6 +134,13 @@ private:
         PropKind type;
     };
     using RawTable = std::vector<RawField>;
+    // A field table met before, by its bytes: every list of a class stores the same table,
+    // which is then resolved once for the whole stream.
+    struct KnownTable {
+        const ClassInfo* cls;
+        QByteArray bytes; // from the first field's name to the closing EFieldName token
+        FieldTable table;
+    };
 
     QByteArrayView readToken();
     void skipTokens(int n);
@@ -126,7 +149,12 @@ private:
     bool nextTokenIs(QByteArrayView keyword);
     RawTable ReadFieldTable();
     static FieldTable resolve(const ClassInfo& cls, const RawTable& raw);
-    std::unique_ptr<TCxOb> ReadRecord(const ClassInfo& cls, const FieldTable& table);
+    // The table that follows (after its BFieldName token) for records of cls; scratch holds
+    // it when it cannot be kept.
+    FieldTable& elementTable(const ClassInfo& cls, FieldTable& scratch);
+    const ClassInfo& readClass();
+    std::unique_ptr<TCxOb> ReadRecord(const ClassInfo& cls, FieldTable& table);
+    inline int enumOrdinal(Field& f, QByteArrayView name);
     void readElements(tcxlist& list);
     void readListValue(TCxOb& ob, const Field& field);
     qsizetype left() const { return end_ - p_; }
@@ -140,4 +168,7 @@ private:
     StreamSource* source_;
     ProgressWindow* progress_ = nullptr;
     int depth_ = 0;
+    std::vector<std::unique_ptr<KnownTable>> tables_;
+    const ClassInfo* lastClass_ = nullptr; // the class named last, and its name as stored
+    QByteArray lastClassName_;
 };

@@ -204,7 +204,11 @@ qsizetype plausibleLength(QByteArrayView file, quint32 n) {
     return std::min<qsizetype>(qsizetype(n), (file.size() - 4) * 1040 + 1024);
 }
 
-// Inflates a container on a second thread while the reader parses what has arrived.
+// Inflates a container on a second thread while the reader parses what has arrived. The
+// container is whole when its data inflates to the length it claims: the Adler-32 trailer
+// behind the deflate data is not what decides (a stream that goes on past that length is cut
+// there, before its trailer), so it is not computed at all. The zlib header is checked here,
+// and the deflate data inflated raw: the checksum took half the time of the inflate.
 class BackgroundInflater final : public StreamSource {
 public:
     explicit BackgroundInflater(QByteArrayView file) : file_(file) {}
@@ -219,7 +223,7 @@ public:
             return false; // the data cannot inflate that far
         length_ = qsizetype(n);
         buf_ = QByteArray(length_, Qt::Uninitialized);
-        if (inflateInit(&z_) != Z_OK)
+        if (inflateInit2(&z_, -MAX_WBITS) != Z_OK)
             return false;
         thread_ = std::thread([this] { run(); });
         return true;
@@ -243,11 +247,16 @@ public:
 
 private:
     void run() {
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file_.data() + 4));
-        z_.avail_in = uInt(std::min<qsizetype>(file_.size() - 4, UINT_MAX));
+        // The two header bytes: deflate with a window of at most 32 KiB, the check bits right,
+        // no preset dictionary (which nothing here could give).
+        const bool header = hasContainerHeader(file_) && (uchar(file_[5]) & 0x20) == 0;
+        if (header) {
+            z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file_.data() + 6));
+            z_.avail_in = uInt(std::min<qsizetype>(file_.size() - 6, UINT_MAX));
+        }
         qsizetype produced = 0;
         bool ok = length_ == 0;
-        while (produced < length_) {
+        while (produced < length_ && header) {
             const qsizetype chunk = std::min<qsizetype>(length_ - produced, 1 << 18);
             z_.next_out = reinterpret_cast<Bytef*>(buf_.data() + produced);
             z_.avail_out = uInt(chunk);
