@@ -2886,6 +2886,17 @@ Try a shorter word, or choose “Contents” beside the find line to find docume
     </message>
 </context>
 <context>
+    <name>LibraryEditor</name>
+    <message>
+        <source>“%1”有两个同名的结点，无法确定是哪一个</source>
+        <translation>Two nodes are named “%1”: which one is meant cannot be told</translation>
+    </message>
+    <message>
+        <source>“%1”是文档，不是文件夹</source>
+        <translation>“%1” is a document, not a folder</translation>
+    </message>
+</context>
+<context>
     <name>UndoStack</name>
     <message>
         <source>新增</source>
