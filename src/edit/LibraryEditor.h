@@ -8,12 +8,16 @@
 // files and history as they were and says why. Records reach the library file only when the
 // library is saved; document files change at once, a deleted one going to the holding folder
 // (DocFolder) so that the saved records never name a file that is gone.
+#include "DocImport.h"
 #include "EditHistory.h"
 #include "LibraryRules.h"
 
+#include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +36,30 @@ struct EditOutcome {
     // file's extension ("子项/丢失.doc").
     QStringList uncopied;
     bool done() const { return !refused; }
+};
+
+// How an import goes (LibraryEditor::Import).
+struct ImportOptions {
+    // Files left out as duplicates, by the path the walk finds them under (the caller has
+    // asked about them or been told to leave them out).
+    QSet<QString> skip;
+    // The folders are read through listing (which must outlive the import) instead of anew.
+    ImportListing* listing = nullptr;
+    // The copies are made on threads of their own while the walk goes on.
+    bool onThreads = false;
+    // Called once for every file walked, whatever becomes of it.
+    std::function<void()> onStep;
+};
+
+// What became of an import.
+struct ImportOutcome {
+    // refused: nothing was placed, and the copies the import made are gone again; at: where
+    // each record made for a source stands now.
+    EditOutcome placed;
+    // Every file walked, in order, with what became of it; an Added file's record is the one
+    // in the library (nullptr when the import was refused).
+    std::vector<ImportedFile> files;
+    int added() const;
 };
 
 class LibraryEditor {
@@ -95,6 +123,14 @@ public:
     EditOutcome AddRecords(const RecordPath& folder, int index,
                            std::vector<std::unique_ptr<TCxOb>> records);
 
+    // Files and folders imported by the rules of every import (DocImport.h) into the folder at
+    // folder (the root for the empty path), before its record at index (at the end for -1):
+    // the copies are made in the document folder and the records placed by AddRecords (in the
+    // step of the caller's scope). Refused before any copy when the folders nested in sources
+    // would lie too deep; when the records cannot be placed, their copies are removed.
+    ImportOutcome Import(const QList<QFileInfo>& sources, const RecordPath& folder, int index,
+                         ImportOptions options = {});
+
     // Copies of records (of this library or another, whose document folder is
     // sourceDocFolder), each with everything below it, into the folder at folder before its
     // record at index (at the end for -1), in their order. Every document of the copies gets a
@@ -107,8 +143,7 @@ public:
                          const RecordPath& folder, int index);
     // CopyInto for records at sources of this library; a record inside another of them goes
     // with that one, once.
-    EditOutcome CopyInto(std::vector<RecordPath> sources, const RecordPath& folder,
-                         int index = -1);
+    EditOutcome CopyInto(std::vector<RecordPath> sources, const RecordPath& folder, int index = -1);
 
 private:
     EditHistory& history_;
