@@ -110,7 +110,6 @@ int runImport(Cli& cli) {
     const std::optional<LibraryNode> into = MakeFolderPath(edit, *intoNames, made);
     if (!into)
         return kNothing;
-    tcxlist& target = ChildrenOf(edit.Records(), *into);
 
     std::vector<Skip> skipped;
     QList<QFileInfo> sources;
@@ -126,39 +125,35 @@ int runImport(Cli& cli) {
 
     // The duplicate check of the window's imports: files whose content the library holds are
     // left out unless asked for.
-    DocImport import(edit.Records(), edit.Where().docFolder);
-    import.SetListing(&listing);
+    ImportOptions options;
+    options.listing = &listing;
+    // The copies are made on threads of their own while the walk goes on: a run waits for
+    // all of them anyway before it saves.
+    options.onThreads = true;
     QHash<QString, QString> sameAs;
     if (!allowDuplicates) {
         TDuplicateCheck check(&edit.Records(), edit.Where().docFolder, edit.Where().name);
-        QSet<QString> skip;
         for (const QFileInfo& info : std::as_const(sources))
             for (const QString& file : DocumentsToImport(info, &listing)) {
                 const std::vector<TDuplicateCheck::Match> found = check.Find(file);
                 if (found.empty())
                     continue;
-                skip.insert(file);
+                options.skip.insert(file);
                 sameAs.insert(file,
                               found.front().place + QStringLiteral(" / ") + found.front().name);
             }
-        import.SetSkipped(skip);
     }
 
+    const ImportOutcome import = edit.Editor().Import(sources, into->path, -1, std::move(options));
+    if (!import.placed.done())
+        return refuse(JoinLibraryPath(*intoNames), *import.placed.refused);
     QHash<const TCodeOb*, QStringList> paths;
-    if (!sources.isEmpty())
-        edit.Changing();
-    // The copies are made on threads of their own while the walk goes on: a run waits for
-    // all of them anyway before it saves.
-    import.CopyOnThreads();
-    for (const QFileInfo& info : std::as_const(sources))
-        if (std::unique_ptr<TCodeOb> record = import.Import(info)) {
+    for (const RecordPath& at : import.placed.at)
+        if (const TCodeOb* record = edit::recordAt(&edit.Records(), at))
             pathsBelow(*record, QStringList(*intoNames) << fromGbk(record->Mc), paths);
-            target.AddOb(std::move(record));
-        }
-    import.Finish(target);
 
     int added = 0;
-    for (const ImportedFile& file : import.Files()) {
+    for (const ImportedFile& file : import.files) {
         if (file.outcome == ImportedFile::Outcome::Added) {
             ++added;
             continue;
@@ -207,13 +202,12 @@ int runImport(Cli& cli) {
     if (added == 0 && made.isEmpty()) {
         edit.LeaveUnchanged();
     } else if (!saveLibrary(edit, true)) {
-        import.RemoveCopies();
-        return kNothing;
+        return kNothing; // the save took back the records and their copies
     }
 
     if (cli.json) {
         QJsonArray addedJson, skippedJson, madeJson;
-        for (const ImportedFile& file : import.Files())
+        for (const ImportedFile& file : import.files)
             if (file.outcome == ImportedFile::Outcome::Added)
                 addedJson.append(
                     QJsonObject{{QStringLiteral("source"), file.source},
@@ -237,7 +231,7 @@ int runImport(Cli& cli) {
         QString lines;
         for (const QString& folder : std::as_const(made))
             lines += QStringLiteral("folder   ") + folder + u'\n';
-        for (const ImportedFile& file : import.Files())
+        for (const ImportedFile& file : import.files)
             if (file.outcome == ImportedFile::Outcome::Added)
                 lines += QStringLiteral("added    ") + JoinLibraryPath(paths.value(file.record)) +
                          u' ' + file.file + QStringLiteral(" <- ") + file.source + u'\n';
