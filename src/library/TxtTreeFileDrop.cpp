@@ -32,15 +32,16 @@ constexpr int kProgressFrom = 40;
 
 class FileDropImport {
 public:
-    explicit FileDropImport(TTxtFrm& frm)
-        : frm_(frm), import_(*app().CurCodeList, libraryDocFolder(frm.LibraryName())) {
-        import_.OnStep = [this] {
+    explicit FileDropImport(TTxtFrm& frm) : frm_(frm) {
+        options_.listing = &listing_;
+        options_.onStep = [this] {
             if (progress_) {
                 progress_->step();
                 progress_->repaint();
             }
         };
     }
+    ImportListing& listing() { return listing_; }
 
     // Asks once about the dropped files whose content the library holds already; those
     // are then left out when the user says so.
@@ -48,11 +49,11 @@ public:
     bool checkDuplicates(const QFileInfoList& dropped) {
         QStringList files;
         for (const QFileInfo& info : dropped)
-            files << DocumentsToImport(info);
+            files << DocumentsToImport(info, &listing_);
         std::optional<QSet<QString>> skip = DuplicatesToSkip(frm_, files);
         if (!skip)
             return false;
-        import_.SetSkipped(std::move(*skip));
+        options_.skip = std::move(*skip);
         return true;
     }
 
@@ -63,9 +64,14 @@ public:
         progress_->show();
     }
 
-    // The record for a dropped entry, or nullptr when it is skipped.
-    std::unique_ptr<TCodeOb> import(const QFileInfo& info) { return import_.Import(info); }
-    void removeCopies() const { import_.RemoveCopies(); }
+    // The dropped entries into the library by the engine, which removes the copies again when
+    // their records cannot be placed.
+    EditOutcome import(const QFileInfoList& dropped, const Placement& place) {
+        ImportOutcome out =
+            frm_.Undo().Editor().Import(dropped, place.folder, place.index, std::move(options_));
+        files_ = std::move(out.files);
+        return out.placed;
+    }
 
     // The one message that ends the drop: how many documents came in, and each file left
     // out (below the folder it was dropped from) under its reason, the duplicates the user
@@ -79,7 +85,7 @@ public:
         int added = 0;
         bool noIds = false;
         const QDir base(droppedFrom);
-        for (const ImportedFile& file : import_.Files()) {
+        for (const ImportedFile& file : files_) {
             const QString shown = QDir::toNativeSeparators(base.relativeFilePath(file.source));
             switch (file.outcome) {
             case Outcome::Added:
@@ -125,7 +131,9 @@ public:
 
 private:
     TTxtFrm& frm_;
-    DocImport import_;
+    ImportListing listing_;
+    ImportOptions options_;
+    std::vector<ImportedFile> files_;
     std::unique_ptr<ProgressWindow> progress_;
 };
 
@@ -144,32 +152,23 @@ void TTxtFrm::MTVFilesDrop(const QList<QUrl>& urls, QPoint pos) {
 
     // Folders nested deeper than the library can be read back with are refused whole, before
     // any file is copied.
+    FileDropImport import(*this);
     int nested = 0;
     for (const QFileInfo& info : dropped)
-        nested = std::max(nested, NestedImportFolders(info));
+        nested = std::max(nested, NestedImportFolders(info, &import.listing()));
     if (refused(Undo().Editor().CanAddInto(place.folder, nested)))
         return;
 
-    FileDropImport import(*this);
     // The check spares the walk through dropped folders when it is off.
     if (app().CheckDuplicates && !import.checkDuplicates(dropped))
         return;
     int files = 0;
     for (const QFileInfo& info : dropped)
-        files += CountImportFiles(info);
+        files += CountImportFiles(info, &import.listing());
     if (files > kProgressFrom)
         import.showProgress(files);
-    std::vector<std::unique_ptr<TCxOb>> records;
-    for (const QFileInfo& info : dropped)
-        if (std::unique_ptr<TCodeOb> record = import.import(info))
-            records.push_back(std::move(record));
-    if (!records.empty()) {
-        const EditOutcome added =
-            Undo().Editor().AddRecords(place.folder, place.index, std::move(records));
-        if (added.done())
-            showArrivedAt({added.at.front()});
-        else
-            import.removeCopies(); // no record names them
-    }
+    const EditOutcome added = import.import(dropped, place);
+    if (added.done() && !added.at.empty())
+        showArrivedAt({added.at.front()});
     import.report(dropped.front().absolutePath());
 }
