@@ -25,7 +25,7 @@ namespace txtops {
 
 // The caption of the library window's message boxes.
 inline QString caption() {
-    return QCoreApplication::translate("TTxtFrm", "Orra 提示");
+    return rules::caption();
 }
 
 // The library record a node shows; nullptr for no node, and for the root while the tree
